@@ -175,6 +175,16 @@ TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
   EXPECT_STREQ(buffer, "abcdefg");
   EXPECT_EQ(timeout, 2);
   slow.join();
+
+  // A time-out of 0 waits without limit.
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    link.Write("late\r\n");
+  });
+  timeout = 0;
+  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), 4);
+  EXPECT_EQ(timeout, 0);
+  late.join();
 }
 
 TEST_F(SocketTest, TcpSocketTransfers_ChunkedSendAndReceiveCarryEveryByte) {
@@ -198,10 +208,12 @@ TEST_F(SocketTest, TcpSocketTransfers_ShortCountsAndRefusedLengths) {
   std::vector<char> in(100);
   link.Write("0123456789");
   EXPECT_EQ(link.socket.RecvAll(in.data(), 100, 1), 10);  // time-out: the count so far
-  EXPECT_EQ(link.socket.RecvAll(in.data(), 0, 1), 0);
+  EXPECT_EQ(link.socket.RecvAll(in.data(), 0, 1), 0);     // pauses, then returns 0
+  EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
   // Announced sizes out of bounds fail at once, before anything is read.
   EXPECT_EQ(link.socket.RecvAll(in.data(), -1, 1), -1);
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), CTcpSocket::kMaxReceiveBytes + 1, 1, 0), -1);
+  EXPECT_EQ(pauses.size(), 2u);
   link.Write("abc");
   link.EndWrites();
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 100, 0, 0), 3);  // the peer closed
