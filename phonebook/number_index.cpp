@@ -5,8 +5,6 @@
 #include "engine/image.h"
 #include "phonebook/image_words.h"
 
-uint8_t NumberSortKeys[kMaxCommonEntries][kNumberSortKeyBytes];
-
 namespace {
 
 constexpr int kBookKindBounds[] = {80, -1, 600, -1, 1000};
@@ -14,6 +12,8 @@ constexpr int kClearedSortKeys = 200;  // entries whose keys `ClearSortKeys` ren
 constexpr int kClearedSortKeyBytes = 8;
 
 uint8_t* IndexArea() { return ImageArea(kAreaNumberSortIndex); }
+
+uint8_t* NumberSortKey(int entry) { return NumberSortKeys + kNumberSortKeySize * entry; }
 
 int CurrentCommonCapacity() {
   const PhoneBookLayout* layout = CurrentLayout();
@@ -140,19 +140,21 @@ void RebuildNumberIndex() {
 }
 
 void BuildNumberKey(int entry) {
-  if (entry < 0 || entry >= kMaxCommonEntries) return;
-  std::memcpy(NumberSortKeys[entry], CommonRecordIn(PhoneBookArea(), entry), kNumberSortKeyBytes);
+  if (entry < 0 || entry >= kNumberSortKeyCount) return;
+  std::memcpy(NumberSortKey(entry), CommonRecordIn(PhoneBookArea(), entry), kNumberSortKeySize);
 }
 
 void BuildShortNumberKey(int entry) { BuildNumberKey(entry); }
 
 void RebuildNumberKeys() {
-  for (int e = 0; e < kMaxCommonEntries; ++e) BuildNumberKey(e);
+  for (int e = 0; e < kNumberSortKeyCount; ++e) BuildNumberKey(e);
 }
 
 void ClearSortKeys() {
   for (int e = 0; e < kClearedSortKeys; ++e) {
-    std::memset(NumberSortKeys[e], 0, kClearedSortKeyBytes);
+    std::memset(NumberSortKey(e), 0, kClearedSortKeyBytes);
     BuildNumberKey(e);
   }
 }
+
+void FlagTerminalsForRefresh() {}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/regions.h"
 #include "phonebook/records.h"
 
 constexpr int kNumberIndexSlots = 1001;
@@ -41,10 +42,12 @@ void ShiftNumberIndexUp(int new_capacity, int old_capacity);
 // Zeroes every slot and lists every entry of the current capacity again.
 void RebuildNumberIndex();
 
-// `NumberSortKeys`: a 12-byte key per common entry 0..999 beside the image, built from the
-// packed number. Nothing reads them; they are kept for the callers that build them.
-constexpr int kNumberSortKeyBytes = 12;
-extern uint8_t NumberSortKeys[kMaxCommonEntries][kNumberSortKeyBytes];
+// Called by the common speed-dial command after a change: the terminal tables it would mark
+// lie outside the image and nothing reads them, so there is nothing to keep.
+void FlagTerminalsForRefresh();
+
+// `NumberSortKeys` (a region beside the image): a 12-byte key per common entry 0..999, built
+// from the packed number. Nothing reads them; they are kept for the callers that build them.
 void BuildShortNumberKey(int entry);
 void BuildNumberKey(int entry);
 void RebuildNumberKeys();

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/change_marks.h"
 #include "engine/image.h"
+#include "engine/regions.h"
 #include "phonebook/number_index.h"
 #include "phonebook/reading_index.h"
 
@@ -264,6 +266,22 @@ void ResetCommonPhoneBook(int type) {
 void ClearCapacityArea() {
   std::memset(ImageArea(kAreaCapacityWork), 0, ImageAreaSize[kAreaCapacityWork]);
   std::memset(ImageArea(kAreaCapacityCounters), 0, kCapacityCounterBytesCleared);
+}
+
+void ClearOutOfRangeCodes() {
+  constexpr int kDestinationSlotOffsets[] = {4, 6};
+  constexpr int kCodeSlotOffsets[] = {0, 2};
+  constexpr uint8_t kOutOfRangeNibble = 0xF0;
+  auto clear = [](uint8_t* slot, int n) {
+    if ((slot[0] & 0xF0) != kOutOfRangeNibble) return;
+    slot[0] = 0;
+    slot[1] = 0;
+    MarkPageChanged(n);
+  };
+  for (int n = 1; n <= kDestinationCount; ++n) {
+    for (int offset : kDestinationSlotOffsets) clear(DestinationRecord(n) + offset, n);
+    for (int offset : kCodeSlotOffsets) clear(CodeSlotRecord(n) + offset, n);
+  }
 }
 
 int ParseDecimalPrefix(const char* text) {

@@ -107,6 +107,9 @@ int CountFreeEntries(int position);
 void ResetPhoneBookTables(int type);
 void ResetCommonPhoneBook(int type);
 void ClearCapacityArea();
+// Clears every two-byte number slot of the 144 destinations (their two slots and their two
+// code slots) whose first byte is 240 or more, marking the destination's page changed.
+void ClearOutOfRangeCodes();
 
 // Value of the up to 4 decimal digits at the start of the text; 0 when there is none.
 int ParseDecimalPrefix(const char* text);

@@ -113,8 +113,8 @@ TEST_F(NumberIndexTest, SlotsNamingNoEntryAreNeverDecoded) {
 TEST_F(NumberIndexTest, SortKeysFollowThePackedNumber) {
   Store(12, "0312");
   BuildShortNumberKey(12);
-  EXPECT_EQ(NumberSortKeys[12][0], 0x3A);
-  EXPECT_EQ(NumberSortKeys[12][1], 0x21);
+  EXPECT_EQ(NumberSortKeys[12 * kNumberSortKeySize], 0x3A);
+  EXPECT_EQ(NumberSortKeys[12 * kNumberSortKeySize + 1], 0x21);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "engine/change_marks.h"
 #include "engine/image.h"
+#include "engine/regions.h"
 #include "phonebook/number_index.h"
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
 
 inline void ResetPhoneBookImage() {
   for (int slice = 0; slice <= 2; ++slice) ClearImageAreas(slice);
+  ClearRegions();
   ImageArea(kAreaCapacityType)[0] = 1;
   ResetPhoneBookTables(1);
   ResetCommonPhoneBook(1);

@@ -211,6 +211,33 @@ TEST_F(PhoneBookTest, ListingRowsReadBack) {
   EXPECT_EQ(ReadCommonBookRows(0), 0);
 }
 
+TEST_F(PhoneBookTest, CapacityClearsAndOutOfRangeCodes) {
+  ImageArea(167)[1279] = 9;
+  ImageArea(125)[4] = 9;
+  ImageArea(125)[5] = 9;
+  ClearCapacityArea();
+  EXPECT_EQ(ImageArea(167)[1279], 0);
+  EXPECT_EQ(ImageArea(125)[4], 0);
+  EXPECT_EQ(ImageArea(125)[5], 9);
+
+  DestinationRecord(1)[4] = 0xF1;
+  DestinationRecord(1)[5] = 0x23;
+  DestinationRecord(1)[6] = 0xE9;  // below 240: kept
+  CodeSlotRecord(144)[2] = 0xF0;
+  CodeSlotRecord(144)[3] = 0x01;
+  CodeSlotRecord(60)[0] = 0x12;
+  ClearOutOfRangeCodes();
+  EXPECT_EQ(DestinationRecord(1)[4], 0);
+  EXPECT_EQ(DestinationRecord(1)[5], 0);
+  EXPECT_EQ(DestinationRecord(1)[6], 0xE9);
+  EXPECT_EQ(CodeSlotRecord(144)[2], 0);
+  EXPECT_EQ(CodeSlotRecord(144)[3], 0);
+  EXPECT_EQ(CodeSlotRecord(60)[0], 0x12);
+  EXPECT_EQ(PageChangedFlags()[0], 255);  // destination 1
+  EXPECT_EQ(PageChangedFlags()[1], 0);    // destination 60 had nothing to clear
+  EXPECT_EQ(PageChangedFlags()[2], 255);  // destination 144
+}
+
 TEST(PortIndex, PositionsTable) {
   struct Case { int position; int index; };
   const Case cases[] = {{0, 255},   {101, 1},  {108, 8},  {109, 17}, {124, 32}, {125, 13},
