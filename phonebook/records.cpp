@@ -36,10 +36,6 @@ bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 
 bool IsKanaDoubleByte(uint8_t b) { return b >= 0x80 && b <= 0xA0; }
 bool IsNameSeparator(uint8_t b) { return b == ',' || b == '"' || b == '\\' || b == '<' || b == '>'; }
 
-bool PersonalPositionOk(int position) {
-  return position >= kFirstPagePosition && position <= kLastPagePosition;
-}
-
 // The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.
 const PhoneBookLayout* ConverterLayout() {
   int type = CurrentCapacityType();
@@ -49,7 +45,7 @@ const PhoneBookLayout* ConverterLayout() {
 // The image record of a personal entry under a converter layout, or nullptr.
 uint8_t* ConverterMyRecord(int position, int number) {
   const PhoneBookLayout* layout = ConverterLayout();
-  if (!layout || !PersonalPositionOk(position)) return nullptr;
+  if (!layout || !IsPagePosition(position)) return nullptr;
   int index = number - layout->first_speed_dial;
   if (index < 0 || index >= layout->per_position) return nullptr;
   return MyRecordIn(PhoneBookArea(), *layout, PersonalBlockIndex(position), index);
