@@ -297,16 +297,9 @@ void ConfirmEntry(EntryRecord* r) {
 }
 
 void EraseDataDigit(EntryRecord* r) {
-  if (r->value_shown) return;
-  if (r->digits > 0) {
-    --r->digits;
-    EraseLast(r);
-  } else if (r->field == 1) {
-    EraseIntoCommandDigits(r);
-  } else {
-    EraseIntoPreviousField(r);
-    if (r->field == AddressFieldCount(CommandRowOf(r))) r->state = kStateAddress;
-  }
+  bool into_previous = !r->value_shown && r->digits == 0 && r->field != 1;
+  EraseAddressDigit(r);
+  if (into_previous && r->field == AddressFieldCount(CommandRowOf(r))) r->state = kStateAddress;
 }
 
 void ConfirmCompleteEntry(EntryRecord* r) {
