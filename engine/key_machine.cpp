@@ -1,7 +1,5 @@
 // The key state machine: one key at a time on the entry record of a terminal, picked from the
 // key state table by the record's state and the key's class.
-#include <cstring>
-
 #include "engine/command.h"
 #include "engine/fields.h"
 #include "engine/key_internal.h"
