@@ -47,9 +47,6 @@ inline constexpr const char kFileListName[] = "file_list.xml";
 inline constexpr const char kSysTanName[] = "sys-tan.txt";
 inline constexpr const char kTelTanName[] = "tel-tan.txt";
 
-// Largest body the tool accepts from the main unit; the phone books are a few tens of kilobytes.
-constexpr int32_t kMaxBodyBytes = 16 * 1024 * 1024;
-
 // The request text of a kind, each line ending with CR LF; the sender appends the final CR LF.
 // `encodedPassword` is the Base64 form of the reported password.
 std::string BuildRequestText(int kind, const std::string& fileName, const std::string& host,

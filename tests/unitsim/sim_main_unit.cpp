@@ -341,7 +341,7 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
   std::string credentials =
       config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
   std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
-  if (withCredentials) request += "Authorization: Basic " + SimBase64Encode(credentials) + "\r\n";
+  if (withCredentials) request += "Authorization: " + config_.authScheme + " " + SimBase64Encode(credentials) + "\r\n";
   if (!SendAll(fd, request + "\r\n") || !ReadHead(fd, head)) {
     if (error.empty()) error = "no answer to " + name;
     return false;

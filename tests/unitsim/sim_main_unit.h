@@ -37,6 +37,8 @@ struct SimConfig {
   bool credentialsFirst = false;
   // Credentials text sent in Basic requests; empty: ":" followed by the password.
   std::string basicCredentials;
+  // Scheme word of the Authorization header.
+  std::string authScheme = "Basic";
   // Asks for the files in upper case with a query part, as a unit may.
   bool upperCaseRequests = false;
   // A body sent with the 401 answer to the tool's first pull request.
