@@ -4,11 +4,6 @@
 
 #include "engine/image.h"
 
-uint8_t LinePortTable[kOutsideLineCount];
-uint8_t SlotKindTable[kCardSlotCount];
-uint8_t SlotUnitTypeTable[kCardSlotCount];
-uint8_t SlotCircuitTable[kCardSlotCount][kCircuitsPerSlot];
-uint8_t SlotCircuitKindTable[kCardSlotCount][kCircuitsPerSlot];
 uint8_t Kind29FlagByte;
 uint8_t Kind29OnceFlag;
 
@@ -65,26 +60,26 @@ int GroupedPort(int code, int first_code, int first_port, int ports) {
 uint8_t* SlotCardTable() { return ImageArea(kAreaSlotCardTable); }
 
 void ResetSlotTables() {
-  std::memset(SlotCardTable(), kNoKind, kCardSlotCount);
-  std::memset(SlotUnitTypeTable, kNoKind, kCardSlotCount);
+  std::memset(SlotCardTable(), kNoKind, kSlotCount);
+  std::memset(SlotUnitTypeTable, kNoKind, kSlotCount);
 }
 
 int PortToSlot(int port) {
   if (port < 1 || port > kHighestSlotPort) return kNoCardSlot;
-  return (port - 1) / kCircuitsPerSlot;
+  return (port - 1) / kSlotCircuits;
 }
 
 uint8_t SlotKindOf(int slot) {
-  return (slot >= 0 && slot < kCardSlotCount) ? SlotKindTable[slot] : kNoKind;
+  return (slot >= 0 && slot < kSlotCount) ? SlotKindTable[slot] : kNoKind;
 }
 
 uint8_t SlotUnitTypeOf(int slot) {
-  return (slot >= 0 && slot < kCardSlotCount) ? SlotUnitTypeTable[slot] : kNoKind;
+  return (slot >= 0 && slot < kSlotCount) ? SlotUnitTypeTable[slot] : kNoKind;
 }
 
 uint8_t SlotCircuitValueOf(int slot, int circuit) {
-  if (slot < 0 || slot >= kCardSlotCount || circuit < 0 || circuit >= kCircuitsPerSlot) return kNoKind;
-  return SlotCircuitTable[slot][circuit];
+  if (slot < 0 || slot >= kSlotCount || circuit < 0 || circuit >= kSlotCircuits) return kNoKind;
+  return SlotCircuitTable[slot * kSlotCircuits + circuit];
 }
 
 int SlotOfCabinetNumber(int number) {
@@ -93,15 +88,15 @@ int SlotOfCabinetNumber(int number) {
 }
 
 void StoreSlotKind(int slot, uint8_t kind) {
-  if (slot >= 0 && slot < kCardSlotCount) SlotKindTable[slot] = kind;
+  if (slot >= 0 && slot < kSlotCount) SlotKindTable[slot] = kind;
 }
 
 void StoreSlotCardKind(int slot, uint8_t kind) {
-  if (slot >= 0 && slot < kCardSlotCount) SlotCardTable()[slot] = kind;
+  if (slot >= 0 && slot < kSlotCount) SlotCardTable()[slot] = kind;
 }
 
 void StoreSlotUnitType(int slot, uint8_t type) {
-  if (slot >= 0 && slot < kCardSlotCount) SlotUnitTypeTable[slot] = type;
+  if (slot >= 0 && slot < kSlotCount) SlotUnitTypeTable[slot] = type;
 }
 
 bool SlotHasCardKind(CardKindTest test, int slot) {
@@ -117,7 +112,7 @@ bool PortHasCardKind(CardKindTest test, int port) {
   return SlotHasCardKind(test, PortToSlot(port));
 }
 
-int LinePort(int line) { return (line >= 1 && line <= kOutsideLineCount) ? LinePortTable[line - 1] : 0; }
+int LinePort(int line) { return (line >= 1 && line <= kLinePortTableSize) ? LinePortTable[line - 1] : 0; }
 
 bool LineHasCardKind(CardKindTest test, int line) { return PortHasCardKind(test, LinePort(line)); }
 
@@ -125,7 +120,7 @@ uint8_t LineReportedCardKind(int line) {
   int port = LinePort(line);
   if (port < 1 || port > kHighestSlotPort) return kNoKind;
   int slot = PortToSlot(port);
-  if (slot >= kCardSlotCount) return kNoKind;
+  if (slot >= kSlotCount) return kNoKind;
   uint8_t kind = SlotCardTable()[slot];
   return kind == 228 ? 23 : kind;
 }
@@ -155,7 +150,7 @@ bool LineSlotKindIn234To236(int line) {
 
 int NthSlotOfKind(uint8_t kind, int n) {
   int seen = 0;
-  for (int slot = 0; slot < kCardSlotCount; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     uint8_t k = SlotKindTable[slot];
     if (k == kind && ++seen == n) return slot;
     if (IsDoubleSlotKind(k)) ++slot;  // the card's second slot holds no card of its own
@@ -164,7 +159,7 @@ int NthSlotOfKind(uint8_t kind, int n) {
 }
 
 int FirstPortOfSlot(int slot) {
-  return (slot >= 0 && slot < kCardSlotCount) ? slot * kCircuitsPerSlot + 1 : 0;
+  return (slot >= 0 && slot < kSlotCount) ? slot * kSlotCircuits + 1 : 0;
 }
 
 uint8_t PortToDeviceCode(int port, bool alternate) {
@@ -186,7 +181,7 @@ int DeviceCodeToPort(int code, bool alternate) {
 
 void ScanForKind29Cards() {
   if (Kind29OnceFlag == 1) return;
-  for (int slot = 0; slot < kCardSlotCount; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     if (SlotKindTable[slot] == kKind29) {
       Kind29FlagByte |= 1;
       return;

@@ -4,18 +4,13 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kCardSlotCount = 27;
-constexpr int kNoCardSlot = 27;
-constexpr int kCircuitsPerSlot = 4;
-constexpr int kOutsideLineCount = 8;
+#include "engine/regions.h"
+
+// The tables themselves (`LinePortTable`, `SlotKindTable`, `SlotUnitTypeTable`,
+// `SlotCircuitTable`) lie with the regions; `SlotCardTable` is image area 178 (same bytes as 179).
+constexpr int kNoCardSlot = kSlotCount;
 constexpr int kHighestSlotPort = 133;
 
-// Tables beside the image areas. `SlotCardTable` is image area 178 (same bytes as 179).
-extern uint8_t LinePortTable[kOutsideLineCount];      // port of outside line n at byte n-1
-extern uint8_t SlotKindTable[kCardSlotCount];         // card kind; 0 or 255 = none
-extern uint8_t SlotUnitTypeTable[kCardSlotCount];     // unit type; 255 after reset
-extern uint8_t SlotCircuitTable[kCardSlotCount][kCircuitsPerSlot];
-extern uint8_t SlotCircuitKindTable[kCardSlotCount][kCircuitsPerSlot];  // kind-25 and kind-31 cards
 uint8_t* SlotCardTable();
 
 // Sets `SlotCardTable` and `SlotUnitTypeTable` to 255 in all 27 bytes, as the reset leaves them.

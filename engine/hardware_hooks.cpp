@@ -43,8 +43,8 @@ constexpr int kPortChanges = 1;
 constexpr int kPortCardStatus = 2;
 constexpr uint8_t kCardStatusBit = 0x01;
 
-uint8_t g_busy_mask[kCardSlotCount];
-uint8_t g_lowest_busy_port[kCardSlotCount];
+uint8_t g_busy_mask[kSlotCount];
+uint8_t g_lowest_busy_port[kSlotCount];
 
 struct Lamp {
   LampState state;
@@ -76,8 +76,8 @@ void StoreText(int record, int length_byte, int text, int largest, const uint8_t
 void UpdateSlotBusy(int slot) {
   uint8_t mask = 0;
   int lowest = 0;
-  for (int c = kCircuitsPerSlot - 1; c >= 0; --c) {
-    int port = slot * kCircuitsPerSlot + c + 1;
+  for (int c = kSlotCircuits - 1; c >= 0; --c) {
+    int port = slot * kSlotCircuits + c + 1;
     if (PortStatusTable[port][kPortBusy]) {
       mask |= static_cast<uint8_t>(1u << c);
       lowest = port;
@@ -205,7 +205,7 @@ int StoredSlotMessage(int record, uint8_t* destination) {
 }
 
 void RecordPortBusy(int port, bool busy) {
-  if (port < 1 || port > kCardSlotCount * kCircuitsPerSlot) return;
+  if (port < 1 || port > kSlotCount * kSlotCircuits) return;
   uint8_t* r = PortStatusTable[port];
   uint8_t state = busy ? 1 : 0;
   if (r[kPortBusy] == state) return;
@@ -214,10 +214,10 @@ void RecordPortBusy(int port, bool busy) {
   UpdateSlotBusy(PortToSlot(port));
 }
 
-uint8_t PortBusyMask(int slot) { return (slot >= 0 && slot < kCardSlotCount) ? g_busy_mask[slot] : 0; }
+uint8_t PortBusyMask(int slot) { return (slot >= 0 && slot < kSlotCount) ? g_busy_mask[slot] : 0; }
 
 int LowestBusyPort(int slot) {
-  return (slot >= 0 && slot < kCardSlotCount) ? g_lowest_busy_port[slot] : 0;
+  return (slot >= 0 && slot < kSlotCount) ? g_lowest_busy_port[slot] : 0;
 }
 
 void ClearSlotInfoTable() {
@@ -232,11 +232,11 @@ void ClearPortStatusTable() {
 }
 
 void ScanCardStates() {
-  for (int slot = 0; slot < kCardSlotCount; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     uint8_t kind = SlotKindOf(slot);
     if (kind == 0 || kind == 255) continue;
     bool status = HookReadCardStatus(slot);
-    for (int c = 0; c < kCircuitsPerSlot; ++c) {
+    for (int c = 0; c < kSlotCircuits; ++c) {
       uint8_t& bits = PortStatusTable[FirstPortOfSlot(slot) + c][kPortCardStatus];
       bits = static_cast<uint8_t>(status ? (bits | kCardStatusBit) : (bits & ~kCardStatusBit));
     }

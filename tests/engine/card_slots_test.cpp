@@ -37,7 +37,7 @@ TEST_F(CardSlots, ReadsOutsideTheSlotsGive255) {
   EXPECT_EQ(SlotCircuitValueOf(3, 4), 255);
   EXPECT_EQ(SlotCircuitValueOf(27, 0), 255);
   EXPECT_EQ(SlotCircuitValueOf(3, 3), 0);
-  for (int s = 0; s < kCardSlotCount; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     EXPECT_EQ(SlotUnitTypeOf(s), 255);
     EXPECT_EQ(SlotKindOf(s), 0);
     EXPECT_EQ(SlotCardTable()[s], 255);
@@ -47,14 +47,14 @@ TEST_F(CardSlots, ReadsOutsideTheSlotsGive255) {
 
 // An unknown cabinet gives slot 27; storing there must not run past the tables.
 TEST_F(CardSlots, StoreAtNoSlotDoesNothing) {
-  uint8_t unit_after = SlotUnitTypeTable[kCardSlotCount - 1];
+  uint8_t unit_after = SlotUnitTypeTable[kSlotCount - 1];
   int slot = SlotOfCabinetNumber(16);
   StoreSlotKind(slot, 20);
   StoreSlotCardKind(slot, 20);
   StoreSlotUnitType(slot, 20);
   EXPECT_EQ(SlotKindOf(slot), 255);
   EXPECT_EQ(SlotUnitTypeOf(slot), 255);
-  EXPECT_EQ(SlotUnitTypeTable[kCardSlotCount - 1], unit_after);
+  EXPECT_EQ(SlotUnitTypeTable[kSlotCount - 1], unit_after);
   StoreSlotUnitType(SlotOfCabinetNumber(11), 31);
   StoreSlotCardKind(SlotOfCabinetNumber(11), 31);
   EXPECT_EQ(SlotUnitTypeOf(7), 31);
