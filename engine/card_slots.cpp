@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/entry.h"
 #include "engine/image.h"
 
 uint8_t Kind29FlagByte;
@@ -29,6 +30,7 @@ constexpr uint8_t kKindTestSets[][4] = {
 bool IsDoubleSlotKind(uint8_t kind) { return kind == 6 || kind == 7; }
 
 constexpr uint8_t kKind29 = 29;
+constexpr uint8_t kEntryKindTwo = 2;  // entry record byte 1 of a port that the line test takes
 
 // Device codes: ports 1..48 in groups of four from code 68 with a gap of four after each group,
 // ports 49..60 likewise from code 36; the rest are single codes.
@@ -146,6 +148,15 @@ bool LineSlotKindIn234To236(int line) {
   if (port < 1 || port > kHighestSlotPort) return false;
   uint8_t kind = SlotKindOf(PortToSlot(port));
   return kind >= 234 && kind <= 236;
+}
+
+bool LineEntryOrSlotKindTest(int line) {
+  int port = LinePort(line);
+  if (port < 1 || port > kHighestSlotPort) return false;
+  const EntryRecord* r = EntryRecordOf(port);
+  if (r != nullptr && r->terminal[1] == kEntryKindTwo) return true;
+  uint8_t kind = SlotKindOf(PortToSlot(port));
+  return kind == 234 || kind == 23 || kind == 228;
 }
 
 int NthSlotOfKind(uint8_t kind, int n) {

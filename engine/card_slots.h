@@ -48,6 +48,9 @@ uint8_t LineReportedCardKind(int line);
 uint8_t SlotReportedKind(int slot);
 uint8_t LineReportedSlotKind(int line);
 bool LineSlotKindIn234To236(int line);
+// True when the entry record of the line's port has byte 1 equal to 2, or the line's slot holds
+// a card of kind 234, 23 or 228.
+bool LineEntryOrSlotKindTest(int line);
 
 // The slot of the n-th card (n from 1) of the kind, walking slots 0..26; a card of kind 6 or 7
 // fills two slots. 27 when there is none.

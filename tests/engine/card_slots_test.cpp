@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/card_slots.h"
+#include "engine/entry.h"
 #include "engine/image.h"
 
 namespace {
@@ -115,6 +116,24 @@ TEST_F(CardSlots, ReportedKinds) {
   EXPECT_TRUE(LineSlotKindIn234To236(3));
   EXPECT_FALSE(LineSlotKindIn234To236(2));
   EXPECT_FALSE(LineSlotKindIn234To236(4));
+}
+
+TEST_F(CardSlots, LineEntryOrSlotKind) {
+  LinePortTable[0] = 5;    // slot 1
+  LinePortTable[1] = 9;    // slot 2
+  LinePortTable[2] = 130;  // beyond the entry records and the slots
+  SlotKindTable[2] = 23;
+  EXPECT_FALSE(LineEntryOrSlotKindTest(1));
+  EntryRecords[4].terminal[1] = 2;
+  EXPECT_TRUE(LineEntryOrSlotKindTest(1));
+  EntryRecords[4].terminal[1] = 0;
+  EXPECT_TRUE(LineEntryOrSlotKindTest(2));
+  SlotKindTable[2] = 234;
+  EXPECT_TRUE(LineEntryOrSlotKindTest(2));
+  SlotKindTable[2] = 235;
+  EXPECT_FALSE(LineEntryOrSlotKindTest(2));
+  EXPECT_FALSE(LineEntryOrSlotKindTest(3));
+  EXPECT_FALSE(LineEntryOrSlotKindTest(4));
 }
 
 TEST_F(CardSlots, NthSlotOfKindSkipsTheSecondSlotOfDoubleCards) {
