@@ -25,6 +25,13 @@ bool AnyZero(const uint8_t octets[4]) {
   return octets[0] == 0 || octets[1] == 0 || octets[2] == 0 || octets[3] == 0;
 }
 
+// Whether an address table entry first..last other than `own` holds the address.
+bool HeldByAnother(uint8_t* (*entry)(int), int first, int last, int own, const uint8_t octets[4]) {
+  for (int i = first; i <= last; ++i)
+    if (i != own && SameAddress(entry(i), octets)) return true;
+  return false;
+}
+
 // Line entry of walk step i (1..12, steps 7 and 8 name no entry).
 int LineEntryOfStep(int i) { return i < 9 ? i : i - 2; }
 
@@ -43,28 +50,19 @@ bool IsAuxIpAddress(const uint8_t octets[4]) {
 }
 
 bool IsIpTerminalAddressInUse(int own_port, const uint8_t octets[4]) {
-  if (AnyZero(octets)) return false;
-  for (int port = 1; port <= kIpTerminalCount; ++port)
-    if (port != own_port && SameAddress(IpTerminalRecord(port), octets)) return true;
-  return false;
+  return !AnyZero(octets) && HeldByAnother(IpTerminalRecord, 1, kIpTerminalCount, own_port, octets);
 }
 
 bool IsIpTerminalAddressUsed(const uint8_t octets[4]) { return IsIpTerminalAddressInUse(0, octets); }
 
 bool IsListIpAddressInUse(int own_index, const uint8_t octets[4]) {
-  if (AllZero(octets)) return false;
-  for (int i = 0; i < kCabinetIpAddressCount; ++i)
-    if (i != own_index && SameAddress(CabinetIpAddress(i), octets)) return true;
-  return false;
+  return !AllZero(octets) && HeldByAnother(CabinetIpAddress, 0, kCabinetIpAddressCount - 1, own_index, octets);
 }
 
 bool IsListIpAddressUsed(const uint8_t octets[4]) { return IsListIpAddressInUse(-1, octets); }
 
 bool IsPairIpAddressInUse(int own_index, const uint8_t octets[4]) {
-  if (AllZero(octets)) return false;
-  for (int n = 1; n <= kIpPairCount; ++n)
-    if (n != own_index && SameAddress(IpPairRecord(n), octets)) return true;
-  return false;
+  return !AllZero(octets) && HeldByAnother(IpPairRecord, 1, kIpPairCount, own_index, octets);
 }
 
 bool IsPairIpAddressUsed(const uint8_t octets[4]) { return IsPairIpAddressInUse(0, octets); }

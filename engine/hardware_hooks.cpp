@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/bit_fields.h"
 #include "engine/card_slots.h"
 
 uint8_t SlotInfoTable[kSlotInfoRecordCount][kSlotInfoRecordSize];
@@ -126,15 +127,13 @@ void StoreSlotLongInfo(int record, const uint8_t* text, int length) {
 
 bool GetSlotValue32(int record, uint32_t* out) {
   if (!ValidRecord(record) || !SlotInfoTable[record][kSlotValue32Valid]) return false;
-  const uint8_t* v = SlotInfoTable[record] + kSlotValue32;
-  *out = v[0] | (v[1] << 8) | (v[2] << 16) | (static_cast<uint32_t>(v[3]) << 24);
+  *out = LoadDword(SlotInfoTable[record] + kSlotValue32);
   return true;
 }
 
 void SetSlotValue32(int record, uint32_t value) {
   if (!ValidRecord(record)) return;
-  uint8_t* v = SlotInfoTable[record] + kSlotValue32;
-  for (int i = 0; i < 4; ++i) v[i] = static_cast<uint8_t>(value >> (8 * i));
+  StoreDword(value, SlotInfoTable[record] + kSlotValue32);
   SlotInfoTable[record][kSlotValue32Valid] = 1;
 }
 
@@ -152,16 +151,13 @@ void SetSlotValue48(int record, const uint8_t value[6]) {
 
 bool GetSlotValue16(int record, uint16_t* out) {
   if (!ValidRecord(record) || !SlotInfoTable[record][kSlotValue16Valid]) return false;
-  const uint8_t* v = SlotInfoTable[record] + kSlotValue16;
-  *out = static_cast<uint16_t>(v[0] | (v[1] << 8));
+  *out = LoadWord(SlotInfoTable[record] + kSlotValue16);
   return true;
 }
 
 void SetSlotValue16(int record, uint16_t value) {
   if (!ValidRecord(record)) return;
-  uint8_t* v = SlotInfoTable[record] + kSlotValue16;
-  v[0] = static_cast<uint8_t>(value);
-  v[1] = static_cast<uint8_t>(value >> 8);
+  StoreWord(value, SlotInfoTable[record] + kSlotValue16);
   SlotInfoTable[record][kSlotValue16Valid] = 1;
 }
 
