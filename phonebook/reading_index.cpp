@@ -78,6 +78,12 @@ const char* KanaName(int s) {
 }
 uint8_t BucketOf(int s) { return ReadingBucketOf[static_cast<uint8_t>(KanaName(s)[0])]; }
 
+bool IsHead(const Ring& r, int s) {
+  for (int k = 0; k < kReadingBuckets; ++k)
+    if (Head(r, k) == s) return true;
+  return false;
+}
+
 uint16_t FirstHead(const Ring& r) {
   for (int k = 0; k < kReadingBuckets; ++k)
     if (Head(r, k) != 0) return Head(r, k);
@@ -100,10 +106,11 @@ void Unlink(const Ring& r, int s) {
   bool alone = prev == s && next == s;
   bool joinable = ValidLink(prev) && ValidLink(next);
   if (r.heads) {
-    for (int k = 0; k < kReadingBuckets; ++k) {
-      if (Head(r, k) != s) continue;
-      SetHead(r, k, !alone && joinable && BucketOf(next) == k ? next : 0);
-    }
+    // The entry after a bucket head belongs to the same bucket unless it heads a bucket
+    // itself. Its name is not asked: a copy-back may have renamed it before its re-link.
+    bool next_in_bucket = !alone && joinable && !IsHead(r, next);
+    for (int k = 0; k < kReadingBuckets; ++k)
+      if (Head(r, k) == s) SetHead(r, k, next_in_bucket ? next : 0);
   }
   if (!alone && joinable) {
     SetNext(r.table, prev, next);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFirstHighPosition = 109;  // positions from here use block position - 89
 constexpr int kHighPositionBlockBias = 89;
-constexpr int kLowPositionCount = 8;
 
 // Areas that only the phone-book resets touch.
 constexpr int kAreaCapacityCounters = 125;  // its first 5 bytes follow the capacity
@@ -94,7 +93,6 @@ const PhoneBookLayout* CurrentLayout() {
 int PersonalBlockIndex(int position) {
   int block = position < kFirstHighPosition ? position - kFirstPagePosition
                                             : position - kHighPositionBlockBias;
-  if (position < kFirstHighPosition && block >= kLowPositionCount) return -1;
   if (block < 0 || block >= kPersonalBlockCount) return -1;
   return block;
 }
