@@ -1,0 +1,26 @@
+#include "platform/app_lock.h"
+
+#include <thread>
+
+#include "platform/ui.h"
+
+namespace platform {
+
+AppLock& AppLock::Get() {
+  static AppLock lock;
+  return lock;
+}
+
+void AppLock::LockPumping() {
+  UiPort& ui = Ui();
+  if (!ui.IsUiThread()) {
+    Lock();
+    return;
+  }
+  while (!TryLock()) {
+    // Nothing to dispatch: give the holder a moment rather than spin.
+    if (!ui.PumpOneMessage()) std::this_thread::yield();
+  }
+}
+
+}  // namespace platform

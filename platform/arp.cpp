@@ -1,0 +1,31 @@
+#include "platform/arp.h"
+
+#include <mutex>
+
+#include "platform/system.h"
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+ArpDeleterFn g_deleter;
+}  // namespace
+
+void SetArpDeleter(ArpDeleterFn deleter) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_deleter = std::move(deleter);
+}
+
+void DeleteArpEntry(const std::string& host) {
+  ArpDeleterFn deleter;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    deleter = g_deleter;
+  }
+  if (deleter) {
+    deleter(host);
+    return;
+  }
+  LaunchProgram({kArpProgram, "-d", host});  // outcome ignored
+}
+
+}  // namespace platform

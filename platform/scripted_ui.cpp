@@ -1,0 +1,281 @@
+#include "platform/scripted_ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
+
+const char* KindName(ScriptedUi::Kind k) {
+  switch (k) {
+    case ScriptedUi::Kind::MessageBox: return "message box";
+    case ScriptedUi::Kind::Dialog: return "dialog";
+    case ScriptedUi::Kind::ModelessCreated: return "modeless created";
+    case ScriptedUi::Kind::ModelessDestroyed: return "modeless destroyed";
+    case ScriptedUi::Kind::FileDialog: return "file dialog";
+    case ScriptedUi::Kind::Posted: return "posted";
+    case ScriptedUi::Kind::Sent: return "sent";
+    case ScriptedUi::Kind::Enabled: return "enabled";
+    case ScriptedUi::Kind::Shown: return "shown";
+    case ScriptedUi::Kind::WaitCursor: return "wait cursor";
+  }
+  return "?";
+}
+
+}  // namespace
+
+ScriptedUi::ScriptedUi() : previous_(CurrentUi()) { SetCurrentUi(this); }
+
+ScriptedUi::~ScriptedUi() {
+  SetCurrentUi(previous_);
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  if (!script_.empty() && std::uncaught_exceptions() == 0) {
+    // A test that ends with interactions still expected has not done what it meant to do.
+    std::fprintf(stderr, "ScriptedUi: %zu expected interaction(s) never happened; next: %s\n",
+                 script_.size(), Describe(script_.front()).c_str());
+    std::abort();
+  }
+}
+
+// ---- Script -----------------------------------------------------------------------------------
+
+ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption,
+                                         int answer) {
+  Expectation e;
+  e.what = Expectation::What::MessageBox;
+  e.text = text;
+  e.caption = caption;
+  e.answer = answer;
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.push_back(e);
+  return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption,
+                                         unsigned type, int answer) {
+  ExpectMessageBox(text, caption, answer);
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.back().check_type = true;
+  script_.back().type = type;
+  return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectFileDialog(const std::string& path) {
+  Expectation e;
+  e.what = Expectation::What::FileDialog;
+  e.path = path;
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.push_back(e);
+  return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectFileDialogCancel() {
+  Expectation e;
+  e.what = Expectation::What::FileDialog;
+  e.cancel = true;
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.push_back(e);
+  return *this;
+}
+
+std::size_t ScriptedUi::Remaining() const {
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  return script_.size();
+}
+
+void ScriptedUi::Verify() {
+  std::string next;
+  std::size_t n = 0;
+  {
+    std::lock_guard<std::mutex> lock(script_mutex_);
+    n = script_.size();
+    if (n == 0) return;
+    next = Describe(script_.front());
+    script_.clear();
+  }
+  throw ScriptFailure(std::to_string(n) + " expected interaction(s) never happened; next: " +
+                      next + "\ntranscript:\n" + TranscriptText());
+}
+
+std::string ScriptedUi::Describe(const Expectation& e) const {
+  switch (e.what) {
+    case Expectation::What::MessageBox:
+      return "message box [" + U(e.caption) + "] \"" + U(e.text) + "\"";
+    case Expectation::What::Dialog:
+      return "dialog [" + U(e.caption) + "]";
+    case Expectation::What::FileDialog:
+      return e.cancel ? std::string("file dialog (cancel)") : "file dialog -> " + U(e.path);
+  }
+  return "?";
+}
+
+void ScriptedUi::Fail(const std::string& message) {
+  throw ScriptFailure("ScriptedUi: " + message + "\ntranscript:\n" + TranscriptText());
+}
+
+ScriptedUi::Expectation ScriptedUi::Next(Expectation::What what, const std::string& asked) {
+  std::unique_lock<std::mutex> lock(script_mutex_);
+  if (script_.empty()) {
+    lock.unlock();
+    Fail("unexpected " + asked + "; the script expected nothing more");
+  }
+  Expectation e = script_.front();
+  if (e.what != what) {
+    std::string expected = Describe(e);
+    lock.unlock();
+    Fail("unexpected " + asked + "; the script expected " + expected);
+  }
+  script_.pop_front();
+  return e;
+}
+
+// ---- Backend ----------------------------------------------------------------------------------
+
+int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text,
+                             const std::string& caption, unsigned type) {
+  std::string asked = "message box [" + U(caption) + "] \"" + U(text) + "\"";
+  Expectation e = Next(Expectation::What::MessageBox, asked);
+  if (e.text != text || e.caption != caption) {
+    Fail("unexpected " + asked + "; the script expected " + Describe(e));
+  }
+  if (e.check_type && e.type != type) {
+    Fail(asked + " has type 0x" + [&] {
+      char b[16];
+      std::snprintf(b, sizeof b, "%x", type);
+      return std::string(b);
+    }() + ", the script expected another");
+  }
+  Event ev;
+  ev.kind = Kind::MessageBox;
+  ev.text = text;
+  ev.caption = caption;
+  ev.type = type;
+  ev.result = e.answer;
+  ev.message.window = owner;
+  Record(ev);
+  return e.answer;
+}
+
+FileDialogResult ScriptedUi::DoFileDialog(const FileDialogRequest& request) {
+  std::string asked = std::string(request.open ? "open" : "save") + " file dialog [" +
+                      U(request.title) + "]";
+  Expectation e = Next(Expectation::What::FileDialog, asked);
+  FileDialogResult r;
+  if (!e.cancel) r = MakeFileDialogResult(WithDefaultExtension(e.path, request.default_extension));
+  Event ev;
+  ev.kind = Kind::FileDialog;
+  ev.text = request.title;
+  ev.result = r.ok ? IDOK : IDCANCEL;
+  ev.file = request;
+  Record(ev);
+  return r;
+}
+
+void ScriptedUi::DoSetWaitCursor(bool on) {
+  Event ev;
+  ev.kind = Kind::WaitCursor;
+  ev.on = on;
+  Record(ev);
+}
+
+int ScriptedUi::RunModal(Dialog&) { Fail("modal dialogs are not scripted yet"); }
+
+bool ScriptedUi::CreateModeless(Dialog&) { Fail("modeless dialogs are not scripted yet"); }
+
+void ScriptedUi::DestroyModeless(Dialog&) {}
+
+// ---- Transcript -------------------------------------------------------------------------------
+
+void ScriptedUi::OnPosted(const Message& m) {
+  Event ev;
+  ev.kind = Kind::Posted;
+  ev.message = m;
+  Record(ev);
+}
+
+void ScriptedUi::OnSent(const Message& m) {
+  Event ev;
+  ev.kind = Kind::Sent;
+  ev.message = m;
+  Record(ev);
+}
+
+void ScriptedUi::OnWindowEnabled(WindowHandle window, bool on) {
+  Event ev;
+  ev.kind = Kind::Enabled;
+  ev.message.window = window;
+  ev.on = on;
+  Record(ev);
+}
+
+void ScriptedUi::OnWindowShown(WindowHandle window, int command) {
+  Event ev;
+  ev.kind = Kind::Shown;
+  ev.message.window = window;
+  ev.command = command;
+  Record(ev);
+}
+
+void ScriptedUi::Record(Event e) {
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  transcript_.push_back(std::move(e));
+}
+
+std::vector<ScriptedUi::Event> ScriptedUi::Transcript() const {
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  return transcript_;
+}
+
+std::vector<ScriptedUi::Event> ScriptedUi::Transcript(Kind kind) const {
+  std::vector<Event> out;
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  for (const Event& e : transcript_) {
+    if (e.kind == kind) out.push_back(e);
+  }
+  return out;
+}
+
+std::string ScriptedUi::TranscriptText() const {
+  std::vector<Event> events = Transcript();
+  std::string out;
+  char buf[160];
+  for (const Event& e : events) {
+    out += "  ";
+    out += KindName(e.kind);
+    switch (e.kind) {
+      case Kind::MessageBox:
+        out += " [" + U(e.caption) + "] \"" + U(e.text) + "\" -> " + std::to_string(e.result);
+        break;
+      case Kind::Dialog:
+      case Kind::ModelessCreated:
+      case Kind::ModelessDestroyed:
+      case Kind::FileDialog:
+        out += " [" + U(e.text) + "] -> " + std::to_string(e.result);
+        break;
+      case Kind::Posted:
+      case Kind::Sent:
+        std::snprintf(buf, sizeof buf, " window %llu message %u (%llu, %lld)",
+                      static_cast<unsigned long long>(e.message.window), e.message.message,
+                      static_cast<unsigned long long>(e.message.wparam),
+                      static_cast<long long>(e.message.lparam));
+        out += buf;
+        break;
+      case Kind::Enabled:
+      case Kind::WaitCursor:
+        out += e.on ? " on" : " off";
+        break;
+      case Kind::Shown:
+        out += " " + std::to_string(e.command);
+        break;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace platform

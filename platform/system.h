@@ -1,0 +1,102 @@
+// System services: time through an injectable clock, pauses through an injectable sleeper,
+// and the few facts the program asks of the machine.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---- Clock and sleeper ------------------------------------------------------------------------
+
+// The clock gives milliseconds since 1970-01-01 00:00 UTC. (No <chrono> here: its C++20 unit
+// suffixes cannot be compiled into the CP932 execution character set.)
+using ClockFn = std::function<std::int64_t()>;
+using SleeperFn = std::function<void(int milliseconds)>;
+
+// Replace the clock or the sleeper; an empty function restores the real one. Tests set a zero
+// sleeper so that the fixed pauses of the exchanges take no time.
+void SetClock(ClockFn clock);
+void SetSleeper(SleeperFn sleeper);
+std::int64_t NowMilliseconds();
+std::time_t NowTime();
+// Pauses the calling thread (through the sleeper); 0 or less returns at once.
+void Sleep(int milliseconds);
+// Milliseconds since an arbitrary start, from the clock (wraps like a 32-bit tick count).
+std::uint32_t TickCount();
+
+// Installs a sleeper for the life of the object and restores the previous one after.
+class ScopedSleeper {
+ public:
+  explicit ScopedSleeper(SleeperFn sleeper);
+  ~ScopedSleeper();
+  ScopedSleeper(const ScopedSleeper&) = delete;
+  ScopedSleeper& operator=(const ScopedSleeper&) = delete;
+
+ private:
+  SleeperFn previous_;
+};
+
+// A sleeper that does not sleep.
+SleeperFn ZeroSleeper();
+
+// ---- Time texts -------------------------------------------------------------------------------
+
+struct CalendarTime {
+  int year = 0;     // e.g. 2026
+  int month = 0;    // 1..12
+  int day = 0;      // 1..31
+  int hour = 0;     // 0..23
+  int minute = 0;
+  int second = 0;
+  int weekday = 0;  // 0 = Sunday
+};
+
+// The clock's time as local time and as GMT.
+CalendarTime LocalNow();
+CalendarTime GmtNow();
+// "%a, %d %b %Y %H:%M:%S GMT" with English names whatever the process locale is.
+std::string HttpDate(const CalendarTime& gmt);
+std::string HttpDateNow();
+// Local time as year, month, day, hour and minute digits: "YYYYMMDDhhmm".
+std::string LocalTimeDigits();
+
+// ---- Machine facts ----------------------------------------------------------------------------
+
+// Bytes of physical memory available for new work (MemAvailable); nullopt when unknown.
+std::optional<std::uint64_t> FreePhysicalMemory();
+// Total free bytes of the volume holding the folder (not limited to the caller's quota);
+// nullopt when the folder's volume cannot be asked.
+std::optional<std::uint64_t> FreeDiskBytes(const std::string& folder);
+// The dotted IPv4 address of the machine's host name (its first address); empty when the name
+// does not resolve.
+std::string OwnIpv4Address();
+// The folder of the running program, ending in '/'.
+std::string ProgramFolder();
+// The current directory, without a trailing '/' (except for the root itself).
+std::string CurrentDirectory();
+// Ensures a folder text ends in exactly one '/'; a trailing '\\' counts as the separator.
+std::string WithTrailingSlash(const std::string& folder);
+
+// ---- Programs started by the tool -------------------------------------------------------------
+
+// Starts a program by an argument vector (argv[0] is the program path, searched in PATH when it
+// has no '/'), with no shell, its input and output on /dev/null, and does not wait for it (the
+// child is reaped in the background). True when it started.
+using LauncherFn = std::function<bool(const std::vector<std::string>& argv)>;
+bool LaunchProgram(const std::vector<std::string>& argv);
+// Replace the launcher (tests record instead of starting); empty restores the real one.
+void SetLauncher(LauncherFn launcher);
+
+// Opens the browser on the URL: "xdg-open" with the URL as its one argument.
+bool LaunchBrowser(const std::string& url);
+
+// The browser's version as the registry would hold it. There is no registry here, so it
+// always reports that it cannot be read.
+std::optional<std::string> ReadBrowserVersion();
+
+}  // namespace platform
