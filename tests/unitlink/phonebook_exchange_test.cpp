@@ -1,0 +1,144 @@
+#include "unitlink/phonebook_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "unitlink/sjis_text.h"
+
+namespace {
+
+const std::string kFixtures = std::string(SD_FIXTURES) + "/unitlink/";
+constexpr int kCommaForm = 0;
+constexpr int kSForm = 1;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadBack(std::FILE* f) {
+  std::rewind(f);
+  std::string out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+using Upload = int (*)(std::FILE*, std::FILE*, int);
+using Download = void (*)(const CXmlElementList&, std::FILE*, int);
+
+std::string RunUpload(Upload convert, const std::string& local, int flag) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fwrite(local.data(), 1, local.size(), in);  // left at its end: the converter rewinds
+  EXPECT_EQ(convert(in, out, flag), 1);
+  const std::string result = ReadBack(out);
+  std::fclose(in);
+  std::fclose(out);
+  return result;
+}
+
+std::string RunDownload(Download convert, const std::string& xmlFile, const char* tag, int flag) {
+  CXmlDocReader reader;
+  EXPECT_EQ(reader.Load(kFixtures + xmlFile), 1) << xmlFile;
+  std::FILE* out = std::tmpfile();
+  convert(reader.GetElementsByTagName(tag), out, flag);
+  const std::string result = ReadBack(out);
+  std::fclose(out);
+  return result;
+}
+
+const std::string kHeaderAndColumns = std::string(192 - 2, ' ') + "\r\n" + "columns\r\n";
+
+TEST(SjisReplaceAll, NeverMatchesATrailByte) {
+  EXPECT_EQ(SjisReplaceAll("s\x83\x73s", "s", ","), ",\x83\x73,");
+  EXPECT_EQ(SjisReplaceAll("a_\x81_b", "_", ","), "a,\x81_b");  // 81 5F is one character
+  EXPECT_EQ(SjisReplaceAll("\xB1s", "s", ","), "\xB1,");          // half-width kana is one byte
+  EXPECT_EQ(SjisReplaceAll(",\n\n\n\n", "\n\n", "\r\n"), ",\r\n\r\n");
+  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");          // a cut lead byte at the end
+}
+
+TEST(CsvToSysTan, BothFormsFromTheLocalFile) {
+  const std::string local = ReadFile(kFixtures + "local-sys-tan.txt");
+  EXPECT_EQ(RunUpload(CsvToSysTan, local, kCommaForm),
+            "<root>\n\n<systan>\n\n"
+            "000,0312345678,ピザ屋,ﾋﾟｻﾞﾔ,01,\n\n"
+            "001,,,,01,\n\n"
+            "005,*9#,寿司,ｽｼ,03,\n\n"
+            "</systan>\n\n</root>\n");
+  EXPECT_EQ(RunUpload(CsvToSysTan, local, kSForm),
+            "<root>\n\n<systan>\n\n"
+            "000s0312345678sピザ屋sﾋﾟｻﾞﾔs01,\n\n"
+            "001ssss01,\n\n"
+            "005s*9#s寿司sｽｼs03,\n\n"
+            "</systan>\n\n</root>\n");
+}
+
+TEST(CsvToSysTan, SixHundredthRecordHasNoCommaAndLaterOnesDo) {
+  std::string local = kHeaderAndColumns;
+  for (int e = 0; e < 601; ++e) local += std::to_string(1000 + e).substr(1) + ",1,,,01\r\n";
+  const std::string out = RunUpload(CsvToSysTan, local, kCommaForm);
+  EXPECT_NE(out.find("598,1,,,01,\n\n599,1,,,01\n\n600,1,,,01,\n\n</systan>"), std::string::npos);
+}
+
+TEST(CsvToSysTan, LastLineWithoutLineEndStillEndsItsRecord) {
+  const std::pair<std::string, const char*> cases[] = {
+      {kHeaderAndColumns + "000,1,,,01\r\n001,2,,,01", "000,1,,,01,\n\n001,2,,,01,\n\n</systan>"},
+      {kHeaderAndColumns + "000,1,,,01\n001,2,,,01\n", "000,1,,,01,\n\n001,2,,,01,\n\n</systan>"},
+      {kHeaderAndColumns, "<systan>\n\n</systan>"},
+      {"", "<systan>\n\n</systan>"},
+  };
+  for (const auto& [local, expected] : cases) {
+    EXPECT_NE(RunUpload(CsvToSysTan, local, kCommaForm).find(expected), std::string::npos) << local;
+  }
+}
+
+TEST(CsvToTelTan, BothFormsBeginWithPositionUnderscoreNumber) {
+  const std::string local = ReadFile(kFixtures + "local-tel-tan.txt");
+  EXPECT_EQ(RunUpload(CsvToTelTan, local, kCommaForm),
+            "<root>\n\n<teltan>\n\n"
+            "101_980,0311112222,ピアノ,ﾋﾟｱﾉ,\n\n"
+            "101_981,,,,\n\n"
+            "102_980,09,山田,ﾔﾏﾀﾞ,\n\n"
+            "</teltan>\n\n</root>\n");
+  EXPECT_EQ(RunUpload(CsvToTelTan, local, kSForm),
+            "<root>\n\n<teltan>\n\n"
+            "101_980s0311112222sピアノsﾋﾟｱﾉ,\n\n"
+            "101_981sss,\n\n"
+            "102_980s09s山田sﾔﾏﾀﾞ,\n\n"
+            "</teltan>\n\n</root>\n");
+
+  std::string full = kHeaderAndColumns;
+  for (int i = 0; i < 240; ++i) full += "1" + std::to_string(i / 20 + 10) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
+  full += "101,981,,,";  // a last line without its line end
+  const std::string out = RunUpload(CsvToTelTan, full, kCommaForm);
+  EXPECT_NE(out.find("121_998,,,,\n\n121_999,,,\n\n101_981,,,,\n\n</teltan>"), std::string::npos);
+}
+
+TEST(SysTanToCsv, BothFormsGiveTheLocalLines) {
+  const std::string expected = std::string("短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n") +
+                               "000,0312345678,ピザ屋,ﾋﾟｻﾞﾔ,01\r\n"
+                               "001,,,,01\r\n"
+                               "005,*9#,寿司,,03\r\n";
+  EXPECT_EQ(RunDownload(SysTanToCsv, "unit-sys-tan-comma.xml", "systan", kCommaForm), expected);
+  // "ピ" (83 73) stays whole while every "s" becomes a comma.
+  EXPECT_EQ(RunDownload(SysTanToCsv, "unit-sys-tan-s.xml", "systan", kSForm), expected);
+  // No element: the column line and one CR LF.
+  EXPECT_EQ(RunDownload(SysTanToCsv, "unit-sys-tan-s.xml", "teltan", kSForm),
+            std::string("短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n") + "\r\n");
+}
+
+TEST(TelTanToCsv, BothFormsGiveTheLocalLines) {
+  const std::string expected = std::string("収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n") +
+                               "101,980,0311112222,ピアノ,ﾋﾟｱﾉ\r\n"
+                               "101,981,,,\r\n";
+  EXPECT_EQ(RunDownload(TelTanToCsv, "unit-tel-tan-comma.xml", "teltan", kCommaForm), expected);
+  EXPECT_EQ(RunDownload(TelTanToCsv, "unit-tel-tan-s.xml", "teltan", kSForm), expected);
+  // No element: the column line alone.
+  EXPECT_EQ(RunDownload(TelTanToCsv, "unit-tel-tan-s.xml", "systan", kSForm),
+            "収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "unitlink/phonebook_exchange.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "unitlink/sjis_text.h"
+
+namespace {
+
+constexpr char kSysTanColumnLine[] = "短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n";
+constexpr char kTelTanColumnLine[] = "収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n";
+static_assert(sizeof kSysTanColumnLine - 1 == 50);
+static_assert(sizeof kTelTanColumnLine - 1 == 46);
+
+constexpr char kSysTanElement[] = "systan";
+constexpr char kTelTanElement[] = "teltan";
+constexpr int kLocalLinesBeforeRecords = 2;  // header line and column line
+
+void Write(std::FILE* f, std::string_view s) {
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
+}
+
+std::string ReadAll(std::FILE* f) {
+  std::string all;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+  return all;
+}
+
+// The fourth character of a record (the separator behind the 3-digit position) becomes "_".
+std::string MarkPositionSeparator(const std::string& line) {
+  size_t at = 0;
+  for (int c = 0; c < 3 && at < line.size(); ++c) {
+    at += platform::IsSjisLeadByte(static_cast<unsigned char>(line[at])) ? 2 : 1;
+  }
+  if (at >= line.size()) return line;
+  const size_t width = platform::IsSjisLeadByte(static_cast<unsigned char>(line[at])) ? 2 : 1;
+  return line.substr(0, at) + "_" + line.substr(at + width);
+}
+
+int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const char* element,
+                  int lastRecord, bool personal) {
+  Write(temp, "<root>\n\n");
+  Write(temp, std::string("<") + element + ">\n\n");
+  std::rewind(local);
+  const std::string all = ReadAll(local);
+
+  size_t pos = 0;
+  for (int skipped = 0; skipped < kLocalLinesBeforeRecords && pos < all.size(); ++skipped) {
+    const size_t lf = all.find('\n', pos);
+    pos = lf == std::string::npos ? all.size() : lf + 1;
+  }
+  int count = 0;
+  while (pos < all.size()) {
+    const size_t lf = all.find('\n', pos);
+    const size_t end = lf == std::string::npos ? all.size() : lf;
+    std::string line = all.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+    ++count;
+    // A last line without its CR ends its record all the same.
+    if (line.back() == '\r') line.pop_back();
+    if (separatorFlag == 1) line = SjisReplaceAll(line, ",", "s");
+    if (personal) line = MarkPositionSeparator(line);
+    line += count == lastRecord ? "\n\n" : ",\n\n";
+    Write(temp, line);
+  }
+  Write(temp, std::string("</") + element + ">\n\n");
+  Write(temp, "</root>\n");
+  return 1;
+}
+
+std::string FirstElementText(const CXmlElementList& elements) {
+  return elements.Length() > 0 ? elements.Item(0).Text() : std::string();
+}
+
+}  // namespace
+
+int CsvToSysTan(std::FILE* local, std::FILE* temp, int separatorFlag) {
+  return CsvToExchange(local, temp, separatorFlag, kSysTanElement, kSysTanRecordCount, false);
+}
+
+int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag) {
+  return CsvToExchange(local, temp, separatorFlag, kTelTanElement, kTelTanRecordCount, true);
+}
+
+void SysTanToCsv(const CXmlElementList& elements, std::FILE* local, int separatorFlag) {
+  Write(local, kSysTanColumnLine);
+  if (elements.Length() > 0) {
+    std::string text = FirstElementText(elements);
+    if (separatorFlag == 1) {
+      text = SjisReplaceAll(text, ",", "");
+      text = SjisReplaceAll(text, "s", ",");
+      text = SjisReplaceAll(text, "\n\n", "\r\n");
+    } else {
+      text = SjisReplaceAll(text, ",\n\n", "\r\n");
+    }
+    Write(local, text);
+  }
+  Write(local, "\r\n");
+}
+
+void TelTanToCsv(const CXmlElementList& elements, std::FILE* local, int separatorFlag) {
+  Write(local, kTelTanColumnLine);
+  if (elements.Length() == 0) return;
+  std::string text = FirstElementText(elements);
+  if (separatorFlag == 1) {
+    text = SjisReplaceAll(text, ",", "");
+    text = SjisReplaceAll(text, "s", ",");
+    text = SjisReplaceAll(text, "_", ",");
+    text = SjisReplaceAll(text, "\n\n", "\r\n");
+  } else {
+    text = SjisReplaceAll(text, "_", ",");
+    text = SjisReplaceAll(text, ",\n\n", "\r\n");
+  }
+  Write(local, text + "\r\n");
+}

@@ -1,0 +1,3 @@
+#include "unitlink/trace.h"
+
+void TraceSink(const char* /*format*/, ...) {}
