@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/dialog.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -83,6 +84,51 @@ ScriptedUi& ScriptedUi::ExpectFileDialogCancel() {
   return *this;
 }
 
+DialogScript& ScriptedUi::ExpectDialog(const std::string& caption) {
+  Expectation e;
+  e.what = Expectation::What::Dialog;
+  e.caption = caption;
+  e.dialog = std::make_shared<DialogScript>();
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.push_back(e);
+  return *script_.back().dialog;
+}
+
+DialogScript& ScriptedUi::ExpectDialog(int template_id) {
+  Expectation e;
+  e.what = Expectation::What::Dialog;
+  e.template_id = template_id;
+  e.dialog = std::make_shared<DialogScript>();
+  std::lock_guard<std::mutex> lock(script_mutex_);
+  script_.push_back(e);
+  return *script_.back().dialog;
+}
+
+DialogScript& DialogScript::Type(int id, const std::string& text) {
+  steps_.push_back(Step{Step::What::Type, id, text, nullptr});
+  return *this;
+}
+
+DialogScript& DialogScript::Click(int id) {
+  steps_.push_back(Step{Step::What::Click, id, "", nullptr});
+  return *this;
+}
+
+DialogScript& DialogScript::Key(unsigned virtual_key) {
+  steps_.push_back(Step{Step::What::Key, static_cast<int>(virtual_key), "", nullptr});
+  return *this;
+}
+
+DialogScript& DialogScript::Close() {
+  steps_.push_back(Step{Step::What::Close, 0, "", nullptr});
+  return *this;
+}
+
+DialogScript& DialogScript::Inspect(std::function<void(Dialog&)> look) {
+  steps_.push_back(Step{Step::What::Inspect, 0, "", std::move(look)});
+  return *this;
+}
+
 std::size_t ScriptedUi::Remaining() const {
   std::lock_guard<std::mutex> lock(script_mutex_);
   return script_.size();
@@ -107,7 +153,8 @@ std::string ScriptedUi::Describe(const Expectation& e) const {
     case Expectation::What::MessageBox:
       return "message box [" + U(e.caption) + "] \"" + U(e.text) + "\"";
     case Expectation::What::Dialog:
-      return "dialog [" + U(e.caption) + "]";
+      return e.template_id != 0 ? "dialog " + std::to_string(e.template_id)
+                                : "dialog [" + U(e.caption) + "]";
     case Expectation::What::FileDialog:
       return e.cancel ? std::string("file dialog (cancel)") : "file dialog -> " + U(e.path);
   }
@@ -183,11 +230,79 @@ void ScriptedUi::DoSetWaitCursor(bool on) {
   Record(ev);
 }
 
-int ScriptedUi::RunModal(Dialog&) { Fail("modal dialogs are not scripted yet"); }
+int ScriptedUi::RunModal(Dialog& dialog) {
+  const DialogTemplate& t = dialog.Template();
+  std::string asked = "dialog " + std::to_string(t.id) + " [" + U(t.caption) + "]";
+  Expectation e = Next(Expectation::What::Dialog, asked);
+  if ((e.template_id != 0 && e.template_id != t.id) ||
+      (e.template_id == 0 && e.caption != t.caption)) {
+    Fail("unexpected " + asked + "; the script expected " + Describe(e));
+  }
+  dialog.AttachWindow(*this, nullptr);
+  const auto& steps = e.dialog->Steps();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const DialogScript::Step& step = steps[i];
+    std::string where = asked + ", step " + std::to_string(i + 1);
+    if (dialog.HasEnded()) {
+      dialog.DetachWindow();
+      Fail(where + ": the dialog has already ended");
+    }
+    bool done = true;
+    switch (step.what) {
+      case DialogScript::Step::What::Type:
+        done = dialog.UserTypes(step.id, step.text);
+        break;
+      case DialogScript::Step::What::Click:
+        done = dialog.UserClicks(step.id);
+        break;
+      case DialogScript::Step::What::Key:
+        done = dialog.UserPressesKey(static_cast<unsigned>(step.id));
+        break;
+      case DialogScript::Step::What::Close:
+        done = dialog.UserCloses();
+        break;
+      case DialogScript::Step::What::Inspect:
+        step.look(dialog);
+        break;
+    }
+    if (!done) {
+      dialog.DetachWindow();
+      Fail(where + ": control " + std::to_string(step.id) +
+           " cannot be used (missing, hidden or disabled)");
+    }
+  }
+  if (!dialog.HasEnded()) {
+    dialog.DetachWindow();
+    Fail(asked + " is still open after its script");
+  }
+  int result = dialog.ModalResult();
+  dialog.DetachWindow();
+  Event ev;
+  ev.kind = Kind::Dialog;
+  ev.text = t.caption;
+  ev.result = result;
+  Record(ev);
+  return result;
+}
 
-bool ScriptedUi::CreateModeless(Dialog&) { Fail("modeless dialogs are not scripted yet"); }
+bool ScriptedUi::CreateModeless(Dialog& dialog) {
+  dialog.AttachWindow(*this, nullptr);
+  Event ev;
+  ev.kind = Kind::ModelessCreated;
+  ev.text = dialog.Template().caption;
+  ev.message.window = dialog.GetSafeHwnd();
+  Record(ev);
+  return true;
+}
 
-void ScriptedUi::DestroyModeless(Dialog&) {}
+void ScriptedUi::DestroyModeless(Dialog& dialog) {
+  Event ev;
+  ev.kind = Kind::ModelessDestroyed;
+  ev.text = dialog.Template().caption;
+  ev.message.window = dialog.GetSafeHwnd();
+  Record(ev);
+  dialog.DetachWindow();
+}
 
 // ---- Transcript -------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,29 @@ namespace platform {
 class ScriptFailure : public std::logic_error {
  public:
   using std::logic_error::logic_error;
+};
+
+// What the scripted user does in one modal dialog, in order. The dialog must have ended when the
+// steps are done; a step the user could not do (hidden or disabled control) fails the test.
+class DialogScript {
+ public:
+  DialogScript& Type(int id, const std::string& text);  // replaces the edit's text
+  DialogScript& Click(int id);                          // buttons, radios, check boxes
+  DialogScript& Key(unsigned virtual_key);              // VK_RETURN, VK_ESCAPE
+  DialogScript& Close();                                // the close box
+  // Looks at (or asserts on) the open dialog at this point.
+  DialogScript& Inspect(std::function<void(Dialog&)> look);
+
+  struct Step {
+    enum class What { Type, Click, Key, Close, Inspect } what = What::Click;
+    int id = 0;
+    std::string text;
+    std::function<void(Dialog&)> look;
+  };
+  const std::vector<Step>& Steps() const { return steps_; }
+
+ private:
+  std::vector<Step> steps_;
 };
 
 class ScriptedUi : public UiPort {
@@ -38,6 +62,9 @@ class ScriptedUi : public UiPort {
   // or cancelled.
   ScriptedUi& ExpectFileDialog(const std::string& path);
   ScriptedUi& ExpectFileDialogCancel();
+  // A modal dialog with this caption (or template number) is run by the returned script.
+  DialogScript& ExpectDialog(const std::string& caption);
+  DialogScript& ExpectDialog(int template_id);
   // Expectations not yet met.
   std::size_t Remaining() const;
   // Fails (throws ScriptFailure) when expectations remain.
@@ -85,6 +112,8 @@ class ScriptedUi : public UiPort {
     int answer = 0;
     bool cancel = false;
     std::string path;
+    int template_id = 0;
+    std::shared_ptr<DialogScript> dialog;
   };
   std::string Describe(const Expectation& e) const;
   // Takes the next expectation; fails unless it is of the kind asked for.

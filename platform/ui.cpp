@@ -58,9 +58,9 @@ void Window::EnableWindow(bool enable) {
   OnWindowStateChanged();
 }
 
-void Window::RegisterWindow() {
+void Window::RegisterWindow(UiPort* port) {
   if (port_ != nullptr) return;
-  port_ = &Ui();
+  port_ = port != nullptr ? port : &Ui();
   handle_ = port_->Register(this);
 }
 

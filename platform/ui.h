@@ -135,8 +135,9 @@ class Window {
   virtual void EnableWindow(bool enable);
 
  protected:
-  // Registers the window with the current UiPort (so it can be found and reached by messages).
-  void RegisterWindow();
+  // Registers the window with a port (the current one by default), so that it can be found by
+  // caption and reached by messages.
+  void RegisterWindow(UiPort* port = nullptr);
   void UnregisterWindow();
   virtual void OnWindowStateChanged() {}
 

@@ -1,0 +1,178 @@
+// The toolkit-free dialog: a template, the state of its controls by id, and the overridable
+// handlers the program's dialogs build on. The backend (scripted or real windows) attaches a
+// peer that mirrors the state and feeds the user's input back through the User* calls.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+class Dialog;
+
+// WM_COMMAND's first parameter: control id in the low word, notification in the high word.
+inline constexpr WParam MakeCommandParam(int id, unsigned code) {
+  return (static_cast<WParam>(code & 0xFFFF) << 16) | (static_cast<unsigned>(id) & 0xFFFF);
+}
+inline constexpr int CommandId(WParam wparam) { return static_cast<int>(wparam & 0xFFFF); }
+inline constexpr unsigned CommandCode(WParam wparam) {
+  return static_cast<unsigned>((wparam >> 16) & 0xFFFF);
+}
+
+// The state of one control.
+struct ControlState {
+  std::string text;
+  bool checked = false;
+  bool enabled = true;
+  bool visible = true;
+  int limit = 0;             // edit: most bytes a user can type, 0 = none
+  int range_low = 0;         // progress bar
+  int range_high = 100;
+  int position = 0;
+};
+
+// What a backend's window does for the model.
+class DialogPeer {
+ public:
+  virtual ~DialogPeer() = default;
+  // A control's state changed (text, check, enabled, visible, limit, progress, focus).
+  virtual void ControlChanged(int id) = 0;
+  // Window state changed (caption, shown, enabled, close item).
+  virtual void WindowChanged() = 0;
+  // A modal dialog ended.
+  virtual void EndModal(int result) = 0;
+  // Invalidate: repaint the window.
+  virtual void Repaint() {}
+};
+
+// Data exchange between controls and the dialog's members (UpdateData).
+class DataExchange {
+ public:
+  DataExchange(Dialog& dialog, bool save) : dialog_(dialog), save_(save) {}
+  bool Saving() const { return save_; }
+  bool Failed() const { return failed_; }
+  void Fail() { failed_ = true; }
+
+  void Text(int id, std::string& value);
+  // A number; a text that does not start with one reads as 0.
+  void Text(int id, int& value);
+  // On load: the edit takes at most `count` bytes.
+  void MaxChars(int id, int count);
+  void Check(int id, bool& value);
+  // The index of the checked radio in the group that starts at first_id (-1 when none).
+  void Radio(int first_id, int& index);
+
+ private:
+  Dialog& dialog_;
+  bool save_;
+  bool failed_ = false;
+};
+
+class Dialog : public Window {
+ public:
+  explicit Dialog(const DialogTemplate& tmpl, WindowHandle parent = kNoWindow);
+  ~Dialog() override;
+
+  const DialogTemplate& Template() const { return template_; }
+  WindowHandle Parent() const { return parent_; }
+
+  // ---- Modal and modeless life ----
+  // Runs the dialog modally through the current port; returns the EndDialog result.
+  virtual int DoModal();
+  void EndDialog(int result);
+  bool HasEnded() const { return ended_; }
+  int ModalResult() const { return result_; }
+  // Creates the modeless window (hidden unless the template says visible); true on success.
+  bool CreateModeless();
+  void DestroyWindow();
+  // The window exists (a modal run or a modeless window).
+  bool IsOpen() const { return open_; }
+
+  // ---- Overridables ----
+  virtual bool OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  virtual void DoDataExchange(DataExchange& dx);
+  // Sees a user's key before the dialog does; true consumes it.
+  virtual bool PreTranslateMessage(const Message& message);
+  // Default: WM_COMMAND to OnCommand, WM_CLOSE to OnClose, the rest to DefWindowProc.
+  LResult WindowProc(unsigned message, WParam wparam, LParam lparam) override;
+  LResult DefWindowProc(unsigned message, WParam wparam, LParam lparam);
+  // Command routing: a handler registered with OnCommandId, else IDOK/IDCANCEL to OnOK/OnCancel.
+  virtual bool OnCommand(int id, unsigned code);
+  // The close box: as the cancel button.
+  virtual void OnClose();
+
+  // Registers the handler of a control's click (the message map).
+  void OnCommandId(int id, std::function<void()> handler);
+
+  bool UpdateData(bool save = true);
+
+  // ---- Controls ----
+  void SetDlgItemText(int id, const std::string& text);
+  std::string GetDlgItemText(int id) const;
+  void CheckDlgButton(int id, bool checked);
+  bool IsDlgButtonChecked(int id) const;
+  // Checks `id` and clears the other buttons from first to last.
+  void CheckRadioButton(int first, int last, int id);
+  void EnableControl(int id, bool enable);
+  bool IsControlEnabled(int id) const;
+  void ShowControl(int id, bool show);
+  bool IsControlVisible(int id) const;
+  void GotoDlgCtrl(int id);
+  int FocusedControl() const { return focus_; }
+  void LimitText(int id, int bytes);
+  void SetProgressRange(int id, int low, int high);
+  void SetProgressPos(int id, int position);
+  int GetProgressPos(int id) const;
+  // Greys (false) or restores the Close item of the system menu and with it the close box.
+  void EnableCloseItem(bool enable);
+  bool CloseItemEnabled() const { return close_item_; }
+  void Invalidate();
+  // The state of a control, null when the template has no such id.
+  const ControlState* Control(int id) const;
+
+  // ---- What a user does (the backends call these) ----
+  // Each returns false when a user could not do it (no such control, hidden, disabled, or the
+  // window itself disabled), and changes nothing then.
+  bool UserTypes(int id, const std::string& text);
+  bool UserClicks(int id);
+  bool UserPressesKey(unsigned virtual_key);
+  bool UserCloses();
+
+  // ---- Backend side ----
+  // Called by the backend when its window exists; runs OnInitDialog.
+  void AttachWindow(UiPort& port, DialogPeer* peer);
+  void DetachWindow();
+  DialogPeer* Peer() const { return peer_; }
+
+ protected:
+  void OnWindowStateChanged() override;
+
+ private:
+  ControlState* State(int id);
+  int IndexOf(int id) const;
+  void Changed(int id);
+  // The radio group (control indexes) that holds the control at `index`.
+  std::vector<int> RadioGroup(int index) const;
+
+  DialogTemplate template_;
+  WindowHandle parent_;
+  std::vector<ControlState> controls_;  // parallel to template_.controls
+  std::map<int, std::function<void()>> commands_;
+  UiPort* backend_ = nullptr;
+  DialogPeer* peer_ = nullptr;
+  bool open_ = false;
+  bool modeless_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+  int focus_ = kNoControlId;
+  bool close_item_ = true;
+};
+
+}  // namespace platform

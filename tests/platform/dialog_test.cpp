@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/scripted_ui.h"
+
+namespace {
+
+using namespace platform;
+namespace cs = control_style;
+namespace ds = dialog_style;
+
+// A host-and-password style dialog: one edit bound to a member, a hidden digits-only edit,
+// a radio group and OK/Cancel.
+DialogTemplate SampleTemplate() {
+  DialogTemplate t;
+  t.id = 375;
+  t.caption = "ホスト名/IPアドレス入力";
+  t.width = 187;
+  t.height = 107;
+  t.style = ds::kCaption | ds::kSystemMenu | ds::kModalFrame;
+  t.controls = {
+      {kNoControlId, ControlKind::Static, "主装置ホスト名/IPアドレス", {18, 51, 49, 16}, cs::kCenter},
+      {2550, ControlKind::Edit, "", {72, 51, 99, 14}, cs::kBorder | cs::kAutoHScroll, 64},
+      {2548, ControlKind::Edit, "", {72, 71, 37, 14}, cs::kNumber | cs::kHidden | cs::kDisabled},
+      {2568, ControlKind::Edit, "", {32, 51, 85, 14}, cs::kNumber | cs::kPassword, 4},
+      {2564, ControlKind::AutoRadio, "あり", {24, 140, 137, 11}, cs::kGroup},
+      {2565, ControlKind::AutoRadio, "なし", {24, 157, 137, 11}},
+      {IDOK, ControlKind::DefaultPushButton, "OK", {32, 85, 50, 14}},
+      {IDCANCEL, ControlKind::PushButton, "ｷｬﾝｾﾙ", {104, 85, 50, 14}},
+  };
+  return t;
+}
+
+class HostDialog : public Dialog {
+ public:
+  HostDialog() : Dialog(SampleTemplate()) {
+    OnCommandId(2565, [this] { dup_check = 1; });
+    OnCommandId(2564, [this] { dup_check = 0; });
+  }
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    SetDlgItemText(2548, "9000");
+    CheckRadioButton(2564, 2565, 2564);
+    return true;
+  }
+  void DoDataExchange(DataExchange& dx) override {
+    dx.Text(2550, host);
+    dx.Text(2568, password);
+  }
+  void OnOK() override {
+    UpdateData(true);
+    if (host.empty()) {
+      Ui().MessageBox(GetSafeHwnd(), "\nホスト名または、IPアドレスを入力してください。\n",
+                      "エラー", MB_ICONEXCLAMATION);
+      return;  // stays open
+    }
+    EndDialog(IDOK);
+  }
+  bool PreTranslateMessage(const Message& m) override {
+    return swallow_keys && m.message == WM_KEYDOWN &&
+           (m.wparam == VK_RETURN || m.wparam == VK_ESCAPE);
+  }
+  std::string host;
+  std::string password;
+  int dup_check = -1;
+  bool swallow_keys = false;
+};
+
+TEST(ScriptedDialog, AnsweredModalDialogReturnsOkWithTypedText) {
+  ScriptedUi ui;
+  ui.ExpectDialog("ホスト名/IPアドレス入力")
+      .Click(IDOK)  // empty host first: refused, the dialog stays open
+      .Type(2550, "192.0.2.10")
+      .Type(2568, "12a345")  // digits only, four at most
+      .Click(2565)
+      .Inspect([](Dialog& d) {
+        EXPECT_TRUE(d.IsDlgButtonChecked(2565));
+        EXPECT_FALSE(d.IsDlgButtonChecked(2564));  // the auto radio cleared its partner
+        EXPECT_EQ(d.GetDlgItemText(2548), "9000");
+      })
+      .Click(IDOK);
+  ui.ExpectMessageBox("\nホスト名または、IPアドレスを入力してください。\n", "エラー",
+                      MB_ICONEXCLAMATION, IDOK);
+  HostDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.host, "192.0.2.10");
+  EXPECT_EQ(dlg.password, "1234");
+  EXPECT_EQ(dlg.dup_check, 1);
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(ui.FindWindow("ホスト名/IPアドレス入力"), kNoWindow);  // gone after the run
+  ASSERT_EQ(ui.Transcript(ScriptedUi::Kind::Dialog).size(), 1u);
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::Dialog)[0].result, IDOK);
+}
+
+TEST(ScriptedDialog, KeysAndCloseBoxTakeTheCancelPath) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogScript&)> script;
+    bool swallow;
+    int result;
+  };
+  const Case cases[] = {
+      {"escape", [](DialogScript& s) { s.Key(VK_ESCAPE); }, false, IDCANCEL},
+      {"enter presses the default button",
+       [](DialogScript& s) { s.Type(2550, "pbx").Key(VK_RETURN); }, false, IDOK},
+      {"close box", [](DialogScript& s) { s.Close(); }, false, IDCANCEL},
+      {"keys swallowed, then cancel",
+       [](DialogScript& s) { s.Key(VK_ESCAPE).Key(VK_RETURN).Click(IDCANCEL); }, true, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    c.script(ui.ExpectDialog(375));
+    HostDialog dlg;
+    dlg.swallow_keys = c.swallow;
+    EXPECT_EQ(dlg.DoModal(), c.result);
+  }
+}
+
+TEST(ScriptedDialog, ScriptThatCannotBePlayedFailsClearly) {
+  {
+    ScriptedUi ui;
+    ui.ExpectDialog(375).Type(2548, "80");  // the port edit is hidden
+    HostDialog dlg;
+    try {
+      dlg.DoModal();
+      FAIL() << "no failure";
+    } catch (const ScriptFailure& f) {
+      EXPECT_NE(std::string(f.what()).find("control 2548 cannot be used"), std::string::npos);
+    }
+  }
+  {
+    ScriptedUi ui;
+    ui.ExpectDialog(375).Type(2550, "pbx");  // never closes the dialog
+    HostDialog dlg;
+    EXPECT_THROW(dlg.DoModal(), ScriptFailure);
+  }
+  {
+    ScriptedUi ui;
+    ui.ExpectDialog("メニュー選択").Click(IDCANCEL);  // a different dialog comes
+    HostDialog dlg;
+    EXPECT_THROW(dlg.DoModal(), ScriptFailure);
+    ui.Verify();  // the mismatched expectation was used up
+  }
+}
+
+// A progress-style modeless dialog: found by caption even while hidden, it takes posted
+// messages, swallows Enter and Escape, and has no close box.
+class ProgressDialog : public Dialog {
+ public:
+  static DialogTemplate Template() {
+    DialogTemplate t;
+    t.id = 339;
+    t.caption = "データ通信実行中";
+    t.width = 159;
+    t.height = 75;
+    t.style = ds::kCaption | ds::kModalFrame | ds::kSystemModal | ds::kOverlapped;
+    t.controls = {{2164, ControlKind::Progress, "", {16, 45, 129, 15}, cs::kSmooth | cs::kBorder},
+                  {1009, ControlKind::Edit, "", {115, 32, 15, 12}, cs::kReadOnly | cs::kRight}};
+    return t;
+  }
+  ProgressDialog() : Dialog(Template()) {}
+  bool OnInitDialog() override {
+    SetProgressRange(2164, 0, 100);
+    SetProgressPos(2164, 0);
+    SetDlgItemText(1009, "0");
+    return true;
+  }
+  LResult WindowProc(unsigned m, WParam w, LParam l) override {
+    if (m == WM_USER + 100) {
+      SetProgressPos(2164, static_cast<int>(w));
+      SetDlgItemText(1009, std::to_string(GetProgressPos(2164)));
+    }
+    return Dialog::WindowProc(m, w, l);
+  }
+  bool PreTranslateMessage(const Message& m) override {
+    return m.message == WM_KEYDOWN && (m.wparam == VK_RETURN || m.wparam == VK_ESCAPE);
+  }
+};
+
+TEST(ModelessDialog, CreateShowPostHideDestroy) {
+  ScriptedUi ui;
+  ProgressDialog dlg;
+  ASSERT_TRUE(dlg.CreateModeless());
+  EXPECT_FALSE(dlg.IsVisible());
+  WindowHandle h = ui.FindWindow("データ通信実行中");
+  ASSERT_EQ(h, dlg.GetSafeHwnd());  // hidden windows are found too
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(dlg.IsVisible());
+
+  ui.PostMessage(h, WM_USER + 100, 150, 0);
+  EXPECT_EQ(dlg.GetDlgItemText(1009), "0");
+  ui.PumpOneMessage();
+  EXPECT_EQ(dlg.GetProgressPos(2164), 100);  // the bar's range caps it
+  EXPECT_EQ(dlg.GetDlgItemText(1009), "100");
+
+  EXPECT_TRUE(dlg.UserPressesKey(VK_RETURN));
+  EXPECT_TRUE(dlg.UserPressesKey(VK_ESCAPE));
+  EXPECT_FALSE(dlg.HasEnded());
+  EXPECT_FALSE(dlg.UserCloses());  // no system menu, no close box
+
+  ui.EnableWindow(h, false);
+  EXPECT_FALSE(dlg.IsEnabled());
+  EXPECT_FALSE(dlg.UserPressesKey(VK_RETURN));
+  ui.EnableWindow(h, true);
+
+  dlg.ShowWindow(SW_HIDE);
+  dlg.DestroyWindow();
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(ui.FindWindow("データ通信実行中"), kNoWindow);
+  EXPECT_FALSE(ui.PostMessage(h, WM_USER + 100, 1, 0));
+  auto enabled = ui.Transcript(ScriptedUi::Kind::Enabled);
+  ASSERT_EQ(enabled.size(), 2u);
+  EXPECT_FALSE(enabled[0].on);
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::ModelessDestroyed).size(), 1u);
+}
+
+TEST(ModelessDialog, GreyedCloseItemAndDisabledButtonsStopTheUser) {
+  ScriptedUi ui;
+  DialogTemplate t = SampleTemplate();
+  Dialog dlg(t);
+  ASSERT_TRUE(dlg.CreateModeless());
+  dlg.EnableCloseItem(false);
+  dlg.EnableControl(IDCANCEL, false);
+  EXPECT_FALSE(dlg.UserCloses());
+  EXPECT_FALSE(dlg.UserClicks(IDCANCEL));
+  EXPECT_FALSE(dlg.HasEnded());
+  dlg.EnableCloseItem(true);
+  EXPECT_TRUE(dlg.UserCloses());
+  EXPECT_TRUE(dlg.HasEnded());
+  EXPECT_EQ(dlg.ModalResult(), IDCANCEL);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "unitlink/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "unitlink/host_text.h"
+
+namespace {
+
+// A raw socket bound to a loopback address and a free port.
+int RawLoopback(const char* address = "127.0.0.1") {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, address, &a.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "bind " << address;
+  return fd;
+}
+
+int PortOf(int fd) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  return ntohs(a.sin_port);
+}
+
+bool RawConnect(int fd, int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  return connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+// A CTcpSocket connected over loopback to a raw peer the test writes with.
+struct Connected {
+  CTcpSocket socket;
+  int peer = -1;
+
+  Connected() {
+    const int listener = RawLoopback();
+    listen(listener, 1);
+    EXPECT_EQ(socket.Create(CTcpSocket::kStream), 1);
+    EXPECT_EQ(socket.Connect("127.0.0.1", PortOf(listener)), 1);
+    peer = accept(listener, nullptr, nullptr);
+    close(listener);
+  }
+  ~Connected() {
+    if (peer >= 0) close(peer);
+  }
+  void Write(const std::string& bytes) const {
+    ASSERT_EQ(send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+  void EndWrites() const { shutdown(peer, SHUT_WR); }
+  std::string ReadPeer(size_t n) const {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+      const ssize_t r = recv(peer, out.data() + got, n - got, 0);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return out;
+  }
+};
+
+struct LineCase {
+  const char* name;
+  std::string bytes;  // sent, then the peer stops writing
+  int size;
+  std::vector<std::string> lines;  // what successive reads return
+};
+
+TEST(TcpSocketLines, LineEndsAreCrLfOnlyAndLongLinesSplit) {
+  const LineCase cases[] = {
+      {"lf inside", "abc\ndef\r\n", 64, {"abc\ndef", ""}},
+      {"lf only at the end", "abc\n", 64, {"abc\n", ""}},
+      {"lone cr kept", "a\rb\r\n", 64, {"a\rb"}},
+      {"one byte shorter than the buffer", "1234567\r\nX\r\n", 8, {"1234567", "", "X", ""}},
+      {"longer than the buffer", "123456789\r\n", 8, {"1234567", "89"}},
+      {"peer closes mid-line", "ab", 64, {"ab", ""}},
+  };
+  for (const LineCase& c : cases) {
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (waiting ? " (ReadLine)" : " (ReadLineBlocking)"));
+      Connected link;
+      link.Write(c.bytes);
+      link.EndWrites();
+      for (const std::string& expected : c.lines) {
+        std::vector<char> buffer(c.size, 'x');
+        int timeout = 2;
+        const int n = waiting ? link.socket.ReadLine(buffer.data(), c.size, timeout)
+                              : link.socket.ReadLineBlocking(buffer.data(), c.size);
+        ASSERT_EQ(n, static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(buffer.data()), expected);
+        EXPECT_EQ(timeout, 2);
+      }
+    }
+  }
+}
+
+TEST(TcpSocketLines, TimeOutFiresAndIsToldFromAnError) {
+  Connected link;
+  link.Write("ab");
+  char buffer[64];
+  int timeout = 1;
+  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
+  EXPECT_EQ(timeout, -1);
+
+  link.socket.Close();
+  timeout = 1;
+  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
+  EXPECT_EQ(timeout, 1);
+}
+
+TEST(TcpSocketLines, TimeOutLimitsTheGapBetweenBytesNotTheLine) {
+  Connected link;
+  std::thread slow([&] {
+    for (const char c : std::string("abcdefg\r\n")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      link.Write(std::string(1, c));
+    }
+  });
+  char buffer[64];
+  int timeout = 2;  // the whole line takes longer than this
+  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), 7);
+  EXPECT_STREQ(buffer, "abcdefg");
+  EXPECT_EQ(timeout, 2);
+  slow.join();
+}
+
+TEST(TcpSocketTransfers, ChunkedSendAndReceiveCarryEveryByte) {
+  Connected link;
+  std::string data(3000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
+  EXPECT_EQ(link.ReadPeer(3000), data);
+
+  link.Write(data);
+  std::vector<char> in(3000);
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 1), 3000);
+  EXPECT_EQ(std::string(in.data(), in.size()), data);
+
+  EXPECT_EQ(link.socket.SendLine("GET / HTTP/1.1\r\n"), 18);
+  EXPECT_EQ(link.ReadPeer(18), "GET / HTTP/1.1\r\n\r\n");
+}
+
+TEST(TcpSocketTransfers, ShortCountsAndRefusedLengths) {
+  Connected link;
+  std::vector<char> in(100);
+  link.Write("0123456789");
+  EXPECT_EQ(link.socket.RecvAll(in.data(), 100, 1), 10);  // time-out: the count so far
+  EXPECT_EQ(link.socket.RecvAll(in.data(), 0, 1), 0);
+  // Announced sizes out of bounds fail at once, before anything is read.
+  EXPECT_EQ(link.socket.RecvAll(in.data(), -1, 1), -1);
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), CTcpSocket::kMaxReceiveBytes + 1, 1, 0), -1);
+  link.Write("abc");
+  link.EndWrites();
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 100, 0, 0), 3);  // the peer closed
+  EXPECT_EQ(std::string(in.data(), 3), "abc");
+}
+
+TEST(TcpSocketTransfers, SendToAClosedPeerFailsWithoutASignal) {
+  Connected link;
+  close(link.peer);
+  link.peer = -1;
+  const std::string data(200000, 'x');
+  int result = 0;
+  for (int i = 0; i < 50 && result >= 0; ++i) result = link.socket.SendWithProgress(data.data(), 200000, 0);
+  EXPECT_LT(result, 0);
+}
+
+TEST(TcpSocketLifecycle, CreateCloseAndAddresses) {
+  CTcpSocket s;
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_EQ(s.Create(CTcpSocket::kStream), 1);
+  EXPECT_EQ(s.Create(CTcpSocket::kStream), 0);
+  EXPECT_TRUE(s.IsOpen());
+  EXPECT_EQ(s.LocalAddress(), "");
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_FALSE(s.IsOpen());
+  EXPECT_EQ(s.Create(CTcpSocket::kStream), 1);  // a closed object may be created again
+
+  Connected link;
+  EXPECT_EQ(link.socket.LocalAddress(), "127.0.0.1");
+  EXPECT_EQ(link.socket.PeerAddress(), "127.0.0.1");
+  EXPECT_EQ(link.socket.SetKeepAlive(1), 1);
+}
+
+TEST(TcpSocketAccept, WaitEndsWithoutClientAndAcceptsOne) {
+  CTcpSocket listener;
+  ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(listener.Listen({0, 2}), 1);
+  CTcpSocket accepted;
+  EXPECT_EQ(listener.AcceptWithTimeout(accepted, 1), 0);
+  EXPECT_FALSE(accepted.IsOpen());
+
+  const int client = RawLoopback();
+  ASSERT_TRUE(RawConnect(client, listener.LocalPort()));
+  ASSERT_EQ(listener.AcceptWithTimeout(accepted, 1), 1);
+  send(client, "hi\r\n", 4, MSG_NOSIGNAL);
+  char buffer[16];
+  EXPECT_EQ(accepted.ReadLineBlocking(buffer, sizeof buffer), 2);
+  close(client);
+}
+
+TEST(TcpSocketAccept, ConditionalAcceptClosesOtherCallersAndWaitsOn) {
+  CTcpSocket listener;
+  ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(listener.Listen({0, 4}), 1);
+  ASSERT_EQ(listener.EnableConditionalAccept("127.0.0.1"), 1);
+
+  const int stranger = RawLoopback("127.0.0.2");
+  ASSERT_TRUE(RawConnect(stranger, listener.LocalPort()));
+  CTcpSocket accepted;
+  EXPECT_EQ(listener.AcceptWithTimeout(accepted, 1), 0);
+  char byte;
+  EXPECT_EQ(recv(stranger, &byte, 1, 0), 0);  // closed by the listener
+
+  const int second = RawLoopback("127.0.0.2");
+  const int expected = RawLoopback("127.0.0.1");
+  ASSERT_TRUE(RawConnect(second, listener.LocalPort()));
+  ASSERT_TRUE(RawConnect(expected, listener.LocalPort()));
+  ASSERT_EQ(listener.Accept(accepted), 1);
+  EXPECT_EQ(accepted.PeerAddress(), "127.0.0.1");
+  close(stranger);
+  close(second);
+  close(expected);
+}
+
+TEST(TcpSocketAccept, CloseFromAnotherThreadWakesABlockedAccept) {
+  CTcpSocket listener;
+  ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(listener.Listen({0, 2}), 1);
+  std::atomic<int> result{-1};
+  std::thread waiter([&] {
+    CTcpSocket accepted;
+    result = listener.Accept(accepted);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  listener.Close();
+  waiter.join();
+  EXPECT_EQ(result.load(), 0);
+}
+
+// Three labels of 63 letters and one of `last`: 192 + last characters.
+std::string Labels(int last) {
+  const std::string l63(63, 'a');
+  return l63 + "." + l63 + "." + l63 + "." + std::string(last, 'b');
+}
+
+TEST(HostText, NamesAndDottedAddressesOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"192.168.0.10", true}, {"main-unit", true}, {"pbx_1.office.example", true},
+      {std::string(63, 'a') + ".b", true}, {"localhost", true},
+      {"", false}, {"a b", false}, {"a\"b", false}, {"a;reboot", false}, {"a&b", false},
+      {"a|b", false}, {"$(x)", false}, {"-d", false}, {"a-.b", false}, {"a..b", false},
+      {"a.", false}, {std::string(64, 'a'), false}, {std::string("1.2.3.4\0x", 9), false},
+      {Labels(61), true},   // 253 characters in all
+      {Labels(62), false},  // 254
+  };
+  for (const auto& [host, ok] : cases) EXPECT_EQ(IsValidHostText(host), ok) << host;
+}
+
+TEST(TcpSocketConnect, RefusedHostsAndPortsGiveZero) {
+  CTcpSocket s;
+  EXPECT_EQ(s.Connect("127.0.0.1", 1), 0);  // not created
+  ASSERT_EQ(s.Create(CTcpSocket::kStream), 1);
+  EXPECT_EQ(s.Connect("127.0.0.1 ; true", 9000), 0);
+  const int unused = RawLoopback();  // bound, not listening: the connect is refused
+  EXPECT_EQ(s.Connect("127.0.0.1", PortOf(unused)), 0);
+  close(unused);
+}
+
+}  // namespace

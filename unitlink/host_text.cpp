@@ -1,0 +1,41 @@
+#include "unitlink/host_text.h"
+
+#include <arpa/inet.h>
+
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxHostChars = 253;
+constexpr size_t kMaxLabelChars = 63;
+
+bool IsLabelChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+bool IsHostName(std::string_view host) {
+  if (host.empty() || host.size() > kMaxHostChars) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = host.find('.', start);
+    const std::string_view label = host.substr(start, dot == std::string_view::npos ? host.npos : dot - start);
+    if (label.empty() || label.size() > kMaxLabelChars) return false;
+    if (label.front() == '-' || label.back() == '-') return false;
+    for (const char c : label) {
+      if (!IsLabelChar(c)) return false;
+    }
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+bool IsDottedIpv4(std::string_view host) {
+  if (host.find('\0') != std::string_view::npos) return false;
+  in_addr addr{};
+  return inet_pton(AF_INET, std::string(host).c_str(), &addr) == 1;
+}
+
+}  // namespace
+
+bool IsValidHostText(std::string_view host) { return IsHostName(host) || IsDottedIpv4(host); }

@@ -1,0 +1,103 @@
+// One IPv4 socket. Both network users go through it: the link to the main unit (waits with
+// time-outs, line reads, transfers that report progress) and the browser editing server
+// (blocking operations only). The class keeps no receive buffer: what has not been asked for
+// stays in the system's buffer, so header lines and the body can be read from one socket.
+//
+// Time-outs are whole seconds and limit the wait for the next byte or chunk, not the whole
+// transfer; 0 or less waits without limit.
+#pragma once
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// 0 when the socket library is ready (always, here); released once at exit.
+int SocketStartup();
+void SocketCleanup();
+
+class CTcpSocket {
+ public:
+  static constexpr int kStream = 1;           // the one socket type in use
+  static constexpr int kChunkBytes = 1024;    // transfers with progress go in such chunks
+  static constexpr int kAcceptWaitSeconds = 10;
+  // No receive accepts a length above this, whatever a peer announces.
+  static constexpr int kMaxReceiveBytes = 16 * 1024 * 1024;
+
+  struct ListenParams {
+    uint16_t port;  // host order; 0 takes a free port (see LocalPort)
+    int backlog;
+  };
+
+  CTcpSocket() = default;
+  ~CTcpSocket();
+  CTcpSocket(const CTcpSocket&) = delete;
+  CTcpSocket& operator=(const CTcpSocket&) = delete;
+
+  // 1 = open; 0 when already open (it stays open) or the system refuses. The type is kept.
+  int Create(int type);
+  void SetOwnerWindow(void* window) { ownerWindow_ = window; }
+  // Address reuse, bind on all interfaces, listen. A bind or listen failure shows its message
+  // over the owner window. 0 on failure; the socket is left for the caller to close.
+  int Listen(const ListenParams& params);
+  // Blocking accept; the target gets the connection, the peer address and this socket's type.
+  int Accept(CTcpSocket& target);
+  // As Accept, after waiting at most `waitSeconds` for a connection: 0 when none came.
+  int AcceptWithTimeout(CTcpSocket& target, int waitSeconds = kAcceptWaitSeconds);
+  // Validates the host text, has the host's ARP entry deleted, resolves and connects.
+  int Connect(const std::string& host, int port);
+
+  int Recv(char* buffer, int size);
+  int Send(const char* data, int length);
+  // The text and CR LF in one send; the send's result.
+  int SendLine(const std::string& text);
+  // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
+  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error.
+  int ReadLineBlocking(char* buffer, int size);
+  // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
+  // result is -1 and `timeout` is set to -1.
+  int ReadLine(char* buffer, int size, int& timeout);
+  // Receives up to `length` bytes; a time-out or a closing peer gives the short count.
+  int RecvAll(char* buffer, int length, int timeout);
+  // As RecvAll in chunks, posting the running total as progress when `progress` is 1.
+  int RecvWithProgress(char* buffer, int length, int timeout, int progress);
+  // Sends in chunks, posting the running total after every chunk but the first when
+  // `progress` is 1; the total, or the failing send's negative result.
+  int SendWithProgress(const char* data, int length, int progress);
+
+  int SetKeepAlive(int on);
+  int Close();  // always 1; wakes a thread blocked in Accept on this socket
+
+  // Dotted local address; "" when the socket is neither bound nor connected.
+  std::string LocalAddress() const;
+  // Dotted address of the connected peer; "" when there is none.
+  std::string PeerAddress() const;
+  // Local port in host order, 0 when unbound.
+  int LocalPort() const;
+  bool IsOpen() const { return handle_.load() >= 0; }
+
+  // After this, the accepts on this listening socket keep only connections from that dotted
+  // address; others are closed at once and the wait goes on.
+  int EnableConditionalAccept(const std::string& address);
+
+ private:
+  enum class WaitResult { kReady, kTimeout, kFailed, kNotReady };
+  static WaitResult WaitReadable(int fd, int seconds);
+  bool AcceptCondition(const std::string& callerAddress) const;
+  void Adopt(int fd, const sockaddr_in& peer, int type);
+  int ReadLineImpl(char* buffer, int size, int* timeout);
+  int RecvChunks(char* buffer, int length, int timeout, int chunk, int progress);
+
+  // The seams to the platform: progress posts, the ARP utility, pauses, messages.
+  static void PostProgress(int total);
+  static void DeleteArpEntry(const std::string& host);
+  static void Pause(int milliseconds);
+  void ShowError(const std::string& text) const;
+
+  std::atomic<int> handle_{-1};
+  int type_ = 0;
+  sockaddr_in peer_{};
+  void* ownerWindow_ = nullptr;
+  std::optional<std::string> acceptOnlyFrom_;
+};
