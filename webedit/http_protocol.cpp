@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/system.h"
+#include "unitlink/text_codec.h"
+
 const char* const kHeaderNames[kHeaderSlotCount] = {
     "Date: ",          "Pragma: ",         "Accept: ",     "Accept-Charset: ",
     "Accept-Encoding: ", "Accept-Language: ", "Host: ",      "User-Agent: ",
@@ -61,16 +64,6 @@ const char kRefreshDocument[] =
 const char kLoopbackAddress[] = "127.0.0.1";
 const char kLocalHostName[] = "localhost";
 
-std::time_t SystemClock() { return std::time(nullptr); }
-HttpClock g_clock = SystemClock;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return static_cast<unsigned char>(c);  // not a digit: the byte itself
-}
-
 std::string Trim(const std::string& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -115,23 +108,6 @@ std::string CHttpRequestInfo::GetQueryValue(const std::string& name) const {
   return std::string();
 }
 
-std::string UrlDecodeText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size()) {
-      out += static_cast<char>((HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])) & 0xFF);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 int ParseQueryString(const std::string& query, CHttpRequestInfo& info) {
   int count = 0;
   size_t start = 0;
@@ -141,7 +117,7 @@ int ParseQueryString(const std::string& query, CHttpRequestInfo& info) {
     std::string piece = query.substr(start, end - start);
     size_t eq = piece.find('=');
     if (eq != std::string::npos) {
-      info.AddQueryPair(UrlDecodeText(piece.substr(0, eq)), UrlDecodeText(piece.substr(eq + 1)));
+      info.AddQueryPair(CTextCodec::UrlDecode(piece.substr(0, eq)), CTextCodec::UrlDecode(piece.substr(eq + 1)));
       ++count;
     }
     start = end + 1;
@@ -159,7 +135,7 @@ bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestIn
     ParseQueryString(target.substr(question + 1), info);
     target.resize(question);
   }
-  path = UrlDecodeText(target);
+  path = CTextCodec::UrlDecode(target);
   for (char& c : path)
     if (c == '/') c = '\\';
   return true;
@@ -227,21 +203,9 @@ const char* StatusText(int code) {
   return kStatusRows[0].text;
 }
 
-void SetHttpClock(HttpClock clock) { g_clock = clock ? clock : SystemClock; }
-
 std::string FormatResponseHeader(int status, int kind, long length, const std::string& serverName) {
-  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::time_t now = g_clock();
-  std::tm gmt{};
-  gmtime_r(&now, &gmt);
-  // Written by hand: the C library's day and month names follow the locale.
-  char date[64];
-  std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[gmt.tm_wday], gmt.tm_mday,
-                kMonths[gmt.tm_mon], gmt.tm_year + 1900, gmt.tm_hour, gmt.tm_min, gmt.tm_sec);
   std::string header = std::string("HTTP/1.0 ") + StatusText(status) + "\r\n";
-  header += std::string("Date: ") + date + "\r\n";
+  header += "Date: " + platform::HttpDateNow() + "\r\n";
   header += "Server: " + serverName + "\r\n";
   if (length > 0) {
     header += std::string("Content-Type: ") + ContentTypeText(kind) + "\r\n";

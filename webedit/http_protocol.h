@@ -1,7 +1,6 @@
 // The editor's side of HTTP/1.0: request lines, header lines, status lines, content kinds,
 // response headers, the refresh document and the checks that keep requests local.
 #pragma once
-#include <ctime>
 #include <string>
 
 // Header slots of a request, in their fixed order.
@@ -46,10 +45,6 @@ class CHttpRequestInfo {
   std::string values_[kMaxQueryPairs];
 };
 
-// "+" is a blank, "%" and two hexadecimal digits that byte; a "%" without two characters
-// after it is kept as it is.
-std::string UrlDecodeText(const std::string& text);
-
 // Splits "GET /path?query HTTP/1.0": false when the line holds no blank. The path is
 // url-decoded with "/" turned into a backslash.
 bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestInfo& info);
@@ -78,11 +73,8 @@ int ContentKindForPath(const std::string& path);
 const char* ContentTypeText(int kind);
 const char* StatusText(int code);
 
-// Where the Date header takes its time from (tests fix it).
-using HttpClock = std::time_t (*)();
-void SetHttpClock(HttpClock clock);
-
-// The status line and headers, each line ending in CR LF, and the empty line.
+// The status line and headers, each line ending in CR LF, and the empty line. The Date is
+// the platform clock's time.
 std::string FormatResponseHeader(int status, int kind, long length, const std::string& serverName);
 // The short document that follows the answer to a form post.
 std::string RefreshDocument(const std::string& target);
