@@ -65,6 +65,6 @@ class EditorDataPort {
   virtual DuplicateReport Duplicates() = 0;
 };
 
-// The installed port (a port that refuses everything when none is installed).
+// The installed port; the one over the phone-book store when none is installed.
 EditorDataPort& EditorData();
 void SetEditorData(EditorDataPort* port);

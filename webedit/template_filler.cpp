@@ -92,6 +92,7 @@ class PageFiller {
   InputType type_ = InputType::None;
   std::string name_;
   std::string templateValue_;
+  bool closing_ = false;  // an end tag such as "</option>" gets no attributes
   char last_ = 0;
 };
 
@@ -149,7 +150,7 @@ void PageFiller::EndOfTag() {
   bool looksUp = type_ == InputType::Radio || type_ == InputType::Checkbox || type_ == InputType::Text ||
                  tag_ == TagKind::Select;
   if (looksUp) current_ = LookUp();
-  if (tag_ != TagKind::Input && tag_ != TagKind::Option) return;
+  if (closing_ || (tag_ != TagKind::Input && tag_ != TagKind::Option)) return;
   if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
     out_ += " value=\"" + templateValue_ + "\"";
     if (current_ == templateValue_) out_ += tag_ == TagKind::Option ? " selected " : " checked ";
@@ -177,6 +178,7 @@ int PageFiller::Run() {
     switch (kind) {
       case kTokenChar:
         if (last_ != '=') {
+          if (text_[pos] == '/' && tag_ == TagKind::None && last_ == '<') closing_ = true;
           last_ = text_[pos];
           if (attribute_ != Attribute::Value) Write(pos, next);
         } else {
@@ -211,6 +213,7 @@ int PageFiller::Run() {
         attribute_ = Attribute::None;
         type_ = InputType::None;
         templateValue_.clear();
+        closing_ = false;
         last_ = 0;  // an unquoted value of another tag must not reach the next one
         Write(pos, next);
         break;
