@@ -4,7 +4,6 @@
 
 namespace {
 
-const uint8_t* Bytes(const PhoneBookText& record) { return reinterpret_cast<const uint8_t*>(record.bytes); }
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
 static_assert(kPhoneBookTextSize == kTextRecordSize);

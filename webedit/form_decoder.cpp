@@ -205,7 +205,7 @@ void AppendField(std::string& out, const CommandFieldLimits& limits, int field, 
 // "*" and the digit pieces of an "h" name: "_" separates, "s" writes the piece twice, and the
 // name ends at "=", "n" or the end. Returns the character that ended it.
 char CommandFromPostName(std::string& out, const std::string& name) {
-  out = "*";
+  out.assign(1, '*');
   std::string piece;
   for (size_t i = 1; i < name.size(); ++i) {
     char c = name[i];
