@@ -12,8 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/arp.h"
+#include "platform/system.h"
+#include "platform/ui.h"
 #include "unitlink/host_text.h"
-#include "unitlink/trace.h"
+#include "unitlink/progress.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr int kPauseBeforeBodyMs = 1000;   // the receives pause once before the
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
+constexpr char kErrorCaption[] = "エラー";
 
 // Milliseconds of the monotonic clock (the time-outs are measured on it).
 long long NowMs() {
@@ -361,14 +365,16 @@ int CTcpSocket::EnableConditionalAccept(const std::string& address) {
 
 // ---- seams to the platform ----
 
-void CTcpSocket::PostProgress(int total) { TraceSink("progress %d", total); }
-
-void CTcpSocket::DeleteArpEntry(const std::string& host) { TraceSink("arp -d %s", host.c_str()); }
-
-void CTcpSocket::Pause(int milliseconds) {
-  timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+void CTcpSocket::PostProgress(int total) {
+  platform::UiPort& ui = platform::Ui();
+  const platform::WindowHandle window = ui.FindWindow(kCommProgressCaption);
+  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(total), 0);
 }
 
-void CTcpSocket::ShowError(const std::string& text) const { TraceSink("%s", text.c_str()); }
+void CTcpSocket::DeleteArpEntry(const std::string& host) { platform::DeleteArpEntry(host); }
+
+void CTcpSocket::Pause(int milliseconds) { platform::Sleep(milliseconds); }
+
+void CTcpSocket::ShowError(const std::string& text) const {
+  platform::Ui().MessageBox(ownerWindow_, text, kErrorCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui.h"
+
 // 0 when the socket library is ready (always, here); released once at exit.
 int SocketStartup();
 void SocketCleanup();
@@ -38,7 +40,7 @@ class CTcpSocket {
 
   // 1 = open; 0 when already open (it stays open) or the system refuses. The type is kept.
   int Create(int type);
-  void SetOwnerWindow(void* window) { ownerWindow_ = window; }
+  void SetOwnerWindow(platform::WindowHandle window) { ownerWindow_ = window; }
   // Address reuse, bind on all interfaces, listen. A bind or listen failure shows its message
   // over the owner window. 0 on failure; the socket is left for the caller to close.
   int Listen(const ListenParams& params);
@@ -90,7 +92,7 @@ class CTcpSocket {
   int ReadLineImpl(char* buffer, int size, int* timeout);
   int RecvChunks(char* buffer, int length, int timeout, int chunk, int progress);
 
-  // The seams to the platform: progress posts, the ARP utility, pauses, messages.
+  // What the socket asks of the platform: progress posts, the ARP utility, pauses, messages.
   static void PostProgress(int total);
   static void DeleteArpEntry(const std::string& host);
   static void Pause(int milliseconds);
@@ -99,6 +101,6 @@ class CTcpSocket {
   std::atomic<int> handle_{-1};
   int type_ = 0;
   sockaddr_in peer_{};
-  void* ownerWindow_ = nullptr;
+  platform::WindowHandle ownerWindow_ = platform::kNoWindow;
   std::optional<std::string> acceptOnlyFrom_;
 };

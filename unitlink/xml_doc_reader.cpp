@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -110,7 +111,7 @@ int CXmlDocReader::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return 0;
+  if (in.bad() || text.size() > static_cast<size_t>(INT_MAX)) return 0;
 
   InitParserOnce();
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();

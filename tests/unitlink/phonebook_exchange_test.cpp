@@ -130,6 +130,31 @@ TEST(SysTanToCsv, BothFormsGiveTheLocalLines) {
             std::string("短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n") + "\r\n");
 }
 
+// A pulled body stored as the bytes that arrived reads the same with CR LF or bare LF line
+// ends; the CR CR LF that a line-feed conversion of a CR LF body makes would break the lines.
+TEST(SysTanToCsv, StoredBodyLineEndsAndTheResult) {
+  const std::string crlf = ReadFile(kFixtures + "unit-sys-tan-comma.xml");
+  const std::string lf = SjisReplaceAll(crlf, "\r\n", "\n");
+  const std::string crcrlf = SjisReplaceAll(crlf, "\r\n", "\r\r\n");
+  auto convert = [](const std::string& body) {
+    const std::string path = std::string(SD_BINARY_DIR) + "/pulled-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
+    std::ofstream(path, std::ios::binary) << body;
+    CXmlDocReader reader;
+    EXPECT_EQ(reader.Load(path), 1);
+    std::FILE* out = std::tmpfile();
+    SysTanToCsv(reader.GetElementsByTagName("systan"), out, kCommaForm);
+    const std::string result = ReadBack(out);
+    std::fclose(out);
+    std::remove(path.c_str());
+    return result;
+  };
+  const std::string expected = convert(crlf);
+  EXPECT_NE(expected.find("\r\n000,0312345678,"), std::string::npos);
+  EXPECT_EQ(convert(lf), expected);
+  EXPECT_NE(convert(crcrlf), expected);
+}
+
 TEST(TelTanToCsv, BothFormsGiveTheLocalLines) {
   const std::string expected = std::string("収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n") +
                                "101,980,0311112222,ピアノ,ﾋﾟｱﾉ\r\n"

@@ -10,9 +10,49 @@
 #include <thread>
 #include <vector>
 
+#include "platform/arp.h"
+#include "platform/scripted_ui.h"
+#include "platform/system.h"
 #include "unitlink/host_text.h"
+#include "unitlink/progress.h"
 
 namespace {
+
+using platform::ScriptedUi;
+
+// Every test runs with a scripted user, records the ARP deletions instead of running the
+// utility, and records the pauses instead of sleeping.
+class SocketTest : public ::testing::Test {
+ protected:
+  SocketTest() : sleeper_([this](int ms) { pauses.push_back(ms); }) {
+    platform::SetArpDeleter([this](const std::string& host) { arpHosts.push_back(host); });
+  }
+  ~SocketTest() override { platform::SetArpDeleter(nullptr); }
+
+  ScriptedUi ui;
+  std::vector<std::string> arpHosts;
+  std::vector<int> pauses;
+
+ private:
+  platform::ScopedSleeper sleeper_;
+};
+
+// The communication progress dialog as the link finds it.
+class ProgressWindow : public platform::Window {
+ public:
+  ProgressWindow() {
+    SetCaption(kCommProgressCaption);
+    RegisterWindow();
+  }
+};
+
+std::vector<platform::WParam> PostedSteps(const ScriptedUi& ui) {
+  std::vector<platform::WParam> steps;
+  for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
+    if (e.message.message == WM_PRG_STEP && e.message.lparam == 0) steps.push_back(e.message.wparam);
+  }
+  return steps;
+}
 
 // A raw socket bound to a loopback address and a free port.
 int RawLoopback(const char* address = "127.0.0.1") {
@@ -79,7 +119,7 @@ struct LineCase {
   std::vector<std::string> lines;  // what successive reads return
 };
 
-TEST(TcpSocketLines, LineEndsAreCrLfOnlyAndLongLinesSplit) {
+TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
   const LineCase cases[] = {
       {"lf inside", "abc\ndef\r\n", 64, {"abc\ndef", ""}},
       {"lf only at the end", "abc\n", 64, {"abc\n", ""}},
@@ -107,7 +147,7 @@ TEST(TcpSocketLines, LineEndsAreCrLfOnlyAndLongLinesSplit) {
   }
 }
 
-TEST(TcpSocketLines, TimeOutFiresAndIsToldFromAnError) {
+TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
   Connected link;
   link.Write("ab");
   char buffer[64];
@@ -121,7 +161,7 @@ TEST(TcpSocketLines, TimeOutFiresAndIsToldFromAnError) {
   EXPECT_EQ(timeout, 1);
 }
 
-TEST(TcpSocketLines, TimeOutLimitsTheGapBetweenBytesNotTheLine) {
+TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
   Connected link;
   std::thread slow([&] {
     for (const char c : std::string("abcdefg\r\n")) {
@@ -135,9 +175,19 @@ TEST(TcpSocketLines, TimeOutLimitsTheGapBetweenBytesNotTheLine) {
   EXPECT_STREQ(buffer, "abcdefg");
   EXPECT_EQ(timeout, 2);
   slow.join();
+
+  // A time-out of 0 waits without limit.
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    link.Write("late\r\n");
+  });
+  timeout = 0;
+  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), 4);
+  EXPECT_EQ(timeout, 0);
+  late.join();
 }
 
-TEST(TcpSocketTransfers, ChunkedSendAndReceiveCarryEveryByte) {
+TEST_F(SocketTest, TcpSocketTransfers_ChunkedSendAndReceiveCarryEveryByte) {
   Connected link;
   std::string data(3000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
@@ -153,22 +203,24 @@ TEST(TcpSocketTransfers, ChunkedSendAndReceiveCarryEveryByte) {
   EXPECT_EQ(link.ReadPeer(18), "GET / HTTP/1.1\r\n\r\n");
 }
 
-TEST(TcpSocketTransfers, ShortCountsAndRefusedLengths) {
+TEST_F(SocketTest, TcpSocketTransfers_ShortCountsAndRefusedLengths) {
   Connected link;
   std::vector<char> in(100);
   link.Write("0123456789");
   EXPECT_EQ(link.socket.RecvAll(in.data(), 100, 1), 10);  // time-out: the count so far
-  EXPECT_EQ(link.socket.RecvAll(in.data(), 0, 1), 0);
+  EXPECT_EQ(link.socket.RecvAll(in.data(), 0, 1), 0);     // pauses, then returns 0
+  EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
   // Announced sizes out of bounds fail at once, before anything is read.
   EXPECT_EQ(link.socket.RecvAll(in.data(), -1, 1), -1);
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), CTcpSocket::kMaxReceiveBytes + 1, 1, 0), -1);
+  EXPECT_EQ(pauses.size(), 2u);
   link.Write("abc");
   link.EndWrites();
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 100, 0, 0), 3);  // the peer closed
   EXPECT_EQ(std::string(in.data(), 3), "abc");
 }
 
-TEST(TcpSocketTransfers, SendToAClosedPeerFailsWithoutASignal) {
+TEST_F(SocketTest, TcpSocketTransfers_SendToAClosedPeerFailsWithoutASignal) {
   Connected link;
   close(link.peer);
   link.peer = -1;
@@ -178,7 +230,51 @@ TEST(TcpSocketTransfers, SendToAClosedPeerFailsWithoutASignal) {
   EXPECT_LT(result, 0);
 }
 
-TEST(TcpSocketLifecycle, CreateCloseAndAddresses) {
+TEST_F(SocketTest, TcpSocketTransfers_ProgressPostsPerChunkToTheProgressDialog) {
+  const ProgressWindow progress;
+  Connected link;
+  const std::string data(3000, 'd');
+  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
+  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));  // not the first chunk
+  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 1000, 1), 1000);
+  EXPECT_EQ(PostedSteps(ui).size(), 2u);
+  link.ReadPeer(4000);
+
+  link.Write(data);
+  std::vector<char> in(3000);
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 1), 3000);
+  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000, 1024, 2048, 3000}));
+  EXPECT_EQ(pauses, std::vector<int>{1000});  // one pause before the first wait
+
+  link.Write(data);
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 0), 3000);  // flag 0: no posts
+  EXPECT_EQ(PostedSteps(ui).size(), 5u);
+}
+
+TEST_F(SocketTest, TcpSocketTransfers_NoProgressDialogNoPost) {
+  Connected link;
+  const std::string data(3000, 'd');
+  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
+  EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty());
+}
+
+TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
+  CTcpSocket first;
+  ASSERT_EQ(first.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(first.Listen({0, 2}), 1);
+  CTcpSocket second;
+  ASSERT_EQ(second.Create(CTcpSocket::kStream), 1);
+  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(EADDRINUSE), "エラー",
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
+  EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}), 0);
+  ui.Verify();
+  EXPECT_TRUE(second.IsOpen());  // the caller closes it
+
+  CTcpSocket none;
+  EXPECT_EQ(none.Listen({0, 2}), 0);  // not created: no message
+}
+
+TEST_F(SocketTest, TcpSocketLifecycle_CreateCloseAndAddresses) {
   CTcpSocket s;
   EXPECT_EQ(s.Close(), 1);
   EXPECT_EQ(s.Create(CTcpSocket::kStream), 1);
@@ -196,7 +292,7 @@ TEST(TcpSocketLifecycle, CreateCloseAndAddresses) {
   EXPECT_EQ(link.socket.SetKeepAlive(1), 1);
 }
 
-TEST(TcpSocketAccept, WaitEndsWithoutClientAndAcceptsOne) {
+TEST_F(SocketTest, TcpSocketAccept_WaitEndsWithoutClientAndAcceptsOne) {
   CTcpSocket listener;
   ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
   ASSERT_EQ(listener.Listen({0, 2}), 1);
@@ -213,7 +309,7 @@ TEST(TcpSocketAccept, WaitEndsWithoutClientAndAcceptsOne) {
   close(client);
 }
 
-TEST(TcpSocketAccept, ConditionalAcceptClosesOtherCallersAndWaitsOn) {
+TEST_F(SocketTest, TcpSocketAccept_ConditionalAcceptClosesOtherCallersAndWaitsOn) {
   CTcpSocket listener;
   ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
   ASSERT_EQ(listener.Listen({0, 4}), 1);
@@ -237,7 +333,7 @@ TEST(TcpSocketAccept, ConditionalAcceptClosesOtherCallersAndWaitsOn) {
   close(expected);
 }
 
-TEST(TcpSocketAccept, CloseFromAnotherThreadWakesABlockedAccept) {
+TEST_F(SocketTest, TcpSocketAccept_CloseFromAnotherThreadWakesABlockedAccept) {
   CTcpSocket listener;
   ASSERT_EQ(listener.Create(CTcpSocket::kStream), 1);
   ASSERT_EQ(listener.Listen({0, 2}), 1);
@@ -271,14 +367,23 @@ TEST(HostText, NamesAndDottedAddressesOnly) {
   for (const auto& [host, ok] : cases) EXPECT_EQ(IsValidHostText(host), ok) << host;
 }
 
-TEST(TcpSocketConnect, RefusedHostsAndPortsGiveZero) {
+TEST_F(SocketTest, TcpSocketConnect_BadHostTextStartsNothing) {
   CTcpSocket s;
-  EXPECT_EQ(s.Connect("127.0.0.1", 1), 0);  // not created
   ASSERT_EQ(s.Create(CTcpSocket::kStream), 1);
-  EXPECT_EQ(s.Connect("127.0.0.1 ; true", 9000), 0);
+  for (const char* host : {"127.0.0.1 ; true", "a\"b", "-d", "a b", ""}) EXPECT_EQ(s.Connect(host, 9000), 0) << host;
+  EXPECT_TRUE(arpHosts.empty());
+
   const int unused = RawLoopback();  // bound, not listening: the connect is refused
   EXPECT_EQ(s.Connect("127.0.0.1", PortOf(unused)), 0);
   close(unused);
+  EXPECT_EQ(arpHosts, std::vector<std::string>{"127.0.0.1"});  // asked before connecting
+
+  CTcpSocket byName;  // a name resolves too
+  ASSERT_EQ(byName.Create(CTcpSocket::kStream), 1);
+  const int listener = RawLoopback();
+  listen(listener, 1);
+  EXPECT_EQ(byName.Connect("localhost", PortOf(listener)), 1);
+  close(listener);
 }
 
 }  // namespace
