@@ -49,8 +49,8 @@ void TakeEditBuffers(const char* row) {
 }
 
 bool MyRangeOk(const PhoneBookLayout& layout, int first_position, int first_number) {
-  return first_position >= kFirstPagePosition && first_position <= kLastPagePosition &&
-         first_number >= layout.first_speed_dial && first_number <= kLastSpeedDial;
+  return IsPagePosition(first_position) && first_number >= layout.first_speed_dial &&
+         first_number <= kLastSpeedDial;
 }
 
 }  // namespace

@@ -78,27 +78,26 @@ const char* KanaName(int s) {
 }
 uint8_t BucketOf(int s) { return ReadingBucketOf[static_cast<uint8_t>(KanaName(s)[0])]; }
 
+bool IsHead(const Ring& r, int s) {
+  for (int k = 0; k < kReadingBuckets; ++k)
+    if (Head(r, k) == s) return true;
+  return false;
+}
+
 uint16_t FirstHead(const Ring& r) {
   for (int k = 0; k < kReadingBuckets; ++k)
     if (Head(r, k) != 0) return Head(r, k);
   return 0;
 }
 
-void InsertBefore(int table, int s, int b) {
-  int p = Prev(table, b);
-  SetPrev(table, s, p);
-  SetNext(table, s, b);
-  SetNext(table, p, s);
-  SetPrev(table, b, s);
+void InsertBetween(int table, int s, int prev, int next) {
+  SetPrev(table, s, prev);
+  SetNext(table, s, next);
+  SetNext(table, prev, s);
+  SetPrev(table, next, s);
 }
-
-void InsertAfter(int table, int s, int b) {
-  int n = Next(table, b);
-  SetPrev(table, s, b);
-  SetNext(table, s, n);
-  SetPrev(table, n, s);
-  SetNext(table, b, s);
-}
+void InsertBefore(int table, int s, int b) { InsertBetween(table, s, Prev(table, b), b); }
+void InsertAfter(int table, int s, int b) { InsertBetween(table, s, b, Next(table, b)); }
 
 void Unlink(const Ring& r, int s) {
   int prev = Prev(r.table, s);
@@ -107,10 +106,11 @@ void Unlink(const Ring& r, int s) {
   bool alone = prev == s && next == s;
   bool joinable = ValidLink(prev) && ValidLink(next);
   if (r.heads) {
-    for (int k = 0; k < kReadingBuckets; ++k) {
-      if (Head(r, k) != s) continue;
-      SetHead(r, k, !alone && joinable && BucketOf(next) == k ? next : 0);
-    }
+    // The entry after a bucket head belongs to the same bucket unless it heads a bucket
+    // itself. Its name is not asked: a copy-back may have renamed it before its re-link.
+    bool next_in_bucket = !alone && joinable && !IsHead(r, next);
+    for (int k = 0; k < kReadingBuckets; ++k)
+      if (Head(r, k) == s) SetHead(r, k, next_in_bucket ? next : 0);
   }
   if (!alone && joinable) {
     SetNext(r.table, prev, next);
@@ -243,21 +243,14 @@ bool DirectoryNumberBefore(int a, int b) {
   return false;
 }
 
-void NameInsertBefore(int n, int x) {
-  int p = NamePrev(x);
-  NamePrev(n) = static_cast<uint8_t>(p);
-  NameNext(n) = static_cast<uint8_t>(x);
-  NameNext(p) = static_cast<uint8_t>(n);
-  NamePrev(x) = static_cast<uint8_t>(n);
+void NameInsertBetween(int n, int prev, int next) {
+  NamePrev(n) = static_cast<uint8_t>(prev);
+  NameNext(n) = static_cast<uint8_t>(next);
+  NameNext(prev) = static_cast<uint8_t>(n);
+  NamePrev(next) = static_cast<uint8_t>(n);
 }
-
-void NameInsertAfter(int n, int x) {
-  int nx = NameNext(x);
-  NamePrev(n) = static_cast<uint8_t>(x);
-  NameNext(n) = static_cast<uint8_t>(nx);
-  NamePrev(nx) = static_cast<uint8_t>(n);
-  NameNext(x) = static_cast<uint8_t>(n);
-}
+void NameInsertBefore(int n, int x) { NameInsertBetween(n, NamePrev(x), x); }
+void NameInsertAfter(int n, int x) { NameInsertBetween(n, x, NameNext(x)); }
 
 }  // namespace
 

@@ -23,8 +23,6 @@ bool StoreLayoutOk() { return CurrentCapacityType() == kStoreCapacityType; }
 bool CommonEntryOk(int entry) { return StoreLayoutOk() && entry >= 0 && entry < kStoreLayout.common_entries; }
 bool SourceFormOk(int form) { return form == kSourceTextRecord || form == kSourcePackedRecord; }
 
-bool PositionOk(int position) { return position >= kFirstPagePosition && position <= kLastPagePosition; }
-
 // Index of a speed-dial number within a position's block under a layout, or -1.
 int SpeedDialIndex(const PhoneBookLayout& layout, int number) {
   int index = number - layout.first_speed_dial;
@@ -33,14 +31,14 @@ int SpeedDialIndex(const PhoneBookLayout& layout, int number) {
 
 // The personal record of (position, number) in `base` under the store layout, or nullptr.
 uint8_t* StoreMyRecord(uint8_t* base, int position, int number) {
-  if (!StoreLayoutOk() || !PositionOk(position)) return nullptr;
+  if (!StoreLayoutOk() || !IsPagePosition(position)) return nullptr;
   int index = SpeedDialIndex(kStoreLayout, number);
   if (index < 0) return nullptr;
   return MyRecordIn(base, kStoreLayout, PersonalBlockIndex(position), index);
 }
 
-// A filtered working copy of the caller's record (text or packed; the names sit at the same
-// offsets in both forms).
+// A filtered copy of the caller's record (text or packed; the names sit at the same offsets in
+// both forms), taken before the target is emptied, since the two may overlap.
 struct Scratch {
   char bytes[kTextRecordSize];
   explicit Scratch(const uint8_t* record) {
@@ -119,9 +117,9 @@ void ClearDuplicateReport() {
 
 int PutCommonRecord(int entry, const uint8_t* text) {
   if (!CommonEntryOk(entry)) return 0;
+  Scratch s(text);
   uint8_t* target = CommonRecordIn(PhoneBookArea(), entry);
   std::memset(target, 0, kRecordSize);
-  Scratch s(text);
   WriteNumber(target, s, kSourceTextRecord);
   WriteNames(target, s);
   target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
@@ -132,12 +130,12 @@ int PutCommonRecord(int entry, const uint8_t* text) {
 int PutCommonRecordChecked(int entry, const uint8_t* record, int source_form) {
   if (!CommonEntryOk(entry) || !SourceFormOk(source_form)) return 0;
   uint8_t* base = source_form == kSourceTextRecord ? PhoneBookEditCopy : PhoneBookArea();
+  Scratch s(record);
   uint8_t* target = CommonRecordIn(base, entry);
   if (source_form == kSourcePackedRecord)
     std::memset(target, 0, kRecordSize);
   else if (entry % kEntriesPerCommonPage == 0)
     std::memset(target, 0, kRecordSize * kEntriesPerCommonPage);  // a page starts afresh
-  Scratch s(record);
   WriteNumber(target, s, source_form);
   if (DuplicateCheckEnabled == 1)
     DetectDuplicates(base, kStoreLayout.common_entries, entry, 0, source_form, -1);
@@ -162,8 +160,8 @@ int GetCommonRecordEdit(int entry, uint8_t* text) {
 int PutMyRecord(int position, int number, const uint8_t* text) {
   uint8_t* target = StoreMyRecord(PhoneBookArea(), position, number);
   if (!target) return 0;
-  std::memset(target, 0, kRecordSize);
   Scratch s(text);
+  std::memset(target, 0, kRecordSize);
   WriteNumber(target, s, kSourceTextRecord);
   WriteNames(target, s);
   return 1;
@@ -175,11 +173,11 @@ int PutMyRecordChecked(int position, int number, const uint8_t* record, int sour
   uint8_t* target = StoreMyRecord(base, position, number);
   if (!target) return 0;
   uint8_t* block = StoreMyRecord(base, position, kStoreLayout.first_speed_dial);
+  Scratch s(record);
   if (source_form == kSourcePackedRecord)
     std::memset(target, 0, kRecordSize);
   else if (target == block)
     std::memset(block, 0, kStoreLayout.block_size);  // a position's page starts afresh
-  Scratch s(record);
   WriteNumber(target, s, source_form);
   DetectDuplicates(block, kStoreLayout.per_position, SpeedDialIndex(kStoreLayout, number),
                    kStoreLayout.first_speed_dial, source_form, position);
@@ -196,7 +194,7 @@ int GetMyRecord(int position, int number, uint8_t* text) {
 
 int GetMyRecordEdit(int position, int number, uint8_t* text) {
   int type = CurrentCapacityType();
-  if ((type != 1 && type != 2) || !PositionOk(position)) return 0;
+  if ((type != 1 && type != 2) || !IsPagePosition(position)) return 0;
   const PhoneBookLayout& layout = kPhoneBookLayouts[type];
   int index = SpeedDialIndex(layout, number);
   if (index < 0) return 0;

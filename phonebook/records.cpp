@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFirstHighPosition = 109;  // positions from here use block position - 89
 constexpr int kHighPositionBlockBias = 89;
-constexpr int kLowPositionCount = 8;
 
 // Areas that only the phone-book resets touch.
 constexpr int kAreaCapacityCounters = 125;  // its first 5 bytes follow the capacity
@@ -36,10 +35,6 @@ bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 
 bool IsKanaDoubleByte(uint8_t b) { return b >= 0x80 && b <= 0xA0; }
 bool IsNameSeparator(uint8_t b) { return b == ',' || b == '"' || b == '\\' || b == '<' || b == '>'; }
 
-bool PersonalPositionOk(int position) {
-  return position >= kFirstPagePosition && position <= kLastPagePosition;
-}
-
 // The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.
 const PhoneBookLayout* ConverterLayout() {
   int type = CurrentCapacityType();
@@ -49,7 +44,7 @@ const PhoneBookLayout* ConverterLayout() {
 // The image record of a personal entry under a converter layout, or nullptr.
 uint8_t* ConverterMyRecord(int position, int number) {
   const PhoneBookLayout* layout = ConverterLayout();
-  if (!layout || !PersonalPositionOk(position)) return nullptr;
+  if (!layout || !IsPagePosition(position)) return nullptr;
   int index = number - layout->first_speed_dial;
   if (index < 0 || index >= layout->per_position) return nullptr;
   return MyRecordIn(PhoneBookArea(), *layout, PersonalBlockIndex(position), index);
@@ -98,7 +93,6 @@ const PhoneBookLayout* CurrentLayout() {
 int PersonalBlockIndex(int position) {
   int block = position < kFirstHighPosition ? position - kFirstPagePosition
                                             : position - kHighPositionBlockBias;
-  if (position < kFirstHighPosition && block >= kLowPositionCount) return -1;
   if (block < 0 || block >= kPersonalBlockCount) return -1;
   return block;
 }

@@ -47,6 +47,11 @@ int CurrentCapacityType();
 // The layout of the current capacity type, or nullptr for type 3.
 const PhoneBookLayout* CurrentLayout();
 
+// True for the extension positions 101..112, the only ones the pages and files carry.
+inline bool IsPagePosition(int position) {
+  return position >= kFirstPagePosition && position <= kLastPagePosition;
+}
+
 // Personal block of an extension position: 101-108 use blocks 0-7, 109 on use position - 89.
 // Returns -1 for a block outside 0..63.
 int PersonalBlockIndex(int position);

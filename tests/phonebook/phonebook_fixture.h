@@ -47,7 +47,9 @@ inline TextRecord MakeText(const std::string& number, const std::string& kana = 
   return t;
 }
 
-inline std::string TextNumber(const TextRecord& t) { return std::string(reinterpret_cast<const char*>(t.data())); }
+inline std::string TextNumber(const TextRecord& t) {
+  return std::string(reinterpret_cast<const char*>(t.data()));
+}
 inline std::string TextKana(const TextRecord& t) {
   return std::string(reinterpret_cast<const char*>(t.data() + kKanaOffset));
 }

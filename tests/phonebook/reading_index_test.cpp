@@ -110,6 +110,22 @@ TEST_F(ReadingIndexTest, GroupRings) {
   EXPECT_EQ(Ring(5), (std::vector<int>{1}));
 }
 
+TEST_F(ReadingIndexTest, RenamedBeforeItsReLinkAsInACopyBack) {
+  Store(0, "ｱ");
+  Store(1, "ｱｲ");
+  Store(2, "ｱｳ");  // stays as it is, as an entry of another page would
+  Store(3, "ｶ");
+  ASSERT_EQ(Ring(0), (std::vector<int>{1, 2, 3, 4}));
+  // The copy-back writes every record first and re-links the page's entries afterwards.
+  std::memcpy(CommonRecordIn(PhoneBookArea(), 1) + kKanaOffset, "ｶﾅ", std::strlen("ｶﾅ"));
+  UpdateReadingIndex(0);
+  UpdateReadingIndex(1);
+  EXPECT_EQ(Ring(0), (std::vector<int>{1, 3, 4, 2}));
+  EXPECT_EQ(ReadingHead(0, 0), 1);
+  EXPECT_EQ(ReadingHead(0, 1), 4);
+  EXPECT_EQ(ReadingCount(0), 4);
+}
+
 TEST_F(ReadingIndexTest, BrokenLinksFromAFileStayInsideTheArea) {
   // Links, heads and starts as a file could carry them: any 16-bit values.
   uint32_t seed = 12345;

@@ -229,8 +229,10 @@ TEST_F(RecordStoreTest, EqualNumbersInTwoPositionsAreNotDuplicates) {
 }
 
 TEST_F(RecordStoreTest, SnapshotAndFullCopyBackKeepTheBooks) {
-  for (int e = 0; e < 600; e += 7)
-    ASSERT_EQ(PutCommonRecord(e, MakeText(std::to_string(1000 + e), "ｱｲ", "漢字", static_cast<char>('0' + e % 8)).data()), 1);
+  for (int e = 0; e < 600; e += 7) {
+    TextRecord t = MakeText(std::to_string(1000 + e), "ｱｲ", "漢字", static_cast<char>('0' + e % 8));
+    ASSERT_EQ(PutCommonRecord(e, t.data()), 1);
+  }
   for (int p = 101; p <= 112; ++p)
     for (int n = 980; n <= 999; n += 3)
       ASSERT_EQ(PutMyRecord(p, n, MakeText(std::to_string(n), "ｶﾅ").data()), 1);
