@@ -142,7 +142,7 @@ std::string CEasyHttpServer::NextTempPageName() {
 
 int CEasyHttpServer::StartServer() {
   if (IsRunning() || listener_.joinable()) return 0;
-  listenSocket_.SetOwnerWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(owner_)));
+  listenSocket_.SetOwnerWindow(owner_);
   if (!listenSocket_.Create(CTcpSocket::kStream)) {
     platform::Ui().MessageBox(owner_, kSocketCreateFailed, kErrorCaption, platform::MB_ICONWARNING);
     return 0;
