@@ -37,9 +37,9 @@ void FillPage() {
     PhoneBookText t;
     std::string number = "03" + std::to_string(10000000 + e);
     std::memcpy(t.bytes, number.data(), number.size());
-    std::memcpy(t.bytes + kTextKanjiOffset, "山田太郎", std::strlen("山田太郎"));
-    std::memcpy(t.bytes + kTextKanaOffset, "ﾔﾏﾀﾞﾀﾛｳ", std::strlen("ﾔﾏﾀﾞﾀﾛｳ"));
-    t.bytes[kTextGroupOffset] = '1';
+    std::memcpy(t.bytes + kKanjiOffset, "山田太郎", std::strlen("山田太郎"));
+    std::memcpy(t.bytes + kKanaOffset, "ﾔﾏﾀﾞﾀﾛｳ", std::strlen("ﾔﾏﾀﾞﾀﾛｳ"));
+    t.bytes[kGroupOffset] = '1';
     CoreData().PutCommonRecord(e, t);
   }
 }

@@ -6,8 +6,6 @@ namespace {
 
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
-static_assert(kPhoneBookTextSize == kTextRecordSize);
-static_assert(kTextKanaOffset == kKanaOffset && kTextKanjiOffset == kKanjiOffset && kTextGroupOffset == kGroupOffset);
 
 }  // namespace
 

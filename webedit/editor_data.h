@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// The 71-byte text form of a phone-book entry exchanged with the record store.
-constexpr int kPhoneBookTextSize = 71;
+#include "phonebook/records.h"
+
+// The 71-byte text form of a phone-book entry exchanged with the record store (its layout is
+// the store's: number at 0, kana name at kKanaOffset, kanji name at kKanjiOffset, group
+// character at kGroupOffset).
 constexpr int kTextNumberOffset = 0;
-constexpr int kTextNumberLength = 24;
-constexpr int kTextKanaOffset = 25;
-constexpr int kTextKanjiOffset = 46;
-constexpr int kTextNameLength = 20;
-constexpr int kTextGroupOffset = 67;
 struct PhoneBookText {
-  char bytes[kPhoneBookTextSize] = {};
+  char bytes[kTextRecordSize] = {};
 };
 
 // Field counts and digit limits of one command row.

@@ -118,11 +118,11 @@ void PutText(PhoneBookText& record, int offset, const std::string& text, size_t 
 // Number, kanji name and kana name of a set into a zeroed record.
 PhoneBookText RecordFromSet(const std::string& body, const NumberedSet& set) {
   PhoneBookText record;
-  PutText(record, kTextNumberOffset, UrlDecodeValue(body, set.valuePos[1], kRecordValueBuffer), kTextNumberLength);
-  PutText(record, kTextKanjiOffset, CutName(UrlDecodeValue(body, set.valuePos[2], kRecordValueBuffer)),
-          kTextNameLength);
-  PutText(record, kTextKanaOffset, CutName(UrlDecodeValue(body, set.valuePos[3], kRecordValueBuffer)),
-          kTextNameLength);
+  PutText(record, kTextNumberOffset, UrlDecodeValue(body, set.valuePos[1], kRecordValueBuffer), kNumberChars);
+  PutText(record, kKanjiOffset, CutName(UrlDecodeValue(body, set.valuePos[2], kRecordValueBuffer)),
+          kNameChars);
+  PutText(record, kKanaOffset, CutName(UrlDecodeValue(body, set.valuePos[3], kRecordValueBuffer)),
+          kNameChars);
   return record;
 }
 
@@ -133,7 +133,7 @@ size_t PostCommonSet(const std::string& body, size_t pos) {
   PhoneBookText record = RecordFromSet(body, set);
   // The group is the second character of the value as sent ("01" is group 1).
   const std::string& group = set.raw[4];
-  record.bytes[kTextGroupOffset] = group.size() >= 2 ? group[1] : '\0';
+  record.bytes[kGroupOffset] = group.size() >= 2 ? group[1] : '\0';
   EditorDataPort& data = EditorData();
   if (data.DuplicateCheckEnabled())
     data.PutCommonRecordChecked(entry, record);

@@ -25,7 +25,7 @@ constexpr size_t kCommandValueBuffer = 17;
 std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit);
 
 // Keeps the first 20 bytes of a name; a double-byte character cut in half goes entirely.
-std::string CutName(const std::string& name, size_t limit = kTextNameLength);
+std::string CutName(const std::string& name, size_t limit = kNameChars);
 
 // Appends each data field's value formatted to the field's digit counts.
 void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values,

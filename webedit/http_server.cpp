@@ -68,7 +68,7 @@ void ShowErrorDialog(const std::string& text) { g_errorDialog(text); }
 
 // ---- Server ---------------------------------------------------------------------------------
 
-CEasyHttpServer::CEasyHttpServer() : aliases_(new Alias[kMaxPageAliases]) {}
+CEasyHttpServer::CEasyHttpServer() : pageAliasTable_(new Alias[kMaxPageAliases]) {}
 
 CEasyHttpServer::CEasyHttpServer(const HttpServerConfig& config) : CEasyHttpServer() { config_ = config; }
 
@@ -113,8 +113,8 @@ void CEasyHttpServer::ApplyConfig(const HttpServerConfig& config) {
 
 int CEasyHttpServer::AddPageAlias(const std::string& name, const std::string& target) {
   if (aliasCount_ >= kMaxPageAliases) return kMaxPageAliases;
-  aliases_[aliasCount_].name = Limited(name);
-  aliases_[aliasCount_].target = Limited(target);
+  pageAliasTable_[aliasCount_].name = Limited(name);
+  pageAliasTable_[aliasCount_].target = Limited(target);
   return ++aliasCount_;
 }
 
@@ -123,8 +123,8 @@ bool CEasyHttpServer::FindPageAlias(const std::string& requestPath, std::string&
   for (char c : requestPath)
     if (c != '\\') name += c;
   for (int i = 0; i < aliasCount_; ++i) {
-    if (aliases_[i].name == name) {
-      target = aliases_[i].target;
+    if (pageAliasTable_[i].name == name) {
+      target = pageAliasTable_[i].target;
       return true;
     }
   }

@@ -99,7 +99,7 @@ class CEasyHttpServer {
     std::string name;
     std::string target;
   };
-  std::unique_ptr<Alias[]> aliases_;
+  std::unique_ptr<Alias[]> pageAliasTable_;
   std::mutex workersMutex_;
   std::condition_variable workersDone_;
   int activeWorkers_ = 0;

@@ -333,11 +333,11 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
       }
       if (!ok) return -1;
       auto text = [&](int offset, int length) { return std::string(record.bytes + offset, strnlen(record.bytes + offset, length)); };
-      values[0] = text(kTextNumberOffset, kTextNumberLength);
-      values[1] = text(kTextKanjiOffset, kTextNameLength);
-      values[2] = text(kTextKanaOffset, kTextNameLength);
+      values[0] = text(kTextNumberOffset, kNumberChars);
+      values[1] = text(kKanjiOffset, kNameChars);
+      values[2] = text(kKanaOffset, kNameChars);
       if (name[0] == 't') return 3;
-      values[3] = std::string("0") + record.bytes[kTextGroupOffset];
+      values[3] = std::string("0") + record.bytes[kGroupOffset];
       return 4;
     }
     default: return -1;

@@ -120,9 +120,9 @@ TEST_F(ChromiumTest, ChangesACommonEntryThroughTheBrowser) {
   platform::AppLockGuard hold;
   PhoneBookText t = Common(0);
   EXPECT_EQ(Field(t, kTextNumberOffset), "0312345678");
-  EXPECT_EQ(Field(t, kTextKanjiOffset), "山田");
-  EXPECT_EQ(Field(t, kTextKanaOffset), "ﾔﾏﾀﾞ");
-  EXPECT_EQ(t.bytes[kTextGroupOffset], '5');
+  EXPECT_EQ(Field(t, kKanjiOffset), "山田");
+  EXPECT_EQ(Field(t, kKanaOffset), "ﾔﾏﾀﾞ");
+  EXPECT_EQ(t.bytes[kGroupOffset], '5');
   // The page that came back shows the stored number under the page's title.
   std::string dom = ReadFile(work + "dom.txt");
   EXPECT_NE(dom.find("<p id=\"result\">0312345678|"), std::string::npos) << dom;

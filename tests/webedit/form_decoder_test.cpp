@@ -24,14 +24,14 @@ TEST_F(FormDecoderTest, CommonEntryFromItsFourFields) {
   EXPECT_GT(DecodeFormPost(body), 0);
   PhoneBookText t = Common(0);
   EXPECT_EQ(Field(t, kTextNumberOffset), "0312345678");
-  EXPECT_EQ(Field(t, kTextKanjiOffset), "\x88\xA4");
-  EXPECT_EQ(Field(t, kTextKanaOffset), "\xB1");
-  EXPECT_EQ(t.bytes[kTextGroupOffset], '1');
+  EXPECT_EQ(Field(t, kKanjiOffset), "\x88\xA4");
+  EXPECT_EQ(Field(t, kKanaOffset), "\xB1");
+  EXPECT_EQ(t.bytes[kGroupOffset], '1');
   PhoneBookText u = Common(1);
   EXPECT_EQ(Field(u, kTextNumberOffset), "0451112222");
-  EXPECT_EQ(Field(u, kTextKanjiOffset), "名前");
-  EXPECT_EQ(Field(u, kTextKanaOffset), "ﾅﾏｴ");
-  EXPECT_EQ(u.bytes[kTextGroupOffset], '7');
+  EXPECT_EQ(Field(u, kKanjiOffset), "名前");
+  EXPECT_EQ(Field(u, kKanaOffset), "ﾅﾏｴ");
+  EXPECT_EQ(u.bytes[kGroupOffset], '7');
 }
 
 TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
@@ -48,7 +48,7 @@ TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
     EXPECT_EQ(CutName(c.name).size(), c.kept) << c.name;
     ResetPhoneBookImage();
     DecodeFormPost(CommonSet(5, "1", c.name, "", "01"));
-    EXPECT_EQ(Field(Common(5), kTextKanjiOffset), c.name.substr(0, c.kept));
+    EXPECT_EQ(Field(Common(5), kKanjiOffset), c.name.substr(0, c.kept));
   }
 }
 
@@ -60,11 +60,11 @@ TEST_F(FormDecoderTest, PersonalEntryAndSkippedFields) {
   PhoneBookText t;
   ASSERT_EQ(data.GetMyRecord(101, 980, t, false), 1);
   EXPECT_EQ(Field(t, kTextNumberOffset), "123");
-  EXPECT_EQ(Field(t, kTextKanjiOffset), "\x96\xBC");
-  EXPECT_EQ(Field(t, kTextKanaOffset), "\xB1");
+  EXPECT_EQ(Field(t, kKanjiOffset), "\x96\xBC");
+  EXPECT_EQ(Field(t, kKanaOffset), "\xB1");
   ASSERT_EQ(data.GetMyRecord(112, 999, t, false), 1);
   EXPECT_EQ(Field(t, kTextNumberOffset), "99");
-  EXPECT_EQ(Field(Common(0), kTextKanjiOffset), "");  // the incomplete set stored nothing
+  EXPECT_EQ(Field(Common(0), kKanjiOffset), "");  // the incomplete set stored nothing
 }
 
 TEST_F(FormDecoderTest, WithTheCheckOnEntriesGoToTheWorkingCopyAndDuplicatesAreReported) {

@@ -144,11 +144,11 @@ TEST_F(EditorServerTest, ACommonEntryIsPostedAndRenderedBack) {
   std::string reply = Post(port, "/16tansyuku_01m.html", body);
   PhoneBookText t = Common(0);
   EXPECT_EQ(Field(t, kTextNumberOffset), "0312345678");
-  EXPECT_EQ(Field(t, kTextKanjiOffset), "山田&");
-  EXPECT_EQ(Field(t, kTextKanaOffset), "ﾔﾏﾀﾞ");
-  EXPECT_EQ(t.bytes[kTextGroupOffset], '5');
-  EXPECT_EQ(Field(Common(1), kTextKanjiOffset), kanji21.substr(0, 20));
-  EXPECT_EQ(Field(Common(2), kTextKanjiOffset), "a" + kanji21.substr(0, 18));  // the cut lead byte went
+  EXPECT_EQ(Field(t, kKanjiOffset), "山田&");
+  EXPECT_EQ(Field(t, kKanaOffset), "ﾔﾏﾀﾞ");
+  EXPECT_EQ(t.bytes[kGroupOffset], '5');
+  EXPECT_EQ(Field(Common(1), kKanjiOffset), kanji21.substr(0, 20));
+  EXPECT_EQ(Field(Common(2), kKanjiOffset), "a" + kanji21.substr(0, 18));  // the cut lead byte went
   EXPECT_EQ(server.postedFlag, 1);
 
   // The answer is the page rendered again, then the refresh document beyond its length.

@@ -19,9 +19,9 @@ class TemplateFillerTest : public WebEditTest {
   void PutCommon(int entry, const std::string& number, const std::string& kanji, const std::string& kana, char group) {
     PhoneBookText t;
     std::memcpy(t.bytes + kTextNumberOffset, number.data(), number.size());
-    std::memcpy(t.bytes + kTextKanjiOffset, kanji.data(), kanji.size());
-    std::memcpy(t.bytes + kTextKanaOffset, kana.data(), kana.size());
-    t.bytes[kTextGroupOffset] = group;
+    std::memcpy(t.bytes + kKanjiOffset, kanji.data(), kanji.size());
+    std::memcpy(t.bytes + kKanaOffset, kana.data(), kana.size());
+    t.bytes[kGroupOffset] = group;
     ASSERT_EQ(data.PutCommonRecord(entry, t), 1);
   }
   static size_t Count(const std::string& text, const std::string& part) {
@@ -61,7 +61,7 @@ TEST_F(TemplateFillerTest, ValuesAreEscapedAndSurviveAPost) {
   EXPECT_EQ(out, "<input type=\"text\" name=\"s007n2\" value=\"A&amp;B\">"
                  "<input type=\"text\" name=\"s007n3\" value=\" x \">");
   DecodeFormPost("s007n1=1&s007n2=A%26B&s007n3=&s007n4=01");
-  EXPECT_EQ(Field(Common(7), kTextKanjiOffset), "A&B");
+  EXPECT_EQ(Field(Common(7), kKanjiOffset), "A&B");
 }
 
 TEST_F(TemplateFillerTest, TextThatIsNotAControlPassesUnchanged) {
