@@ -1,0 +1,62 @@
+#include "webedit/core_editor_data.h"
+
+#include "phonebook/record_store.h"
+
+namespace {
+
+uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
+
+
+}  // namespace
+
+int CoreEditorData::RunFormCommand(std::string&) { return -1; }
+int CoreEditorData::QueryFieldArray(const std::string&, std::string&) { return -1; }
+bool CoreEditorData::CommandFields(const std::string&, CommandFieldLimits&) { return false; }
+int CoreEditorData::PutButtonFromForm(const std::string&) { return 0; }
+int CoreEditorData::GetButtonForForm(const std::string&, std::string& code, std::string& label) {
+  code.clear();
+  label.clear();
+  return 0;
+}
+
+int CoreEditorData::PutCommonRecord(int entry, PhoneBookText& record) { return ::PutCommonRecord(entry, Bytes(record)); }
+
+int CoreEditorData::PutCommonRecordChecked(int entry, PhoneBookText& record) {
+  return ::PutCommonRecordChecked(entry, Bytes(record), kSourceTextRecord);
+}
+
+int CoreEditorData::GetCommonRecord(int entry, PhoneBookText& record, bool workingCopy) {
+  return workingCopy ? ::GetCommonRecordEdit(entry, Bytes(record)) : ::GetCommonRecord(entry, Bytes(record));
+}
+
+int CoreEditorData::PutMyRecord(int position, int number, PhoneBookText& record) {
+  return ::PutMyRecord(position, number, Bytes(record));
+}
+
+int CoreEditorData::PutMyRecordChecked(int position, int number, PhoneBookText& record) {
+  return ::PutMyRecordChecked(position, number, Bytes(record), kSourceTextRecord);
+}
+
+int CoreEditorData::GetMyRecord(int position, int number, PhoneBookText& record, bool workingCopy) {
+  return workingCopy ? ::GetMyRecordEdit(position, number, Bytes(record)) : ::GetMyRecord(position, number, Bytes(record));
+}
+
+void CoreEditorData::SyncPhoneBookCopies(int direction, int page, int kind) { ::SyncPhoneBookCopies(direction, page, kind); }
+
+bool CoreEditorData::DuplicateCheckEnabled() { return ::DuplicateCheckEnabled == 1; }
+
+void CoreEditorData::ClearDuplicates() { ClearDuplicateReport(); }
+
+DuplicateReport CoreEditorData::Duplicates() {
+  DuplicateReport report;
+  report.count = static_cast<int>(DuplicateCount);
+  report.lower = static_cast<int>(DuplicatePairList[0][0]);
+  report.higher = static_cast<int>(DuplicatePairList[0][1]);
+  report.position = static_cast<int>(DuplicatePosition);
+  return report;
+}
+
+CoreEditorData& CoreData() {
+  static CoreEditorData data;
+  return data;
+}
