@@ -1,0 +1,20 @@
+// "data-set.txt": the data-set files of a read joined behind a first line of their own.
+#pragma once
+#include <string>
+
+inline constexpr char kDataSetFileName[] = "data-set.txt";
+// The first line: 191 characters (the time, blank fields, a line feed) and a zero byte.
+constexpr int kDataSetFirstLineBytes = 192;
+// Each joined file's own first line, which is left out.
+constexpr int kDsetHeaderBytes = 192;
+// dset-000.txt .. dset-800.txt, then dset-9000.txt.
+constexpr int kDsetFileCount = 10;
+
+// The name of the joined file number n (0..9).
+std::string DsetFileName(int n);
+// The first line for the local time as "YYYYMMDDhhmm".
+std::string DataSetFirstLine(const std::string& time_digits);
+// Writes "data-set.txt" into the folder (a trailing separator is accepted). Each present dset
+// file contributes its body after its first line, with the white space at the body's start left
+// out and the rest unchanged. False (and nothing written) when the file cannot be created.
+bool WriteDataSetFile(const std::string& folder);

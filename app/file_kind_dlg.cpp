@@ -1,0 +1,192 @@
+#include "app/file_kind_dlg.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "app/dialog_templates.h"
+#include "app/messages.h"
+#include "app/speed_dial_app.h"
+#include "phonebook/data_files.h"
+#include "phonebook/record_store.h"
+#include "phonebook/records.h"
+#include "platform/app_lock.h"
+
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_OK;
+
+namespace {
+
+struct FreeSpaceRow {
+  int kind;
+  std::uint32_t entries;
+  std::uint64_t bytes;
+};
+
+// What a save of each layout needs on its volume.
+constexpr FreeSpaceRow kFreeSpaceRows[] = {
+    {kPhoneBookCommon, 80, 2000},  {kPhoneBookCommon, 600, 7000}, {kPhoneBookCommon, 990, 12000},
+    {kPhoneBookPersonal, 10, 2000}, {kPhoneBookPersonal, 20, 4000},
+};
+constexpr std::uint64_t kOtherKindBytes = 750000;
+
+// CountFreeEntries takes 0 for the common book and 1 for the personal books.
+constexpr int kCountCommon = 0;
+constexpr int kCountPersonal = 1;
+
+// The user's own files put the kana name before the kanji name.
+constexpr int32_t kUserFileColumnOrder = 0;
+
+// A regular file by that path exists.
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file can be opened for reading and no other program holds it exclusively.
+bool FileReadable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+}  // namespace
+
+std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit) {
+  if (kind != kPhoneBookCommon && kind != kPhoneBookPersonal) return kOtherKindBytes;
+  // A count the layouts do not give takes the largest need of its kind.
+  std::uint64_t largest = 0;
+  for (const FreeSpaceRow& row : kFreeSpaceRows) {
+    if (row.kind != kind) continue;
+    if (row.entries == entry_limit) return row.bytes;
+    if (row.bytes > largest) largest = row.bytes;
+  }
+  return largest;
+}
+
+CFileKindDlg::CFileKindDlg(platform::WindowHandle parent) : Dialog(FileKindTemplate(), parent) {
+  OnCommandId(kIdCommonBookButton, [this] { OnCommonBookFile(); });
+  OnCommandId(kIdMyBookButton, [this] { OnMyBookFile(); });
+}
+
+bool CFileKindDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+  loadFlag_ = FileDialogMode == kFileDialogLoad ? 1 : 0;
+  return true;
+}
+
+void CFileKindDlg::OnCommonBookFile() { RunForKind(kPhoneBookCommon, kIdCommonBookButton); }
+void CFileKindDlg::OnMyBookFile() { RunForKind(kPhoneBookPersonal, kIdMyBookButton); }
+
+void CFileKindDlg::RunForKind(int kind, int button) {
+  PhoneBookKind = kind;
+  if (loadFlag_ != 0) {
+    LoadLocalFile();
+    // The working copy follows the image, whatever the load did.
+    platform::AppLockPumpingGuard lock;
+    SyncPhoneBookCopies(0, 0, 2);
+  } else {
+    SaveLocalFile();
+  }
+  GotoDlgCtrl(button);
+}
+
+platform::FileDialogRequest CFileKindDlg::Request(bool open) const {
+  platform::FileDialogRequest request;
+  request.open = open;
+  request.owner = platform::kNoWindow;
+  request.title = open ? kOpenTitle : kSaveTitle;
+  request.filter = PhoneBookKind == kPhoneBookCommon ? kCommonBookFilter : kMyBookFilter;
+  request.default_extension = kDataFileExtension;
+  request.hide_read_only = true;
+  request.overwrite_prompt = true;
+  return request;
+}
+
+void CFileKindDlg::SetBusy(bool busy) {
+  for (int id : {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(platform::IDCANCEL)}) {
+    EnableControl(id, !busy);
+  }
+  EnableCloseItem(!busy);
+  if (CSpeedDialApp* app = AfxGetApp()) {
+    app->SetWaitCursor(busy ? 1 : 0);
+  } else {
+    platform::Ui().SetWaitCursor(busy);
+  }
+}
+
+void CFileKindDlg::LoadLocalFile() {
+  platform::UiPort& ui = platform::Ui();
+  platform::FileDialogRequest request = Request(true);
+  platform::FileDialogResult chosen;
+  for (;;) {
+    chosen = ui.FileDialog(request);
+    if (!chosen.ok) return;
+    request.initial_name = chosen.path;
+    if (!FileExists(chosen.path)) {
+      ui.MessageBox(GetSafeHwnd(), kFileNotFoundText, kFileCheckCaption, MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    if (!FileReadable(chosen.path)) {
+      ui.MessageBox(GetSafeHwnd(), kFileLockedText, kOpenErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    break;
+  }
+  std::string folder = chosen.folder;
+  std::string name = chosen.name;
+  WorkFolderPtr = folder.c_str();
+  FileNamePtr = name.c_str();
+  ColumnOrderFlag = kUserFileColumnOrder;
+  SetBusy(true);
+  int result = kDataFileDone;
+  {
+    // A browser request must not see the books half loaded.
+    platform::AppLockPumpingGuard lock;
+    result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks);
+  }
+  SetBusy(false);
+  WorkFolderPtr = "";
+  FileNamePtr = "";
+  if (result == kDataFileDone) return;
+  ui.MessageBox(GetSafeHwnd(), result == kDataFileFailed ? kNoSuchFileText : kLoadFailedText, kErrorCaptionText,
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CFileKindDlg::SaveLocalFile() {
+  platform::UiPort& ui = platform::Ui();
+  platform::FileDialogResult chosen = ui.FileDialog(Request(false));
+  if (!chosen.ok) return;
+  std::string folder = chosen.folder;
+  std::string name = chosen.name;
+  std::uint64_t required = kOtherKindBytes;
+  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
+    CountFreeEntries(PhoneBookKind == kPhoneBookCommon ? kCountCommon : kCountPersonal);
+    required = RequiredFreeBytes(PhoneBookKind, EntryLimit);
+  }
+  // A volume that cannot be asked is tried all the same; the writer reports a failure.
+  std::optional<std::uint64_t> free = QueryFreeDisk(folder);
+  if (free && *free < required) {
+    ui.MessageBox(GetSafeHwnd(), kDiskFullText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  FileNamePtr = name.c_str();
+  WorkFolderPtr = folder.c_str();
+  ColumnOrderFlag = kUserFileColumnOrder;
+  SetBusy(true);
+  int result = kDataFileDone;
+  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
+    platform::AppLockPumpingGuard lock;
+    result = SaveDataFileRequest(PhoneBookKind);
+  }
+  SetBusy(false);
+  WorkFolderPtr = "";
+  FileNamePtr = "";
+  if (result != kDataFileDone) {
+    ui.MessageBox(GetSafeHwnd(), kSaveFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+  }
+}

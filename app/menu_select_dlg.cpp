@@ -1,0 +1,106 @@
+#include "app/menu_select_dlg.h"
+
+#include "app/app_state.h"
+#include "app/dialog_templates.h"
+#include "app/file_kind_dlg.h"
+#include "app/messages.h"
+#include "phonebook/record_store.h"
+#include "platform/app_lock.h"
+#include "platform/system.h"
+#include "webedit/page_table.h"
+
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_OK;
+
+namespace {
+
+// The editing server listens on this machine's loopback address only, so the browser goes there.
+constexpr char kEditorHost[] = "127.0.0.1";
+constexpr unsigned kPlainWebPort = 80;
+
+// SyncPhoneBookCopies: the snapshot, and the copy-back of everything.
+void SnapshotBooks() {
+  platform::AppLockPumpingGuard lock;
+  SyncPhoneBookCopies(0, 0, 2);
+}
+void CopyBackBooks() {
+  platform::AppLockPumpingGuard lock;
+  SyncPhoneBookCopies(1, 0, 2);
+}
+
+}  // namespace
+
+std::string GetModuleFolder() { return platform::ProgramFolder(); }
+
+CMenuSelectDlg::CMenuSelectDlg(platform::WindowHandle parent) : Dialog(MenuDialogTemplate(), parent) {
+  OnCommandId(kIdDetailedButton, [this] { OnDetailedSettings(); });
+  OnCommandId(kIdFileLoadButton, [this] { OnFileLoad(); });
+  OnCommandId(kIdFileSaveButton, [this] { OnFileSave(); });
+}
+
+bool CMenuSelectDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+  EnableControl(kIdDetailedButton, true);
+  GotoDlgCtrl(kIdDetailedButton);
+  return true;
+}
+
+platform::LResult CMenuSelectDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
+  if (message == platform::WM_TIMER && !server_.IsRunning()) EnableControl(kIdDetailedButton, true);
+  return Dialog::WindowProc(message, wparam, lparam);
+}
+
+void CMenuSelectDlg::OnDetailedSettings() {
+  if (!server_.IsRunning()) {
+    std::optional<std::uint64_t> free = QueryFreeMemory();
+    if (free && *free < kServerMemoryBytes) {
+      platform::Ui().MessageBox(GetSafeHwnd(), kMemoryShortText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    server_.SetPort(EditorPort());
+    server_.SetDocumentRoot(EditorDocumentRoot());
+    server_.SetOwnerWindow(GetSafeHwnd());
+    server_.SetIndexPage(kEditorIndexPage);
+    for (int i = 0; EditorPageTable[i] != nullptr; ++i) server_.AddPageAlias(EditorPageTable[i], kPageAliasTarget);
+    if (server_.StartServer() == 0) {
+      server_.StopServer();
+      platform::Ui().MessageBox(GetSafeHwnd(), kServerFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    SnapshotBooks();
+  }
+  LaunchBrowser();
+}
+
+std::string CMenuSelectDlg::EditorUrl() const {
+  std::string url = std::string("http://") + kEditorHost;
+  unsigned port = server_.BoundPort();
+  if (port != 0 && port != kPlainWebPort) url += ":" + std::to_string(port);
+  return url + "/";
+}
+
+int CMenuSelectDlg::LaunchBrowser() {
+  // A browser that does not start is not reported.
+  platform::LaunchBrowser(EditorUrl());
+  return 1;
+}
+
+void CMenuSelectDlg::OnCancel() {
+  // Stopping waits for the requests still being answered, so the copy-back sees their edits.
+  server_.StopServer();
+  if (DuplicateCheckEnabled == 1) CopyBackBooks();
+  EndDialog(platform::IDCANCEL);
+}
+
+void CMenuSelectDlg::OnFileLoad() {
+  CFileKindDlg dialog;
+  FileDialogMode = kFileDialogLoad;
+  dialog.DoModal();
+}
+
+void CMenuSelectDlg::OnFileSave() {
+  CFileKindDlg dialog;
+  if (DuplicateCheckEnabled == 1) CopyBackBooks();
+  FileDialogMode = kFileDialogSave;
+  dialog.DoModal();
+}

@@ -1,0 +1,38 @@
+// The menu dialog: browser editing ("詳細設定" starts the editing server and opens the browser on
+// it) and the local file load and save. Closing it stops the server and, with the duplicate
+// check on, copies the edited books back into the image.
+#pragma once
+#include <string>
+
+#include "platform/dialog.h"
+#include "webedit/http_server.h"
+
+// Physical memory that must be free before the server starts.
+constexpr unsigned long long kServerMemoryBytes = 12288000ULL;
+inline constexpr char kEditorIndexPage[] = "16tansyuku.html";
+inline constexpr char kPageAliasTarget[] = "dlltest.dll";
+
+class CMenuSelectDlg : public platform::Dialog {
+ public:
+  explicit CMenuSelectDlg(platform::WindowHandle parent = platform::kNoWindow);
+
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  platform::LResult WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) override;
+
+  void OnDetailedSettings();
+  void OnFileLoad();
+  void OnFileSave();
+  // Opens the browser on the running server; 1.
+  int LaunchBrowser();
+  // The address the browser is sent to.
+  std::string EditorUrl() const;
+
+  CEasyHttpServer& Server() { return server_; }
+
+ private:
+  CEasyHttpServer server_;
+};
+
+// The folder of the running program, ending in '/'.
+std::string GetModuleFolder();

@@ -1,0 +1,42 @@
+// The shell's message texts and box captions, as the user sees them.
+#pragma once
+
+inline constexpr char kErrorCaptionText[] = "エラー";
+
+// Main dialog.
+inline constexpr char kVersionLabel[] = "バージョン： \tVer ";
+inline constexpr char kProgramVersion[] = "5.1.0.1";
+inline constexpr char kUnitVersionLabel[] = "対応主装置版数：";
+inline constexpr char kUnitVersions[] = "「1-X」～「11-X」";
+inline constexpr char kReadConfirmText[] = "\n電話帳データの読込を開始します。\n";
+inline constexpr char kReadConfirmCaption[] = "電話帳データの読込確認";
+inline constexpr char kReadDoneText[] = "\n電話帳データの読込が正常に終了しました。\n";
+inline constexpr char kReadDoneCaption[] = "電話帳データの読込の終了";
+inline constexpr char kWriteConfirmText[] = "\n電話帳データの書込を開始します。\n";
+inline constexpr char kWriteConfirmCaption[] = "電話帳データの書込確認";
+inline constexpr char kWriteDoneText[] = "\n電話帳データの書込が正常に終了しました。\n";
+inline constexpr char kWriteDoneCaption[] = "電話帳データの書込の終了";
+inline constexpr char kCommErrorText[] = "\n通信エラーが発生しました。\n";
+inline constexpr char kExitQuestionText[] = "　パソコン短縮設定用プログラム（Qb3/S）を終了しますか？";
+inline constexpr char kExitQuestionCaption[] = "終了確認";
+
+// Local files.
+inline constexpr char kLoadFailedText[] = "\nファイルデータ取得エラー発生\n";
+inline constexpr char kSaveFailedText[] = "\nファイルデータ保存エラー発生\n";
+inline constexpr char kNoSuchFileText[] = "\nファイルがありません。\n";
+inline constexpr char kFileNotFoundText[] = " ファイルが見つかりません。再度ファイルを選択して下さい。";
+inline constexpr char kFileCheckCaption[] = "ファイルの確認";
+inline constexpr char kFileLockedText[] =
+    "ファイルが読み込めません。\n\n他のアプリケーションで使用していないか、確認して下さい。";
+inline constexpr char kOpenErrorCaption[] = "オープンエラー";
+inline constexpr char kDiskFullText[] = "\n空き容量が不足しています。\n";
+
+// Menu dialog.
+inline constexpr char kMemoryShortText[] = "\nメモリ不足のため、\nサーバが起動できませんでした。\n";
+inline constexpr char kServerFailedText[] = "\nサーバの起動に失敗しました。\n";
+
+// Host and password dialogs.
+inline constexpr char kHostEmptyText[] = "\nホスト名または、IPアドレスを入力してください。\n";
+inline constexpr char kHostBadText[] = "\nホスト名は半角英数字で入力してください。\n";
+inline constexpr char kPortBadText[] = "\nポート番号を入力してください。\n";
+inline constexpr char kPasswordShortText[] = "パスワードを入力してください。";

@@ -1,0 +1,256 @@
+#include "app/speed_dial_dlg.h"
+
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/data_set_file.h"
+#include "app/dialog_templates.h"
+#include "app/icons.h"
+#include "app/menu_select_dlg.h"
+#include "app/messages.h"
+#include "app/progress_dlg.h"
+#include "app/small_dialogs.h"
+#include "app/speed_dial_app.h"
+#include "phonebook/data_files.h"
+#include "phonebook/record_store.h"
+#include "platform/system.h"
+#include "unitlink/device_link.h"
+
+using platform::IDNO;
+using platform::IDOK;
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONINFORMATION;
+using platform::MB_ICONQUESTION;
+using platform::MB_OK;
+using platform::MB_OKCANCEL;
+using platform::MB_YESNO;
+
+namespace {
+
+// The local copies the read and write flows exchange, with their column orders.
+inline constexpr char kSysTanName[] = "sys-tan.txt";
+inline constexpr char kTelTanName[] = "tel-tan.txt";
+constexpr int32_t kSysTanColumnOrder = 1;  // kanji before kana
+constexpr int32_t kTelTanColumnOrder = 0;
+// The dispatches after a progress dialog is shown.
+constexpr int kPumpsAfterShow = 10;
+constexpr int kPositionStart = 0;
+constexpr int kPositionEnd = 100;
+
+std::string HeaderLineNow() {
+  char line[kHeaderLineBytes];
+  FormatDataFileHeaderLine(line);
+  return std::string(line, sizeof line);
+}
+
+// The flow's own folder text stays valid while its loads and saves run; afterwards the pointers
+// name nothing of it.
+void ForgetFolder() {
+  WorkFolderPtr = "";
+  FileNamePtr = "";
+}
+
+void SendPosition(platform::Dialog& dialog, int position) {
+  platform::Ui().SendMessage(dialog.GetSafeHwnd(), WM_PRG_SETPOS, static_cast<platform::WParam>(position), 0);
+}
+
+void CloseProgress(platform::Dialog& dialog) {
+  dialog.ShowWindow(platform::SW_HIDE);
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+
+CSpeedDialDlg::CSpeedDialDlg() : Dialog(MainDialogTemplate()) {
+  OnCommandId(kIdReadButton, [this] { OnReadPhoneBook(); });
+  OnCommandId(kIdWriteButton, [this] { OnWritePhoneBook(); });
+  OnCommandId(kIdEditButton, [this] { OnEditPhoneBook(); });
+  OnCommandId(kIdExitButton, [this] { OnExitButton(); });
+  OnCommandId(kIdDupRefusedRadio, [this] { OnDupCheckOn(); });
+  OnCommandId(kIdDupAllowedRadio, [this] { OnDupCheckOff(); });
+}
+
+int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind); }
+int CSpeedDialDlg::SaveBookFile(int kind) { return SaveDataFileRequest(kind); }
+
+// Loads or saves one of the two local copies; true when it worked.
+bool CSpeedDialDlg::LoadBook(const char* name, int32_t order, int kind) {
+  FileNamePtr = name;
+  ColumnOrderFlag = order;
+  return LoadBookFile(kind) == kDataFileDone;
+}
+bool CSpeedDialDlg::SaveBook(const char* name, int32_t order, int kind) {
+  FileNamePtr = name;
+  ColumnOrderFlag = order;
+  return SaveBookFile(kind) == kDataFileDone;
+}
+
+CDeviceLink* CSpeedDialDlg::Link() const {
+  CSpeedDialApp* app = AfxGetApp();
+  return app == nullptr ? nullptr : app->Link();
+}
+
+bool CSpeedDialDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+  ShowDialogIcon(*this, kProgramIcon);
+  SetDlgItemText(kIdVersionText, std::string(kVersionLabel) + kProgramVersion);
+  SetDlgItemText(kIdUnitVersionText, std::string(kUnitVersionLabel) + kUnitVersions);
+  if (CSpeedDialApp* app = AfxGetApp(); app != nullptr && app->Link() == nullptr) {
+    auto link = std::make_unique<CDeviceLink>(GetSafeHwnd());
+    link->SetHeaderLineWriter(HeaderLineNow);
+    app->SetLink(std::move(link));
+  }
+  CheckRadioButton(kIdDupAllowedRadio, kIdDupRefusedRadio,
+                   DuplicateCheckEnabled != 0 ? kIdDupRefusedRadio : kIdDupAllowedRadio);
+  return true;
+}
+
+platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
+  // Nothing of its own is painted.
+  if (message == platform::WM_PAINT) return 0;
+  return Dialog::WindowProc(message, wparam, lparam);
+}
+
+bool CSpeedDialDlg::ConfirmExit() {
+  int answer = platform::Ui().MessageBox(GetSafeHwnd(), kExitQuestionText, kExitQuestionCaption,
+                                         MB_YESNO | MB_ICONQUESTION);
+  return answer != IDNO;
+}
+
+bool CSpeedDialDlg::PreTranslateMessage(const platform::Message& message) {
+  if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
+    if (!ConfirmExit()) return true;
+    EndDialog(platform::IDCANCEL);
+  }
+  return Dialog::PreTranslateMessage(message);
+}
+
+void CSpeedDialDlg::OnClose() {
+  if (ConfirmExit()) EndDialog(platform::IDCANCEL);
+}
+
+void CSpeedDialDlg::OnExitButton() {
+  if (ConfirmExit()) EndDialog(IDOK);
+}
+
+void CSpeedDialDlg::OnDupCheckOn() { DuplicateCheckEnabled = 1; }
+void CSpeedDialDlg::OnDupCheckOff() { DuplicateCheckEnabled = 0; }
+
+bool CSpeedDialDlg::AskHostAndPassword(std::string& password) {
+  {
+    CHostAddressDlg host;
+    if (host.DoModal() != IDOK) {
+      ShowWindow(platform::SW_SHOWNORMAL);
+      return false;
+    }
+  }
+  CPasswordDlg pass;
+  if (pass.DoModal() != IDOK) {
+    ShowWindow(platform::SW_SHOWNORMAL);
+    return false;
+  }
+  password = pass.Password();
+  return true;
+}
+
+void CSpeedDialDlg::OnReadPhoneBook() {
+  platform::UiPort& ui = platform::Ui();
+  CDeviceLink* link = Link();
+  std::string password;
+  if (link == nullptr || !AskHostAndPassword(password)) return;
+  if (ui.MessageBox(GetSafeHwnd(), kReadConfirmText, kReadConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+    return;
+  }
+  auto progress = std::make_unique<CCommProgressDlg>();
+  progress->SetMode(CCommProgressDlg::kModeReadBooks, 0);
+  progress->CreateModeless();
+  progress->ShowWindow(platform::SW_SHOW);
+  platform::PumpMessages(kPumpsAfterShow);
+
+  std::string folder = StartupFolder;
+  SendPosition(*progress, kPositionStart);
+  link->SetLocalFolder(folder.c_str());
+  link->SetPassword(password);
+  password.assign(password.size(), '\0');
+  if (link->ReadPhoneBooks(0) != 0) {
+    progress->ShowWindow(platform::SW_HIDE);
+    ui.MessageBox(GetSafeHwnd(), kCommErrorText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    progress->DestroyWindow();
+    return;
+  }
+  folder = platform::WithTrailingSlash(folder);
+  WorkFolderPtr = folder.c_str();
+  WriteDataSetFile(folder);
+  // Both books are loaded even when the first fails; either failure is reported.
+  bool common = LoadBook(kSysTanName, kSysTanColumnOrder, kDataFileCommonBook);
+  bool personal = LoadBook(kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
+  ForgetFolder();
+  SendPosition(*progress, kPositionEnd);
+  CloseProgress(*progress);
+  if (common && personal) {
+    ui.MessageBox(GetSafeHwnd(), kReadDoneText, kReadDoneCaption, MB_OK | MB_ICONINFORMATION);
+  } else {
+    ui.MessageBox(GetSafeHwnd(), kLoadFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+  }
+  ShowWindow(platform::SW_SHOWNORMAL);
+}
+
+void CSpeedDialDlg::OnWritePhoneBook() {
+  platform::UiPort& ui = platform::Ui();
+  CDeviceLink* link = Link();
+  std::string password;
+  if (link == nullptr || !AskHostAndPassword(password)) return;
+  if (ui.MessageBox(GetSafeHwnd(), kWriteConfirmText, kWriteConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+    return;
+  }
+  auto files = std::make_unique<CFileProgressDlg>();
+  files->CreateModeless();
+  EnableWindow(false);
+  files->ShowWindow(platform::SW_SHOW);
+
+  std::string folder = StartupFolder;
+  link->SetLocalFolder(folder.c_str());
+  folder = platform::WithTrailingSlash(folder);
+  WorkFolderPtr = folder.c_str();
+  link->SetPassword(password);
+  password.assign(password.size(), '\0');
+  // The unit must not be sent books that were not written whole.
+  bool saved = SaveBook(kSysTanName, kSysTanColumnOrder, kDataFileCommonBook) &&
+               SaveBook(kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
+  ForgetFolder();
+  CloseProgress(*files);
+  files.reset();
+  if (!saved) {
+    EnableWindow(true);
+    ui.MessageBox(GetSafeHwnd(), kSaveFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    ShowWindow(platform::SW_SHOWNORMAL);
+    return;
+  }
+
+  auto progress = std::make_unique<CCommProgressDlg>();
+  progress->SetMode(CCommProgressDlg::kModeWriteBooks, 0);
+  progress->CreateModeless();
+  progress->ShowWindow(platform::SW_SHOW);
+  platform::PumpMessages(kPumpsAfterShow);
+  int result = link->WritePhoneBooks(0);
+  EnableWindow(true);
+  if (result != 0) {
+    progress->ShowWindow(platform::SW_HIDE);
+    ui.MessageBox(GetSafeHwnd(), kCommErrorText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    progress->DestroyWindow();
+    return;
+  }
+  SendPosition(*progress, kPositionEnd);
+  CloseProgress(*progress);
+  ui.MessageBox(GetSafeHwnd(), kWriteDoneText, kWriteDoneCaption, MB_OK | MB_ICONINFORMATION);
+  ShowWindow(platform::SW_SHOWNORMAL);
+}
+
+void CSpeedDialDlg::OnEditPhoneBook() {
+  PhoneBookKind = kPhoneBookNone;
+  {
+    CMenuSelectDlg menu;
+    menu.DoModal();
+  }
+  ShowWindow(platform::SW_SHOWNORMAL);
+}

@@ -1,0 +1,41 @@
+// The main dialog: read the phone books from the main unit, write them to it, edit them (the
+// menu dialog), the duplicate-check switch, and the exit confirmation.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/dialog.h"
+
+class CDeviceLink;
+
+class CSpeedDialDlg : public platform::Dialog {
+ public:
+  CSpeedDialDlg();
+
+  bool OnInitDialog() override;
+  bool PreTranslateMessage(const platform::Message& message) override;
+  void OnClose() override;
+  platform::LResult WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) override;
+
+  void OnReadPhoneBook();
+  void OnWritePhoneBook();
+  void OnEditPhoneBook();
+  void OnExitButton();
+  void OnDupCheckOn();
+  void OnDupCheckOff();
+
+ protected:
+  // The local data-file reader and writer of the flows (the file name, folder and column order
+  // are set); 0 when done.
+  virtual int LoadBookFile(int kind);
+  virtual int SaveBookFile(int kind);
+
+ private:
+  bool LoadBook(const char* name, int32_t order, int kind);
+  bool SaveBook(const char* name, int32_t order, int kind);
+  // Host and password dialogs; true when both ended with OK (the password is then in `password`).
+  bool AskHostAndPassword(std::string& password);
+  // The exit question; true unless the answer is No.
+  bool ConfirmExit();
+  CDeviceLink* Link() const;
+};

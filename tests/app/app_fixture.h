@@ -1,0 +1,139 @@
+// What the shell's tests share: a scripted user, the pauses at zero, a fresh work folder as the
+// current directory, a reset image, and the browser launch recorded instead of run.
+#pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/speed_dial_app.h"
+#include "engine/reset.h"
+#include "phonebook/data_files.h"
+#include "phonebook/record_store.h"
+#include "platform/scripted_ui.h"
+#include "platform/system.h"
+
+namespace apptest {
+
+inline std::string ReadFile(const std::string& path) {
+  std::string data;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    std::fclose(f);
+  }
+  return data;
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+inline void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* dir = ::opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+      }
+      ::closedir(dir);
+      for (const std::string& name : names) RemoveTree(path + "/" + name);
+    }
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
+// The number, kana and kanji name of a common entry or a personal entry of the image.
+struct Entry {
+  std::string number, kana, kanji;
+  char group = 0;
+  bool operator==(const Entry&) const = default;
+};
+inline Entry FromText(const uint8_t* t) {
+  Entry e;
+  e.number = reinterpret_cast<const char*>(t);
+  e.kana = reinterpret_cast<const char*>(t + kKanaOffset);
+  e.kanji = reinterpret_cast<const char*>(t + kKanjiOffset);
+  e.group = static_cast<char>(t[kGroupOffset]);
+  return e;
+}
+inline Entry CommonEntry(int entry) {
+  uint8_t t[kTextRecordSize] = {};
+  GetCommonRecord(entry, t);
+  return FromText(t);
+}
+inline Entry MyEntry(int position, int number) {
+  uint8_t t[kTextRecordSize] = {};
+  GetMyRecord(position, number, t);
+  return FromText(t);
+}
+inline void PutCommon(int entry, const std::string& number, const std::string& kana, const std::string& kanji) {
+  uint8_t t[kTextRecordSize] = {};
+  std::memcpy(t, number.data(), number.size());
+  std::memcpy(t + kKanaOffset, kana.data(), kana.size());
+  std::memcpy(t + kKanjiOffset, kanji.data(), kanji.size());
+  t[kGroupOffset] = '1';
+  PutCommonRecord(entry, t);
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/shell_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    previousDirectory = cwd;
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    ResetAppState();
+    ResetImage();
+    BlankHeaderTexts();
+    DuplicateCheckEnabled = 0;
+    platform::SetLauncher([this](const std::vector<std::string>& argv) {
+      launched.push_back(argv);
+      return true;
+    });
+  }
+  void TearDown() override {
+    platform::SetLauncher(nullptr);
+    ResetAppState();
+    DuplicateCheckEnabled = 0;
+    [[maybe_unused]] int rc = ::chdir(previousDirectory.c_str());
+    RemoveTree(folder);
+  }
+
+  // The scripted user's messages, as "caption|text" lines.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> lines;
+    for (const auto& e : ui.Transcript(platform::ScriptedUi::Kind::MessageBox)) lines.push_back(e.caption + "|" + e.text);
+    return lines;
+  }
+
+  platform::ScriptedUi ui;
+  platform::ScopedSleeper zero{platform::ZeroSleeper()};
+  std::string folder;
+  std::string previousDirectory;
+  std::vector<std::vector<std::string>> launched;
+};
+
+}  // namespace apptest

@@ -1,0 +1,365 @@
+// The main dialog's roads end to end: start-up, a whole read and a whole write against the
+// simulated main unit (pauses at zero), their failures, and the exit confirmation.
+#include <climits>
+
+#include "app/data_set_file.h"
+#include "app/dialog_templates.h"
+#include "app/messages.h"
+#include "app/speed_dial_dlg.h"
+#include "tests/app/app_fixture.h"
+#include "tests/unitsim/sim_main_unit.h"
+#include "unitlink/progress.h"
+
+namespace {
+
+using namespace apptest;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONINFORMATION;
+using platform::MB_ICONQUESTION;
+using platform::MB_OKCANCEL;
+using platform::MB_YESNO;
+using platform::ScriptedUi;
+using Kind = platform::ScriptedUi::Kind;
+
+constexpr char kPassword[] = "1234";
+const std::string kError = kErrorCaptionText;
+
+// The main dialog with a local load that can be made to fail.
+class TestMainDialog : public CSpeedDialDlg {
+ public:
+  int failingLoadKind = 0;
+
+ protected:
+  int LoadBookFile(int kind) override {
+    return kind == failingLoadKind ? kDataFileFailed : CSpeedDialDlg::LoadBookFile(kind);
+  }
+};
+
+// The application with a socket library that may be missing.
+class TestApp : public CSpeedDialApp {
+ public:
+  bool socketsFail = false;
+  int failingLoadKind = 0;
+  int mainDialogs = 0;
+
+ protected:
+  int StartSockets() override { return socketsFail ? -1 : CSpeedDialApp::StartSockets(); }
+  void RunMainDialog() override {
+    ++mainDialogs;
+    TestMainDialog dialog;
+    dialog.failingLoadKind = failingLoadKind;
+    dialog.DoModal();
+  }
+};
+
+class MainFlowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    toolPort = unitsim::FreeLoopbackPort();
+  }
+
+  unitsim::SimConfig Config() {
+    unitsim::SimConfig c;
+    c.password = kPassword;
+    c.toolPort = toolPort;
+    c.files = {{"sys-tan.txt", unitsim::SysTanXml("000,0312345678,山田,ﾔﾏﾀﾞ,01,\n\n001,,,,01,\n\n"
+                                                  "002,0452223333,佐藤,ｻﾄｳ,02,\n\n")},
+               {"tel-tan.txt", unitsim::TelTanXml("101_980,0311112222,鈴木,ｽｽﾞｷ,\n\n101_981,,,,\n\n")}};
+    return c;
+  }
+
+  // The main dialog: first the link is pointed at this test's ports, then `button`, then "終了"
+  // answered Yes.
+  void ScriptMain(int button) {
+    ui.ExpectDialog(kMainDialogTemplate)
+        .Inspect([this](platform::Dialog&) {
+          AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
+          AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
+        })
+        .Click(button)
+        .Click(kIdExitButton);
+  }
+  // Host (with the unit's port put into the hidden edit) and password.
+  void ScriptHostAndPassword(int unitPort, const std::string& password = kPassword) {
+    ui.ExpectDialog(kHostDialogTemplate)
+        .Type(kIdHostEdit, "127.0.0.1")
+        .Inspect([unitPort](platform::Dialog& d) { d.SetDlgItemText(kIdPortEdit, std::to_string(unitPort)); })
+        .Click(IDOK);
+    ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, password).Click(IDOK);
+  }
+  void ScriptExitYes() { ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES); }
+
+  // Every dialog, message box, modeless window and progress message of the run, in order, as
+  // short lines ("box:caption", "dialog:caption", "sent:101=5", "posted:100=0", ...). Step
+  // messages of the transfers are left out (their count follows the file sizes).
+  std::vector<std::string> Story() const {
+    std::vector<std::string> lines;
+    for (const auto& e : ui.Transcript()) {
+      switch (e.kind) {
+        case Kind::MessageBox: lines.push_back("box:" + e.caption); break;
+        case Kind::Dialog: lines.push_back("dialog:" + e.text); break;
+        case Kind::ModelessCreated: lines.push_back("open:" + e.text); break;
+        case Kind::ModelessDestroyed: lines.push_back("close:" + e.text); break;
+        case Kind::Posted:
+        case Kind::Sent:
+          if (e.message.message >= WM_PRG_SETPOS && e.message.message < WM_PRG_STEP) {
+            lines.push_back(std::string(e.kind == Kind::Sent ? "sent:" : "posted:") +
+                            std::to_string(e.message.message - platform::WM_USER) + "=" +
+                            std::to_string(static_cast<long>(e.message.wparam)));
+          }
+          break;
+        default: break;
+      }
+    }
+    return lines;
+  }
+
+  int toolPort = 0;
+};
+
+TEST_F(MainFlowTest, StartUpShowsTheMainDialogAndExitReleasesTheLink) {
+  TestApp app;
+  ui.ExpectDialog(kMainDialogTemplate)
+      .Inspect([&](platform::Dialog& d) {
+        EXPECT_NE(app.Link(), nullptr);
+        EXPECT_TRUE(app.LockCreated());
+        EXPECT_EQ(d.GetDlgItemText(kIdVersionText), "バージョン： \tVer 5.1.0.1");
+        EXPECT_EQ(d.GetDlgItemText(kIdUnitVersionText), "対応主装置版数：「1-X」～「11-X」");
+        EXPECT_TRUE(d.IsDlgButtonChecked(kIdDupAllowedRadio));
+        EXPECT_FALSE(d.IsDlgButtonChecked(kIdDupRefusedRadio));
+        EXPECT_EQ(std::string(StartupFolder), folder);
+      })
+      .Click(kIdDupRefusedRadio)
+      .Inspect([](platform::Dialog&) { EXPECT_EQ(DuplicateCheckEnabled, 1); })
+      .Click(kIdDupAllowedRadio)
+      .Inspect([](platform::Dialog&) { EXPECT_EQ(DuplicateCheckEnabled, 0); })
+      .Click(kIdExitButton);
+  ScriptExitYes();
+  EXPECT_EQ(app.Run(), 0);
+  ui.Verify();
+  EXPECT_EQ(app.Link(), nullptr);
+  EXPECT_FALSE(app.LockCreated());
+  EXPECT_FALSE(app.SocketsStarted());
+  auto dialogs = ui.Transcript(Kind::Dialog);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].result, IDOK);
+}
+
+TEST_F(MainFlowTest, WithoutTheSocketLibraryNoWindowIsShown) {
+  TestApp app;
+  app.socketsFail = true;
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.mainDialogs, 0);
+  EXPECT_TRUE(ui.Transcript().empty());
+  EXPECT_FALSE(app.LockCreated());
+  EXPECT_EQ(app.Link(), nullptr);
+}
+
+TEST_F(MainFlowTest, ExitConfirmationByButtonEscAndCloseBox) {
+  // No keeps the dialog open (Esc swallowed, close box ignored, button does nothing); Yes ends it.
+  struct Case {
+    const char* what;
+    std::function<void(platform::DialogScript&)> leave;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"button", [](platform::DialogScript& s) { s.Click(kIdExitButton); }, IDOK},
+      {"escape", [](platform::DialogScript& s) { s.Key(platform::VK_ESCAPE); }, IDCANCEL},
+      {"close box", [](platform::DialogScript& s) { s.Close(); }, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedUi local;
+    TestApp app;
+    platform::DialogScript& script = local.ExpectDialog(kMainDialogTemplate);
+    c.leave(script);
+    script.Inspect([](platform::Dialog& d) { EXPECT_FALSE(d.HasEnded()); });
+    c.leave(script);
+    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDNO);
+    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES);
+    app.Run();
+    local.Verify();
+    auto dialogs = local.Transcript(Kind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].result, c.result);
+  }
+}
+
+TEST_F(MainFlowTest, AWholeReadWithEveryDialogMessageAndProgressPost) {
+  unitsim::SimMainUnit unit(Config());
+  unit.Start();
+  // Left in the work folder by an earlier read: one data-set file.
+  WriteFile(folder + "/dset-100.txt", std::string(190, ' ') + "\r\n" + "*1001#\n*1002#\n");
+  TestApp app;
+  ScriptMain(kIdReadButton);
+  ScriptHostAndPassword(unit.Port());
+  ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION, IDOK);
+  ui.ExpectMessageBox(kReadDoneText, kReadDoneCaption, platform::MB_OK | MB_ICONINFORMATION, IDOK);
+  ScriptExitYes();
+  app.Run();
+  unit.Join();
+  ui.Verify();
+  EXPECT_EQ(unit.error, "");
+
+  const std::vector<std::string> story = {
+      "dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力", "box:電話帳データの読込確認",
+      "open:データ通信実行中",
+      "sent:100=0",                                               // the flow's own start
+      "posted:100=0", "posted:100=5", "posted:101=5", "posted:102=52", "posted:103=" + std::to_string(INT_MAX),
+      "posted:100=5", "posted:101=5", "posted:102=52", "posted:103=" + std::to_string(INT_MAX),
+      "posted:101=5", "posted:102=52",
+      "posted:103=" + std::to_string(Config().files["sys-tan.txt"].size()),
+      "posted:100=52", "posted:101=52", "posted:102=99", "posted:103=" + std::to_string(INT_MAX),
+      "posted:101=52", "posted:102=99",
+      "posted:103=" + std::to_string(Config().files["tel-tan.txt"].size()),
+      "posted:100=100",
+      "sent:100=100",                                             // the flow's own end
+      "close:データ通信実行中", "box:電話帳データの読込の終了", "box:終了確認",
+      "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
+  EXPECT_EQ(Story(), story) << ui.TranscriptText();
+
+  // The books are in memory, "data-set.txt" holds the one body behind its first line.
+  EXPECT_EQ(CommonEntry(0), (Entry{"0312345678", "ﾔﾏﾀﾞ", "山田", '1'}));
+  EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
+  EXPECT_EQ(MyEntry(101, 980), (Entry{"0311112222", "ｽｽﾞｷ", "鈴木", '0'}));
+  std::string joined = ReadFile(folder + "/data-set.txt");
+  ASSERT_EQ(joined.size(), 192u + 14u);
+  EXPECT_EQ(joined.substr(192), "*1001#\n*1002#\n");
+}
+
+TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
+  unitsim::SimMainUnit unit(Config());
+  unit.Start();
+  TestApp app;
+  // After the start-up's reset: one entry to send.
+  ui.ExpectDialog(kMainDialogTemplate)
+      .Inspect([this](platform::Dialog&) {
+        AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
+        AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
+        PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+      })
+      .Click(kIdWriteButton)
+      .Click(kIdExitButton);
+  ScriptHostAndPassword(unit.Port());
+  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION, IDOK);
+  ui.ExpectMessageBox(kWriteDoneText, kWriteDoneCaption, platform::MB_OK | MB_ICONINFORMATION, IDOK);
+  ScriptExitYes();
+  app.Run();
+  unit.Join();
+  ui.Verify();
+  ASSERT_EQ(unit.received.size(), 3u) << unit.error;  // the common book and the personal one twice
+
+  std::vector<std::string> story = Story();
+  // The file phase, then the exchange: "file_list.xml" and four requests, 95 / 3 points each.
+  std::vector<std::string> expected = {"dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力",
+                                       "box:電話帳データの書込確認", "open:ファイル作成中", "close:ファイル作成中",
+                                       "open:データ通信実行中", "posted:100=0", "posted:100=5",
+                                       "posted:101=5", "posted:102=36", "posted:103=" + std::to_string(INT_MAX)};
+  ASSERT_GE(story.size(), expected.size()) << ui.TranscriptText();
+  EXPECT_EQ(std::vector<std::string>(story.begin(), story.begin() + expected.size()), expected)
+      << ui.TranscriptText();
+  const std::vector<std::string> tail = {"posted:100=100", "sent:100=100", "close:データ通信実行中",
+                                         "box:電話帳データの書込の終了", "box:終了確認",
+                                         "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
+  EXPECT_EQ(std::vector<std::string>(story.end() - tail.size(), story.end()), tail) << ui.TranscriptText();
+  // Only the end is sent by the flow itself.
+  int sent = 0;
+  for (const std::string& line : story) sent += line.rfind("sent:", 0) == 0;
+  EXPECT_EQ(sent, 1);
+
+  // The main dialog was disabled from the file phase to the end of the exchange.
+  auto enabled = ui.Transcript(Kind::Enabled);
+  ASSERT_EQ(enabled.size(), 2u);
+  EXPECT_FALSE(enabled[0].on);
+  EXPECT_TRUE(enabled[1].on);
+
+  // The unit received the book in its own form, and the local copy was written.
+  bool found = false;
+  for (const auto& f : unit.received) found = found || f.body.find("0312345678") != std::string::npos;
+  EXPECT_TRUE(found);
+  EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find("000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n"), std::string::npos);
+}
+
+TEST_F(MainFlowTest, CancelledDialogsAndConfirmationsChangeNothing) {
+  TestApp app;
+  ui.ExpectDialog(kMainDialogTemplate).Click(kIdReadButton).Click(kIdReadButton).Click(kIdWriteButton).Click(kIdExitButton);
+  ui.ExpectDialog(kHostDialogTemplate).Click(IDCANCEL);
+  ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+  ui.ExpectDialog(kPasswordTemplate).Key(platform::VK_ESCAPE);
+  ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+  ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
+  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDCANCEL);
+  ScriptExitYes();
+  app.Run();
+  ui.Verify();
+  EXPECT_TRUE(ui.Transcript(Kind::ModelessCreated).empty());
+  EXPECT_FALSE(Exists(folder + "/sys-tan.txt"));
+  EXPECT_EQ(app.Link(), nullptr);
+}
+
+TEST_F(MainFlowTest, AFailedExchangeIsReportedAndLoadsNothing) {
+  unitsim::SimConfig config = Config();
+  config.password = "9999";
+  unitsim::SimMainUnit unit(config);
+  unit.Start();
+  TestApp app;
+  ScriptMain(kIdReadButton);
+  ScriptHostAndPassword(unit.Port());
+  ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+  ui.ExpectMessageBox("パスワードエラーです。", kError, IDOK);
+  ui.ExpectMessageBox(kCommErrorText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+  ScriptExitYes();
+  app.Run();
+  unit.Join();
+  ui.Verify();
+  EXPECT_FALSE(Exists(folder + "/data-set.txt"));
+  EXPECT_EQ(CommonEntry(0).number, "");
+  EXPECT_EQ(ui.Transcript(Kind::ModelessDestroyed).size(), 1u);
+}
+
+TEST_F(MainFlowTest, AReadWhoseLoadFailsSaysSoInsteadOfSuccess) {
+  // The common book's load fails after a good exchange; the personal books still load.
+  unitsim::SimMainUnit unit(Config());
+  unit.Start();
+  TestApp app;
+  app.failingLoadKind = kDataFileCommonBook;
+  ScriptMain(kIdReadButton);
+  ScriptHostAndPassword(unit.Port());
+  ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kLoadFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+  ScriptExitYes();
+  app.Run();
+  unit.Join();
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(0).number, "");
+  EXPECT_EQ(MyEntry(101, 980).number, "0311112222");
+  EXPECT_EQ(ui.Transcript(Kind::ModelessDestroyed).size(), 1u);
+}
+
+TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
+  // A folder where the local copy must go: the save cannot replace it.
+  ASSERT_EQ(::mkdir((folder + "/sys-tan.txt").c_str(), 0700), 0);
+  WriteFile(folder + "/sys-tan.txt/keep", "x");
+  TestApp app;
+  ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
+  ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+  ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
+  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+  ScriptExitYes();
+  app.Run();
+  ui.Verify();
+  // No communication dialog, no connection; the main dialog is enabled again.
+  std::vector<std::string> story = Story();
+  EXPECT_EQ(std::count(story.begin(), story.end(), "open:データ通信実行中"), 0);
+  auto enabled = ui.Transcript(Kind::Enabled);
+  ASSERT_EQ(enabled.size(), 2u);
+  EXPECT_TRUE(enabled[1].on);
+}
+
+}  // namespace
