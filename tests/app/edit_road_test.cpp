@@ -1,0 +1,187 @@
+// The road of a browser edit from the main dialog: the menu, "詳細設定" with its memory check,
+// the server start and the snapshot, an HTTP post of a common-book page, closing the menu, and
+// the image holding the edit, with the duplicate check off and on.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/dialog_templates.h"
+#include "app/menu_select_dlg.h"
+#include "app/messages.h"
+#include "tests/app/app_fixture.h"
+#include "unitlink/text_codec.h"
+
+namespace {
+
+using namespace apptest;
+using platform::IDCANCEL;
+using platform::IDOK;
+using platform::IDYES;
+using Kind = platform::ScriptedUi::Kind;
+
+// Sends one request to the editor on loopback and returns the whole answer; the calling
+// (user-interface) thread keeps pumping while it waits, as a worker may need it.
+std::string Exchange(unsigned port, const std::string& request) {
+  std::string reply;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      char buffer[4096];
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0) break;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    ::close(fd);
+    done = true;
+  });
+  while (!done) {
+    if (!platform::Ui().PumpOneMessage()) std::this_thread::yield();
+  }
+  client.join();
+  return reply;
+}
+
+std::string PostPage(unsigned port, const std::string& page, const std::string& body) {
+  return Exchange(port, "POST /" + page + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+// The posted form of common page 1 (entries 0-49): number, kanji, kana, group of each.
+std::string CommonPageOne(const std::map<int, std::vector<std::string>>& entries) {
+  std::string body;
+  for (int e = 0; e < 50; ++e) {
+    std::vector<std::string> v = {"", "", "", "01"};
+    if (auto it = entries.find(e); it != entries.end()) v = it->second;
+    char stem[8];
+    std::snprintf(stem, sizeof stem, "s%03d", e);
+    std::string s = stem;
+    body += (body.empty() ? "" : "&") + s + "n1=" + CTextCodec::UrlEncode(v[0]) + "&" + s +
+            "n2=" + CTextCodec::UrlEncode(v[1]) + "&" + s + "n3=" + CTextCodec::UrlEncode(v[2]) + "&" + s +
+            "n4=" + v[3];
+  }
+  return body;
+}
+
+class EditRoadTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    SetEditorDocumentRoot(std::string(SD_BINARY_DIR) + "/app/HTMLFiles/");
+    SetEditorPort(0);  // a free port: tests run side by side
+  }
+
+  // Main dialog: the duplicate radio, then "電話帳データの編集"; the menu: "詳細設定", the
+  // given look at the running editor, "戻る"; then exit.
+  void Script(int radio, std::function<void(CMenuSelectDlg&)> whileRunning) {
+    ui.ExpectDialog(kMainDialogTemplate).Click(radio).Click(kIdEditButton).Click(kIdExitButton);
+    ui.ExpectDialog(kMenuDialogTemplate)
+        .Inspect([](platform::Dialog& d) { EXPECT_EQ(d.FocusedControl(), kIdDetailedButton); })
+        .Click(kIdDetailedButton)
+        .Inspect([whileRunning](platform::Dialog& d) { whileRunning(static_cast<CMenuSelectDlg&>(d)); })
+        .Click(IDCANCEL);
+  }
+  void ExpectExit() {
+    ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, platform::MB_YESNO | platform::MB_ICONQUESTION,
+                        IDYES);
+  }
+};
+
+TEST_F(EditRoadTest, WithTheCheckOffThePostGoesStraightIntoTheImage) {
+  CSpeedDialApp app;
+  unsigned port = 0;
+  Script(kIdDupAllowedRadio, [&](CMenuSelectDlg& menu) {
+    ASSERT_TRUE(menu.Server().IsRunning());
+    port = menu.Server().BoundPort();
+    std::string reply = PostPage(port, "16tansyuku_01m.html",
+                                 CommonPageOne({{3, {"0312345678", "山田", "ﾔﾏﾀﾞ", "02"}}}));
+    EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
+    EXPECT_EQ(CommonEntry(3).number, "0312345678");
+  });
+  ExpectExit();
+  app.Run();
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(3), (Entry{"0312345678", "ﾔﾏﾀﾞ", "山田", '2'}));
+  // The browser was sent to the editor on this machine's loopback address.
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "http://127.0.0.1:" + std::to_string(port) + "/"}));
+}
+
+TEST_F(EditRoadTest, WithTheCheckOnTheEditIsCopiedBackWhenTheMenuCloses) {
+  CSpeedDialApp app;
+  Script(kIdDupRefusedRadio, [&](CMenuSelectDlg& menu) {
+    unsigned port = menu.Server().BoundPort();
+    // Entries 10 and 20 share a number: reported in the message dialog (no browser window has
+    // the page's title here); the render after the post drops the later one's number.
+    std::string reply = PostPage(port, "16tansyuku_01m.html",
+                                 CommonPageOne({{10, {"0455551111", "", "ｱｲ", "01"}},
+                                                {20, {"0455551111", "", "ｶｷ", "01"}},
+                                                {30, {"0466662222", "佐藤", "ｻﾄｳ", "03"}}}));
+    EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+    // A second press opens another browser window without starting anything again.
+    menu.UserClicks(kIdDetailedButton);
+    EXPECT_EQ(menu.Server().BoundPort(), port);
+  });
+  ui.ExpectDialog(kErrorMessageTemplate)
+      .Inspect([](platform::Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(kIdMessageText), "短縮番号010番と020番が重複して登録されています。");
+      })
+      .Click(IDOK);
+  ExpectExit();
+  app.Run();
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(10).number, "0455551111");
+  EXPECT_EQ(CommonEntry(20), (Entry{"", "ｶｷ", "", '1'}));
+  EXPECT_EQ(CommonEntry(30), (Entry{"0466662222", "ｻﾄｳ", "佐藤", '3'}));
+  EXPECT_EQ(launched.size(), 2u);
+}
+
+TEST_F(EditRoadTest, TooLittleMemoryStartsNothing) {
+  SetFreeMemoryQuery([] { return std::optional<std::uint64_t>(kServerMemoryBytes - 1); });
+  ui.ExpectDialog(kMenuDialogTemplate)
+      .Click(kIdDetailedButton)
+      .Inspect([this](platform::Dialog& d) {
+        EXPECT_FALSE(static_cast<CMenuSelectDlg&>(d).Server().IsRunning());
+        EXPECT_TRUE(launched.empty());
+        SetFreeMemoryQuery([] { return std::optional<std::uint64_t>(kServerMemoryBytes); });
+      })
+      .Click(kIdDetailedButton)
+      .Inspect([this](platform::Dialog& d) {
+        EXPECT_TRUE(static_cast<CMenuSelectDlg&>(d).Server().IsRunning());
+        EXPECT_EQ(launched.size(), 1u);
+      })
+      .Click(IDCANCEL);
+  ui.ExpectMessageBox(kMemoryShortText, kErrorCaptionText, platform::MB_OK | platform::MB_ICONEXCLAMATION, IDOK);
+  CMenuSelectDlg menu;
+  menu.DoModal();
+  ui.Verify();
+  EXPECT_FALSE(menu.Server().IsRunning());
+}
+
+TEST_F(EditRoadTest, ClosingWithTheCheckOffChangesNoData) {
+  PutCommon(1, "0311110000", "ｱ", "亜");
+  DuplicateCheckEnabled = 0;
+  std::memset(PhoneBookEditCopy, 0, sizeof PhoneBookEditCopy);  // whatever the copy holds
+  ui.ExpectDialog(kMenuDialogTemplate).Click(kIdDetailedButton).Key(platform::VK_ESCAPE);
+  CMenuSelectDlg menu;
+  EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  ui.Verify();
+  EXPECT_FALSE(menu.Server().IsRunning());
+  EXPECT_EQ(CommonEntry(1).number, "0311110000");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The local file load and save flows of the file-kind dialog: both books, the file dialogs,
+// cancel, a missing or locked file, too little free space, and a failed save.
+#include "app/file_kind_dlg.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include "app/dialog_templates.h"
+#include "app/menu_select_dlg.h"
+#include "app/messages.h"
+#include "phonebook/records.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using namespace apptest;
+using platform::IDCANCEL;
+using platform::IDOK;
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_OK;
+using Kind = platform::ScriptedUi::Kind;
+
+void PutMy(int position, int number, const std::string& digits, const std::string& kana, const std::string& kanji) {
+  uint8_t t[kTextRecordSize] = {};
+  std::memcpy(t, digits.data(), digits.size());
+  std::memcpy(t + kKanaOffset, kana.data(), kana.size());
+  std::memcpy(t + kKanjiOffset, kanji.data(), kanji.size());
+  PutMyRecord(position, number, t);
+}
+
+bool CopyMatchesImage() {
+  for (int e = 0; e < 600; ++e) {
+    uint8_t a[kTextRecordSize] = {}, b[kTextRecordSize] = {};
+    GetCommonRecord(e, a);
+    GetCommonRecordEdit(e, b);
+    if (std::memcmp(a, b, sizeof a) != 0) return false;
+  }
+  return true;
+}
+
+class FileKindTest : public ShellTest {
+ protected:
+  // Runs the kind dialog for a load (0) or a save (1) with the buttons the script presses.
+  int RunKindDialog(int mode) {
+    FileDialogMode = mode;
+    CFileKindDlg dlg;
+    return dlg.DoModal();
+  }
+  void ExpectBox(const char* text, const char* caption) {
+    ui.ExpectMessageBox(text, caption, MB_OK | MB_ICONEXCLAMATION, IDOK);
+  }
+};
+
+TEST_F(FileKindTest, RequiredFreeSpaceTable) {
+  EXPECT_EQ(RequiredFreeBytes(1, 80), 2000u);
+  EXPECT_EQ(RequiredFreeBytes(1, 600), 7000u);
+  EXPECT_EQ(RequiredFreeBytes(1, 990), 12000u);
+  EXPECT_EQ(RequiredFreeBytes(2, 10), 2000u);
+  EXPECT_EQ(RequiredFreeBytes(2, 20), 4000u);
+  EXPECT_EQ(RequiredFreeBytes(3, 20), 750000u);
+  EXPECT_EQ(RequiredFreeBytes(1, 123), 12000u);  // a count no layout gives: the most of its kind
+}
+
+TEST_F(FileKindTest, SaveAndLoadBackBothBooks) {
+  PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  PutMy(101, 980, "0311112222", "ｽｽﾞｷ", "鈴木");
+  ui.ExpectDialog(kFileKindTemplate)
+      .Click(kIdCommonBookButton)
+      .Click(kIdMyBookButton)
+      .Inspect([](platform::Dialog& d) {
+        EXPECT_EQ(d.FocusedControl(), kIdMyBookButton);
+        EXPECT_TRUE(d.IsControlEnabled(kIdCommonBookButton));
+        EXPECT_TRUE(d.CloseItemEnabled());
+      })
+      .Click(IDCANCEL);
+  ui.ExpectFileDialog(folder + "/common");          // the default extension is added
+  ui.ExpectFileDialog(folder + "/mine.qbdat");
+  EXPECT_EQ(RunKindDialog(1), IDCANCEL);
+  ui.Verify();
+
+  auto files = ui.Transcript(Kind::FileDialog);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_FALSE(files[0].file.open);
+  EXPECT_EQ(files[0].file.title, "ファイルの保存");
+  EXPECT_EQ(files[0].file.filter, " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|csvﾌｧｲﾙ(*.csv)|*.csv|");
+  EXPECT_EQ(files[1].file.filter, " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|");
+  EXPECT_EQ(files[0].file.default_extension, "qbdat");
+  EXPECT_TRUE(files[0].file.overwrite_prompt);
+  EXPECT_TRUE(files[0].file.hide_read_only);
+  // The wait cursor was on around each write, and is off now.
+  auto cursor = ui.Transcript(Kind::WaitCursor);
+  ASSERT_EQ(cursor.size(), 4u);
+  EXPECT_TRUE(cursor[0].on);
+  EXPECT_FALSE(cursor[3].on);
+
+  std::string common = ReadFile(folder + "/common.qbdat");
+  ASSERT_GT(common.size(), 192u);
+  EXPECT_NE(common.find("短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n000,0312345678,ﾔﾏﾀﾞ,山田,01\r\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(folder + "/mine.qbdat").find("101,980,0311112222,鈴木,ｽｽﾞｷ\r\n"), std::string::npos);
+
+  // Load both back into a fresh image.
+  ResetImage();
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(kIdMyBookButton).Close();
+  ui.ExpectFileDialog(folder + "/common.qbdat");
+  ui.ExpectFileDialog(folder + "/mine.qbdat");
+  EXPECT_EQ(RunKindDialog(0), IDCANCEL);
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(0), (Entry{"0312345678", "ﾔﾏﾀﾞ", "山田", '1'}));
+  EXPECT_EQ(MyEntry(101, 980), (Entry{"0311112222", "ｽｽﾞｷ", "鈴木", '0'}));
+  EXPECT_TRUE(CopyMatchesImage());
+  EXPECT_EQ(ui.Transcript(Kind::FileDialog).back().file.title, "ファイルの選択");
+}
+
+TEST_F(FileKindTest, ACsvFileLoadsThroughTheCommonBook) {
+  std::string header = "202612160930";
+  for (int width : {24, 24, 24, 24, 72, 4}) header += "," + std::string(width, ' ');
+  WriteFile(folder + "/list.csv", header + "\r\n短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n"
+                                           "000,0455556666,ｻﾄｳ,佐藤,03\r\n");
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialog(folder + "/list.csv");
+  RunKindDialog(0);
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(0), (Entry{"0455556666", "ｻﾄｳ", "佐藤", '3'}));
+}
+
+TEST_F(FileKindTest, ACancelledLoadStillRefreshesTheWorkingCopy) {
+  PutCommon(5, "0300000005", "", "");
+  ASSERT_FALSE(CopyMatchesImage());
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialogCancel();
+  RunKindDialog(0);
+  ui.Verify();
+  EXPECT_TRUE(CopyMatchesImage());
+  EXPECT_EQ(CommonEntry(5).number, "0300000005");
+  EXPECT_TRUE(ui.Transcript(Kind::WaitCursor).empty());
+}
+
+TEST_F(FileKindTest, AMissingOrLockedFileAsksAgain) {
+  WriteFile(folder + "/held.qbdat", "2");
+  int holder = ::open((folder + "/held.qbdat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // another program holds it
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdMyBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialog(folder + "/none.qbdat");
+  ExpectBox(kFileNotFoundText, kFileCheckCaption);
+  ui.ExpectFileDialog(folder + "/held.qbdat");
+  ExpectBox(kFileLockedText, kOpenErrorCaption);
+  ui.ExpectFileDialogCancel();
+  RunKindDialog(0);
+  ::close(holder);
+  ui.Verify();
+  auto files = ui.Transcript(Kind::FileDialog);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[1].file.initial_name, folder + "/none.qbdat");  // the last choice is shown again
+  EXPECT_TRUE(ui.Transcript(Kind::WaitCursor).empty());           // nothing was read
+}
+
+TEST_F(FileKindTest, TooLittleFreeSpaceWritesNothing) {
+  struct Case {
+    int button;
+    std::uint64_t free;
+    bool written;
+  };
+  const Case cases[] = {
+      {kIdCommonBookButton, 6999, false}, {kIdCommonBookButton, 7000, true},
+      {kIdMyBookButton, 3999, false},     {kIdMyBookButton, 4000, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    std::string path = folder + "/save" + std::to_string(n++) + ".qbdat";
+    std::string asked;
+    SetFreeDiskQuery([&](const std::string& f) -> std::optional<std::uint64_t> {
+      asked = f;
+      return c.free;
+    });
+    ui.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
+    ui.ExpectFileDialog(path);
+    if (!c.written) ExpectBox(kDiskFullText, kErrorCaptionText);
+    RunKindDialog(1);
+    ui.Verify();
+    EXPECT_EQ(Exists(path), c.written);
+    EXPECT_EQ(asked, folder + "/");
+    EXPECT_EQ(EntryLimit, c.button == kIdCommonBookButton ? 600u : 20u);
+  }
+}
+
+TEST_F(FileKindTest, AFailedSaveOrLoadLeavesTheDialogUsable) {
+  ASSERT_EQ(::mkdir((folder + "/taken.qbdat").c_str(), 0700), 0);  // a folder where the file must go
+  WriteFile(folder + "/taken.qbdat/x", "x");
+  auto usable = [](platform::Dialog& d) {
+    EXPECT_FALSE(d.HasEnded());
+    for (int id : {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(IDCANCEL)}) EXPECT_TRUE(d.IsControlEnabled(id));
+    EXPECT_TRUE(d.CloseItemEnabled());
+    EXPECT_FALSE(platform::Ui().WaitCursor());
+  };
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Inspect(usable).Click(IDCANCEL);
+  ui.ExpectFileDialog(folder + "/taken.qbdat");
+  ExpectBox(kSaveFailedText, kErrorCaptionText);
+  RunKindDialog(1);
+  ui.Verify();
+}
+
+TEST_F(FileKindTest, TheMenuCopiesTheWorkingCopyBackBeforeASaveWithTheCheckOn) {
+  // With the check on, the edits live in the working copy until it is copied back.
+  DuplicateCheckEnabled = 1;
+  SyncPhoneBookCopies(0, 0, 2);
+  uint8_t t[kTextRecordSize] = {};
+  std::memcpy(t, "0399998888", 10);
+  t[kGroupOffset] = '1';
+  PutCommonRecordChecked(7, t, kSourceTextRecord);
+  ASSERT_EQ(CommonEntry(7).number, "");
+  ui.ExpectDialog(kMenuDialogTemplate).Click(kIdFileSaveButton).Click(IDCANCEL);
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialog(folder + "/book.qbdat");
+  CMenuSelectDlg menu;
+  menu.DoModal();
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(7).number, "0399998888");
+  EXPECT_NE(ReadFile(folder + "/book.qbdat").find("007,0399998888,"), std::string::npos);
+  EXPECT_EQ(FileDialogMode, kFileDialogSave);
+}
+
+}  // namespace
