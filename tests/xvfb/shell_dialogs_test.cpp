@@ -1,0 +1,132 @@
+// Every dialog of the shell opened with the real-window backend on the virtual display, each
+// saved as a picture of its client area into the build folder (shell_dialog_<template>.png).
+// The pictures are taken from each window itself: the screen of a display without a window
+// manager keeps showing the first window.
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
+#include <wx/wx.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialog_templates.h"
+#include "app/file_kind_dlg.h"
+#include "app/menu_select_dlg.h"
+#include "app/progress_dlg.h"
+#include "app/small_dialogs.h"
+#include "app/speed_dial_app.h"
+#include "app/speed_dial_dlg.h"
+#include "app/wx/wx_icons.h"
+#include "platform/wx/wx_ui.h"
+
+namespace {
+
+using platform::Dialog;
+using platform::WxUi;
+
+void Settle() {
+  for (int i = 0; i < 30; ++i) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();  // windows being destroyed go now
+    wxMilliSleep(10);
+  }
+}
+
+std::string Shoot(wxDialog* w, int id) {
+  wxSize size = w->GetClientSize();
+  wxBitmap shot(size.x, size.y);
+  {
+    wxClientDC window(w);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &window, 0, 0);
+  }
+  std::string path = std::string(SD_BINARY_DIR) + "/shell_dialog_" + std::to_string(id) + ".png";
+  return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG) ? path : std::string();
+}
+
+TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
+  WxUi ui;
+  InstallWxDialogIcons();
+  CSpeedDialApp app;  // the main dialog creates the link here
+  std::vector<std::function<std::unique_ptr<Dialog>()>> makers = {
+      [] { return std::make_unique<CSpeedDialDlg>(); },
+      [] { return std::make_unique<CMenuSelectDlg>(); },
+      [] {
+        auto d = std::make_unique<CCommProgressDlg>();
+        d->SetMode(CCommProgressDlg::kModeReadBooks, 0);
+        return d;
+      },
+      [] { return std::make_unique<CHostAddressDlg>(); },
+      [] { return std::make_unique<CFileProgressDlg>(); },
+      [] { return std::make_unique<CFileKindDlg>(); },
+      [] { return std::make_unique<CPasswordDlg>(); },
+      [] {
+        auto d = std::make_unique<CErrorMessageDlg>();
+        d->SetMessage("短縮番号010番と020番が重複して登録されています。");
+        return d;
+      },
+  };
+  const std::vector<int> ids = {kMainDialogTemplate,   kMenuDialogTemplate, kCommProgressTemplate,
+                                kHostDialogTemplate,   kFileProgressTemplate, kFileKindTemplate,
+                                kPasswordTemplate,     kErrorMessageTemplate};
+  for (size_t i = 0; i < makers.size(); ++i) {
+    std::unique_ptr<Dialog> dlg = makers[i]();
+    SCOPED_TRACE(dlg->Template().id);
+    EXPECT_EQ(dlg->Template().id, ids[i]);
+    ASSERT_TRUE(dlg->CreateModeless());
+    if (ids[i] == kCommProgressTemplate || ids[i] == kFileProgressTemplate) {
+      ui.SendMessage(dlg->GetSafeHwnd(), WM_PRG_SETPOS, 40, 0);
+    }
+    dlg->ShowWindow(platform::SW_SHOW);
+    wxDialog* w = ui.WindowOf(*dlg);
+    ASSERT_NE(w, nullptr);
+    w->Raise();
+    Settle();
+    w->Refresh();
+    w->Update();
+    Settle();
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_EQ(ui.FindWindow(dlg->Template().caption), dlg->GetSafeHwnd());
+    EXPECT_EQ(w->GetClientSize(), w->ConvertDialogToPixels(wxSize(dlg->Template().width, dlg->Template().height)));
+    if (ids[i] == kMainDialogTemplate) {
+      EXPECT_TRUE(w->GetIcon().IsOk());  // our own program icon
+    }
+    std::string path = Shoot(w, ids[i]);
+    ASSERT_FALSE(path.empty());
+    wxImage image(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(image.IsOk());
+    dlg->DestroyWindow();
+    Settle();  // the toolkit takes the window down when idle
+  }
+  EXPECT_NE(app.Link(), nullptr);
+}
+
+TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
+  WxUi ui;
+  InstallWxDialogIcons();
+  CErrorMessageDlg dlg;
+  dlg.SetMessage("x");
+  ASSERT_TRUE(dlg.CreateModeless());
+  wxDialog* w = ui.WindowOf(dlg);
+  ASSERT_NE(w, nullptr);
+  wxStaticBitmap* picture = nullptr;
+  for (wxWindow* child : w->GetChildren()) {
+    if (auto* p = dynamic_cast<wxStaticBitmap*>(child)) picture = p;
+  }
+  ASSERT_NE(picture, nullptr);
+  wxImage image = picture->GetBitmap().ConvertToImage();
+  ASSERT_TRUE(image.IsOk());
+  // Red disc, white cross at its centre.
+  int c = image.GetWidth() / 2;
+  EXPECT_EQ(image.GetRed(c, c), 0xFF);
+  EXPECT_EQ(image.GetGreen(c, c), 0xFF);
+  EXPECT_GT(image.GetRed(c, image.GetHeight() / 6 + 1), 0xA0);
+  EXPECT_LT(image.GetGreen(c, image.GetHeight() / 6 + 1), 0x40);
+  dlg.DestroyWindow();
+}
+
+}  // namespace
