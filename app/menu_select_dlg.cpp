@@ -1,5 +1,7 @@
 #include "app/menu_select_dlg.h"
 
+#include <cstdio>
+
 #include "app/app_state.h"
 #include "app/dialog_templates.h"
 #include "app/file_kind_dlg.h"
@@ -73,10 +75,14 @@ void CMenuSelectDlg::OnDetailedSettings() {
 }
 
 std::string CMenuSelectDlg::EditorUrl() const {
-  std::string url = std::string("http://") + kEditorHost;
+  char url[64];
   unsigned port = server_.BoundPort();
-  if (port != 0 && port != kPlainWebPort) url += ":" + std::to_string(port);
-  return url + "/";
+  if (port != 0 && port != kPlainWebPort) {
+    std::snprintf(url, sizeof url, "http://%s:%u/", kEditorHost, port);
+  } else {
+    std::snprintf(url, sizeof url, "http://%s/", kEditorHost);
+  }
+  return url;
 }
 
 int CMenuSelectDlg::LaunchBrowser() {

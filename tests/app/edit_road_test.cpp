@@ -185,3 +185,64 @@ TEST_F(EditRoadTest, ClosingWithTheCheckOffChangesNoData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
+  // The browser's post is still arriving when the user closes the menu: the close waits for its
+  // answer, and the copy-back that follows carries the edit.
+  DuplicateCheckEnabled = 1;
+  std::atomic<bool> answered{false};
+  std::atomic<bool> connected{false};
+  std::string reply;
+  std::thread browser;
+  ui.ExpectDialog(kMenuDialogTemplate)
+      .Click(kIdDetailedButton)
+      .Inspect([&](platform::Dialog& d) {
+        unsigned port = static_cast<CMenuSelectDlg&>(d).Server().BoundPort();
+        std::string body = CommonPageOne({{4, {"0477778888", "", "ｵ", "01"}}});
+        std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n";
+        browser = std::thread([&, port, head, body] {
+          int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+          sockaddr_in addr{};
+          addr.sin_family = AF_INET;
+          addr.sin_port = htons(static_cast<uint16_t>(port));
+          addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            connected = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+            char buffer[4096];
+            for (;;) {
+              pollfd p{fd, POLLIN, 0};
+              if (::poll(&p, 1, 20000) <= 0) break;
+              ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+              if (n <= 0) break;
+              reply.append(buffer, static_cast<size_t>(n));
+            }
+            answered = reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0;
+          }
+          ::close(fd);
+          connected = true;
+        });
+        while (!connected) std::this_thread::yield();
+        // Give the listener the moment it needs to hand the connection to a worker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      })
+      .Click(IDCANCEL);
+  bool answeredAtClose = false;
+  {
+    CMenuSelectDlg menu;
+    menu.DoModal();
+    answeredAtClose = answered;
+  }
+  browser.join();
+  EXPECT_TRUE(answeredAtClose) << reply.substr(0, 200);
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(4).number, "0477778888");
+}
+
+}  // namespace

@@ -9,6 +9,10 @@
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
 #include "phonebook/records.h"
+#include "platform/app_lock.h"
+
+#include <atomic>
+#include <thread>
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -220,6 +224,44 @@ TEST_F(FileKindTest, TheMenuCopiesTheWorkingCopyBackBeforeASaveWithTheCheckOn) {
   EXPECT_EQ(CommonEntry(7).number, "0399998888");
   EXPECT_NE(ReadFile(folder + "/book.qbdat").find("007,0399998888,"), std::string::npos);
   EXPECT_EQ(FileDialogMode, kFileDialogSave);
+}
+
+TEST_F(FileKindTest, ALoadWaitsForTheRequestThatHoldsTheLockAndKeepsPumping) {
+  PutCommon(2, "0312121212", "", "");
+  std::string path = folder + "/two.qbdat";
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialog(path);
+  FileDialogMode = 1;
+  { CFileKindDlg save; save.DoModal(); }
+  ResetImage();
+
+  // A "request" holds the lock; it releases it only once the user-interface thread has
+  // dispatched its message, and the load must not have happened before that.
+  struct Pumped : platform::Window {
+    std::atomic<bool> seen{false};
+    Pumped() { RegisterWindow(); }
+    platform::LResult WindowProc(unsigned, platform::WParam, platform::LParam) override {
+      seen = true;
+      return 0;
+    }
+  } pumped;
+  std::atomic<bool> holding{false};
+  std::string numberWhileHeld = "unset";
+  std::thread request([&] {
+    platform::AppLockGuard lock;
+    holding = true;
+    ui.PostMessage(pumped.GetSafeHwnd(), platform::WM_USER, 0, 0);
+    while (!pumped.seen) std::this_thread::yield();
+    numberWhileHeld = CommonEntry(2).number;
+  });
+  while (!holding) std::this_thread::yield();
+  ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+  ui.ExpectFileDialog(path);
+  RunKindDialog(0);
+  request.join();
+  ui.Verify();
+  EXPECT_EQ(numberWhileHeld, "");
+  EXPECT_EQ(CommonEntry(2).number, "0312121212");
 }
 
 }  // namespace
