@@ -50,6 +50,16 @@ void ForgetFolder() {
   FileNamePtr = "";
 }
 
+// The communication progress dialog of an exchange, shown, with the window given a moment.
+std::unique_ptr<CCommProgressDlg> OpenCommProgress(int mode) {
+  auto progress = std::make_unique<CCommProgressDlg>();
+  progress->SetMode(mode, 0);
+  progress->CreateModeless();
+  progress->ShowWindow(platform::SW_SHOW);
+  platform::PumpMessages(kPumpsAfterShow);
+  return progress;
+}
+
 void SendPosition(platform::Dialog& dialog, int position) {
   platform::Ui().SendMessage(dialog.GetSafeHwnd(), WM_PRG_SETPOS, static_cast<platform::WParam>(position), 0);
 }
@@ -153,19 +163,17 @@ bool CSpeedDialDlg::AskHostAndPassword(std::string& password) {
   return true;
 }
 
+bool CSpeedDialDlg::AskToStart(std::string& password, const char* question, const char* caption) {
+  if (Link() == nullptr || !AskHostAndPassword(password)) return false;
+  return platform::Ui().MessageBox(GetSafeHwnd(), question, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
 void CSpeedDialDlg::OnReadPhoneBook() {
   platform::UiPort& ui = platform::Ui();
   CDeviceLink* link = Link();
   std::string password;
-  if (link == nullptr || !AskHostAndPassword(password)) return;
-  if (ui.MessageBox(GetSafeHwnd(), kReadConfirmText, kReadConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
-    return;
-  }
-  auto progress = std::make_unique<CCommProgressDlg>();
-  progress->SetMode(CCommProgressDlg::kModeReadBooks, 0);
-  progress->CreateModeless();
-  progress->ShowWindow(platform::SW_SHOW);
-  platform::PumpMessages(kPumpsAfterShow);
+  if (!AskToStart(password, kReadConfirmText, kReadConfirmCaption)) return;
+  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeReadBooks);
 
   std::string folder = StartupFolder;
   SendPosition(*progress, kPositionStart);
@@ -199,10 +207,7 @@ void CSpeedDialDlg::OnWritePhoneBook() {
   platform::UiPort& ui = platform::Ui();
   CDeviceLink* link = Link();
   std::string password;
-  if (link == nullptr || !AskHostAndPassword(password)) return;
-  if (ui.MessageBox(GetSafeHwnd(), kWriteConfirmText, kWriteConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
-    return;
-  }
+  if (!AskToStart(password, kWriteConfirmText, kWriteConfirmCaption)) return;
   auto files = std::make_unique<CFileProgressDlg>();
   files->CreateModeless();
   EnableWindow(false);
@@ -227,11 +232,7 @@ void CSpeedDialDlg::OnWritePhoneBook() {
     return;
   }
 
-  auto progress = std::make_unique<CCommProgressDlg>();
-  progress->SetMode(CCommProgressDlg::kModeWriteBooks, 0);
-  progress->CreateModeless();
-  progress->ShowWindow(platform::SW_SHOW);
-  platform::PumpMessages(kPumpsAfterShow);
+  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeWriteBooks);
   int result = link->WritePhoneBooks(0);
   EnableWindow(true);
   if (result != 0) {

@@ -35,6 +35,8 @@ class CSpeedDialDlg : public platform::Dialog {
   bool SaveBook(const char* name, int32_t order, int kind);
   // Host and password dialogs; true when both ended with OK (the password is then in `password`).
   bool AskHostAndPassword(std::string& password);
+  // Host, password and the confirmation; true when the exchange may start.
+  bool AskToStart(std::string& password, const char* question, const char* caption);
   // The exit question; true unless the answer is No.
   bool ConfirmExit();
   CDeviceLink* Link() const;

@@ -25,27 +25,45 @@ using Kind = platform::ScriptedUi::Kind;
 
 // Sends one request to the editor on loopback and returns the whole answer; the calling
 // (user-interface) thread keeps pumping while it waits, as a worker may need it.
+int ConnectLoopback(unsigned port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Everything until the server closes (bounded: a stuck server fails the test).
+std::string ReceiveAll(int fd) {
+  std::string reply;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) break;
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  return reply;
+}
+
+// Sends one request to the editor on loopback and returns the whole answer; the calling
+// (user-interface) thread keeps pumping while it waits, as a worker may need it.
 std::string Exchange(unsigned port, const std::string& request) {
   std::string reply;
   std::atomic<bool> done{false};
   std::thread client([&] {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    int fd = ConnectLoopback(port);
+    if (fd >= 0) {
       ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-      char buffer[4096];
-      for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20000) <= 0) break;
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        reply.append(buffer, static_cast<size_t>(n));
-      }
+      reply = ReceiveAll(fd);
+      ::close(fd);
     }
-    ::close(fd);
     done = true;
   });
   while (!done) {
@@ -205,27 +223,16 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                            std::to_string(body.size()) + "\r\n\r\n";
         browser = std::thread([&, port, head, body] {
-          int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-          sockaddr_in addr{};
-          addr.sin_family = AF_INET;
-          addr.sin_port = htons(static_cast<uint16_t>(port));
-          addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-          if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+          int fd = ConnectLoopback(port);
+          if (fd >= 0) {
             ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
             connected = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
-            char buffer[4096];
-            for (;;) {
-              pollfd p{fd, POLLIN, 0};
-              if (::poll(&p, 1, 20000) <= 0) break;
-              ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-              if (n <= 0) break;
-              reply.append(buffer, static_cast<size_t>(n));
-            }
+            reply = ReceiveAll(fd);
             answered = reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0;
+            ::close(fd);
           }
-          ::close(fd);
           connected = true;
         });
         while (!connected) std::this_thread::yield();

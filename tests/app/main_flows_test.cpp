@@ -73,13 +73,14 @@ class MainFlowTest : public ShellTest {
     return c;
   }
 
-  // The main dialog: first the link is pointed at this test's ports, then `button`, then "終了"
-  // answered Yes.
-  void ScriptMain(int button) {
+  // The main dialog: first the link is pointed at this test's ports (and `before` runs), then
+  // `button`, then "終了" answered Yes.
+  void ScriptMain(int button, std::function<void()> before = nullptr) {
     ui.ExpectDialog(kMainDialogTemplate)
-        .Inspect([this](platform::Dialog&) {
+        .Inspect([this, before](platform::Dialog&) {
           AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
           AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
+          if (before) before();
         })
         .Click(button)
         .Click(kIdExitButton);
@@ -237,14 +238,7 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   unit.Start();
   TestApp app;
   // After the start-up's reset: one entry to send.
-  ui.ExpectDialog(kMainDialogTemplate)
-      .Inspect([this](platform::Dialog&) {
-        AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
-        AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
-        PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
-      })
-      .Click(kIdWriteButton)
-      .Click(kIdExitButton);
+  ScriptMain(kIdWriteButton, [] { PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田"); });
   ScriptHostAndPassword(unit.Port());
   ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION, IDOK);
   ui.ExpectMessageBox(kWriteDoneText, kWriteDoneCaption, platform::MB_OK | MB_ICONINFORMATION, IDOK);
