@@ -15,10 +15,9 @@ uint8_t* TerminalCode(int index) { return ImageArea(kAreaTerminalNumberTable) + 
 uint8_t* DestinationCode(int index) { return DestinationRecords + kDestinationRecordSize * index; }
 
 // The phone book keeps terminals in directory-number order; a cleared number moves the terminal.
-// The ring lives with the phone-book code, which is linked in beside this one.
-void RelinkTerminalNumberOrder(int terminal) {
-  (void)terminal;  // joined to the phone book's RelinkNumberOrderEntry when both land together
-}
+// That ring is the phone book's (RelinkNumberOrderEntry, phonebook/reading_index.h); this is the
+// one place that calls it, and it does nothing until the phone-book code is built in beside us.
+void RelinkTerminalNumberOrder(int terminal) { (void)terminal; }
 
 bool FirstDigitIs(const uint8_t* code, uint8_t first) { return (code[0] & kHighNibble) == (first & kHighNibble); }
 
