@@ -6,6 +6,7 @@
 #include "engine/change_marks.h"
 #include "engine/entry.h"
 #include "engine/image.h"
+#include "engine/line_regions.h"
 #include "engine/memory_windows.h"
 #include "engine/regions.h"
 #include "phonebook/number_index.h"
@@ -32,6 +33,7 @@ void ResetImage() {
   std::memset(EntryRecords, 0, sizeof EntryRecords);
   for (EntryRecord& r : EntryRecords) r.terminal[0] = kNoTerminalHere;
   ClearRegions();
+  ClearLineStatusBytes();
   std::memset(MemoryScratch, 0, sizeof MemoryScratch);
   std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
   ClearImageAreas(0);
