@@ -11,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "platform/arp.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/unitsim/sim_main_unit.h"
@@ -118,8 +119,12 @@ class DeviceLinkTest : public ::testing::Test {
     link.SetPassword(kPassword);
     link.SetListeningPort(static_cast<uint16_t>(toolPort));
     link.SetAcceptWaitSeconds(2);
+    platform::SetArpDeleter([this](const std::string& host) { arpDeleted.push_back(host); });
   }
-  void TearDown() override { RemoveTree(folder); }
+  void TearDown() override {
+    platform::SetArpDeleter({});
+    RemoveTree(folder);
+  }
 
   SimConfig Config() {
     SimConfig c;
@@ -158,6 +163,7 @@ class DeviceLinkTest : public ::testing::Test {
   }
 
   std::vector<int> pauses;
+  std::vector<std::string> arpDeleted;
   ScriptedUi ui;
   platform::ScopedSleeper sleeper{[this](int ms) { pauses.push_back(ms); }};
   ProgressWindow progress;
@@ -182,6 +188,7 @@ TEST_F(DeviceLinkTest, ReadLeavesTheUnitsBooksInTheLocalFiles) {
 
   EXPECT_EQ(link.DeviceType(), "Qb/S");
   EXPECT_EQ(link.FirmwareVersion(), "2.00");
+  EXPECT_EQ(arpDeleted, std::vector<std::string>{"127.0.0.1"});
   EXPECT_FALSE(link.HasClientSocket());
   EXPECT_FALSE(link.HasListeningSocket());
   EXPECT_TRUE(link.FileList().empty());
@@ -351,6 +358,24 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
        },
        nullptr},
       {"pull without Content-Length", [](SimConfig& c) { c.fault = Fault::kNoContentLength; }, nullptr},
+      {"500 on connection.xml",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 500 Internal Server Error";
+         c.fault = Fault::kNeverConnects;
+       },
+       "データ受信に失敗しました。"},
+      {"status line without a reason",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 200";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信データのヘッダが異常です。"},
+      {"connection.xml that is no XML",
+       [](SimConfig& c) {
+         c.connectionXml = "<root><dev_type>Qb/S</dev_type><password>1234</password>";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信ファイルの読み込みに失敗しました。"},
   };
   for (const Case& c : cases) {
     PutLocalBooks();
@@ -365,7 +390,7 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
     EXPECT_FALSE(link.HasClientSocket()) << c.what;
     ExpectNoPasswordOnDisk();
   }
-  EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::MessageBox).size() == 5u) << ui.TranscriptText();
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 8u) << ui.TranscriptText();
 }
 
 TEST_F(DeviceLinkTest, PasswordsDifferingInCaseAreRefused) {
@@ -412,6 +437,64 @@ TEST_F(DeviceLinkTest, UploadRequestsThatAreNotServed) {
   EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
   EXPECT_EQ(unit.received.size(), 1u);
   EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+}
+
+TEST_F(DeviceLinkTest, RequestsTheToolRefuses) {
+  struct Case {
+    const char* method;
+    const char* name;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GET", "SYS-TAN.TXT", "HTTP/1.1 403 Forbidden"},  // a data file before file_list.xml
+      {"POST", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"HEAD", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"GET", "../sys-tan.txt", "HTTP/1.1 404 Not Found"},
+      {"GET", "connection.xml", "HTTP/1.1 404 Not Found"},
+      {"GET", "dset-900.txt", "HTTP/1.1 404 Not Found"},
+  };
+  PutLocalBooks();
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    config.firstMethod = c.method;
+    config.firstName = c.name;
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), -1) << c.method << " " << c.name;
+    ASSERT_EQ(unit.toolAnswers.size(), 2u) << c.method << " " << c.name;
+    EXPECT_EQ(unit.toolAnswers[1].substr(0, std::strlen(c.status)), c.status) << c.method << " " << c.name;
+    EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  }
+}
+
+TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
+  const std::string nandemo = "i14 anything\r\nas it lies\r\n";
+  WriteFile(folder + "/nandemo.txt", nandemo);
+  {
+    SimMainUnit unit(Config());
+    link.SetHostPort("127.0.0.1", unit.Port());
+    link.SetFileList({"NANDEMO.TXT"});
+    unit.Start();
+    EXPECT_EQ(link.RunExchange(CDeviceLink::kUpload), 0);
+    unit.Join();
+    ASSERT_EQ(unit.received.size(), 1u) << unit.error;
+    EXPECT_EQ(unit.received[0].name, "nandemo.txt");
+    EXPECT_EQ(unit.received[0].body, nandemo);
+  }
+  // The exchange entry points drop the sockets after each exchange; a fresh link stands in here.
+  CDeviceLink second(platform::kNoWindow);
+  second.SetLocalFolder(folder.c_str());
+  second.SetPassword(kPassword);
+  SimConfig config = Config();
+  config.toolPort = unitsim::FreeLoopbackPort();  // the first link still holds its listener
+  second.SetListeningPort(static_cast<uint16_t>(config.toolPort));
+  SimMainUnit unit(config);
+  second.SetHostPort("127.0.0.1", unit.Port());
+  second.SetFileList({"dset-9000.txt"});
+  unit.Start();
+  EXPECT_EQ(second.RunExchange(CDeviceLink::kUpload), -1);
+  unit.Join();
+  ASSERT_FALSE(unit.toolAnswers.empty());
+  EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
 }
 
 TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
