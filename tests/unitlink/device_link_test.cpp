@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "platform/arp.h"
@@ -469,30 +470,30 @@ TEST_F(DeviceLinkTest, RequestsTheToolRefuses) {
 TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
   const std::string nandemo = "i14 anything\r\nas it lies\r\n";
   WriteFile(folder + "/nandemo.txt", nandemo);
+  // An exchange for a list of names no flow uses; the link is dropped before the unit ends, as
+  // the entry points drop its sockets.
+  auto exchange = [&](SimMainUnit& unit, const char* name) {
+    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
+    one->SetLocalFolder(folder.c_str());
+    one->SetPassword(kPassword);
+    one->SetListeningPort(static_cast<uint16_t>(toolPort));
+    one->SetHostPort("127.0.0.1", unit.Port());
+    one->SetFileList({name});
+    unit.Start();
+    int result = one->RunExchange(CDeviceLink::kUpload);
+    one.reset();
+    unit.Join();
+    return result;
+  };
   {
     SimMainUnit unit(Config());
-    link.SetHostPort("127.0.0.1", unit.Port());
-    link.SetFileList({"NANDEMO.TXT"});
-    unit.Start();
-    EXPECT_EQ(link.RunExchange(CDeviceLink::kUpload), 0);
-    unit.Join();
+    EXPECT_EQ(exchange(unit, "NANDEMO.TXT"), 0);
     ASSERT_EQ(unit.received.size(), 1u) << unit.error;
     EXPECT_EQ(unit.received[0].name, "nandemo.txt");
     EXPECT_EQ(unit.received[0].body, nandemo);
   }
-  // The exchange entry points drop the sockets after each exchange; a fresh link stands in here.
-  CDeviceLink second(platform::kNoWindow);
-  second.SetLocalFolder(folder.c_str());
-  second.SetPassword(kPassword);
-  SimConfig config = Config();
-  config.toolPort = unitsim::FreeLoopbackPort();  // the first link still holds its listener
-  second.SetListeningPort(static_cast<uint16_t>(config.toolPort));
-  SimMainUnit unit(config);
-  second.SetHostPort("127.0.0.1", unit.Port());
-  second.SetFileList({"dset-9000.txt"});
-  unit.Start();
-  EXPECT_EQ(second.RunExchange(CDeviceLink::kUpload), -1);
-  unit.Join();
+  SimMainUnit unit(Config());
+  EXPECT_EQ(exchange(unit, "dset-9000.txt"), -1);
   ASSERT_FALSE(unit.toolAnswers.empty());
   EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
 }
