@@ -178,19 +178,18 @@ void CDeviceLink::SetFileList(std::vector<std::string> names) {
 // ---- Entry points -------------------------------------------------------------------------------
 
 int CDeviceLink::ReadPhoneBooks(int slow) {
-  SetFileList({kSysTanName, kTelTanName});
-  slow_ = slow;
-  int result = RunExchange(kDownload);
-  client_.reset();
-  listener_.reset();
-  return result;
+  return ExchangeList({kSysTanName, kTelTanName}, slow, kDownload);
 }
 
 int CDeviceLink::WritePhoneBooks(int slow) {
   // tel-tan.txt twice: the unit fetches the personal books in two turns.
-  SetFileList({kSysTanName, kTelTanName, kTelTanName});
+  return ExchangeList({kSysTanName, kTelTanName, kTelTanName}, slow, kUpload);
+}
+
+int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int direction) {
+  SetFileList(std::move(names));
   slow_ = slow;
-  int result = RunExchange(kUpload);
+  int result = RunExchange(direction);
   client_.reset();
   listener_.reset();
   return result;
@@ -221,26 +220,19 @@ int CDeviceLink::RunExchange(int direction) {
     CloseClientAndListener();
     return -1;
   }
-  NewHeader();
-  if (!GetConnectionInfo()) {
+  // Until the checks pass, a failure closes both sockets and drops the header.
+  auto refuse = [this](const char* message) {
+    if (message) ShowError(message);
     CloseClientAndListener();
     header_.reset();
     return -1;
-  }
+  };
+  NewHeader();
+  if (!GetConnectionInfo()) return refuse(nullptr);
   bool model_ok = false;
   for (const char* model : kAcceptedModels) model_ok = model_ok || deviceType_ == model;
-  if (!model_ok) {
-    ShowError(kWrongModel);
-    CloseClientAndListener();
-    header_.reset();
-    return -1;
-  }
-  if (password_ != reportedPassword_) {
-    ShowError(kWrongPassword);
-    CloseClientAndListener();
-    header_.reset();
-    return -1;
-  }
+  if (!model_ok) return refuse(kWrongModel);
+  if (password_ != reportedPassword_) return refuse(kWrongPassword);
   header_.reset();
 
   state_ = kStateFileList;
@@ -262,10 +254,7 @@ int CDeviceLink::RunExchange(int direction) {
     }
     if (direction == kDownload) break;
     state_ = kStateDataFiles;
-    PostPosition(counter);
-    stageStart_ = counter;
-    counter += stageWidth_;
-    PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
+    BeginStage(counter);
     if (--requests_left > 0) {
       header_.reset();
       continue;
@@ -282,10 +271,7 @@ int CDeviceLink::RunExchange(int direction) {
   header_.reset();
   state_ = kStateDataFiles;
   while (!fileList_.empty()) {
-    PostPosition(counter);
-    stageStart_ = counter;
-    counter += stageWidth_;
-    PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
+    BeginStage(counter);
     platform::Ui().PumpOneMessage();
     NewHeader();
     if (!PullFile()) {
@@ -794,6 +780,13 @@ void CDeviceLink::PostProgressRange(int start, int end, int steps) {
   ui.PostMessage(window, WM_PRG_STARTPOS, static_cast<platform::WParam>(start), 0);
   ui.PostMessage(window, WM_PRG_ENDPOS, static_cast<platform::WParam>(end), 0);
   ui.PostMessage(window, WM_PRG_RANGE, static_cast<platform::WParam>(steps), 0);
+}
+
+void CDeviceLink::BeginStage(int& counter) {
+  PostPosition(counter);
+  stageStart_ = counter;
+  counter += stageWidth_;
+  PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
 }
 
 void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {

@@ -88,8 +88,11 @@ class CDeviceLink {
   bool HasListeningSocket() const { return listener_ != nullptr; }
 
  private:
+  int ExchangeList(std::vector<std::string> names, int slow, int direction);
   void ShowError(const std::string& text) const;
   void PostPosition(int position) const;
+  // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
+  void BeginStage(int& counter);
   void PumpAndSleep(int times, int milliseconds) const;
   void NewHeader();
   void CloseClient();
