@@ -41,6 +41,11 @@ constexpr char kFileReadFailed[] = "受信ファイルの読み込みに失敗�
 constexpr char kWrongModel[] = "主装置種別エラー発生";
 constexpr char kWrongPassword[] = "パスワードエラーです。";
 
+// Firmware versions of the unit that choose the forms of the exchange files.
+constexpr char kSeparatorFirmware[] = "1.00";
+constexpr char kDataSetFirmware[] = "5.01";
+constexpr int kLastOneTouchMajor = 3;
+
 // The models this tool can exchange phone books with (exact, case-sensitive).
 const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
 
@@ -394,9 +399,12 @@ void CDeviceLink::ApplyConnectionInfo(const CXmlDocReader& reader) {
   std::string firmware = FirstElementText(reader, "fw_ver", found);
   if (found) {
     firmware_ = firmware;
-    separatorFlag_ = EqualsNoCase(firmware, "1.00") ? 1 : 0;
-    oneTouchFlag_ = LeadingInteger(firmware) <= 3 ? 1 : 0;
-    dataSetFlag_ = EqualsNoCase(firmware, "5.01") ? 1 : 0;
+    separatorFlag_ = EqualsNoCase(firmware, kSeparatorFirmware) ? 1 : 0;
+    // The major version: decimal digits after optional blanks, 0 when there are none.
+    size_t digits = firmware.find_first_not_of(" \t");
+    bool has_digits = digits != std::string::npos && firmware[digits] >= '0' && firmware[digits] <= '9';
+    oneTouchFlag_ = (has_digits ? LeadingInteger(firmware) : 0) <= kLastOneTouchMajor ? 1 : 0;
+    dataSetFlag_ = EqualsNoCase(firmware, kDataSetFirmware) ? 1 : 0;
   }
   std::string type = FirstElementText(reader, "dev_type", found);
   if (found) deviceType_ = type;
@@ -489,6 +497,7 @@ int CDeviceLink::ServiceProcess() {
 }
 
 int CDeviceLink::ServeFile(const std::string& name) {
+  // The data-set, one-touch and nandemo files are served as they lie in the work folder.
   bool file_list = name == kFileListName;
   std::string source = file_list ? fileListPath_ : WorkPath(name);
   if (source.empty() || !FileExists(source)) {

@@ -263,7 +263,8 @@ TEST_F(DeviceLinkTest, FirmwareVersionSetsTheFormFlags) {
     const char* firmware;
     int separator, oneTouch, dataSet;
   };
-  const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0}};
+  const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0},
+                      {"+7.00", 0, 1, 0}};
   for (const Case& c : cases) {
     SimConfig config = Config();
     config.firmware = c.firmware;
