@@ -345,6 +345,8 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
       {"other password", [](SimConfig& c) { c.password = "1235"; }, "パスワードエラーです。"},
       {"404 on connection.xml", [](SimConfig& c) { c.fault = Fault::kConnectionInfo404; }, "主装置使用中です。"},
       {"never connects", [](SimConfig& c) { c.fault = Fault::kNeverConnects; }, nullptr},
+      {"silent on connection.xml", [](SimConfig& c) { c.fault = Fault::kSilent; },
+       "主装置との接続がタイムアウトしました。"},
       {"closes before file_list.xml", [](SimConfig& c) { c.fault = Fault::kCloseBeforeFileList; }, nullptr},
       {"drops the first file", [](SimConfig& c) { c.fault = Fault::kDropMidFile; }, nullptr},
       {"drops the second file",
@@ -392,7 +394,7 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
     EXPECT_FALSE(link.HasClientSocket()) << c.what;
     ExpectNoPasswordOnDisk();
   }
-  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 8u) << ui.TranscriptText();
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 9u) << ui.TranscriptText();
 }
 
 TEST_F(DeviceLinkTest, PasswordsDifferingInCaseAreRefused) {

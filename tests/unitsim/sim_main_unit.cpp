@@ -253,7 +253,7 @@ void SimMainUnit::Run() {
   }
   ServeConnectionInfo(client);
   if (error.empty() && config_.fault != Fault::kConnectionInfo404 &&
-      config_.fault != Fault::kNeverConnects) {
+      config_.fault != Fault::kNeverConnects && config_.fault != Fault::kSilent) {
     if (config_.intruderAddress.empty() || RunIntruder()) {
       int fd = ConnectToTool(kLoopback, config_.toolPort);
       if (fd < 0) {
@@ -308,6 +308,7 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
     error = "connection.xml request cut";
     return;
   }
+  if (config_.fault == Fault::kSilent) return;
   if (config_.fault == Fault::kConnectionInfo404) {
     SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     return;

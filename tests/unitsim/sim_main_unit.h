@@ -15,6 +15,7 @@ namespace unitsim {
 enum class Fault {
   kNone,
   kConnectionInfo404,   // "connection.xml" answered 404
+  kSilent,              // reads the request for "connection.xml" and answers nothing
   kNeverConnects,       // never opens the connection to the tool's listener
   kDropMidFile,         // closes the connection in the middle of a pulled file
   kShortBody,           // announces more bytes than it sends, then closes
