@@ -245,6 +245,21 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
   }
   EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
   ExpectNoPasswordOnDisk();
+
+  // Three names: stages of 31 points after file_list.xml and after each served file.
+  const long sys = static_cast<long>(kUnitSysTan.size());
+  const long tel = static_cast<long>(kUnitTelTan.size());
+  const std::vector<std::pair<unsigned, long>> expected = {
+      {WM_PRG_SETPOS, 0},      {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 5},    {WM_PRG_ENDPOS, 36},   {WM_PRG_RANGE, sys},
+      {WM_PRG_SETPOS, 36},     {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},   {WM_PRG_RANGE, INT_MAX},
+      {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},     {WM_PRG_RANGE, tel},   {WM_PRG_SETPOS, 67},
+      {WM_PRG_STARTPOS, 67},   {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 67},
+      {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, tel},     {WM_PRG_SETPOS, 98},   {WM_PRG_STARTPOS, 98},
+      {WM_PRG_ENDPOS, 129},    {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 100},
+  };
+  EXPECT_EQ(ProgressPosts(), expected);
 }
 
 TEST_F(DeviceLinkTest, WriteInTheSForm) {
