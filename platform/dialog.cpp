@@ -77,7 +77,7 @@ int Dialog::DoModal() {
 void Dialog::EndDialog(int result) {
   ended_ = true;
   result_ = result;
-  if (peer_ != nullptr) peer_->EndModal(result);
+  if (peer_ != nullptr) peer_->EndModalLoop(result);
 }
 
 bool Dialog::CreateModeless() {

@@ -45,7 +45,7 @@ class DialogPeer {
   // Window state changed (caption, shown, enabled, close item).
   virtual void WindowChanged() = 0;
   // A modal dialog ended.
-  virtual void EndModal(int result) = 0;
+  virtual void EndModalLoop(int result) = 0;
   // Invalidate: repaint the window.
   virtual void Repaint() {}
 };
@@ -136,6 +136,8 @@ class Dialog : public Window {
   void Invalidate();
   // The state of a control, null when the template has no such id.
   const ControlState* Control(int id) const;
+  // The state of the template's control number `index` (controls without an id included).
+  const ControlState& ControlAt(std::size_t index) const { return controls_.at(index); }
 
   // ---- What a user does (the backends call these) ----
   // Each returns false when a user could not do it (no such control, hidden, disabled, or the

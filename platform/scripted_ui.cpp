@@ -385,7 +385,8 @@ std::string ScriptedUi::TranscriptText() const {
         out += e.on ? " on" : " off";
         break;
       case Kind::Shown:
-        out += " " + std::to_string(e.command);
+        out += ' ';
+        out += std::to_string(e.command);
         break;
     }
     out += "\n";

@@ -217,6 +217,8 @@ class UiPort {
   virtual void OnQueued() {}
   // After the port's own queue was found empty, a backend may dispatch one of its own events.
   virtual bool PumpBackendEvent() { return false; }
+  // Removes and dispatches the first queued message or call, if any (user-interface thread).
+  bool DispatchOne();
 
  private:
   friend class Window;
@@ -226,7 +228,6 @@ class UiPort {
   };
   WindowHandle Register(Window* window);
   void Unregister(Window* window);
-  bool DispatchOne();
 
   std::thread::id ui_thread_;
   mutable std::mutex mutex_;

@@ -1,28 +1,23 @@
 #include "platform/wx/main_window.h"
 
-#include <wx/wx.h>
-
-#include "platform/text.h"
+#include "platform/dialog.h"
+#include "platform/wx/wx_ui.h"
 
 namespace platform {
-namespace {
-
-class MainApp : public wxApp {
- public:
-  bool OnInit() override {
-    auto* frame = new wxFrame(nullptr, wxID_ANY,
-                              wxString::FromUTF8(Cp932ToUtf8("短縮ダイヤル編集").c_str()));
-    frame->SetClientSize(400, 300);
-    frame->Show();
-    return true;
-  }
-};
-
-}  // namespace
 
 int RunMainWindow(int argc, char** argv) {
-  wxApp::SetInstance(new MainApp);
-  return wxEntry(argc, argv);
+  return RunWithWxUi(argc, argv, [] {
+    DialogTemplate t;
+    t.id = 1;
+    t.caption = "短縮ダイヤル編集";
+    t.width = 194;
+    t.height = 212;
+    t.style = dialog_style::kCaption | dialog_style::kSystemMenu | dialog_style::kModalFrame;
+    t.controls = {{IDOK, ControlKind::DefaultPushButton, "終了", {135, 185, 49, 19}}};
+    Dialog main_window(t);
+    main_window.DoModal();
+    return 0;
+  });
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace platform {
-// Runs the wxWidgets event loop with the program's main window; returns the exit code.
+// Runs the program's placeholder main window with the real-window backend until the
+// application shell takes over; returns the exit code.
 int RunMainWindow(int argc, char** argv);
 }

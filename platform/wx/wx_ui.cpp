@@ -1,0 +1,382 @@
+#include "platform/wx/wx_ui.h"
+
+#include <wx/artprov.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/statbmp.h>
+#include <wx/valtext.h>
+#include <wx/wx.h>
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+wxString W(const std::string& cp932) { return wxString::FromUTF8(Cp932ToUtf8(cp932).c_str()); }
+std::string N(const wxString& s) { return Utf8ToCp932(std::string(s.ToUTF8().data())); }
+
+}  // namespace
+
+// One dialog's toolkit window: builds the controls from the template and mirrors the model.
+class WxDialogWindow : public wxDialog, public DialogPeer {
+ public:
+  WxDialogWindow(Dialog& model, wxWindow* parent, bool modal) : model_(model), modal_(modal) {
+    const DialogTemplate& t = model.Template();
+    long style = wxCAPTION;
+    if (t.style & dialog_style::kSystemMenu) style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+    if (t.style & dialog_style::kSystemModal) style |= wxSTAY_ON_TOP;
+    Create(parent, wxID_ANY, W(t.caption), wxDefaultPosition, wxDefaultSize, style);
+    // Dialog units follow the window's font, so the font comes first.
+    SetFont(WxUi::TemplateFont(t));
+    for (std::size_t i = 0; i < t.controls.size(); ++i) widgets_.push_back(MakeControl(i));
+    SetClientSize(ConvertDialogToPixels(wxSize(t.width, t.height)));
+    Bind(wxEVT_CHAR_HOOK, &WxDialogWindow::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &WxDialogWindow::OnCloseWindow, this);
+  }
+
+  void SyncAll() {
+    for (std::size_t i = 0; i < widgets_.size(); ++i) SyncControl(i);
+    WindowChanged();
+  }
+
+  // ---- DialogPeer ----
+  void ControlChanged(int id) override {
+    const auto& controls = model_.Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].id == id) SyncControl(i);
+    }
+  }
+
+  void WindowChanged() override {
+    wxString title = W(model_.Caption());
+    if (GetTitle() != title) SetTitle(title);
+    Enable(model_.IsEnabled());
+    if (model_.Template().style & dialog_style::kSystemMenu) {
+      EnableCloseButton(model_.CloseItemEnabled());
+    }
+    // A modal window is shown by its modal loop, not here.
+    if (!modal_ && model_.IsVisible() != IsShown()) Show(model_.IsVisible());
+  }
+
+  void EndModalLoop(int result) override {
+    if (IsModal()) EndModal(result);
+  }
+
+  void Repaint() override { Refresh(true); }
+
+ private:
+  wxWindow* MakeControl(std::size_t i) {
+    const ControlTemplate& c = model_.Template().controls[i];
+    wxPoint pos = ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y));
+    wxSize size = ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height));
+    wxString label = W(c.text);
+    int id = c.id;
+    switch (c.kind) {
+      case ControlKind::PushButton:
+      case ControlKind::DefaultPushButton: {
+        auto* b = new wxButton(this, wxID_ANY, label, pos, size);
+        if (c.kind == ControlKind::DefaultPushButton) b->SetDefault();
+        b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_.UserClicks(id); });
+        return b;
+      }
+      case ControlKind::Static: {
+        long align = (c.style & control_style::kCenter)  ? wxALIGN_CENTRE_HORIZONTAL
+                     : (c.style & control_style::kRight) ? wxALIGN_RIGHT
+                                                         : wxALIGN_LEFT;
+        return new wxStaticText(this, wxID_ANY, label, pos, size, align | wxST_NO_AUTORESIZE);
+      }
+      case ControlKind::IconStatic:
+        return new wxStaticBitmap(this, wxID_ANY,
+                                  wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX, size),
+                                  pos, size);
+      case ControlKind::GroupBox:
+        return new wxStaticBox(this, wxID_ANY, label, pos, size);
+      case ControlKind::Progress:
+        return new wxGauge(this, wxID_ANY, 100, pos, size,
+                           wxGA_HORIZONTAL | ((c.style & control_style::kSmooth) ? wxGA_SMOOTH : 0));
+      case ControlKind::AutoRadio: {
+        auto* r = new wxRadioButton(this, wxID_ANY, label, pos, size,
+                                    (c.style & control_style::kGroup) ? wxRB_GROUP : 0);
+        r->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { model_.UserClicks(id); });
+        return r;
+      }
+      case ControlKind::CheckBox: {
+        auto* b = new wxCheckBox(this, wxID_ANY, label, pos, size);
+        b->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { model_.UserClicks(id); });
+        return b;
+      }
+      case ControlKind::Edit:
+      case ControlKind::IpAddress: {
+        long style = 0;
+        if (c.style & control_style::kPassword) style |= wxTE_PASSWORD;
+        if (c.style & control_style::kReadOnly) style |= wxTE_READONLY;
+        if (c.style & control_style::kRight) style |= wxTE_RIGHT;
+        if (c.style & control_style::kCenter) style |= wxTE_CENTRE;
+        if (!(c.style & control_style::kBorder)) style |= wxBORDER_NONE;
+        wxValidator const& validator = (c.style & control_style::kNumber)
+                                           ? static_cast<const wxValidator&>(digits_)
+                                           : wxDefaultValidator;
+        auto* e = new wxTextCtrl(this, wxID_ANY, label, pos, size, style, validator);
+        e->Bind(wxEVT_TEXT, [this, i, e](wxCommandEvent&) {
+          if (syncing_) return;
+          model_.SetDlgItemText(model_.Template().controls[i].id, N(e->GetValue()));
+        });
+        return e;
+      }
+    }
+    return nullptr;
+  }
+
+  void SyncControl(std::size_t i) {
+    wxWindow* w = widgets_[i];
+    if (w == nullptr) return;
+    const ControlTemplate& c = model_.Template().controls[i];
+    const ControlState& s = model_.ControlAt(i);
+    syncing_ = true;
+    wxString text = W(s.text);
+    switch (c.kind) {
+      case ControlKind::Edit:
+      case ControlKind::IpAddress: {
+        auto* e = static_cast<wxTextCtrl*>(w);
+        if (e->GetValue() != text) e->ChangeValue(text);
+        if (s.limit > 0) e->SetMaxLength(s.limit);
+        break;
+      }
+      case ControlKind::Progress: {
+        auto* g = static_cast<wxGauge*>(w);
+        int range = s.range_high - s.range_low;
+        g->SetRange(range > 0 ? range : 1);
+        g->SetValue(s.position - s.range_low);
+        break;
+      }
+      case ControlKind::AutoRadio:
+        if (w->GetLabel() != text) w->SetLabel(text);
+        static_cast<wxRadioButton*>(w)->SetValue(s.checked);
+        break;
+      case ControlKind::CheckBox:
+        if (w->GetLabel() != text) w->SetLabel(text);
+        static_cast<wxCheckBox*>(w)->SetValue(s.checked);
+        break;
+      case ControlKind::IconStatic:
+        break;
+      default:
+        if (auto* control = dynamic_cast<wxControl*>(w)) {
+          if (control->GetLabelText() != text) control->SetLabelText(text);
+        }
+        break;
+    }
+    if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
+    if (w->IsShown() != s.visible) w->Show(s.visible);
+    if (model_.FocusedControl() == c.id && c.id != kNoControlId && FindFocus() != w) {
+      w->SetFocus();
+    }
+    syncing_ = false;
+  }
+
+  void OnCharHook(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+      case WXK_RETURN:
+      case WXK_NUMPAD_ENTER:
+        SyncFocus();
+        model_.UserPressesKey(VK_RETURN);
+        break;
+      case WXK_ESCAPE:
+        model_.UserPressesKey(VK_ESCAPE);
+        break;
+      default:
+        event.Skip();
+    }
+  }
+
+  // The model decides the Enter key by the focused button; tell it which one that is.
+  void SyncFocus() {
+    wxWindow* focus = FindFocus();
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+      int id = model_.Template().controls[i].id;
+      if (widgets_[i] == focus && id != kNoControlId && model_.FocusedControl() != id) {
+        model_.GotoDlgCtrl(id);
+      }
+    }
+  }
+
+  void OnCloseWindow(wxCloseEvent& event) {
+    if (event.CanVeto()) {
+      event.Veto();
+      model_.UserCloses();
+      return;
+    }
+    event.Skip();
+  }
+
+  Dialog& model_;
+  bool modal_;
+  bool syncing_ = false;
+  wxTextValidator digits_{wxFILTER_DIGITS};
+  std::vector<wxWindow*> widgets_;
+};
+
+// ---- WxUi ---------------------------------------------------------------------------------------
+
+WxUi::WxUi() : previous_(CurrentUi()) { SetCurrentUi(this); }
+
+WxUi::~WxUi() {
+  SetCurrentUi(previous_);
+  for (auto& [dialog, window] : windows_) window->Destroy();
+}
+
+wxFont WxUi::TemplateFont(const DialogTemplate& tmpl) {
+  wxString face = tmpl.font == kTemplateFont ? wxString(kWxTemplateFace) : W(tmpl.font);
+  return wxFont(wxFontInfo(tmpl.font_points).FaceName(face));
+}
+
+wxWindow* WxUi::ToolkitWindow(WindowHandle handle) const {
+  auto* dialog = dynamic_cast<Dialog*>(FromHandle(handle));
+  if (dialog == nullptr) return nullptr;
+  auto it = windows_.find(dialog);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+wxDialog* WxUi::WindowOf(const Dialog& dialog) const {
+  auto it = windows_.find(&dialog);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+WxDialogWindow* WxUi::Build(Dialog& dialog) {
+  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Parent()), false);
+  windows_[&dialog] = w;
+  return w;
+}
+
+int WxUi::RunModal(Dialog& dialog) {
+  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Parent()), true);
+  windows_[&dialog] = w;
+  dialog.AttachWindow(*this, w);
+  w->SyncAll();
+  if (!dialog.HasEnded()) {
+    w->CentreOnScreen();
+    w->ShowModal();
+  }
+  int result = dialog.HasEnded() ? dialog.ModalResult() : IDCANCEL;
+  dialog.DetachWindow();
+  windows_.erase(&dialog);
+  w->Destroy();
+  return result;
+}
+
+bool WxUi::CreateModeless(Dialog& dialog) {
+  WxDialogWindow* w = Build(dialog);
+  dialog.AttachWindow(*this, w);
+  w->CentreOnScreen();
+  w->SyncAll();
+  return true;
+}
+
+void WxUi::DestroyModeless(Dialog& dialog) {
+  auto it = windows_.find(&dialog);
+  dialog.DetachWindow();
+  if (it == windows_.end()) return;
+  it->second->Destroy();
+  windows_.erase(it);
+}
+
+int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                       unsigned type) {
+  long style = 0;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+  }
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+    case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
+    default: style |= wxICON_NONE; break;
+  }
+  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
+  wxMessageDialog box(ToolkitWindow(owner), W(text), W(caption), style);
+  if (type & MB_SETFOREGROUND) box.Raise();
+  switch (box.ShowModal()) {
+    case wxID_OK: return IDOK;
+    case wxID_YES: return IDYES;
+    case wxID_NO: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+FileDialogResult WxUi::DoFileDialog(const FileDialogRequest& request) {
+  std::string filter = request.filter;
+  if (!filter.empty() && filter.back() == '|') filter.pop_back();
+  long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+  if (!request.open && request.overwrite_prompt) style |= wxFD_OVERWRITE_PROMPT;
+  wxFileDialog dialog(ToolkitWindow(request.owner), W(request.title), wxEmptyString,
+                      W(request.initial_name), W(filter), style);
+  if (dialog.ShowModal() != wxID_OK) return FileDialogResult{};
+  // File names on this system are the file system's own bytes (UTF-8), not CP932.
+  std::string path = dialog.GetPath().ToUTF8().data();
+  return MakeFileDialogResult(WithDefaultExtension(path, request.default_extension));
+}
+
+void WxUi::DoSetWaitCursor(bool on) {
+  // On or off, no count: the cursor follows the last call.
+  if (on && !busy_) wxBeginBusyCursor();
+  if (!on && busy_) wxEndBusyCursor();
+  busy_ = on;
+}
+
+void WxUi::OnQueued() {
+  // Wake the toolkit's loop (a modal dialog's, for instance) so that it dispatches the message;
+  // the port may have gone by the time it runs.
+  if (wxTheApp == nullptr) return;
+  wxTheApp->CallAfter([] {
+    if (auto* ui = dynamic_cast<WxUi*>(CurrentUi())) ui->DispatchQueued();
+  });
+}
+
+bool WxUi::PumpBackendEvent() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop == nullptr || !loop->Pending()) return false;
+  loop->Dispatch();
+  return true;
+}
+
+// ---- Running the program ------------------------------------------------------------------------
+
+namespace {
+
+class ProgramApp : public wxApp {
+ public:
+  explicit ProgramApp(std::function<int()> body) : body_(std::move(body)) {}
+  bool OnInit() override { return true; }
+  int OnRun() override {
+    // The program's dialogs run their own modal loops; this loop is active around them so that
+    // one-message pumps between dialogs have a loop to ask.
+    wxEventLoopBase* loop = CreateMainLoop();
+    int code = 0;
+    {
+      wxEventLoopActivator active(loop);
+      WxUi ui;
+      code = body_();
+    }
+    delete loop;
+    return code;
+  }
+
+ private:
+  std::function<int()> body_;
+};
+
+}  // namespace
+
+int RunWithWxUi(int argc, char** argv, const std::function<int()>& body) {
+  wxApp::SetInstance(new ProgramApp(body));
+  return wxEntry(argc, argv);
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// The real-window backend: wxWidgets 3.2 on GTK 3. Dialogs are built from the same templates
+// as the scripted backend, sized in dialog units of the template font (IPAPGothic stands in for
+// it); CP932 texts become UTF-8 only here, at the toolkit's edge.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "platform/dialog.h"
+#include "platform/ui.h"
+
+class wxDialog;
+class wxFont;
+class wxWindow;
+
+namespace platform {
+
+// The face that stands in for the template font.
+inline constexpr const char* kWxTemplateFace = "IPAPGothic";
+
+class WxDialogWindow;
+
+class WxUi : public UiPort {
+ public:
+  // Needs a running wxApp; installs itself as the current port, the previous one comes back
+  // when it is destroyed.
+  WxUi();
+  ~WxUi() override;
+
+  int RunModal(Dialog& dialog) override;
+  bool CreateModeless(Dialog& dialog) override;
+  void DestroyModeless(Dialog& dialog) override;
+
+  // The toolkit window of an open dialog (null when it has none), for tests and screenshots.
+  wxDialog* WindowOf(const Dialog& dialog) const;
+  // The font a template names, as the toolkit shows it.
+  static wxFont TemplateFont(const DialogTemplate& tmpl);
+
+  // Dispatches one queued message or call (wakes from the toolkit's loop).
+  void DispatchQueued() { DispatchOne(); }
+
+ protected:
+  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                   unsigned type) override;
+  FileDialogResult DoFileDialog(const FileDialogRequest& request) override;
+  void DoSetWaitCursor(bool on) override;
+  void OnQueued() override;
+  bool PumpBackendEvent() override;
+
+ private:
+  WxDialogWindow* Build(Dialog& dialog);
+  wxWindow* ToolkitWindow(WindowHandle handle) const;
+
+  std::map<const Dialog*, WxDialogWindow*> windows_;
+  UiPort* previous_ = nullptr;
+  bool busy_ = false;
+};
+
+// Starts the toolkit, installs a WxUi and runs `body` on the user-interface thread (it shows the
+// program's dialogs, each with its own modal loop); returns the body's result as the exit code.
+int RunWithWxUi(int argc, char** argv, const std::function<int()>& body);
+
+}  // namespace platform

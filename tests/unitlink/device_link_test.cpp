@@ -1,0 +1,637 @@
+// The link against the simulated main unit on loopback, with the fixed pauses at zero.
+#include "unitlink/device_link.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "platform/arp.h"
+#include "platform/scripted_ui.h"
+#include "platform/system.h"
+#include "tests/unitsim/sim_main_unit.h"
+#include "unitlink/progress.h"
+
+namespace {
+
+using platform::ScriptedUi;
+using unitsim::Fault;
+using unitsim::SimConfig;
+using unitsim::SimMainUnit;
+
+constexpr char kError[] = "エラー";
+constexpr char kPassword[] = "1234";
+
+std::string ReadFile(const std::string& path) {
+  std::string data;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    std::fclose(f);
+  }
+  return data;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    for (const std::string& name : FilesIn(path)) RemoveTree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string LocalHeaderLine() {
+  std::string line = "202612160930";
+  for (int width : {24, 24, 24, 24, 72, 4}) line += "," + std::string(width, ' ');
+  return line + "\r\n";
+}
+
+// The local forms the tool keeps, and the main unit's forms of the same books.
+const std::string kLocalSysTan = LocalHeaderLine() +
+                                 "短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n"
+                                 "000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n"
+                                 "001,,,,01\r\n";
+const std::string kLocalTelTan = LocalHeaderLine() +
+                                 "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n"
+                                 "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n"
+                                 "101,981,,,\r\n";
+const std::string kUnitSysTan =
+    "<root>\n\n<systan>\n\n000,0312345678,山田,ﾔﾏﾀﾞ,01,\n\n001,,,,01,\n\n</systan>\n\n</root>\n";
+const std::string kUnitTelTan =
+    "<root>\n\n<teltan>\n\n101_980,0311112222,鈴木,ｽｽﾞｷ,\n\n101_981,,,,\n\n</teltan>\n\n</root>\n";
+
+// What a unit serves when the tool pulls its books.
+std::map<std::string, std::string> UnitBooks() {
+  return {{"sys-tan.txt",
+           unitsim::SysTanXml("000,0312345678,山田,ﾔﾏﾀﾞ,01,\n\n001,,,,01,\n\n002,0452223333,佐藤,ｻﾄｳ,02,\n\n")},
+          {"tel-tan.txt", unitsim::TelTanXml("101_980,0311112222,鈴木,ｽｽﾞｷ,\n\n101_981,,,,\n\n")}};
+}
+
+const char kPulledSysTanLines[] =
+    "000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n001,,,,01\r\n002,0452223333,佐藤,ｻﾄｳ,02";
+const char kPulledTelTanLines[] = "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n101,981,,,";
+
+// The communication progress dialog as the link sees it: a window found by its caption.
+class ProgressWindow : public platform::Window {
+ public:
+  ProgressWindow() {
+    SetCaption(kCommProgressCaption);
+    RegisterWindow();
+  }
+};
+
+class DeviceLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/device_link_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    toolPort = unitsim::FreeLoopbackPort();
+    link.SetLocalFolder(folder.c_str());
+    link.SetPassword(kPassword);
+    link.SetListeningPort(static_cast<uint16_t>(toolPort));
+    link.SetAcceptWaitSeconds(2);
+    platform::SetArpDeleter([this](const std::string& host) { arpDeleted.push_back(host); });
+  }
+  void TearDown() override {
+    platform::SetArpDeleter({});
+    RemoveTree(folder);
+  }
+
+  SimConfig Config() {
+    SimConfig c;
+    c.password = kPassword;
+    c.toolPort = toolPort;
+    c.files = UnitBooks();
+    return c;
+  }
+  // Runs one exchange against a unit of that configuration.
+  int Exchange(SimMainUnit& unit, bool download) {
+    link.SetHostPort("127.0.0.1", unit.Port());
+    unit.Start();
+    int result = download ? link.ReadPhoneBooks(0) : link.WritePhoneBooks(0);
+    unit.Join();
+    return result;
+  }
+  std::string Local(const std::string& name) { return ReadFile(folder + "/" + name); }
+  void PutLocalBooks() {
+    WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
+    WriteFile(folder + "/tel-tan.txt", kLocalTelTan);
+  }
+  // The password never stays on disk: no received "connection.xml" is left anywhere.
+  void ExpectNoPasswordOnDisk() {
+    for (const std::string& name : FilesIn(folder + "/Hxo2_S")) {
+      EXPECT_EQ(ReadFile(folder + "/Hxo2_S/" + name).find("<password>"), std::string::npos) << name;
+    }
+  }
+  std::vector<std::pair<unsigned, long>> ProgressPosts(bool withSteps = false) {
+    std::vector<std::pair<unsigned, long>> posts;
+    for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
+      if (e.message.window != progress.GetSafeHwnd()) continue;
+      if (!withSteps && e.message.message == WM_PRG_STEP) continue;
+      posts.push_back({e.message.message, static_cast<long>(e.message.wparam)});
+    }
+    return posts;
+  }
+
+  std::vector<int> pauses;
+  std::vector<std::string> arpDeleted;
+  ScriptedUi ui;
+  platform::ScopedSleeper sleeper{[this](int ms) { pauses.push_back(ms); }};
+  ProgressWindow progress;
+  std::string folder;
+  int toolPort = 0;
+  CDeviceLink link{platform::kNoWindow};
+};
+
+TEST_F(DeviceLinkTest, ReadLeavesTheUnitsBooksInTheLocalFiles) {
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  EXPECT_EQ(unit.error, "");
+
+  std::string sys = Local("sys-tan.txt");
+  ASSERT_GT(sys.size(), 192u);
+  EXPECT_EQ(sys.substr(190, 2), "\r\n");
+  EXPECT_EQ(sys.substr(192, 50), "短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n");
+  EXPECT_NE(sys.find(kPulledSysTanLines), std::string::npos);
+  std::string tel = Local("tel-tan.txt");
+  EXPECT_EQ(tel.substr(192, 46), "収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n");
+  EXPECT_NE(tel.find(kPulledTelTanLines), std::string::npos);
+
+  EXPECT_EQ(link.DeviceType(), "Qb/S");
+  EXPECT_EQ(link.FirmwareVersion(), "2.00");
+  EXPECT_EQ(arpDeleted, std::vector<std::string>{"127.0.0.1"});
+  EXPECT_FALSE(link.HasClientSocket());
+  EXPECT_FALSE(link.HasListeningSocket());
+  EXPECT_TRUE(link.FileList().empty());
+  ExpectNoPasswordOnDisk();
+}
+
+TEST_F(DeviceLinkTest, ReadSpeaksTheExactWireTexts) {
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+
+  EXPECT_EQ(unit.connectionRequest, "GET /connection.xml HTTP/1.1\r\n\r\n");
+  const std::string headers = "Accept-Encoding: gzip, deflate\r\nConnection: Keep-Alive\r\n";
+  ASSERT_EQ(unit.toolAnswers.size(), 2u);
+  EXPECT_EQ(unit.toolAnswers[0], "HTTP/1.1 401 Unauthorized\r\n" + headers + "Content-Length: 0\r\n\r\n");
+  const std::string list =
+      "<root>\r\n<UD-TYPE>DOWNLOAD</UD-TYPE>\r\n<SYS-TAN>127.0.0.1/sys-tan.txt</SYS-TAN>\r\n"
+      "<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n</root>\r\n";
+  EXPECT_EQ(unit.toolAnswers[1],
+            "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n");
+  EXPECT_EQ(unit.fileListXml, list);
+
+  // Each pull: first with Host only, then with the Base64 of the password alone.
+  const std::vector<std::string> pulls = {
+      "GET /sys-tan.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+      "GET /sys-tan.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: MTIzNA==\r\n\r\n",
+      "GET /tel-tan.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+      "GET /tel-tan.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: MTIzNA==\r\n\r\n",
+  };
+  EXPECT_EQ(unit.pullRequests, pulls);
+}
+
+TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
+  PutLocalBooks();
+  SimConfig config = Config();
+  config.upperCaseRequests = true;  // "SYS-TAN.TXT?x=1" opens "sys-tan.txt"
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, false), 0) << unit.error;
+
+  EXPECT_EQ(unit.direction, "UPLOAD");
+  EXPECT_EQ(unit.fileListXml,
+            "<root>\r\n<UD-TYPE>UPLOAD</UD-TYPE>\r\n<SYS-TAN>127.0.0.1/sys-tan.txt</SYS-TAN>\r\n"
+            "<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n"
+            "</root>\r\n");
+  ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.received[0].name, "sys-tan.txt");
+  EXPECT_EQ(unit.received[0].body, kUnitSysTan);
+  EXPECT_EQ(unit.received[1].body, kUnitTelTan);
+  EXPECT_EQ(unit.received[2].body, kUnitTelTan);
+  // Every turn began with a 401 and ended with a 200.
+  ASSERT_EQ(unit.toolAnswers.size(), 8u);
+  for (size_t i = 0; i < unit.toolAnswers.size(); ++i) {
+    EXPECT_EQ(unit.toolAnswers[i].substr(0, 12), i % 2 ? "HTTP/1.1 200" : "HTTP/1.1 401") << i;
+  }
+  EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  ExpectNoPasswordOnDisk();
+
+  // Three names: stages of 31 points after file_list.xml and after each served file.
+  const long sys = static_cast<long>(kUnitSysTan.size());
+  const long tel = static_cast<long>(kUnitTelTan.size());
+  const std::vector<std::pair<unsigned, long>> expected = {
+      {WM_PRG_SETPOS, 0},      {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 5},    {WM_PRG_ENDPOS, 36},   {WM_PRG_RANGE, sys},
+      {WM_PRG_SETPOS, 36},     {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},   {WM_PRG_RANGE, INT_MAX},
+      {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},     {WM_PRG_RANGE, tel},   {WM_PRG_SETPOS, 67},
+      {WM_PRG_STARTPOS, 67},   {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 67},
+      {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, tel},     {WM_PRG_SETPOS, 98},   {WM_PRG_STARTPOS, 98},
+      {WM_PRG_ENDPOS, 129},    {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 100},
+  };
+  EXPECT_EQ(ProgressPosts(), expected);
+}
+
+TEST_F(DeviceLinkTest, WriteInTheSForm) {
+  PutLocalBooks();
+  SimConfig config = Config();
+  config.firmware = "1.00";
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, false), 0) << unit.error;
+  ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_NE(unit.received[0].body.find("000s0312345678s山田sﾔﾏﾀﾞs01,\n\n"), std::string::npos);
+  EXPECT_NE(unit.received[1].body.find("101_980s0311112222s鈴木sｽｽﾞｷ,\n\n"), std::string::npos);
+}
+
+TEST_F(DeviceLinkTest, FirmwareVersionSetsTheFormFlags) {
+  struct Case {
+    const char* firmware;
+    int separator, oneTouch, dataSet;
+  };
+  const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0},
+                      {"+7.00", 0, 1, 0}};
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    config.firmware = c.firmware;
+    if (c.separator) {
+      config.files = {{"sys-tan.txt", unitsim::SysTanXml("000s0312345678s山田sﾔﾏﾀﾞs01,\n\n")},
+                      {"tel-tan.txt", unitsim::TelTanXml("101_980s0311112222s鈴木sｽｽﾞｷ,\n\n")}};
+    }
+    SimMainUnit unit(config);
+    ASSERT_EQ(Exchange(unit, true), 0) << c.firmware << " " << unit.error;
+    EXPECT_EQ(link.SeparatorFlag(), c.separator) << c.firmware;
+    EXPECT_EQ(link.OneTouchFlag(), c.oneTouch) << c.firmware;
+    EXPECT_EQ(link.DataSetFlag(), c.dataSet) << c.firmware;
+    EXPECT_NE(Local("sys-tan.txt").find("000,0312345678,山田,ﾔﾏﾀﾞ,01"), std::string::npos) << c.firmware;
+  }
+}
+
+TEST_F(DeviceLinkTest, UnitsThatBendTheProtocolAreStillServed) {
+  struct Case {
+    const char* what;
+    void (*bend)(SimConfig&);
+  };
+  const Case cases[] = {
+      {"credentials on the first request", [](SimConfig& c) { c.credentialsFirst = true; }},
+      {"a body with the first pull's 401", [](SimConfig& c) { c.unauthorisedBody = "<html>401</html>"; }},
+      {"bodies split into small pieces", [](SimConfig& c) { c.splitBodyAt = 7; }},
+      {"connection.xml without a length", [](SimConfig& c) { c.connectionInfoLength = false; }},
+      {"model Qb-1.01", [](SimConfig& c) { c.model = "Qb-1.01"; }},
+  };
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    c.bend(config);
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), 0) << c.what << ": " << unit.error;
+    EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos) << c.what;
+    RemoveTree(folder + "/sys-tan.txt");
+  }
+  SimConfig config = Config();
+  config.credentialsFirst = true;
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  ASSERT_EQ(unit.toolAnswers.size(), 1u);  // served at once, no 401 first
+  EXPECT_EQ(unit.toolAnswers[0].substr(0, 15), "HTTP/1.1 200 OK");
+}
+
+TEST_F(DeviceLinkTest, AuthorizationFormsAcceptedAndRefused) {
+  struct Case {
+    const char* scheme;
+    const char* credentials;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Basic", ":1234", true},      {"BASIC", "1234", true},        {"basic", "12:34:", true},
+      {"Basic", "admin:1234", false}, {"Basic", ":12345", false},    {"Basic", ":", false},
+      {"Digest", ":1234", false},
+  };
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    config.authScheme = c.scheme;
+    config.basicCredentials = c.credentials;
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), c.accepted ? 0 : -1) << c.scheme << " " << c.credentials;
+    ASSERT_GE(unit.toolAnswers.size(), 2u);
+    EXPECT_EQ(unit.toolAnswers[1].substr(0, 12), c.accepted ? "HTTP/1.1 200" : "HTTP/1.1 401")
+        << c.scheme << " " << c.credentials;
+  }
+}
+
+TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
+  struct Case {
+    const char* what;
+    void (*bend)(SimConfig&);
+    const char* message;  // null: the exchange fails without a message of its own
+  };
+  const Case cases[] = {
+      {"model Qb/M", [](SimConfig& c) { c.model = "Qb/M"; }, "主装置種別エラー発生"},
+      {"model in other case", [](SimConfig& c) { c.model = "qb/s"; }, "主装置種別エラー発生"},
+      {"model Qb-1.0", [](SimConfig& c) { c.model = "Qb-1.0"; }, "主装置種別エラー発生"},
+      {"other password", [](SimConfig& c) { c.password = "1235"; }, "パスワードエラーです。"},
+      {"404 on connection.xml", [](SimConfig& c) { c.fault = Fault::kConnectionInfo404; }, "主装置使用中です。"},
+      {"never connects", [](SimConfig& c) { c.fault = Fault::kNeverConnects; }, nullptr},
+      {"silent on connection.xml", [](SimConfig& c) { c.fault = Fault::kSilent; },
+       "主装置との接続がタイムアウトしました。"},
+      {"closes before file_list.xml", [](SimConfig& c) { c.fault = Fault::kCloseBeforeFileList; }, nullptr},
+      {"drops the first file", [](SimConfig& c) { c.fault = Fault::kDropMidFile; }, nullptr},
+      {"drops the second file",
+       [](SimConfig& c) {
+         c.fault = Fault::kDropMidFile;
+         c.faultFile = 1;
+       },
+       nullptr},
+      {"short second body",
+       [](SimConfig& c) {
+         c.fault = Fault::kShortBody;
+         c.faultFile = 1;
+       },
+       nullptr},
+      {"pull without Content-Length", [](SimConfig& c) { c.fault = Fault::kNoContentLength; }, nullptr},
+      {"500 on connection.xml",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 500 Internal Server Error";
+         c.fault = Fault::kNeverConnects;
+       },
+       "データ受信に失敗しました。"},
+      {"status line without a reason",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 200";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信データのヘッダが異常です。"},
+      {"connection.xml that is no XML",
+       [](SimConfig& c) {
+         c.connectionXml = "<root><dev_type>Qb/S</dev_type><password>1234</password>";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信ファイルの読み込みに失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    PutLocalBooks();
+    SimConfig config = Config();
+    c.bend(config);
+    if (c.message) ui.ExpectMessageBox(c.message, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), -1) << c.what;
+    EXPECT_EQ(ui.Remaining(), 0u) << c.what;
+    EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan) << c.what;
+    EXPECT_EQ(Local("tel-tan.txt"), kLocalTelTan) << c.what;
+    EXPECT_FALSE(link.HasClientSocket()) << c.what;
+    ExpectNoPasswordOnDisk();
+  }
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 9u) << ui.TranscriptText();
+}
+
+TEST_F(DeviceLinkTest, PasswordsDifferingInCaseAreRefused) {
+  link.SetPassword("abcd");
+  SimConfig config = Config();
+  config.password = "ABCD";
+  ui.ExpectMessageBox("パスワードエラーです。", kError, platform::IDOK);
+  SimMainUnit unit(config);
+  EXPECT_EQ(Exchange(unit, true), -1);
+  ui.Verify();
+}
+
+TEST(DeviceLinkPassword, NoBuiltInPasswordAndAnEmptyOneIsRefused) {
+  ScriptedUi ui;
+  CDeviceLink link(platform::kNoWindow);
+  int unit_port = unitsim::FreeLoopbackPort();
+  link.SetHostPort("127.0.0.1", unit_port);
+  link.SetLocalFolder("/nonexistent");
+  // Refused before any connection is made: nothing listens on that port anyway.
+  ui.ExpectMessageBox("パスワードエラーです。", "エラー", platform::IDOK);
+  EXPECT_EQ(link.ReadPhoneBooks(0), -1);
+  link.SetPassword("");
+  ui.ExpectMessageBox("パスワードエラーです。", "エラー", platform::IDOK);
+  EXPECT_EQ(link.WritePhoneBooks(0), -1);
+  ui.Verify();
+  EXPECT_EQ(link.ExchangeState(), 0);
+}
+
+TEST_F(DeviceLinkTest, ConnectionFromAnotherAddressIsRefused) {
+  SimConfig config = Config();
+  config.intruderAddress = "127.0.0.2";
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  EXPECT_TRUE(unit.intruderRefused);
+  EXPECT_NE(Local("tel-tan.txt").find(kPulledTelTanLines), std::string::npos);
+}
+
+TEST_F(DeviceLinkTest, UploadRequestsThatAreNotServed) {
+  // A missing local file is answered 404 and ends the exchange; nothing else is touched.
+  WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
+  SimMainUnit unit(Config());
+  EXPECT_EQ(Exchange(unit, false), -1);
+  ASSERT_FALSE(unit.toolAnswers.empty());
+  EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(unit.received.size(), 1u);
+  EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+}
+
+TEST_F(DeviceLinkTest, RequestsTheToolRefuses) {
+  struct Case {
+    const char* method;
+    const char* name;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GET", "SYS-TAN.TXT", "HTTP/1.1 403 Forbidden"},  // a data file before file_list.xml
+      {"POST", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"HEAD", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"GET", "../sys-tan.txt", "HTTP/1.1 404 Not Found"},
+      {"GET", "connection.xml", "HTTP/1.1 404 Not Found"},
+      {"GET", "dset-900.txt", "HTTP/1.1 404 Not Found"},
+  };
+  PutLocalBooks();
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    config.firstMethod = c.method;
+    config.firstName = c.name;
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), -1) << c.method << " " << c.name;
+    ASSERT_EQ(unit.toolAnswers.size(), 2u) << c.method << " " << c.name;
+    EXPECT_EQ(unit.toolAnswers[1].substr(0, std::strlen(c.status)), c.status) << c.method << " " << c.name;
+    EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  }
+}
+
+TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
+  const std::string nandemo = "i14 anything\r\nas it lies\r\n";
+  WriteFile(folder + "/nandemo.txt", nandemo);
+  // An exchange for a list of names no flow uses; the link is dropped before the unit ends, as
+  // the entry points drop its sockets.
+  auto exchange = [&](SimMainUnit& unit, const char* name) {
+    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
+    one->SetLocalFolder(folder.c_str());
+    one->SetPassword(kPassword);
+    one->SetListeningPort(static_cast<uint16_t>(toolPort));
+    one->SetHostPort("127.0.0.1", unit.Port());
+    one->SetFileList({name});
+    unit.Start();
+    int result = one->RunExchange(CDeviceLink::kUpload);
+    one.reset();
+    unit.Join();
+    return result;
+  };
+  {
+    SimMainUnit unit(Config());
+    EXPECT_EQ(exchange(unit, "NANDEMO.TXT"), 0);
+    ASSERT_EQ(unit.received.size(), 1u) << unit.error;
+    EXPECT_EQ(unit.received[0].name, "nandemo.txt");
+    EXPECT_EQ(unit.received[0].body, nandemo);
+  }
+  SimMainUnit unit(Config());
+  EXPECT_EQ(exchange(unit, "dset-9000.txt"), -1);
+  ASSERT_FALSE(unit.toolAnswers.empty());
+  EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  const long sys_len = static_cast<long>(UnitBooks()["sys-tan.txt"].size());
+  const long tel_len = static_cast<long>(UnitBooks()["tel-tan.txt"].size());
+  const std::vector<std::pair<unsigned, long>> expected = {
+      {WM_PRG_SETPOS, 0},     {WM_PRG_SETPOS, 5},     {WM_PRG_STARTPOS, 5}, {WM_PRG_ENDPOS, 52},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},     {WM_PRG_STARTPOS, 5}, {WM_PRG_ENDPOS, 52},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 5},   {WM_PRG_ENDPOS, 52},  {WM_PRG_RANGE, sys_len},
+      {WM_PRG_SETPOS, 52},    {WM_PRG_STARTPOS, 52},  {WM_PRG_ENDPOS, 99},  {WM_PRG_RANGE, INT_MAX},
+      {WM_PRG_STARTPOS, 52},  {WM_PRG_ENDPOS, 99},    {WM_PRG_RANGE, tel_len}, {WM_PRG_SETPOS, 100},
+  };
+  EXPECT_EQ(ProgressPosts(), expected);
+}
+
+TEST_F(DeviceLinkTest, PausesOfAWholeRead) {
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  std::vector<int> expected = {1000};           // before the body of connection.xml
+  expected.push_back(1000);                     // before the answer with file_list.xml
+  expected.insert(expected.end(), 30, 100);     // between its head and body
+  expected.insert(expected.end(), 30, 100);     // after it
+  for (int file = 0; file < 2; ++file) {
+    expected.push_back(3000);                   // between the two pull requests
+    expected.insert(expected.end(), 10, 1000);  // before the pulled body
+    expected.push_back(1000);                   // the socket's own pause before a body
+  }
+  expected.insert(expected.end(), 10, 200);     // at the end
+  EXPECT_EQ(pauses, expected);
+}
+
+TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
+  const std::string line = std::string(190, 'H') + "\r\n";
+  link.SetHeaderLineWriter([&] { return line; });
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  EXPECT_EQ(Local("sys-tan.txt").substr(0, 192), line);
+  EXPECT_EQ(Local("tel-tan.txt").substr(0, 192), line);
+}
+
+TEST(DeviceLinkSettings, FolderHostAndPort) {
+  CDeviceLink link(platform::kNoWindow);
+  link.SetLocalFolder("/work/folder\\");
+  EXPECT_EQ(link.LocalFolder(), "/work/folder");
+  link.SetLocalFolder("/work/folder/");
+  EXPECT_EQ(link.LocalFolder(), "/work/folder");
+  link.SetLocalFolder("");
+  EXPECT_EQ(link.LocalFolder(), "");
+  link.SetLocalFolder(nullptr);
+  EXPECT_EQ(link.LocalFolder(), "");
+  EXPECT_EQ(link.DevicePort(), 9000);
+  link.SetHostPort("unit.example", 9100);
+  EXPECT_EQ(link.Host(), "unit.example");
+  EXPECT_EQ(link.DevicePort(), 9100);
+}
+
+TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
+  char pattern[] = "/tmp/device_link_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  CDeviceLink link(platform::kNoWindow);
+  link.SetLocalFolder((folder + "/").c_str());
+  std::string a = link.MakeTempFile();
+  std::string b = link.MakeTempFile();
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.substr(0, folder.size() + 8), folder + "/Hxo2_S/");
+  EXPECT_EQ(a.substr(a.size() - 4), ".tmp");
+  struct stat st;
+  ASSERT_EQ(stat(a.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);  // nobody else may read what the exchange puts there
+
+  link.SetFileList({"sys-tan.txt", "TEL-TAN.TXT"});
+  ASSERT_EQ(link.WriteFileListXml(CDeviceLink::kDownload), 1);
+  EXPECT_EQ(ReadFile(link.FileListPath()),
+            "<root>\r\n<UD-TYPE>DOWNLOAD</UD-TYPE>\r\n<SYS-TAN>localhost/sys-tan.txt</SYS-TAN>\r\n"
+            "<TEL-TAN>localhost/tel-tan.txt</TEL-TAN>\r\n</root>\r\n");
+  link.SetFileList({});
+  EXPECT_EQ(link.WriteFileListXml(CDeviceLink::kDownload), 0);
+
+  // The next exchange starts by deleting the old temporary files (and fails here: no unit).
+  ScriptedUi ui;
+  link.SetPassword("1234");
+  link.SetHostPort("127.0.0.1", unitsim::FreeLoopbackPort());
+  ui.ExpectMessageBox("コネクト失敗", "エラー", platform::IDOK);
+  EXPECT_EQ(link.ReadPhoneBooks(0), -1);
+  ui.Verify();
+  EXPECT_NE(stat(a.c_str(), &st), 0);
+  EXPECT_NE(stat(b.c_str(), &st), 0);
+  RemoveTree(folder);
+}
+
+// A whole read with the real pauses (about forty seconds).
+TEST(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
+  ScriptedUi ui;
+  platform::ScopedSleeper real{platform::SleeperFn()};
+  char pattern[] = "/tmp/device_link_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  SimConfig config;
+  config.password = kPassword;
+  config.toolPort = unitsim::FreeLoopbackPort();
+  config.files = UnitBooks();
+  SimMainUnit unit(config);
+  CDeviceLink link(platform::kNoWindow);
+  link.SetLocalFolder(folder.c_str());
+  link.SetPassword(kPassword);
+  link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
+  link.SetHostPort("127.0.0.1", unit.Port());
+  unit.Start();
+  EXPECT_EQ(link.ReadPhoneBooks(0), 0);
+  unit.Join();
+  EXPECT_EQ(unit.error, "");
+  EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
+  RemoveTree(folder);
+}
+
+}  // namespace

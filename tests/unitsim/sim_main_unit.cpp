@@ -1,0 +1,420 @@
+#include "tests/unitsim/sim_main_unit.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <cstring>
+
+namespace unitsim {
+namespace {
+
+// Every wait of the unit is bounded so a broken tool fails a test instead of hanging it.
+constexpr int kWaitMs = 30000;
+constexpr char kLoopback[] = "127.0.0.1";
+constexpr size_t kMaxHead = 8192;
+
+int64_t NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
+bool WaitReadable(int fd, int ms) {
+  int64_t deadline = NowMs() + ms;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int left = static_cast<int>(deadline - NowMs());
+    if (left < 0) return false;
+    int r = poll(&p, 1, left);
+    if (r > 0) return true;
+    if (r == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool SendAll(int fd, const std::string& data, size_t piece = 0) {
+  size_t done = 0;
+  while (done < data.size()) {
+    size_t n = data.size() - done;
+    if (piece > 0 && n > piece) n = piece;
+    ssize_t r = send(fd, data.data() + done, n, MSG_NOSIGNAL);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(r);
+    if (piece > 0 && done < data.size()) usleep(20000);  // let the pieces arrive apart
+  }
+  return true;
+}
+
+// Reads up to and including the empty line that ends a head; false at a close before it.
+bool ReadHead(int fd, std::string& head) {
+  head.clear();
+  while (head.size() < kMaxHead) {
+    if (!WaitReadable(fd, kWaitMs)) return false;
+    char c;
+    ssize_t r = recv(fd, &c, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    head += c;
+    if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) return true;
+  }
+  return false;
+}
+
+bool ReadExact(int fd, size_t n, std::string& out) {
+  out.clear();
+  char buf[4096];
+  while (out.size() < n) {
+    if (!WaitReadable(fd, kWaitMs)) return false;
+    size_t want = n - out.size();
+    if (want > sizeof buf) want = sizeof buf;
+    ssize_t r = recv(fd, buf, want, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    out.append(buf, static_cast<size_t>(r));
+  }
+  return true;
+}
+
+// Waits for the peer to close (or the bound to pass).
+bool SeesClose(int fd, int ms) {
+  int64_t deadline = NowMs() + ms;
+  for (;;) {
+    int left = static_cast<int>(deadline - NowMs());
+    if (left < 0 || !WaitReadable(fd, left)) return false;
+    char c;
+    ssize_t r = recv(fd, &c, 1, 0);
+    if (r == 0) return true;
+    if (r < 0 && errno != EINTR) return errno == ECONNRESET;
+  }
+}
+
+std::string HeaderValue(const std::string& head, const std::string& name) {
+  size_t pos = 0;
+  while ((pos = head.find("\r\n", pos)) != std::string::npos) {
+    pos += 2;
+    if (strncasecmp(head.c_str() + pos, name.c_str(), name.size()) == 0 &&
+        head.compare(pos + name.size(), 1, ":") == 0) {
+      size_t begin = pos + name.size() + 1;
+      while (begin < head.size() && head[begin] == ' ') ++begin;
+      size_t end = head.find("\r\n", begin);
+      return head.substr(begin, end - begin);
+    }
+  }
+  return "";
+}
+
+bool HasHeader(const std::string& head, const std::string& name) {
+  std::string lower_head = head;
+  std::string key = "\r\n" + name + ":";
+  for (char& c : lower_head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower_head.find(key) != std::string::npos;
+}
+
+std::string StatusLineOf(const std::string& head) { return head.substr(0, head.find("\r\n")); }
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int ConnectFrom(const char* source, int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &local.sin_addr);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, kLoopback, &peer.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The tool opens its listener just before it asks for "connection.xml"; connect with retries.
+int ConnectToTool(const char* source, int port) {
+  for (int tries = 0; tries < 100; ++tries) {
+    int fd = ConnectFrom(source, port);
+    if (fd >= 0) return fd;
+    usleep(20000);
+  }
+  return -1;
+}
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::string SimBase64Encode(const std::string& bytes) {
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
+                 (unsigned char)bytes[i + 2];
+    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
+  }
+  size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    unsigned v = (unsigned char)bytes[i] << 16 | (rest == 2 ? (unsigned char)bytes[i + 1] << 8 : 0);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string SimBase64Decode(const std::string& text) {
+  std::string out;
+  unsigned acc = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* p = std::strchr(kAlphabet, c);
+    if (c == '=' || c == '\0' || p == nullptr) break;
+    acc = acc << 6 | static_cast<unsigned>(p - kAlphabet);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+std::string SysTanXml(const std::string& records) {
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<systan>\n\n" + records +
+         "</systan>\n\n</root>\n";
+}
+
+std::string TelTanXml(const std::string& records) {
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<teltan>\n\n" + records +
+         "</teltan>\n\n</root>\n";
+}
+
+int FreeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, kLoopback, &a.sin_addr);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {
+  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, kLoopback, &a.sin_addr);
+  int on = 1;
+  setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listen_fd_, 2) == 0) {
+    socklen_t len = sizeof a;
+    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+}
+
+SimMainUnit::~SimMainUnit() {
+  Join();
+  if (listen_fd_ >= 0) close(listen_fd_);
+}
+
+void SimMainUnit::Start() { thread_ = std::thread([this] { Run(); }); }
+
+void SimMainUnit::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void SimMainUnit::Run() {
+  if (!WaitReadable(listen_fd_, kWaitMs)) {
+    error = "the tool never connected";
+    return;
+  }
+  int client = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) {
+    error = "accept failed";
+    return;
+  }
+  ServeConnectionInfo(client);
+  if (error.empty() && config_.fault != Fault::kConnectionInfo404 &&
+      config_.fault != Fault::kNeverConnects && config_.fault != Fault::kSilent) {
+    if (config_.intruderAddress.empty() || RunIntruder()) {
+      int fd = ConnectToTool(kLoopback, config_.toolPort);
+      if (fd < 0) {
+        error = "cannot connect to the tool's listener";
+      } else {
+        if (config_.fault == Fault::kCloseBeforeFileList) {
+          close(fd);
+        } else {
+          std::string head, body;
+          if (Fetch(fd, config_.firstName, config_.credentialsFirst, head, body, config_.firstMethod)) {
+            fileListXml = body;
+            size_t pos = 0;
+            while ((pos = body.find('<', pos)) != std::string::npos) {
+              size_t close_tag = body.find('>', pos);
+              size_t end = body.find("</", close_tag);
+              if (close_tag == std::string::npos || end == std::string::npos) break;
+              std::string tag = body.substr(pos + 1, close_tag - pos - 1);
+              std::string text = body.substr(close_tag + 1, end - close_tag - 1);
+              if (tag == "UD-TYPE") {
+                direction = text;
+              } else if (tag != "root" && text.find('<') == std::string::npos) {
+                size_t slash = text.rfind('/');
+                fileList.push_back({tag, text.substr(0, slash == std::string::npos ? 0 : slash),
+                                    text.substr(slash == std::string::npos ? 0 : slash + 1)});
+              }
+              pos = close_tag;
+            }
+            if (direction == "DOWNLOAD")
+              Download(fd);
+            else if (direction == "UPLOAD")
+              Upload(fd);
+            else if (error.empty())
+              error = "file_list.xml without a direction";
+          }
+          close(fd);
+        }
+      }
+    }
+  }
+  // Stay on the first connection until the tool closes it, as the unit does.
+  SeesClose(client, kWaitMs);
+  close(client);
+}
+
+void SimMainUnit::ServeConnectionInfo(int fd) {
+  if (!WaitReadable(fd, kWaitMs)) {
+    error = "no request for connection.xml";
+    return;
+  }
+  // The tool's request has no header lines: the request line and the empty line.
+  if (!ReadHead(fd, connectionRequest)) {
+    error = "connection.xml request cut";
+    return;
+  }
+  if (config_.fault == Fault::kSilent) return;
+  if (config_.fault == Fault::kConnectionInfo404) {
+    SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    return;
+  }
+  std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<dev_type>" +
+                    config_.model + "</dev_type>\r\n<fw_ver>" + config_.firmware +
+                    "</fw_ver>\r\n<password>" + config_.password + "</password>\r\n</root>\r\n";
+  if (!config_.connectionXml.empty()) xml = config_.connectionXml;
+  std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
+  if (config_.connectionInfoLength) head += "Content-Length: " + std::to_string(xml.size()) + "\r\n";
+  head += "\r\n";
+  SendAll(fd, head);
+  SendAll(fd, xml, config_.splitBodyAt);
+}
+
+bool SimMainUnit::RunIntruder() {
+  int fd = ConnectToTool(config_.intruderAddress.c_str(), config_.toolPort);
+  if (fd < 0) {
+    error = "intruder cannot connect";
+    return false;
+  }
+  // A refused intruder is closed without an answer to its request.
+  SendAll(fd, "GET /file_list.xml HTTP/1.1\r\nHost: x\r\n\r\n");
+  intruderRefused = SeesClose(fd, kWaitMs);
+  close(fd);
+  return true;
+}
+
+bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, std::string& head,
+                        std::string& body, const std::string& method) {
+  std::string target = "/" + (config_.upperCaseRequests ? Upper(name) + "?x=1" : name);
+  std::string credentials =
+      config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
+  std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
+  if (withCredentials) request += "Authorization: " + config_.authScheme + " " + SimBase64Encode(credentials) + "\r\n";
+  if (!SendAll(fd, request + "\r\n") || !ReadHead(fd, head)) {
+    if (error.empty()) error = "no answer to " + name;
+    return false;
+  }
+  toolAnswers.push_back(head);
+  std::string length = HeaderValue(head, "Content-Length");
+  if (!length.empty() && std::stol(length) > 0 && !ReadExact(fd, std::stoul(length), body)) {
+    error = "body of " + name + " cut";
+    return false;
+  }
+  if (!withCredentials && head.rfind("HTTP/1.1 401 ", 0) == 0)
+    return Fetch(fd, name, true, head, body, method);
+  if (head.rfind("HTTP/1.1 200 ", 0) != 0) {
+    if (error.empty()) error = name + " answered " + StatusLineOf(head);
+    return false;
+  }
+  return true;
+}
+
+void SimMainUnit::Upload(int fd) {
+  for (const FileListEntry& entry : fileList) {
+    std::string head, body;
+    if (!Fetch(fd, entry.name, config_.credentialsFirst, head, body)) return;
+    received.push_back({entry.name, body});
+  }
+}
+
+void SimMainUnit::Download(int fd) {
+  for (int file = 0;; ++file) {
+    std::string head;
+    if (!WaitReadable(fd, kWaitMs) || !ReadHead(fd, head)) return;  // the tool has finished
+    pullRequests.push_back(head);
+    std::string line = StatusLineOf(head);
+    size_t slash = line.find('/');
+    size_t blank = line.find(' ', slash);
+    std::string name = line.substr(slash + 1, blank - slash - 1);
+    if (!HasHeader(head, "Authorization")) {
+      std::string answer = "HTTP/1.1 401 Unauthorized\r\nContent-Length: " +
+                           std::to_string(config_.unauthorisedBody.size()) + "\r\n\r\n";
+      SendAll(fd, answer + config_.unauthorisedBody);
+      --file;  // the authorised repeat is the same file
+      continue;
+    }
+    if (SimBase64Decode(HeaderValue(head, "Authorization")) != config_.password) {
+      error = "pull of " + name + " with wrong credentials";
+      SendAll(fd, "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+      return;
+    }
+    auto found = config_.files.find(name);
+    if (found == config_.files.end()) {
+      SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+      continue;
+    }
+    const std::string& body = found->second;
+    bool hit = file == config_.faultFile;
+    if (hit && config_.fault == Fault::kNoContentLength) {
+      SendAll(fd, "HTTP/1.1 200 OK\r\n\r\n" + body);
+      return;
+    }
+    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    if (hit && (config_.fault == Fault::kDropMidFile || config_.fault == Fault::kShortBody)) {
+      SendAll(fd, body.substr(0, body.size() / 2));
+      if (config_.fault == Fault::kDropMidFile) {
+        // Drop hard: the tool sees a reset, not an orderly end.
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      }
+      return;  // the caller closes the connection
+    }
+    SendAll(fd, body, config_.splitBodyAt);
+  }
+}
+
+}  // namespace unitsim

@@ -1,0 +1,121 @@
+// A simulated main unit on loopback for the tests of the link: it answers "connection.xml" on its
+// own port, then connects to the tool's listener, asks for "file_list.xml" (first without, then
+// with Basic credentials) and serves or receives the listed files as the main unit does. Written
+// on plain POSIX sockets so that it shares no code with the tool's own socket layer.
+#pragma once
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace unitsim {
+
+enum class Fault {
+  kNone,
+  kConnectionInfo404,   // "connection.xml" answered 404
+  kSilent,              // reads the request for "connection.xml" and answers nothing
+  kNeverConnects,       // never opens the connection to the tool's listener
+  kDropMidFile,         // closes the connection in the middle of a pulled file
+  kShortBody,           // announces more bytes than it sends, then closes
+  kNoContentLength,     // answers a pull without Content-Length
+  kCloseBeforeFileList, // connects to the listener and closes at once
+};
+
+struct SimConfig {
+  std::string model = "Qb/S";
+  std::string firmware = "2.00";
+  std::string password = "1234";
+  bool connectionInfoLength = true;  // announce the length of "connection.xml"
+  int toolPort = 0;                  // the tool's listening port
+  // Files the unit serves when the tool pulls them, in the main unit's form.
+  std::map<std::string, std::string> files;
+  Fault fault = Fault::kNone;
+  // Which pull (0 = first file) the file faults hit.
+  int faultFile = 0;
+  // Sends every request at once with its credentials instead of first without.
+  bool credentialsFirst = false;
+  // Credentials text sent in Basic requests; empty: ":" followed by the password.
+  std::string basicCredentials;
+  // Scheme word of the Authorization header.
+  std::string authScheme = "Basic";
+  // Asks for the files in upper case with a query part, as a unit may.
+  bool upperCaseRequests = false;
+  // A body sent with the 401 answer to the tool's first pull request.
+  std::string unauthorisedBody;
+  // Overrides of the answer to "connection.xml": its status line and its body.
+  std::string connectionStatus = "HTTP/1.1 200 OK";
+  std::string connectionXml;
+  // Asks for this instead of "file_list.xml" first, with this method.
+  std::string firstName = "file_list.xml";
+  std::string firstMethod = "GET";
+  // When set, an intruder connects to the tool's listener from this address first.
+  std::string intruderAddress;
+  // How many bytes a body is sent in at a time, with a short gap between pieces.
+  size_t splitBodyAt = 0;
+};
+
+struct ReceivedFile {
+  std::string name;  // as listed in "file_list.xml"
+  std::string body;
+};
+
+struct FileListEntry {
+  std::string tag;
+  std::string address;
+  std::string name;
+};
+
+class SimMainUnit {
+ public:
+  explicit SimMainUnit(SimConfig config);
+  ~SimMainUnit();
+  SimMainUnit(const SimMainUnit&) = delete;
+  SimMainUnit& operator=(const SimMainUnit&) = delete;
+
+  // The port of "connection.xml" (the host is 127.0.0.1).
+  int Port() const { return port_; }
+  // Runs the unit's side on its own thread.
+  void Start();
+  // Waits for its side to end.
+  void Join();
+
+  // What the unit saw; read after Join.
+  std::string connectionRequest;          // bytes of the tool's request for "connection.xml"
+  std::vector<std::string> toolAnswers;   // status line and headers of every answer of the tool
+  std::string fileListXml;                // body of the served "file_list.xml"
+  std::string direction;                  // UD-TYPE
+  std::vector<FileListEntry> fileList;
+  std::vector<std::string> pullRequests;  // request heads the tool sent to pull files
+  std::vector<ReceivedFile> received;     // files the tool served in an upload
+  bool intruderRefused = false;
+  std::string error;                      // first protocol fault the unit noticed
+
+ private:
+  void Run();
+  void ServeConnectionInfo(int fd);
+  bool RunIntruder();
+  void Download(int fd);
+  void Upload(int fd);
+  bool Fetch(int fd, const std::string& target, bool withCredentials, std::string& head,
+             std::string& body, const std::string& method = "GET");
+
+  SimConfig config_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that was free a moment ago, for the tool's listener.
+int FreeLoopbackPort();
+
+// The unit's own Base64, so the tests do not check the tool's codec against itself.
+std::string SimBase64Encode(const std::string& bytes);
+std::string SimBase64Decode(const std::string& text);
+
+// The main unit's form of the two phone books, for files to serve.
+std::string SysTanXml(const std::string& records);
+std::string TelTanXml(const std::string& records);
+
+}  // namespace unitsim

@@ -1,0 +1,157 @@
+// Opens dialogs from templates with the real-window backend on a virtual display, checks their
+// size in pixels for their dialog units, and saves screenshots into the build folder.
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/wx.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/dialog.h"
+#include "platform/scripted_ui.h"
+#include "platform/wx/wx_ui.h"
+
+namespace {
+
+using namespace platform;
+namespace cs = control_style;
+namespace ds = dialog_style;
+
+// A template with every control kind and Japanese texts.
+DialogTemplate SampleTemplate() {
+  DialogTemplate t;
+  t.id = 220;
+  t.caption = "パソコン短縮設定用プログラム（Qb3/S）";
+  t.width = 194;
+  t.height = 212;
+  t.style = ds::kCaption | ds::kSystemMenu | ds::kModalFrame;
+  t.controls = {
+      {1134, ControlKind::PushButton, "電話帳データの読込", {12, 15, 80, 40}},
+      {1135, ControlKind::PushButton, "電話帳データの書込", {103, 15, 80, 40}},
+      {2550, ControlKind::Edit, "192.0.2.1", {12, 68, 80, 14}, cs::kBorder, 64},
+      {2568, ControlKind::Edit, "", {103, 68, 40, 14}, cs::kBorder | cs::kNumber | cs::kPassword, 4},
+      {2164, ControlKind::Progress, "", {12, 90, 171, 15}, cs::kSmooth | cs::kBorder},
+      {1133, ControlKind::DefaultPushButton, "終了", {135, 185, 49, 19}},
+      {2503, ControlKind::Static, "バージョン： \tVer 5.1.0.1", {12, 184, 97, 11}},
+      {2564, ControlKind::AutoRadio, "「あり」：重複登録可", {24, 140, 137, 11}, cs::kGroup},
+      {2565, ControlKind::AutoRadio, "「なし」：重複登録不可", {24, 157, 137, 11}},
+      {kNoControlId, ControlKind::GroupBox, "電話帳電話番号重複登録設定", {12, 124, 155, 53}},
+      {kNoControlId, ControlKind::IconStatic, "", {160, 110, 20, 20}, 0, 0, 390},
+  };
+  return t;
+}
+
+void Settle() {
+  for (int i = 0; i < 50; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+}
+
+TEST(WxSmoke, SampleTemplateOpensAtItsDialogUnitSize) {
+  WxUi ui;
+  DialogTemplate t = SampleTemplate();
+  Dialog dlg(t);
+  ASSERT_TRUE(dlg.CreateModeless());
+  dlg.CheckRadioButton(2564, 2565, 2565);
+  dlg.SetProgressRange(2164, 0, 100);
+  dlg.SetProgressPos(2164, 40);
+  dlg.ShowWindow(SW_SHOW);
+  wxDialog* w = ui.WindowOf(dlg);
+  ASSERT_NE(w, nullptr);
+  Settle();
+  ASSERT_TRUE(w->IsShown());
+
+  // The template font is shown in IPAPGothic at 9 points, and the client area is the template's
+  // size in that font's dialog units (x by a quarter of the average character width, y by an
+  // eighth of the character height).
+  EXPECT_EQ(w->GetFont().GetFaceName(), wxString(kWxTemplateFace));
+  EXPECT_EQ(w->GetFont().GetPointSize(), 9);
+  // The dialog-unit base: the average width of the ASCII letters and the line height.
+  wxScreenDC dc;
+  dc.SetFont(w->GetFont());
+  wxSize letters = dc.GetTextExtent("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  wxSize base((letters.x / 26 + 1) / 2, letters.y);
+  wxSize expected((t.width * base.x + 2) / 4, (t.height * base.y + 4) / 8);
+  EXPECT_EQ(w->ConvertDialogToPixels(wxSize(t.width, t.height)), expected);
+  wxSize client = w->GetClientSize();
+  EXPECT_EQ(client, expected);
+  EXPECT_GT(client.x, t.width);  // pixels, not units
+  EXPECT_GT(client.y, t.height);
+
+  // The model and the window agree: found by caption, the typed text and a click reach the model.
+  EXPECT_EQ(ui.FindWindow(t.caption), dlg.GetSafeHwnd());
+  bool clicked = false;
+  dlg.OnCommandId(1134, [&] { clicked = true; });
+  dlg.UserClicks(1134);
+  EXPECT_TRUE(clicked);
+
+  // Screenshot of the window as it stands on the screen.
+  wxRect rect = w->GetScreenRect();
+  wxBitmap shot(rect.width, rect.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  std::string path = std::string(SD_BINARY_DIR) + "/xvfb_sample_dialog.png";
+  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+  wxImage image(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(image.GetWidth(), rect.width);
+
+  dlg.DestroyWindow();
+  EXPECT_EQ(ui.WindowOf(dlg), nullptr);
+  EXPECT_EQ(ui.FindWindow(t.caption), kNoWindow);
+}
+
+TEST(WxSmoke, ModalDialogEndsThroughTheModel) {
+  WxUi ui;
+  DialogTemplate t = SampleTemplate();
+  Dialog dlg(t);
+  // Press the default button once the modal loop runs.
+  wxTheApp->CallAfter([&] { dlg.UserPressesKey(VK_RETURN); });
+  dlg.OnCommandId(1133, [&] { dlg.EndDialog(IDOK); });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(dlg.IsOpen());
+}
+
+TEST(WxSmoke, PostedMessagesReachADialogInsideAModalLoop) {
+  WxUi ui;
+  DialogTemplate t = SampleTemplate();
+  struct Receiver : Dialog {
+    using Dialog::Dialog;
+    LResult WindowProc(unsigned m, WParam w, LParam l) override {
+      if (m == WM_USER + 100) {
+        SetProgressPos(2164, static_cast<int>(w));
+        if (w == 100) EndDialog(IDOK);
+      }
+      return Dialog::WindowProc(m, w, l);
+    }
+  } dlg(t);
+  std::thread worker;
+  wxTheApp->CallAfter([&] {
+    WindowHandle h = ui.FindWindow(t.caption);
+    worker = std::thread([&ui, h] {
+      ui.PostMessage(h, WM_USER + 100, 50, 0);
+      ui.PostMessage(h, WM_USER + 100, 100, 0);
+    });
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  worker.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  wxInitAllImageHandlers();
+  int rc = RUN_ALL_TESTS();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return rc;
+}

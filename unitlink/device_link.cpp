@@ -1,0 +1,817 @@
+#include "unitlink/device_link.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system.h"
+#include "unitlink/phonebook_exchange.h"
+#include "unitlink/progress.h"
+#include "unitlink/tcp_socket.h"
+#include "unitlink/text_codec.h"
+#include "unitlink/xml_doc_reader.h"
+
+using namespace devicehttp;
+
+namespace {
+
+// Largest body taken from the unit or served to it; the phone books are a few tens of kilobytes.
+constexpr int32_t kMaxBodyBytes = CTcpSocket::kMaxReceiveBytes;
+
+constexpr int kStageOpenEnd = INT_MAX;  // steps of a stage whose size is not known yet
+
+constexpr char kErrorCaption[] = "エラー";
+constexpr char kSocketCreateFailed[] = "ソケット作成失敗";
+constexpr char kConnectFailed[] = "コネクト失敗";
+constexpr char kSendIncomplete[] = "送信が正常に終了しませんでした";
+constexpr char kTimedOut[] = "主装置との接続がタイムアウトしました。";
+constexpr char kDeviceDataFailed[] = "主装置からの装置データの受信に失敗しました。";
+constexpr char kBadHeader[] = "受信データのヘッダが異常です。";
+constexpr char kDeviceBusy[] = "主装置使用中です。";
+constexpr char kReceiveFailed[] = "データ受信に失敗しました。";
+constexpr char kFileCreateFailed[] = "受信データファイルの作成に失敗しました。";
+constexpr char kFileReadFailed[] = "受信ファイルの読み込みに失敗しました。";
+constexpr char kWrongModel[] = "主装置種別エラー発生";
+constexpr char kWrongPassword[] = "パスワードエラーです。";
+
+// Firmware versions of the unit that choose the forms of the exchange files.
+constexpr char kSeparatorFirmware[] = "1.00";
+constexpr char kDataSetFirmware[] = "5.01";
+constexpr int kLastOneTouchMajor = 3;
+
+// The models this tool can exchange phone books with (exact, case-sensitive).
+const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
+
+constexpr char kTempFolderName[] = "Hxo2_S";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr char kConnectionSuffix[] = ".xml";
+
+// Time-outs (seconds per byte or chunk) of the reads from the unit.
+constexpr int kConnectionInfoTimeout = 3;
+constexpr int kFirstPullTimeout = 60;
+constexpr int kSecondPullTimeout = 200;
+constexpr int kLineBufferBytes = 1024;
+
+// The fixed pauses of the exchange (milliseconds), normal and slow.
+constexpr int kBeforeAnswerMs = 1000, kBeforeAnswerSlowMs = 3000;
+constexpr int kHeadToBodyPumps = 30;
+constexpr int kHeadToBodyMs = 100, kHeadToBodySlowMs = 250;
+constexpr int kAfterServedPumps = 30;
+constexpr int kAfterServedMs = 100, kAfterServedSlowMs = 200;
+constexpr int kBetweenPullRequestsMs = 3000;
+constexpr int kBeforePulledBodyPumps = 10;
+constexpr int kBeforePulledBodyMs = 1000;
+constexpr int kDownloadEndPumps = 10;
+constexpr int kDownloadEndMs = 200;
+constexpr int kUploadEndPumps = 10;
+constexpr int kUploadEndMs = 5000;
+
+// Progress positions of an exchange.
+constexpr int kConnectStageWidth = 5;
+constexpr int kFilesStart = 5;
+constexpr int kDone = 100;
+
+// The 192-byte header line of a local file: time, then the six header texts, all blank here.
+constexpr int kHeaderLineBytes = 192;
+
+std::string BlankHeaderLine() {
+  std::string line = platform::LocalTimeDigits();
+  line += "," + std::string(24, ' ');
+  line += "," + std::string(24, ' ');
+  line += "," + std::string(16 + 6 + 2, ' ');
+  line += "," + std::string(24, ' ');
+  line += "," + std::string(72, ' ');
+  line += "," + std::string(4, ' ');
+  line += "\r\n";
+  line.resize(kHeaderLineBytes, ' ');
+  return line;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  data.clear();
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    data.append(buf, n);
+    if (data.size() > static_cast<size_t>(kMaxBodyBytes)) break;
+  }
+  bool ok = !std::ferror(f) && data.size() <= static_cast<size_t>(kMaxBodyBytes);
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// Removes a file when it goes out of scope, so a file holding the password never stays behind.
+struct RemoveOnExit {
+  std::string path;
+  ~RemoveOnExit() {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool& found) {
+  CXmlElementList list = reader.GetElementsByTagName(name);
+  found = list.Length() > 0;
+  return found ? list.Item(0).Text() : std::string();
+}
+
+void Wipe(std::string& secret) {
+  volatile char* p = secret.data();
+  for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+  secret.clear();
+}
+
+}  // namespace
+
+CDeviceLink::CDeviceLink(platform::WindowHandle owner) : owner_(owner), headerLine_(BlankHeaderLine) {}
+
+CDeviceLink::~CDeviceLink() {
+  Wipe(password_);
+  Wipe(reportedPassword_);
+}
+
+void CDeviceLink::SetLocalFolder(const char* path) {
+  workFolder_ = path == nullptr ? "" : path;
+  if (workFolder_.size() > 1 && (workFolder_.back() == '\\' || workFolder_.back() == '/'))
+    workFolder_.pop_back();
+}
+
+void CDeviceLink::SetHostPort(const std::string& host, int port) {
+  host_ = host;
+  devicePort_ = port;
+}
+
+void CDeviceLink::SetPassword(const std::string& text) {
+  Wipe(password_);
+  password_ = text;
+}
+
+void CDeviceLink::SetHeaderLineWriter(HeaderLineFn writer) {
+  headerLine_ = writer ? std::move(writer) : HeaderLineFn(BlankHeaderLine);
+}
+
+void CDeviceLink::SetFileList(std::vector<std::string> names) {
+  fileList_ = std::move(names);
+  fileCount_ = static_cast<int>(fileList_.size());
+}
+
+// ---- Entry points -------------------------------------------------------------------------------
+
+int CDeviceLink::ReadPhoneBooks(int slow) {
+  return ExchangeList({kSysTanName, kTelTanName}, slow, kDownload);
+}
+
+int CDeviceLink::WritePhoneBooks(int slow) {
+  // tel-tan.txt twice: the unit fetches the personal books in two turns.
+  return ExchangeList({kSysTanName, kTelTanName, kTelTanName}, slow, kUpload);
+}
+
+int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int direction) {
+  SetFileList(std::move(names));
+  slow_ = slow;
+  int result = RunExchange(direction);
+  client_.reset();
+  listener_.reset();
+  return result;
+}
+
+int CDeviceLink::RunExchange(int direction) {
+  progressWindow_ = platform::Ui().FindWindow(kCommProgressCaption);
+  pulled_.clear();
+  if (password_.empty()) {
+    ShowError(kWrongPassword);
+    return -1;
+  }
+  if (fileList_.empty()) return -1;
+  DeleteOldTempFiles();
+
+  state_ = kStateConnectionInfo;
+  PostPosition(0);
+  stageWidth_ = kConnectStageWidth;
+  stageStart_ = 0;
+
+  if (!ConnectDevice()) {
+    CloseClient();
+    return -1;
+  }
+  // Written once connected, so an upload's list carries the tool's own address.
+  WriteFileListXml(direction);
+  if (!ListenDevice()) {
+    CloseClientAndListener();
+    return -1;
+  }
+  // Until the checks pass, a failure closes both sockets and drops the header.
+  auto refuse = [this](const char* message) {
+    if (message) ShowError(message);
+    CloseClientAndListener();
+    header_.reset();
+    return -1;
+  };
+  NewHeader();
+  if (!GetConnectionInfo()) return refuse(nullptr);
+  bool model_ok = false;
+  for (const char* model : kAcceptedModels) model_ok = model_ok || deviceType_ == model;
+  if (!model_ok) return refuse(kWrongModel);
+  if (password_ != reportedPassword_) return refuse(kWrongPassword);
+  header_.reset();
+
+  state_ = kStateFileList;
+  connectionAccepted_ = 0;
+  accepted_ = std::make_unique<CTcpSocket>();
+  PostPosition(kFilesStart);
+  stageWidth_ = StageWidth(fileCount_);
+  stageStart_ = kFilesStart;
+  PostProgressRange(kFilesStart, kFilesStart + stageWidth_, kStageOpenEnd);
+  int counter = kFilesStart;
+  int requests_left = fileCount_ + 1;
+
+  for (;;) {
+    NewHeader();
+    if (!ServiceProcess()) {
+      header_.reset();
+      accepted_.reset();
+      return -1;
+    }
+    if (direction == kDownload) break;
+    state_ = kStateDataFiles;
+    BeginStage(counter);
+    if (--requests_left > 0) {
+      header_.reset();
+      continue;
+    }
+    PostPosition(kDone);
+    platform::PumpMessages(kUploadEndPumps);
+    platform::Sleep(kUploadEndMs);
+    header_.reset();
+    accepted_->Close();
+    accepted_.reset();
+    return 0;
+  }
+
+  header_.reset();
+  state_ = kStateDataFiles;
+  while (!fileList_.empty()) {
+    BeginStage(counter);
+    platform::Ui().PumpOneMessage();
+    NewHeader();
+    if (!PullFile()) {
+      accepted_->Close();
+      header_.reset();
+      accepted_.reset();
+      DiscardPulledFiles();
+      return -1;
+    }
+    header_.reset();
+  }
+  // Only now, with every file whole and converted, do the local files change.
+  bool committed = CommitPulledFiles();
+  PostPosition(kDone);
+  PumpAndSleep(kDownloadEndPumps, kDownloadEndMs);
+  header_.reset();
+  accepted_.reset();
+  return committed ? 0 : -1;
+}
+
+// ---- Connection and the unit's facts --------------------------------------------------------------
+
+int CDeviceLink::ConnectDevice() {
+  if (client_ == nullptr) {
+    client_ = std::make_unique<CTcpSocket>();
+    listener_ = std::make_unique<CTcpSocket>();
+  }
+  if (!client_->Create(CTcpSocket::kStream)) {
+    ShowError(kSocketCreateFailed);
+    return 0;
+  }
+  if (!client_->Connect(host_, devicePort_)) {
+    ShowError(kConnectFailed);
+    return 0;
+  }
+  ownAddress_ = client_->LocalAddress();
+  return 1;
+}
+
+int CDeviceLink::ListenDevice() {
+  if (listener_ == nullptr) listener_ = std::make_unique<CTcpSocket>();
+  listener_->SetOwnerWindow(progressWindow_);
+  if (!listener_->Create(CTcpSocket::kStream) ||
+      !listener_->Listen({listeningPort_, kListenBacklog})) {
+    listener_->Close();
+    return 0;
+  }
+  return 1;
+}
+
+int CDeviceLink::GetConnectionInfo() {
+  connectionPath_.clear();
+  std::string request = BuildRequestText(kRequestConnectionInfo, "", host_, "");
+  if (client_->SendLine(request) < static_cast<int>(request.size()) + 2) {
+    ShowError(kSendIncomplete);
+    return 0;
+  }
+  char line[kLineBufferBytes];
+  int timeout = kConnectionInfoTimeout;
+  int n = client_->ReadLine(line, sizeof line, timeout);
+  if (n <= 0) {
+    ShowError(n < 0 && timeout == -1 ? kTimedOut : kDeviceDataFailed);
+    return 0;
+  }
+  if (!ParseStatusLine(std::string(line, n))) {
+    ShowError(kBadHeader);
+    return 0;
+  }
+  for (;;) {
+    timeout = kConnectionInfoTimeout;
+    n = client_->ReadLine(line, sizeof line, timeout);
+    if (n <= 0) break;
+    ParseDeviceHeader(std::string(line, n));
+  }
+  if (StatusClass() != 2) {
+    client_->Close();
+    ShowError(lastStatus_ == 404 ? kDeviceBusy : kReceiveFailed);
+    return 0;
+  }
+
+  // The reply holds the password: it lives on disk only for the parse, readable by us alone.
+  std::string temp = MakeTempFile();
+  RemoveOnExit temp_guard{temp};
+  if (temp.empty()) {
+    ShowError(kFileCreateFailed);
+    return 0;
+  }
+  std::string path = temp.substr(0, temp.size() - std::strlen(kTempSuffix)) + kConnectionSuffix;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    ShowError(kFileCreateFailed);
+    return 0;
+  }
+  RemoveOnExit xml_guard{path};
+  connectionPath_ = path;
+  std::string body;
+  bool written = false;
+  if (ReceiveBody(body, header_->contentLength)) {
+    written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+  }
+  Wipe(body);
+  ::close(fd);
+  if (!written) {
+    connectionPath_.clear();
+    return 0;
+  }
+  CXmlDocReader reader;
+  if (!reader.Load(path)) {
+    ShowError(kFileReadFailed);
+    connectionPath_.clear();
+    return 0;
+  }
+  ApplyConnectionInfo(reader);
+  connectionPath_.clear();
+  return 1;
+}
+
+void CDeviceLink::ApplyConnectionInfo(const CXmlDocReader& reader) {
+  bool found;
+  std::string firmware = FirstElementText(reader, "fw_ver", found);
+  if (found) {
+    firmware_ = firmware;
+    separatorFlag_ = EqualsNoCase(firmware, kSeparatorFirmware) ? 1 : 0;
+    // The major version: decimal digits after optional blanks, 0 when there are none.
+    size_t digits = firmware.find_first_not_of(" \t");
+    bool has_digits = digits != std::string::npos && firmware[digits] >= '0' && firmware[digits] <= '9';
+    oneTouchFlag_ = (has_digits ? LeadingInteger(firmware) : 0) <= kLastOneTouchMajor ? 1 : 0;
+    dataSetFlag_ = EqualsNoCase(firmware, kDataSetFirmware) ? 1 : 0;
+  }
+  std::string type = FirstElementText(reader, "dev_type", found);
+  if (found) deviceType_ = type;
+  std::string password = FirstElementText(reader, "password", found);
+  if (found) {
+    Wipe(reportedPassword_);
+    reportedPassword_ = password;
+  }
+  Wipe(password);
+}
+
+int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
+  body.clear();
+  if (length >= 0) {
+    if (length > kMaxBodyBytes) return 0;
+    if (length == 0) return 1;
+    body.resize(static_cast<size_t>(length));
+    // A split body counts: the receive goes on until the announced length is there.
+    int got = client_->RecvAll(body.data(), length, kConnectionInfoTimeout);
+    if (got != length) {
+      body.clear();
+      return 0;
+    }
+    return 1;
+  }
+  if (length != -1) return 0;
+  char line[kLineBufferBytes];
+  for (;;) {
+    int timeout = kConnectionInfoTimeout;
+    int n = client_->ReadLine(line, sizeof line, timeout);
+    if (n < 0) {
+      if (timeout == -1) {
+        ShowError(kTimedOut);
+        body.clear();
+        return 0;
+      }
+      return 1;
+    }
+    if (n == 0) return 1;
+    body.append(line, static_cast<size_t>(n));
+    if (body.size() > static_cast<size_t>(kMaxBodyBytes)) {
+      body.clear();
+      return 0;
+    }
+    if (n >= 7 && std::strncmp(line, "</root>", 7) == 0) return 1;
+  }
+}
+
+// ---- Serving the unit's requests ------------------------------------------------------------------
+
+int CDeviceLink::ServiceProcess() {
+  if (!connectionAccepted_) {
+    // Only the unit we are talking to may fetch the files: others are turned away.
+    std::string unit = client_ ? client_->PeerAddress() : "";
+    if (unit.empty() || !listener_ || !listener_->EnableConditionalAccept(unit)) return 0;
+    if (!listener_->AcceptWithTimeout(*accepted_, acceptWaitSeconds_)) return 0;
+    connectionAccepted_ = 1;
+  }
+  auto read_request = [this]() {
+    char line[kLineBufferBytes];
+    int n = accepted_->ReadLineBlocking(line, sizeof line);
+    if (n <= 0 || !ParseDeviceRequest(std::string(line, n))) return false;
+    while ((n = accepted_->ReadLineBlocking(line, sizeof line)) > 0) {
+      ParseDeviceHeader(std::string(line, n));
+    }
+    return n == 0;
+  };
+  if (!read_request()) return 0;
+  if (header_->authorization.empty()) {
+    // Each turn starts without credentials; the repeat with them is the one served.
+    if (!DropAnnouncedBody(*accepted_)) return 0;
+    if (!SendDeviceResponse(401, *accepted_)) return 0;
+    NewHeader();
+    if (!read_request()) return 0;
+  }
+  if (!CheckAuthorization(header_->authorization)) {
+    SendDeviceResponse(401, *accepted_);
+    return 0;
+  }
+  if (method_ != kMethodGet) {
+    SendDeviceResponse(501, *accepted_);
+    return 0;
+  }
+  std::string name = CanonicalExchangeName(requestPath_.empty() ? "" : requestPath_.substr(1));
+  if (name.empty()) {
+    SendDeviceResponse(404, *accepted_);
+    return 0;
+  }
+  return ServeFile(name);
+}
+
+int CDeviceLink::ServeFile(const std::string& name) {
+  // The data-set, one-touch and nandemo files are served as they lie in the work folder.
+  bool file_list = name == kFileListName;
+  std::string source = file_list ? fileListPath_ : WorkPath(name);
+  if (source.empty() || !FileExists(source)) {
+    SendDeviceResponse(404, *accepted_);
+    return 0;
+  }
+  if (!(state_ == kStateDataFiles || (state_ == kStateFileList && file_list))) {
+    SendDeviceResponse(403, *accepted_);
+    return 0;
+  }
+  std::string serve_path = source;
+  if (!file_list) {
+    std::string local;
+    std::string temp = ReadWholeFile(source, local) ? MakeTempFile() : "";
+    if (temp.empty()) {
+      SendDeviceResponse(403, *accepted_);
+      return 0;
+    }
+    bool ok;
+    if (name == kSysTanName || name == kTelTanName) {
+      std::FILE* in = std::fopen(source.c_str(), "rb");
+      std::FILE* out = std::fopen(temp.c_str(), "wb");
+      ok = in != nullptr && out != nullptr;
+      if (ok) {
+        if (name == kSysTanName)
+          CsvToSysTan(in, out, separatorFlag_);
+        else
+          CsvToTelTan(in, out, separatorFlag_);
+      }
+      if (in) std::fclose(in);
+      if (out) ok = std::fclose(out) == 0 && ok;
+    } else {
+      ok = WriteWholeFile(temp, local);
+    }
+    if (!ok) {
+      SendDeviceResponse(403, *accepted_);
+      return 0;
+    }
+    lastFilePath_ = temp;
+    serve_path = temp;
+  }
+  std::string data;
+  if (!ReadWholeFile(serve_path, data)) {
+    SendDeviceResponse(403, *accepted_);
+    return 0;
+  }
+  int length = static_cast<int>(data.size());
+  if (state_ == kStateDataFiles) PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
+
+  platform::Sleep(slow_ ? kBeforeAnswerSlowMs : kBeforeAnswerMs);
+  header_->contentLength = length;
+  if (!SendDeviceResponse(200, *accepted_)) return 0;
+  PumpAndSleep(kHeadToBodyPumps, slow_ ? kHeadToBodySlowMs : kHeadToBodyMs);
+  if (length > 0 && accepted_->SendWithProgress(data.data(), length, 1) < length) return 0;
+  RemoveFromList(name);
+  PumpAndSleep(kAfterServedPumps, slow_ ? kAfterServedSlowMs : kAfterServedMs);
+  return 1;
+}
+
+int CDeviceLink::SendDeviceResponse(int code, CTcpSocket& socket) {
+  std::string text =
+      BuildResponseText(code, header_ ? header_->contentLength : -1, requestPath_);
+  return socket.SendLine(text) == static_cast<int>(text.size()) + 2 ? 1 : 0;
+}
+
+// ---- Pulling files from the unit ------------------------------------------------------------------
+
+bool CDeviceLink::ReadResponseHead(CTcpSocket& socket, int statusTimeout) {
+  char line[kLineBufferBytes];
+  int timeout = statusTimeout;
+  int n = socket.ReadLine(line, sizeof line, timeout);
+  if (n < 0) {
+    if (timeout == -1) ShowError(kTimedOut);
+    return false;
+  }
+  if (!ParseStatusLine(std::string(line, n))) return false;
+  while ((n = socket.ReadLineBlocking(line, sizeof line)) > 0) {
+    ParseDeviceHeader(std::string(line, n));
+  }
+  return n == 0;
+}
+
+bool CDeviceLink::DropAnnouncedBody(CTcpSocket& socket) {
+  int32_t length = header_->contentLength;
+  if (length <= 0) return true;
+  if (length > kMaxBodyBytes) return false;
+  std::string sink(static_cast<size_t>(length), '\0');
+  return socket.RecvAll(sink.data(), length, kFirstPullTimeout) == length;
+}
+
+int CDeviceLink::PullFile() {
+  if (fileList_.empty()) return 0;
+  currentFile_ = fileList_.front();
+  std::string name = ToLower(currentFile_);
+
+  std::string request = BuildRequestText(kRequestPullPlain, currentFile_, host_, "");
+  if (accepted_->SendLine(request) < static_cast<int>(request.size()) + 2) {
+    ShowError(kSendIncomplete);
+    return 0;
+  }
+  if (!ReadResponseHead(*accepted_, kFirstPullTimeout)) return 0;
+  if (StatusClass() != 2 && lastStatus_ != 401) {
+    accepted_->Close();
+    return 0;
+  }
+  // Whatever the first answer carried must leave the connection before the next request.
+  if (!DropAnnouncedBody(*accepted_)) {
+    accepted_->Close();
+    return 0;
+  }
+
+  platform::Sleep(kBetweenPullRequestsMs);
+  std::string credentials = CTextCodec::Base64Encode(reportedPassword_);
+  request = BuildRequestText(kRequestPullAuthorised, currentFile_, host_, credentials);
+  Wipe(credentials);
+  int sent = accepted_->SendLine(request);
+  bool whole = sent >= static_cast<int>(request.size()) + 2;
+  Wipe(request);
+  if (!whole) {
+    ShowError(kSendIncomplete);
+    return 0;
+  }
+  NewHeader();
+  if (!ReadResponseHead(*accepted_, kSecondPullTimeout)) return 0;
+  int32_t length = header_->contentLength;
+  if (StatusClass() != 2 || length < 0 || length > kMaxBodyBytes) {
+    accepted_->Close();
+    return 0;
+  }
+
+  std::string temp = MakeTempFile();
+  if (temp.empty()) return 0;
+  lastFilePath_ = temp;
+  PumpAndSleep(kBeforePulledBodyPumps, kBeforePulledBodyMs);
+  PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
+  std::string body(static_cast<size_t>(length), '\0');
+  int got = length > 0 ? accepted_->RecvWithProgress(body.data(), length, kSecondPullTimeout, 1) : 0;
+  // Only a whole file may replace a local one.
+  if (got != length || !WriteWholeFile(temp, body)) return 0;
+
+  CXmlDocReader reader;
+  if (!reader.Load(temp)) return 0;
+  std::string staged = MakeTempFile();
+  std::FILE* out = staged.empty() ? nullptr : std::fopen(staged.c_str(), "wb");
+  if (out == nullptr) return 0;
+  std::string header_line = headerLine_();
+  bool ok = std::fwrite(header_line.data(), 1, header_line.size(), out) == header_line.size();
+  if (name == kSysTanName) {
+    SysTanToCsv(reader.GetElementsByTagName("systan"), out, separatorFlag_);
+  } else if (name == kTelTanName) {
+    TelTanToCsv(reader.GetElementsByTagName("teltan"), out, separatorFlag_);
+  }
+  // Other names keep the header line alone until their converters exist.
+  ok = !std::ferror(out) && ok;
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok) {
+    ::unlink(staged.c_str());
+    return 0;
+  }
+  auto old = pulled_.find(name);
+  if (old != pulled_.end()) ::unlink(old->second.c_str());
+  pulled_[name] = staged;
+  RemoveFromList(name);
+  return 1;
+}
+
+bool CDeviceLink::CommitPulledFiles() {
+  bool ok = true;
+  for (const auto& [name, staged] : pulled_) {
+    if (std::rename(staged.c_str(), WorkPath(name).c_str()) != 0) {
+      ::unlink(staged.c_str());
+      ok = false;
+    }
+  }
+  pulled_.clear();
+  return ok;
+}
+
+void CDeviceLink::DiscardPulledFiles() {
+  for (const auto& entry : pulled_) ::unlink(entry.second.c_str());
+  pulled_.clear();
+}
+
+// ---- Parsing ------------------------------------------------------------------------------------
+
+int CDeviceLink::ParseStatusLine(const std::string& line) {
+  return ParseStatusCode(line, lastStatus_) ? 1 : 0;
+}
+
+int CDeviceLink::ParseDeviceRequest(const std::string& line) {
+  std::string target;
+  if (!SplitRequestLine(line, method_, target)) return 0;
+  requestPath_ = CTextCodec::UrlDecode(target);
+  for (char& c : requestPath_) {
+    if (c == '/') c = '\\';
+  }
+  return 1;
+}
+
+int CDeviceLink::ParseDeviceHeader(const std::string& line) {
+  std::string name, value;
+  if (header_ == nullptr || !SplitHeaderLine(line, name, value)) return 0;
+  std::string* field = KeptHeaderField(*header_, state_, name);
+  if (field == nullptr) return 0;
+  *field = value;
+  if (EqualsNoCase(name, "Content-Length")) {
+    if (!value.empty()) header_->contentLength = LeadingInteger(value);
+  } else if (EqualsNoCase(name, "Authorization")) {
+    if (value.size() >= 6 && EqualsNoCase(value.substr(0, 6), "BASIC ")) {
+      size_t begin = 6;
+      while (begin < value.size() && (value[begin] == ' ' || value[begin] == '\t')) ++begin;
+      *field = CTextCodec::Base64Decode(std::string_view(value).substr(begin));
+    }
+    Wipe(value);
+  } else if (EqualsNoCase(name, "Connection")) {
+    if (EqualsNoCase(value, "Keep-Alive") && client_) client_->SetKeepAlive(1);
+  }
+  return 1;
+}
+
+int CDeviceLink::CheckAuthorization(const std::string& credentials) const {
+  return CredentialsMatch(credentials, reportedPassword_) ? 1 : 0;
+}
+
+// ---- Files --------------------------------------------------------------------------------------
+
+int CDeviceLink::WriteFileListXml(int direction) {
+  if (fileList_.empty()) return 0;
+  std::string path = MakeTempFile();
+  if (path.empty()) return 0;
+  bool download = direction == kDownload;
+  if (!WriteWholeFile(path, BuildFileListXml(fileList_, download, download ? host_ : ownAddress_)))
+    return 0;
+  fileListPath_ = path;
+  return 1;
+}
+
+std::string CDeviceLink::MakeTempFile() {
+  std::string folder = TempFolder();
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  std::string pattern = folder + "/XXXXXX" + kTempSuffix;
+  int fd = ::mkstemps(pattern.data(), static_cast<int>(std::strlen(kTempSuffix)));
+  if (fd < 0) return "";
+  ::close(fd);
+  return pattern;
+}
+
+std::string CDeviceLink::WorkPath(const std::string& name) const {
+  return workFolder_.empty() ? name : workFolder_ + "/" + name;
+}
+
+std::string CDeviceLink::TempFolder() const { return WorkPath(kTempFolderName); }
+
+void CDeviceLink::DeleteOldTempFiles() const {
+  std::string folder = TempFolder();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string file = entry->d_name;
+    if (EndsWith(file, kTempSuffix)) ::unlink((folder + "/" + file).c_str());
+  }
+  ::closedir(dir);
+}
+
+void CDeviceLink::RemoveFromList(const std::string& name) {
+  std::string lower = ToLower(name);
+  for (auto it = fileList_.begin(); it != fileList_.end(); ++it) {
+    if (ToLower(*it) == lower) {
+      fileList_.erase(it);
+      return;
+    }
+  }
+}
+
+// ---- Little helpers -----------------------------------------------------------------------------
+
+void CDeviceLink::ShowError(const std::string& text) const {
+  platform::Ui().MessageBox(progressWindow_, text, kErrorCaption, platform::MB_ICONEXCLAMATION);
+}
+
+void CDeviceLink::PostPosition(int position) const {
+  platform::Ui().PostMessage(progressWindow_, WM_PRG_SETPOS, static_cast<platform::WParam>(position), 0);
+}
+
+void CDeviceLink::PostProgressRange(int start, int end, int steps) {
+  platform::UiPort& ui = platform::Ui();
+  platform::WindowHandle window = ui.FindWindow(kCommProgressCaption);
+  if (window == platform::kNoWindow) return;
+  ui.PostMessage(window, WM_PRG_STARTPOS, static_cast<platform::WParam>(start), 0);
+  ui.PostMessage(window, WM_PRG_ENDPOS, static_cast<platform::WParam>(end), 0);
+  ui.PostMessage(window, WM_PRG_RANGE, static_cast<platform::WParam>(steps), 0);
+}
+
+void CDeviceLink::BeginStage(int& counter) {
+  PostPosition(counter);
+  stageStart_ = counter;
+  counter += stageWidth_;
+  PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
+}
+
+void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {
+  for (int i = 0; i < times; ++i) {
+    platform::Ui().PumpOneMessage();
+    platform::Sleep(milliseconds);
+  }
+}
+
+void CDeviceLink::NewHeader() { header_ = std::make_unique<CDeviceHttpHeader>(); }
+
+void CDeviceLink::CloseClient() {
+  if (client_) client_->Close();
+}
+
+void CDeviceLink::CloseClientAndListener() {
+  CloseClient();
+  if (listener_) listener_->Close();
+}

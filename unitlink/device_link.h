@@ -1,0 +1,143 @@
+// The one link to the main unit: it reads the two phone books from the unit or writes them to
+// it in one synchronous exchange on the user-interface thread. The tool is a client of the
+// unit's port (for "connection.xml") and at the same time a server on its own port, to which the
+// unit connects to fetch "file_list.xml" and, in an upload, the files; in a download the tool
+// pulls the files back over that same connection.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "unitlink/device_http.h"
+
+class CTcpSocket;
+class CXmlDocReader;
+
+class CDeviceLink {
+ public:
+  static constexpr int kDownload = 1;
+  static constexpr int kUpload = 0;
+  static constexpr int kDefaultDevicePort = 9000;
+  static constexpr uint16_t kDefaultListeningPort = 9000;
+  static constexpr int kListenBacklog = 2;
+  static constexpr int kAcceptWaitSeconds = 10;
+
+  // The 192-byte header line of a local file pulled from the unit.
+  using HeaderLineFn = std::function<std::string()>;
+
+  explicit CDeviceLink(platform::WindowHandle owner);
+  virtual ~CDeviceLink();
+  CDeviceLink(const CDeviceLink&) = delete;
+  CDeviceLink& operator=(const CDeviceLink&) = delete;
+
+  // ---- Settings of the next exchange ----
+  void SetLocalFolder(const char* path);
+  void SetHostPort(const std::string& host, int port);
+  void SetPassword(const std::string& text);
+  // The tool's own port for the unit's connection, and how long the unit is waited for.
+  void SetListeningPort(uint16_t port) { listeningPort_ = port; }
+  void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
+  void SetHeaderLineWriter(HeaderLineFn writer);
+
+  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown) ----
+  int ReadPhoneBooks(int slow);
+  int WritePhoneBooks(int slow);
+  int RunExchange(int direction);
+
+  // ---- Pieces of the exchange (results 1 = done, 0 = failed) ----
+  int ConnectDevice();
+  int ListenDevice();
+  int GetConnectionInfo();
+  int ServiceProcess();
+  int PullFile();
+  int SendDeviceResponse(int code, CTcpSocket& socket);
+  int ReceiveBody(std::string& body, int32_t length);
+  int ParseStatusLine(const std::string& line);
+  int ParseDeviceRequest(const std::string& line);
+  int ParseDeviceHeader(const std::string& line);
+  int WriteFileListXml(int direction);
+  std::string MakeTempFile();
+  int CheckAuthorization(const std::string& credentials) const;
+  int StatusClass() const { return devicehttp::StatusClassOf(lastStatus_); }
+  void PostProgressRange(int start, int end, int steps);
+
+  // ---- What the exchange found out ----
+  const std::string& LocalFolder() const { return workFolder_; }
+  const std::string& Host() const { return host_; }
+  int DevicePort() const { return devicePort_; }
+  int ExchangeState() const { return state_; }
+  const std::string& OwnAddress() const { return ownAddress_; }
+  const std::string& FirmwareVersion() const { return firmware_; }
+  const std::string& DeviceType() const { return deviceType_; }
+  int SeparatorFlag() const { return separatorFlag_; }
+  int OneTouchFlag() const { return oneTouchFlag_; }
+  int DataSetFlag() const { return dataSetFlag_; }
+  const std::string& FileListPath() const { return fileListPath_; }
+  const std::vector<std::string>& FileList() const { return fileList_; }
+  void SetFileList(std::vector<std::string> names);
+  bool HasClientSocket() const { return client_ != nullptr; }
+  bool HasListeningSocket() const { return listener_ != nullptr; }
+
+ private:
+  int ExchangeList(std::vector<std::string> names, int slow, int direction);
+  void ShowError(const std::string& text) const;
+  void PostPosition(int position) const;
+  // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
+  void BeginStage(int& counter);
+  void PumpAndSleep(int times, int milliseconds) const;
+  void NewHeader();
+  void CloseClient();
+  void CloseClientAndListener();
+  void ApplyConnectionInfo(const CXmlDocReader& reader);
+  bool ReadResponseHead(CTcpSocket& socket, int statusTimeout);
+  bool DropAnnouncedBody(CTcpSocket& socket);
+  int ServeFile(const std::string& name);
+  std::string WorkPath(const std::string& name) const;
+  std::string TempFolder() const;
+  void RemoveFromList(const std::string& name);
+  void DeleteOldTempFiles() const;
+  bool CommitPulledFiles();
+  void DiscardPulledFiles();
+
+  platform::WindowHandle owner_;
+  std::unique_ptr<CTcpSocket> client_;
+  std::unique_ptr<CTcpSocket> listener_;
+  std::unique_ptr<CTcpSocket> accepted_;
+  int state_ = devicehttp::kStateIdle;
+  int method_ = devicehttp::kMethodOther;
+  int lastStatus_ = 0;
+  std::string workFolder_;
+  // Empty until the user types it: an exchange without a password is refused.
+  std::string password_;
+  std::string requestPath_;
+  std::string ownAddress_;
+  std::string host_ = "localhost";
+  int devicePort_ = kDefaultDevicePort;
+  uint16_t listeningPort_ = kDefaultListeningPort;
+  int acceptWaitSeconds_ = kAcceptWaitSeconds;
+  std::string connectionPath_;
+  std::string fileListPath_;
+  std::string lastFilePath_;
+  std::unique_ptr<CDeviceHttpHeader> header_;
+  std::string firmware_;
+  std::string deviceType_;
+  std::string reportedPassword_;
+  std::vector<std::string> fileList_;
+  int fileCount_ = 0;
+  std::string currentFile_;
+  int stageStart_ = 0;
+  int stageWidth_ = 0;
+  int connectionAccepted_ = 0;
+  int slow_ = 0;
+  int separatorFlag_ = 0;
+  int oneTouchFlag_ = 0;
+  int dataSetFlag_ = 0;
+  platform::WindowHandle progressWindow_ = platform::kNoWindow;
+  HeaderLineFn headerLine_;
+  // Pulled and converted files waiting for the exchange to succeed: local name -> staged path.
+  std::map<std::string, std::string> pulled_;
+};
