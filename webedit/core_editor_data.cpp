@@ -1,8 +1,11 @@
 #include "webedit/core_editor_data.h"
 
+#include "engine/command.h"
 #include "phonebook/record_store.h"
 
 namespace {
+
+constexpr int kCommandRowFields = 6;  // digit limits per row
 
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
@@ -11,7 +14,19 @@ uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record
 
 int CoreEditorData::RunFormCommand(std::string&) { return -1; }
 int CoreEditorData::QueryFieldArray(const std::string&, std::string&) { return -1; }
-bool CoreEditorData::CommandFields(const std::string&, CommandFieldLimits&) { return false; }
+bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits& limits) {
+  uint16_t index = LookupCommandRowByCode(number.c_str());
+  if (index == kNotAvailableRow) return false;
+  const CommandRow& row = RowOf(index);
+  limits = CommandFieldLimits();
+  limits.addressFields = row.counts >> 4;
+  limits.dataFields = row.counts & 0x0F;
+  for (int field = 1; field <= kCommandRowFields && field <= kMaxCommandFields; ++field) {
+    limits.minDigits[field - 1] = static_cast<uint8_t>(FieldMinDigits(row, field));
+    limits.maxDigits[field - 1] = static_cast<uint8_t>(row.limits[field - 1] & 0x0F);
+  }
+  return true;
+}
 int CoreEditorData::PutButtonFromForm(const std::string&) { return 0; }
 int CoreEditorData::GetButtonForForm(const std::string&, std::string& code, std::string& label) {
   code.clear();

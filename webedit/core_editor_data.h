@@ -1,6 +1,6 @@
-// The editor data port over the phone-book record store. The engine's command services and the
-// key assignments are not part of the program yet: until they are, commands and keys are
-// refused here (a subclass may supply them).
+// The editor data port over the phone-book record store and the command table. Running posted
+// commands, the SHOW queries and the key assignments are not part of the program yet: until
+// they are, those are refused here (a subclass may supply them).
 #pragma once
 #include "webedit/editor_data.h"
 

@@ -146,3 +146,15 @@ TEST(FormFieldNameTest, ValuesEndAtTheirDelimitersAndNeverOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreEditorDataTest, CommandFieldsComeFromTheCommandTable) {
+  CommandFieldLimits limits;
+  ASSERT_TRUE(CoreData().CommandFields("023", limits));  // the memory display row
+  EXPECT_EQ(limits.addressFields, 3);
+  EXPECT_EQ(limits.dataFields, 0);
+  EXPECT_FALSE(CoreData().CommandFields("abc", limits));
+}
+
+}  // namespace
