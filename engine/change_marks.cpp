@@ -7,3 +7,10 @@ void MarkPageChanged(int n) {
   if (page < 1 || page >= kChangeMarkBytes) return;
   if (ChangeMarkBlock[page] == 0) ChangeMarkBlock[page] = 255;
 }
+
+void MarkPagesChanged(int first, int last) {
+  for (int page = (static_cast<uint8_t>(first) - 1) / 50 + 1;
+       page <= (static_cast<uint8_t>(last) - 1) / 50 + 1 && page < kChangeMarkBytes; ++page) {
+    if (page >= 1 && ChangeMarkBlock[page] == 0) ChangeMarkBlock[page] = 255;
+  }
+}

@@ -13,3 +13,6 @@ inline uint8_t* PageChangedFlags() { return ChangeMarkBlock + 1; }
 // Marks the page of entry or terminal n (1..250; n is taken as a byte, so 0 marks page 1).
 // A page out of range is refused.
 void MarkPageChanged(int n);
+
+// Marks every page from that of `first` to that of `last`.
+void MarkPagesChanged(int first, int last);

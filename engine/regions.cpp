@@ -1,0 +1,106 @@
+#include "engine/regions.h"
+
+#include <cstring>
+
+uint8_t ExtraSystemBytes[kExtraSystemBytesSize];
+uint8_t WatchedSettingBytes[kWatchedSettingBytesSize];
+uint8_t RegisteredNumberBlock[kRegisteredNumberBlockSize];
+uint8_t AuxIpSettings[kAuxIpSettingsSize];
+uint8_t UnitItemTable[kUnitItemTableSize];
+uint8_t WeeklyModeTable[kWeeklyModeTableSize];
+uint8_t DestinationRecords[kDestinationCount * kDestinationRecordSize];
+uint8_t CodeSlotRecords[kDestinationCount * kCodeSlotRecordSize];
+uint8_t PortListBytes[kPortListBytesSize];
+uint8_t IpAddressBlock[kIpAddressBlockSize];
+uint8_t OwnIpSettings[kOwnIpSettingsSize];
+uint8_t IpTerminalTable[kIpTerminalTableSize];
+uint8_t LineCounterTable[kLineCounterTableSize];
+uint8_t PortTable8[128 * kPortTable8RecordSize];
+uint8_t NumberBlockStorage[kNumberBlockLead + kNumberBlockCount * kNumberBlockSize];
+uint8_t DialCodes800[kDialCodes800Size];
+uint8_t LineEntries[kLineEntryCount * kLineEntrySize];
+uint8_t PortRecords16[kPortRecords16Count * kPortRecords16Size];
+uint8_t SixteenByteRecords[kSixteenByteRecordCount * kSixteenByteRecordSize];
+uint8_t NumberClassTable[kNumberClassEntries * kNumberClassEntrySize];
+uint8_t ItemPairRecords[kItemPairRecordCount * kItemPairRecordSize];
+uint8_t ExtensionDialPairs[kExtensionDialPairCount * kExtensionDialPairSize];
+uint8_t LinePortTable[kLinePortTableSize];
+uint8_t SlotKindTable[kSlotCount];
+uint8_t SlotUnitTypeTable[kSlotCount];
+uint8_t SlotCircuitTable[kSlotCount * kSlotCircuits];
+uint8_t SlotCircuitKindTable[kSlotCount * kSlotCircuits];
+uint8_t NumberSortKeys[kNumberSortKeyCount * kNumberSortKeySize];
+uint8_t DialNumberTable3[kDialNumberTable3Count * kDialNumberTable3Size];
+uint8_t DialDigitRecords[kDialDigitRecordCount * kDialDigitRecordSize];
+uint8_t DefaultNumberField[kDefaultNumberFieldSize];
+uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
+uint8_t SystemText[kSystemTextSize];
+
+namespace {
+
+struct Region {
+  uint8_t* bytes;
+  unsigned size;
+};
+
+const Region kRegions[] = {
+    {ExtraSystemBytes, sizeof ExtraSystemBytes},
+    {WatchedSettingBytes, sizeof WatchedSettingBytes},
+    {RegisteredNumberBlock, sizeof RegisteredNumberBlock},
+    {AuxIpSettings, sizeof AuxIpSettings},
+    {UnitItemTable, sizeof UnitItemTable},
+    {WeeklyModeTable, sizeof WeeklyModeTable},
+    {DestinationRecords, sizeof DestinationRecords},
+    {CodeSlotRecords, sizeof CodeSlotRecords},
+    {PortListBytes, sizeof PortListBytes},
+    {IpAddressBlock, sizeof IpAddressBlock},
+    {OwnIpSettings, sizeof OwnIpSettings},
+    {IpTerminalTable, sizeof IpTerminalTable},
+    {LineCounterTable, sizeof LineCounterTable},
+    {PortTable8, sizeof PortTable8},
+    {NumberBlockStorage, sizeof NumberBlockStorage},
+    {DialCodes800, sizeof DialCodes800},
+    {LineEntries, sizeof LineEntries},
+    {PortRecords16, sizeof PortRecords16},
+    {SixteenByteRecords, sizeof SixteenByteRecords},
+    {NumberClassTable, sizeof NumberClassTable},
+    {ItemPairRecords, sizeof ItemPairRecords},
+    {ExtensionDialPairs, sizeof ExtensionDialPairs},
+    {LinePortTable, sizeof LinePortTable},
+    {SlotKindTable, sizeof SlotKindTable},
+    {SlotUnitTypeTable, sizeof SlotUnitTypeTable},
+    {SlotCircuitTable, sizeof SlotCircuitTable},
+    {SlotCircuitKindTable, sizeof SlotCircuitKindTable},
+    {NumberSortKeys, sizeof NumberSortKeys},
+    {DialNumberTable3, sizeof DialNumberTable3},
+    {DialDigitRecords, sizeof DialDigitRecords},
+    {DefaultNumberField, sizeof DefaultNumberField},
+    {NumberTable035, sizeof NumberTable035},
+    {SystemText, sizeof SystemText},
+};
+
+}  // namespace
+
+const uint8_t CodeValueTable[kCodeValueTableSize] = {
+    /*  0 */ 0, 255, 255, 255, 255, 255, 255, 7, 8, 9,
+    /* 10 */ 10, 11, 12, 13, 14, 255, 255, 255, 255, 255,
+    /* 20 */ 20, 21, 22, 23, 24, 255, 255, 255, 255, 255,
+    /* 30 */ 30, 31, 32, 33, 34, 255, 255, 255, 255, 255,
+    /* 40 */ 40, 41, 42, 43, 44, 255, 255, 255, 255, 255,
+    /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
+    /* 60 */ 60, 61, 62, 63, 64,
+};
+
+uint16_t ExcludedPortNumber() {
+  return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |
+                               OwnIpSettings[kExcludedPortNumberOffset + 1] << 8);
+}
+
+void SetExcludedPortNumber(uint16_t port) {
+  OwnIpSettings[kExcludedPortNumberOffset] = static_cast<uint8_t>(port);
+  OwnIpSettings[kExcludedPortNumberOffset + 1] = static_cast<uint8_t>(port >> 8);
+}
+
+void ClearRegions() {
+  for (const Region& region : kRegions) std::memset(region.bytes, 0, region.size);
+}

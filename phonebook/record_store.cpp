@@ -1,0 +1,236 @@
+#include "phonebook/record_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/image.h"
+#include "phonebook/number_index.h"
+#include "phonebook/reading_index.h"
+
+uint8_t PhoneBookEditCopy[kPhoneBookAreaBytes];
+int32_t DuplicateCheckEnabled;
+uint32_t DuplicatePairList[kDuplicatePairCapacity][2];
+uint32_t DuplicateCount;
+uint32_t DuplicatePosition;
+
+namespace {
+
+constexpr int kStoreCapacityType = 1;  // the only layout the pages serve
+const PhoneBookLayout& kStoreLayout = kPhoneBookLayouts[kStoreCapacityType];
+constexpr int kNumberBytesCleared = 24;  // a duplicate loses bytes 0-23 of its record
+
+bool StoreLayoutOk() { return CurrentCapacityType() == kStoreCapacityType; }
+bool CommonEntryOk(int entry) { return StoreLayoutOk() && entry >= 0 && entry < kStoreLayout.common_entries; }
+bool SourceFormOk(int form) { return form == kSourceTextRecord || form == kSourcePackedRecord; }
+
+bool PositionOk(int position) { return position >= kFirstPagePosition && position <= kLastPagePosition; }
+
+// Index of a speed-dial number within a position's block under a layout, or -1.
+int SpeedDialIndex(const PhoneBookLayout& layout, int number) {
+  int index = number - layout.first_speed_dial;
+  return index >= 0 && index < layout.per_position ? index : -1;
+}
+
+// The personal record of (position, number) in `base` under the store layout, or nullptr.
+uint8_t* StoreMyRecord(uint8_t* base, int position, int number) {
+  if (!StoreLayoutOk() || !PositionOk(position)) return nullptr;
+  int index = SpeedDialIndex(kStoreLayout, number);
+  if (index < 0) return nullptr;
+  return MyRecordIn(base, kStoreLayout, PersonalBlockIndex(position), index);
+}
+
+// A filtered working copy of the caller's record (text or packed; the names sit at the same
+// offsets in both forms).
+struct Scratch {
+  char bytes[kTextRecordSize];
+  explicit Scratch(const uint8_t* record) {
+    std::memcpy(bytes, record, kTextRecordSize);
+    FilterKanjiName(bytes + kKanjiOffset);
+    FilterKanaName(bytes + kKanaOffset);
+  }
+};
+
+// Packs the number of the given record into the target: a text record's text, or the number
+// of a packed record unpacked and packed again, so that nothing follows its end.
+void WriteNumber(uint8_t* target, const Scratch& s, int form) {
+  if (form == kSourceTextRecord) {
+    PackNumberText(s.bytes, target);
+    return;
+  }
+  char text[kNumberTextBytes];
+  DecodeNumberNibbles(reinterpret_cast<const uint8_t*>(s.bytes), text);
+  PackNumberText(text, target);
+}
+
+void WriteNames(uint8_t* target, const Scratch& s) {
+  CopyNameField(target + kKanaOffset, s.bytes + kKanaOffset);
+  CopyNameField(target + kKanjiOffset, s.bytes + kKanjiOffset);
+}
+
+// Compares the number of record `target` among `count` records from `first` with every other
+// record. The first pair found since the last clear is kept (labels: label_base + index);
+// after that a re-store from the working copy (packed form) loses its number. An entry
+// without a number duplicates nothing.
+void DetectDuplicates(uint8_t* first, int count, int target, int label_base, int form, int position) {
+  uint8_t* mine_record = first + kRecordSize * target;
+  char mine[kNumberTextBytes];
+  DecodeNumberNibbles(mine_record, mine);
+  if (mine[0] == '\0') return;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* other_record = first + kRecordSize * i;
+    if (i == target || PackedNumberEmpty(other_record)) continue;
+    char other[kNumberTextBytes];
+    DecodeNumberNibbles(other_record, other);
+    if (CompareNumberText(other, mine) != 0) continue;
+    bool cleared = false;
+    if (DuplicateCount == 0) {
+      DuplicatePairList[0][0] = static_cast<uint32_t>(label_base + std::min(target, i));
+      DuplicatePairList[0][1] = static_cast<uint32_t>(label_base + std::max(target, i));
+      if (position >= 0) DuplicatePosition = static_cast<uint32_t>(position);
+    } else if (form == kSourcePackedRecord) {
+      std::memset(mine_record, 0, kNumberBytesCleared);
+      cleared = true;
+    }
+    ++DuplicateCount;
+    if (cleared) return;  // nothing matches an empty number
+  }
+}
+
+void ReadTextRecord(const uint8_t* record, uint8_t* text) {
+  char* t = reinterpret_cast<char*>(text);
+  DecodeNumberNibbles(record, t);  // bytes 0-24, always terminated
+  ReadNameField(t + kKanaOffset, record + kKanaOffset);
+  ReadNameField(t + kKanjiOffset, record + kKanjiOffset);
+  text[kGroupOffset] = static_cast<uint8_t>('0' + record[kGroupOffset]);
+}
+
+// Re-index a common entry of the image after a store.
+void ReindexStored(int entry) {
+  ReindexCommonEntry(entry, kStoreLayout.common_entries);
+  UpdateReadingIndex(entry);
+}
+
+}  // namespace
+
+void ClearDuplicateReport() {
+  DuplicateCount = 0;
+  std::memset(DuplicatePairList, 0, sizeof DuplicatePairList);
+}
+
+int PutCommonRecord(int entry, const uint8_t* text) {
+  if (!CommonEntryOk(entry)) return 0;
+  uint8_t* target = CommonRecordIn(PhoneBookArea(), entry);
+  std::memset(target, 0, kRecordSize);
+  Scratch s(text);
+  WriteNumber(target, s, kSourceTextRecord);
+  WriteNames(target, s);
+  target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
+  ReindexStored(entry);
+  return 1;
+}
+
+int PutCommonRecordChecked(int entry, const uint8_t* record, int source_form) {
+  if (!CommonEntryOk(entry) || !SourceFormOk(source_form)) return 0;
+  uint8_t* base = source_form == kSourceTextRecord ? PhoneBookEditCopy : PhoneBookArea();
+  uint8_t* target = CommonRecordIn(base, entry);
+  if (source_form == kSourcePackedRecord)
+    std::memset(target, 0, kRecordSize);
+  else if (entry % kEntriesPerCommonPage == 0)
+    std::memset(target, 0, kRecordSize * kEntriesPerCommonPage);  // a page starts afresh
+  Scratch s(record);
+  WriteNumber(target, s, source_form);
+  if (DuplicateCheckEnabled == 1)
+    DetectDuplicates(base, kStoreLayout.common_entries, entry, 0, source_form, -1);
+  WriteNames(target, s);
+  target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
+  if (source_form == kSourcePackedRecord) ReindexStored(entry);
+  return 1;
+}
+
+int GetCommonRecord(int entry, uint8_t* text) {
+  if (!CommonEntryOk(entry)) return 0;
+  ReadTextRecord(CommonRecordIn(PhoneBookArea(), entry), text);
+  return 1;
+}
+
+int GetCommonRecordEdit(int entry, uint8_t* text) {
+  if (!CommonEntryOk(entry)) return 0;
+  ReadTextRecord(CommonRecordIn(PhoneBookEditCopy, entry), text);
+  return 1;
+}
+
+int PutMyRecord(int position, int number, const uint8_t* text) {
+  uint8_t* target = StoreMyRecord(PhoneBookArea(), position, number);
+  if (!target) return 0;
+  std::memset(target, 0, kRecordSize);
+  Scratch s(text);
+  WriteNumber(target, s, kSourceTextRecord);
+  WriteNames(target, s);
+  return 1;
+}
+
+int PutMyRecordChecked(int position, int number, const uint8_t* record, int source_form) {
+  if (!SourceFormOk(source_form)) return 0;
+  uint8_t* base = source_form == kSourceTextRecord ? PhoneBookEditCopy : PhoneBookArea();
+  uint8_t* target = StoreMyRecord(base, position, number);
+  if (!target) return 0;
+  uint8_t* block = StoreMyRecord(base, position, kStoreLayout.first_speed_dial);
+  if (source_form == kSourcePackedRecord)
+    std::memset(target, 0, kRecordSize);
+  else if (target == block)
+    std::memset(block, 0, kStoreLayout.block_size);  // a position's page starts afresh
+  Scratch s(record);
+  WriteNumber(target, s, source_form);
+  DetectDuplicates(block, kStoreLayout.per_position, SpeedDialIndex(kStoreLayout, number),
+                   kStoreLayout.first_speed_dial, source_form, position);
+  WriteNames(target, s);
+  return 1;
+}
+
+int GetMyRecord(int position, int number, uint8_t* text) {
+  const uint8_t* record = StoreMyRecord(PhoneBookArea(), position, number);
+  if (!record) return 0;
+  ReadTextRecord(record, text);
+  return 1;
+}
+
+int GetMyRecordEdit(int position, int number, uint8_t* text) {
+  int type = CurrentCapacityType();
+  if ((type != 1 && type != 2) || !PositionOk(position)) return 0;
+  const PhoneBookLayout& layout = kPhoneBookLayouts[type];
+  int index = SpeedDialIndex(layout, number);
+  if (index < 0) return 0;
+  ReadTextRecord(MyRecordIn(PhoneBookEditCopy, layout, PersonalBlockIndex(position), index), text);
+  return 1;
+}
+
+namespace {
+
+void RestoreCommonEntries(int first, int last) {
+  for (int e = last; e >= first; --e)
+    PutCommonRecordChecked(e, CommonRecordIn(PhoneBookEditCopy, e), kSourcePackedRecord);
+}
+
+void RestorePosition(int position) {
+  for (int n = kLastSpeedDial; n >= kStoreLayout.first_speed_dial; --n)
+    PutMyRecordChecked(position, n, StoreMyRecord(PhoneBookEditCopy, position, n), kSourcePackedRecord);
+}
+
+}  // namespace
+
+void SyncPhoneBookCopies(int direction, int page, int kind) {
+  if (direction == 0) {
+    std::memcpy(PhoneBookEditCopy, PhoneBookArea(), kPhoneBookAreaBytes);
+    return;
+  }
+  std::memcpy(PhoneBookArea(), PhoneBookEditCopy, kPhoneBookAreaBytes);
+  if (page >= 1 && page <= kCommonPages && kind == 1) {
+    RestoreCommonEntries((page - 1) * kEntriesPerCommonPage, page * kEntriesPerCommonPage - 1);
+  } else if (page >= 1 && page <= kPersonalPages && kind != 1) {
+    int first = kFirstPagePosition + kPositionsPerPersonalPage * (page - 1);
+    for (int p = first; p < first + kPositionsPerPersonalPage; ++p) RestorePosition(p);
+  } else if (page == 0 && StoreLayoutOk()) {
+    RestoreCommonEntries(0, kStoreLayout.common_entries - 1);
+    for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) RestorePosition(p);
+  }
+}

@@ -1,0 +1,315 @@
+#include "phonebook/records.h"
+
+#include <cstring>
+
+#include "engine/change_marks.h"
+#include "engine/image.h"
+#include "engine/regions.h"
+#include "phonebook/number_index.h"
+#include "phonebook/reading_index.h"
+
+char NumberEditBuffer[kNumberTextBytes];
+char KanaEditBuffer[kNameFieldBytes];
+char KanjiEditBuffer[kNameFieldBytes];
+char GroupEditChar;
+uint32_t EntryLimit;
+
+namespace {
+
+constexpr int kFirstHighPosition = 109;  // positions from here use block position - 89
+constexpr int kHighPositionBlockBias = 89;
+constexpr int kLowPositionCount = 8;
+
+// Areas that only the phone-book resets touch.
+constexpr int kAreaCapacityCounters = 125;  // its first 5 bytes follow the capacity
+constexpr int kCapacityCounterBytesCleared = 5;
+constexpr int kAreaPhoneBookSupport = 142;
+constexpr int kAreaCapacityWork = 167;
+
+// Dial characters by code; code 0 is the end (a blank when shown).
+constexpr char kNumberCodeChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7',
+                                       '8', '9', '0', '*', '#', 'P', '-', 'M'};
+
+// Shift-JIS lead bytes as the kanji filter sees them.
+bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
+// Bytes the kana filter turns into two blanks (a double-byte character).
+bool IsKanaDoubleByte(uint8_t b) { return b >= 0x80 && b <= 0xA0; }
+bool IsNameSeparator(uint8_t b) { return b == ',' || b == '"' || b == '\\' || b == '<' || b == '>'; }
+
+bool PersonalPositionOk(int position) {
+  return position >= kFirstPagePosition && position <= kLastPagePosition;
+}
+
+// The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.
+const PhoneBookLayout* ConverterLayout() {
+  int type = CurrentCapacityType();
+  return type <= 1 ? &kPhoneBookLayouts[type] : nullptr;
+}
+
+// The image record of a personal entry under a converter layout, or nullptr.
+uint8_t* ConverterMyRecord(int position, int number) {
+  const PhoneBookLayout* layout = ConverterLayout();
+  if (!layout || !PersonalPositionOk(position)) return nullptr;
+  int index = number - layout->first_speed_dial;
+  if (index < 0 || index >= layout->per_position) return nullptr;
+  return MyRecordIn(PhoneBookArea(), *layout, PersonalBlockIndex(position), index);
+}
+
+void ClearEditBuffers() {
+  std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
+  std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
+  std::memset(KanjiEditBuffer, 0, sizeof KanjiEditBuffer);
+  GroupEditChar = '1';
+}
+
+void LoadEditBuffers(const uint8_t* record) {
+  DecodeNumberNibbles(record, NumberEditBuffer);
+  ReadNameField(KanaEditBuffer, record + kKanaOffset);
+  ReadNameField(KanjiEditBuffer, record + kKanjiOffset);
+  GroupEditChar = static_cast<char>('0' + record[kGroupOffset]);
+}
+
+// Filters the name buffers and writes number and names into the record.
+void StoreEditBuffers(uint8_t* record) {
+  FilterKanjiName(KanjiEditBuffer);
+  FilterKanaName(KanaEditBuffer);
+  PackNumberText(NumberEditBuffer, record);
+  CopyNameField(record + kKanaOffset, KanaEditBuffer);
+  CopyNameField(record + kKanjiOffset, KanjiEditBuffer);
+}
+
+// Layout 0 keeps the rest of a record's bytes when it is emptied.
+void EmptyLayout0Record(uint8_t* record, bool group) {
+  std::memset(record, 0, kPackedNumberBytes);
+  std::memset(record + kKanaOffset, 0, kNameFieldBytes);
+  std::memset(record + kKanjiOffset, 0, kNameFieldBytes);
+  if (group) record[kGroupOffset] = 0;
+}
+
+}  // namespace
+
+int CurrentCapacityType() { return ImageArea(kAreaCapacityType)[0] & 3; }
+
+const PhoneBookLayout* CurrentLayout() {
+  int type = CurrentCapacityType();
+  return type < kCapacityTypeCount ? &kPhoneBookLayouts[type] : nullptr;
+}
+
+int PersonalBlockIndex(int position) {
+  int block = position < kFirstHighPosition ? position - kFirstPagePosition
+                                            : position - kHighPositionBlockBias;
+  if (position < kFirstHighPosition && block >= kLowPositionCount) return -1;
+  if (block < 0 || block >= kPersonalBlockCount) return -1;
+  return block;
+}
+
+uint8_t* MyRecordIn(uint8_t* base, const PhoneBookLayout& layout, int block, int index) {
+  return base + layout.personal_offset + layout.block_size * block + kRecordSize * index;
+}
+
+char NumberCodeChar(uint8_t code) { return kNumberCodeChars[code & 0x0F]; }
+char NumberCodeCharHigh(uint8_t byte) { return kNumberCodeChars[byte >> 4]; }
+
+uint8_t NumberCharCode(char c) {
+  for (uint8_t code = 1; code < 16; ++code)
+    if (kNumberCodeChars[code] == c) return code;
+  return 0;
+}
+
+uint8_t NumberCharCodeHigh(char c) { return static_cast<uint8_t>(NumberCharCode(c) << 4); }
+
+bool PackNumberText(const char* text, uint8_t* packed) {
+  std::memset(packed, 0, kPackedNumberBytes);
+  for (int i = 0; i < kNumberChars; ++i) {
+    uint8_t code = NumberCharCode(text[i]);
+    if (code == 0) break;  // the number ends here; later characters are not part of it
+    packed[i / 2] |= (i % 2 == 0) ? code : static_cast<uint8_t>(code << 4);
+  }
+  return PackedNumberEmpty(packed);
+}
+
+void DecodeNumberNibbles(const uint8_t* packed, char* text) {
+  std::memset(text, 0, kNumberTextBytes);
+  for (int i = 0; i < kNumberChars; ++i) {
+    uint8_t code = (i % 2 == 0) ? (packed[i / 2] & 0x0F) : (packed[i / 2] >> 4);
+    if (code == 0) break;
+    text[i] = kNumberCodeChars[code];
+  }
+}
+
+int CompareNumberText(const char* a, const char* b) {
+  for (int i = 0; i < kNumberChars; ++i) {
+    uint8_t ca = static_cast<uint8_t>(a[i]);
+    uint8_t cb = static_cast<uint8_t>(b[i]);
+    if (ca == 0 && cb == 0) return 0;
+    if (cb < ca) return 1;
+    if (cb > ca) return 2;
+  }
+  return 0;
+}
+
+void PadNumberText(const char* text, char* padded) {
+  std::memset(padded, 0, kNumberTextBytes);
+  int i = 0;
+  for (; i < kNumberChars && text[i] != '\0'; ++i) padded[i] = text[i];
+  for (; i < kNumberChars; ++i) padded[i] = ' ';
+}
+
+void FilterKanjiName(char* name) {
+  for (int i = 0; i < kNameChars && name[i] != '\0'; ++i) {
+    uint8_t b = static_cast<uint8_t>(name[i]);
+    if (IsKanjiLeadByte(b)) {
+      if (i + 1 >= kNameChars || name[i + 1] == '\0') break;
+      ++i;  // the trail byte may be any value, 0x5C included
+    } else if (IsNameSeparator(b)) {
+      name[i] = ' ';
+    }
+  }
+}
+
+void FilterKanaName(char* name) {
+  for (int i = 0; i < kNameChars && name[i] != '\0'; ++i) {
+    uint8_t b = static_cast<uint8_t>(name[i]);
+    if (IsKanaDoubleByte(b)) {
+      name[i] = ' ';
+      if (i + 1 >= kNameChars || name[i + 1] == '\0') break;
+      name[++i] = ' ';
+    } else if (b >= 0x20 && b <= 0x5D && IsNameSeparator(b)) {
+      name[i] = ' ';
+    }
+  }
+}
+
+void CopyNameField(uint8_t* field, const char* name) {
+  std::memset(field, 0, kNameFieldBytes);
+  for (int i = 0; i < kNameChars && name[i] != '\0'; ++i)
+    field[i] = name[i] == ',' ? ' ' : static_cast<uint8_t>(name[i]);
+}
+
+void ReadNameField(char* text, const uint8_t* field) {
+  std::memset(text, 0, kNameFieldBytes);
+  for (int i = 0; i < kNameChars && field[i] != 0; ++i) text[i] = static_cast<char>(field[i]);
+}
+
+int LoadCommonEntry(int entry) {
+  ClearEditBuffers();
+  const PhoneBookLayout* layout = ConverterLayout();
+  if (!layout || entry < 0 || entry >= layout->common_entries) return 0;
+  LoadEditBuffers(CommonRecordIn(PhoneBookArea(), entry));
+  return 1;
+}
+
+int StoreCommonEntry(int entry) {
+  const PhoneBookLayout* layout = ConverterLayout();
+  if (!layout || entry < 0 || entry >= layout->common_entries) return 0;
+  uint8_t* record = CommonRecordIn(PhoneBookArea(), entry);
+  StoreEditBuffers(record);
+  record[kGroupOffset] = static_cast<uint8_t>(GroupEditChar) & kGroupMask;
+  ReindexCommonEntry(entry, layout->common_entries);
+  UpdateReadingIndex(entry);
+  return 1;
+}
+
+int LoadMyEntry(int position, int number) {
+  ClearEditBuffers();
+  const uint8_t* record = ConverterMyRecord(position, number);
+  if (!record) return 0;
+  LoadEditBuffers(record);
+  return 1;
+}
+
+int StoreMyEntry(int position, int number) {
+  uint8_t* record = ConverterMyRecord(position, number);
+  if (!record) return 0;
+  StoreEditBuffers(record);
+  return 1;
+}
+
+int CountFreeEntries(int position) {
+  const PhoneBookLayout* layout = ConverterLayout();
+  if (!layout) return 0;
+  EntryLimit = position == 0 ? layout->common_entries : layout->per_position;
+  return 1;
+}
+
+void ResetPhoneBookTables(int type) {
+  if (type < 0 || type >= kCapacityTypeCount) return;
+  const PhoneBookLayout& layout = kPhoneBookLayouts[type];
+  uint8_t* area = PhoneBookArea();
+  if (type != 0) {
+    std::memset(area + layout.personal_offset, 0, layout.block_size * kPersonalBlockCount);
+    return;
+  }
+  for (int block = 0; block < kPersonalBlockCount; ++block)
+    for (int index = 0; index < layout.per_position; ++index)
+      EmptyLayout0Record(MyRecordIn(area, layout, block, index), true);
+}
+
+void ResetCommonPhoneBook(int type) {
+  if (type < 0 || type >= kCapacityTypeCount) return;
+  const PhoneBookLayout& layout = kPhoneBookLayouts[type];
+  uint8_t* area = PhoneBookArea();
+  if (type != 0) {
+    std::memset(area, 0, kRecordSize * layout.common_entries);
+  } else {
+    for (int e = 0; e < layout.common_entries; ++e) EmptyLayout0Record(CommonRecordIn(area, e), false);
+  }
+  for (int e = 0; e < layout.common_entries; ++e) {
+    CommonRecordIn(area, e)[kGroupOffset] = 1;
+    BuildShortNumberKey(e);
+  }
+  for (int a : {kAreaReadingIndexLinks, kAreaReadingIndexHeads, kAreaReadingIndexGroupHeads,
+                kAreaReadingIndexGroupCounts, kAreaNumberSortIndex, kAreaPhoneBookSupport})
+    std::memset(ImageArea(a), 0, ImageAreaSize[a]);
+}
+
+void ClearCapacityArea() {
+  std::memset(ImageArea(kAreaCapacityWork), 0, ImageAreaSize[kAreaCapacityWork]);
+  std::memset(ImageArea(kAreaCapacityCounters), 0, kCapacityCounterBytesCleared);
+}
+
+void ClearOutOfRangeCodes() {
+  constexpr int kDestinationSlotOffsets[] = {4, 6};
+  constexpr int kCodeSlotOffsets[] = {0, 2};
+  constexpr uint8_t kOutOfRangeNibble = 0xF0;
+  auto clear = [](uint8_t* slot, int n) {
+    if ((slot[0] & 0xF0) != kOutOfRangeNibble) return;
+    slot[0] = 0;
+    slot[1] = 0;
+    MarkPageChanged(n);
+  };
+  for (int n = 1; n <= kDestinationCount; ++n) {
+    for (int offset : kDestinationSlotOffsets) clear(DestinationRecord(n) + offset, n);
+    for (int offset : kCodeSlotOffsets) clear(CodeSlotRecord(n) + offset, n);
+  }
+}
+
+int ParseDecimalPrefix(const char* text) {
+  int value = 0;
+  for (int i = 0; i < 4 && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+int PositionToPortIndex(int position) {
+  struct Range { int first, last, base; };
+  static constexpr Range kRanges[] = {
+      {101, 108, 1}, {109, 124, 17}, {125, 128, 13}, {129, 132, 105}, {133, 136, 9}};
+  if (position == 0) return 255;
+  for (const Range& r : kRanges)
+    if (position >= r.first && position <= r.last) return r.base + position - r.first;
+  if (position >= 137 && position <= 172) return 108 + PositionToPortIndex(position - 36);
+  return 0;
+}
+
+int HexDigitsToPortIndex(char c1, char c2, char c3) {
+  auto digit = [](char c) {
+    int v = (c >= '0' && c <= '9') ? c - '0' : c - 55;
+    return (v >= 0 && v < 10) ? v : 0;
+  };
+  int index = PositionToPortIndex(digit(c1) * 100 + digit(c2) * 10 + digit(c3));
+  return index < 217 ? index : 0;
+}
+
+void CharTableSink(uint8_t, uint8_t) {}
+
+int PollDelay(int value) { return value; }

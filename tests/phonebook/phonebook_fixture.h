@@ -1,0 +1,60 @@
+// The known image state every phone-book test starts from: all areas cleared, capacity type 1,
+// both books reset, the duplicate check off and its report cleared. Kept in one place so it
+// can become the image reset once that exists.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "engine/change_marks.h"
+#include "engine/image.h"
+#include "engine/regions.h"
+#include "phonebook/number_index.h"
+#include "phonebook/record_store.h"
+#include "phonebook/records.h"
+
+inline void ResetPhoneBookImage() {
+  for (int slice = 0; slice <= 2; ++slice) ClearImageAreas(slice);
+  ClearRegions();
+  ImageArea(kAreaCapacityType)[0] = 1;
+  ResetPhoneBookTables(1);
+  ResetCommonPhoneBook(1);
+  RebuildNumberKeys();
+  std::memset(ChangeMarkBlock, 0, sizeof ChangeMarkBlock);
+  std::memset(PhoneBookEditCopy, 0, sizeof PhoneBookEditCopy);
+  DuplicateCheckEnabled = 0;
+  DuplicatePosition = 0;
+  ClearDuplicateReport();
+}
+
+class PhoneBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPhoneBookImage(); }
+};
+
+using TextRecord = std::array<uint8_t, kTextRecordSize>;
+
+// A text record as the pages hand it over; the group as its character.
+inline TextRecord MakeText(const std::string& number, const std::string& kana = "",
+                           const std::string& kanji = "", char group = '1') {
+  TextRecord t{};
+  std::memcpy(t.data(), number.data(), std::min<size_t>(number.size(), kNumberChars));
+  std::memcpy(t.data() + kKanaOffset, kana.data(), std::min<size_t>(kana.size(), kNameChars));
+  std::memcpy(t.data() + kKanjiOffset, kanji.data(), std::min<size_t>(kanji.size(), kNameChars));
+  t[kGroupOffset] = static_cast<uint8_t>(group);
+  return t;
+}
+
+inline std::string TextNumber(const TextRecord& t) { return std::string(reinterpret_cast<const char*>(t.data())); }
+inline std::string TextKana(const TextRecord& t) {
+  return std::string(reinterpret_cast<const char*>(t.data() + kKanaOffset));
+}
+
+// The number of a common entry of the image, decoded.
+inline std::string ImageNumber(int entry) {
+  char text[kNumberTextBytes];
+  DecodeNumberNibbles(CommonRecordIn(PhoneBookArea(), entry), text);
+  return text;
+}
