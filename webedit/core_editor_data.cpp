@@ -1,6 +1,9 @@
 #include "webedit/core_editor_data.h"
 
+#include <cstring>
+
 #include "engine/command.h"
+#include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
 
 namespace {
@@ -27,11 +30,15 @@ bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits
   }
   return true;
 }
-int CoreEditorData::PutButtonFromForm(const std::string&) { return 0; }
-int CoreEditorData::GetButtonForForm(const std::string&, std::string& code, std::string& label) {
-  code.clear();
-  label.clear();
-  return 0;
+int CoreEditorData::PutButtonFromForm(const std::string& key) { return ::PutButtonFromForm(key.c_str(), 1); }
+
+int CoreEditorData::GetButtonForForm(const std::string& key, std::string& code, std::string& label) {
+  char codeText[kButtonCodeBytes] = {};
+  char labelText[kLabelBytes] = {};
+  int result = ::GetButtonForForm(key.c_str(), codeText, labelText);
+  code.assign(codeText, strnlen(codeText, sizeof codeText));
+  label.assign(labelText, strnlen(labelText, sizeof labelText));
+  return result;
 }
 
 int CoreEditorData::PutCommonRecord(int entry, PhoneBookText& record) { return ::PutCommonRecord(entry, Bytes(record)); }

@@ -1,5 +1,5 @@
-// The editor data port over the phone-book record store and the command table. Running posted
-// commands, the SHOW queries and the key assignments are not part of the program yet: until
+// The editor data port over the phone-book record store, the key assignments and the command
+// table. Running posted commands and the SHOW queries are not part of the program yet: until
 // they are, those are refused here (a subclass may supply them).
 #pragma once
 #include "webedit/editor_data.h"
