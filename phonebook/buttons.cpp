@@ -325,6 +325,42 @@ int AssignButtonChecked(int telephone, int key, uint16_t code) {
   return f != 0 && f != kPlainFunction ? 2 : 1;
 }
 
+namespace {
+
+struct CodeSpan {
+  int first;
+  int last;
+};
+constexpr CodeSpan kAssignableCodes[] = {
+    {0, 8},     {801, 806}, {851, 854}, {861, 864}, {877, 888}, {899, 907}, {927, 932},
+    {934, 935}, {938, 951}, {953, 958}, {964, 972}, {975, 990}, {992, 996}, {998, 999},
+};
+
+}  // namespace
+
+bool IsAssignableFunctionCode(int code) {
+  for (const CodeSpan& s : kAssignableCodes) {
+    if (code >= s.first && code <= s.last) return true;
+  }
+  return false;
+}
+
+int AssignFunctionKey(int telephone, int key, int code) {
+  uint8_t* row = ButtonRow(telephone);
+  if (row == nullptr || key < 1 || key > kButtonKeys || !IsAssignableFunctionCode(code)) return 0;
+  uint16_t bcd = static_cast<uint16_t>((code / 100 % 10) << 8 | (code / 10 % 10) << 4 | code % 10);
+  AssignButton(telephone, key, bcd);
+  const uint8_t* assigned = KeyOf(row, key);
+  for (int k = 1; k <= kButtonKeys; ++k) {
+    uint8_t* other = KeyOf(row, k);
+    if (k != key && other[0] == assigned[0] && other[1] == assigned[1]) {
+      other[0] = kKindFunction;
+      other[1] = 0;
+    }
+  }
+  return 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Converters.
 

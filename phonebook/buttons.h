@@ -91,6 +91,13 @@ void AssignButton(int telephone, int key, uint16_t code);
 // nor 115, else 1.
 int AssignButtonChecked(int telephone, int key, uint16_t code);
 
+// The function codes (decimal 0-999) a function key may be given by the key command.
+bool IsAssignableFunctionCode(int code);
+// Carries out a function-key request: the decimal code on key 1..32 of telephone 1..64 through
+// AssignButton, then every other key of the telephone holding the same pair is emptied.
+// Anything out of range or a code outside the assignable set changes nothing; 1 when stored.
+int AssignFunctionKey(int telephone, int key, int code);
+
 // Form and import key strings: "i92_PPP_KK-L,VVV" for the 32 keys, "i14_PPP_pK..." for the
 // page keys. 1 = handled (stored, or refused with nothing stored); 0 = an "i14_" string with a
 // page character outside "1"-"8".
