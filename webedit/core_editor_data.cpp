@@ -1,22 +1,41 @@
 #include "webedit/core_editor_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/command.h"
+#include "engine/form_commands.h"
 #include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
 
 namespace {
 
 constexpr int kCommandRowFields = 6;  // digit limits per row
+constexpr int kEditorTerminal = 1;    // the browser's commands run on terminal 1
+constexpr size_t kCommandTextBytes = 128;
+constexpr size_t kShownValueBytes = 32;
 
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
 
 }  // namespace
 
-int CoreEditorData::RunFormCommand(std::string&) { return -1; }
-int CoreEditorData::QueryFieldArray(const std::string&, std::string&) { return -1; }
+int CoreEditorData::RunFormCommand(std::string& text) {
+  // The fix-ups only shorten or replace characters in place.
+  char command[kCommandTextBytes] = {};
+  std::memcpy(command, text.data(), std::min(text.size(), sizeof command - 1));
+  int result = ::RunFormCommand(kEditorTerminal, command, nullptr, 0);
+  text = command;
+  return result;
+}
+
+int CoreEditorData::QueryFieldArray(const std::string& text, std::string& shown) {
+  char first[kShownValueBytes] = {};
+  char* outputs[] = {first, nullptr};
+  int result = ::QueryFieldArray(kEditorTerminal, text.c_str(), outputs, 0, sizeof first);
+  shown = first;
+  return result;
+}
 bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits& limits) {
   uint16_t index = LookupCommandRowByCode(number.c_str());
   if (index == kNotAvailableRow) return false;

@@ -1,6 +1,5 @@
-// The editor data port over the phone-book record store, the key assignments and the command
-// table. Running posted commands and the SHOW queries are not part of the program yet: until
-// they are, those are refused here (a subclass may supply them).
+// The editor data port over the program's own data: the engine's command services and command
+// table, the key assignments and the phone-book record store.
 #pragma once
 #include "webedit/editor_data.h"
 
