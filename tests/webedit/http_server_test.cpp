@@ -372,3 +372,25 @@ TEST_F(EditorServerTest, OneTouchKeysAreStoredInTheKeyTableAndShownAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings page answers once its template is there; its flags are radio pairs.
+TEST_F(EditorServerTest, ASettingsPageMarksItsRadioGroupFromTheEngine) {
+  WriteFile(root_ + "01hosyu_01m.html",
+            "<html>\n<form method=\"post\" action=\"01hosyu_01m.html\">\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"0\">off\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"1\">on\n"
+            "</form>\n</html>\n");
+  data.shown["*0011#"] = "1c";
+  std::string page = BodyOf(Get(port, "/01hosyu_01m.html"));
+  EXPECT_EQ(page, "<html>\r\n<form method=\"post\" action=\"01hosyu_01m.html\">\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"0\">off\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >on\r\n"
+                  "</form>\r\n</html>\r\n");
+  data.commands["001"] = Limits(1, 1, {{1, 1}, {1, 1}});
+  Post(port, "/01hosyu_01m.html", "h0011=0");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*00110#"}));
+}
+
+}  // namespace
