@@ -93,7 +93,7 @@ int CTcpSocket::Listen(const ListenParams& params) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(params.port);
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_addr.s_addr = htonl(params.address);
   if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     char text[128];
     std::snprintf(text, sizeof text, kBindFailedText, errno);

@@ -30,6 +30,7 @@ class CTcpSocket {
   struct ListenParams {
     uint16_t port;  // host order; 0 takes a free port (see LocalPort)
     int backlog;
+    uint32_t address = INADDR_ANY;  // host order; the editing server binds the loopback address
   };
 
   CTcpSocket() = default;

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "tests/webedit/webedit_support.h"
+#include "unitlink/text_codec.h"
+
+namespace {
+
+class FormDecoderTest : public WebEditTest {};
+
+std::string Enc(const std::string& text) { return CTextCodec::UrlEncode(text); }
+
+std::string CommonSet(int entry, const std::string& number, const std::string& kanji, const std::string& kana,
+                      const std::string& group) {
+  char stem[8];
+  std::snprintf(stem, sizeof stem, "s%03d", entry);
+  std::string s = stem;
+  return s + "n1=" + Enc(number) + "&" + s + "n2=" + Enc(kanji) + "&" + s + "n3=" + Enc(kana) + "&" + s + "n4=" + group;
+}
+
+TEST_F(FormDecoderTest, CommonEntryFromItsFourFields) {
+  // One double-byte kanji (88 A4), one half-width kana (B1), group value "01".
+  std::string body = "s000n1=0312345678&s000n2=%88%A4&s000n3=%B1&s000n4=01&" +
+                     CommonSet(1, "0451112222", "名前", "ﾅﾏｴ", "07");
+  EXPECT_GT(DecodeFormPost(body), 0);
+  PhoneBookText t = Common(0);
+  EXPECT_EQ(Field(t, kTextNumberOffset), "0312345678");
+  EXPECT_EQ(Field(t, kKanjiOffset), "\x88\xA4");
+  EXPECT_EQ(Field(t, kKanaOffset), "\xB1");
+  EXPECT_EQ(t.bytes[kGroupOffset], '1');
+  PhoneBookText u = Common(1);
+  EXPECT_EQ(Field(u, kTextNumberOffset), "0451112222");
+  EXPECT_EQ(Field(u, kKanjiOffset), "名前");
+  EXPECT_EQ(Field(u, kKanaOffset), "ﾅﾏｴ");
+  EXPECT_EQ(u.bytes[kGroupOffset], '7');
+}
+
+TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
+  std::string kanji21;
+  for (int i = 0; i < 21; ++i) kanji21 += "漢";
+  struct Case { std::string name; size_t kept; };
+  const Case cases[] = {
+      {kanji21, 20},                       // 10 whole characters
+      {"a" + kanji21.substr(0, 20), 19},   // the 20th byte is a lead byte: it goes too
+      {std::string(25, 'x'), 20},
+      {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆ", 20},     // half-width kana are single bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CutName(c.name).size(), c.kept) << c.name;
+    ResetPhoneBookImage();
+    DecodeFormPost(CommonSet(5, "1", c.name, "", "01"));
+    EXPECT_EQ(Field(Common(5), kKanjiOffset), c.name.substr(0, c.kept));
+  }
+}
+
+TEST_F(FormDecoderTest, PersonalEntryAndSkippedFields) {
+  std::string body = "x=1&&t101_980n1=123&t101_980n2=%96%BC&t101_980n3=%B1&"
+                     "s000n2=lost&s000n3=lost&s000n4=02&"   // a set without its n1 field
+                     "t112_999n1=99&t112_999n2=&t112_999n3=";
+  DecodeFormPost(body);
+  PhoneBookText t;
+  ASSERT_EQ(data.GetMyRecord(101, 980, t, false), 1);
+  EXPECT_EQ(Field(t, kTextNumberOffset), "123");
+  EXPECT_EQ(Field(t, kKanjiOffset), "\x96\xBC");
+  EXPECT_EQ(Field(t, kKanaOffset), "\xB1");
+  ASSERT_EQ(data.GetMyRecord(112, 999, t, false), 1);
+  EXPECT_EQ(Field(t, kTextNumberOffset), "99");
+  EXPECT_EQ(Field(Common(0), kKanjiOffset), "");  // the incomplete set stored nothing
+}
+
+TEST_F(FormDecoderTest, WithTheCheckOnEntriesGoToTheWorkingCopyAndDuplicatesAreReported) {
+  DuplicateCheckEnabled = 1;
+  data.SyncPhoneBookCopies(0, 0, 2);
+  std::string body;
+  for (int e = 100; e < 150; ++e) {
+    std::string number = (e == 100 || e == 149) ? "0311112222" : (e == 120 ? "0311112222" : "");
+    body += (body.empty() ? "" : "&") + CommonSet(e, number, "", "", "01");
+  }
+  DecodeFormPost(body);
+  EXPECT_EQ(Field(Common(100, true), kTextNumberOffset), "0311112222");
+  EXPECT_EQ(Field(Common(100, false), kTextNumberOffset), "");  // the image is untouched
+  DuplicateReport r = data.Duplicates();
+  EXPECT_EQ(r.lower, 100);
+  EXPECT_EQ(r.higher, 120);
+  EXPECT_EQ(r.count, 3);  // 120 matches 100; 149 matches both
+  // The next post starts with a clear report.
+  DecodeFormPost("x=1");
+  EXPECT_EQ(data.Duplicates().count, 0);
+}
+
+TEST_F(FormDecoderTest, OneTouchAndNandemoKeys) {
+  DecodeFormPost("i92_101_05n1=1&i92_101_05n2=012&"   // speed dial
+                 "i92_101_06n1=B&i92_101_06n2=12&"    // a function code is cleared to 000
+                 "i92_101_07n1=&i92_101_07n2=3&"      // no code letter: nothing stored
+                 "i14_101_11n1=B&"                     // one character: too short to store
+                 "i14_101_101n1=D_980&"
+                 "i99_1=2");
+  EXPECT_EQ(data.storedKeys,
+            (std::vector<std::string>{"i92_101_05-1,012", "i92_101_06-B,00", "i14_101_101D_980"}));
+}
+
+TEST_F(FormDecoderTest, ARefusedKeyEndsTheDecoding) {
+  data.refusedKeys = {"i92_101_01"};
+  EXPECT_EQ(DecodeFormPost("i92_101_01n1=1&i92_101_01n2=700&" + CommonSet(0, "5", "", "", "01")), -1);
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
+}
+
+TEST_F(FormDecoderTest, CommandFieldsAreTypedAsKeys) {
+  data.commands["101"] = Limits(1, 1, {{0, 2}, {0, 3}});
+  data.commands["102"] = Limits(0, 2, {{1, 2}, {1, 2}});
+  data.commands["103"] = Limits(0, 2, {{1, 2}, {2, 2}});
+  data.commands["104"] = Limits(1, 1, {{0, 4}, {1, 8}});
+  data.commands["9306"] = Limits(0, 1, {{0, 0}});
+  data.refusedCommands = {"*1016  1#"};
+  DecodeFormPost("h101_5=7&"          // one data field of 0-3 digits: right-aligned
+                 "h101_6=1&"          // refused: decoding goes on
+                 "h102=5&"            // two data fields, no numbered set: no value
+                 "h103n1=1&h103n2=7&" // a numbered set: left-aligned 1-2, exactly two digits
+                 "h104_12s=12&"       // "s" writes its piece twice; 1-8 digits left-aligned
+                 "h9306=abc");        // four-digit command; maximum 0 stands for 16
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1015  7#", "*1016  1#", "*102#", "*1031  7#",
+                                                "*1041212" "12      #", "*9306" + std::string(13, ' ') + "abc#"}));
+}
+
+TEST_F(FormDecoderTest, AnEmptyLastValueBecomesBlanks) {
+  data.commands["101"] = Limits(1, 1, {{0, 2}, {0, 3}});
+  DecodeFormPost("h101_5=&h101_6=");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1015#", "*1016   #"}));
+}
+
+TEST(FormFieldNameTest, Classification) {
+  struct Case { const char* name; FormFieldKind kind; };
+  const Case cases[] = {
+      {"h0301", FormFieldKind::Command},       {"i92_101_01n1", FormFieldKind::OneTouchKey},
+      {"i14_101_101n1", FormFieldKind::NandemoKey}, {"i15_101", FormFieldKind::Other},
+      {"s000n1", FormFieldKind::CommonEntry},  {"t101_980n1", FormFieldKind::PersonalEntry},
+      {"x", FormFieldKind::Other},             {"", FormFieldKind::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyFieldName(c.name), c.kind) << c.name;
+}
+
+TEST(FormFieldNameTest, ValuesEndAtTheirDelimitersAndNeverOverflow) {
+  EXPECT_EQ(UrlDecodeValue("a+b%41%4a%zz,rest", 0, 32), "a bAJ%zz");
+  EXPECT_EQ(UrlDecodeValue("abc<d", 0, 32), "abc");
+  EXPECT_EQ(UrlDecodeValue(std::string(100, '9'), 0, kCommandValueBuffer), std::string(16, '9'));
+  EXPECT_EQ(UrlDecodeValue("%4", 0, 32), "%4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoreEditorDataTest, CommandFieldsComeFromTheCommandTable) {
+  CommandFieldLimits limits;
+  ASSERT_TRUE(CoreData().CommandFields("023", limits));  // the memory display row
+  EXPECT_EQ(limits.addressFields, 3);
+  EXPECT_EQ(limits.dataFields, 0);
+  EXPECT_FALSE(CoreData().CommandFields("abc", limits));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoreEditorDataTest, ARefusedEngineCommandLeavesTheRestOfThePost) {
+  ResetPhoneBookImage();
+  SetEditorData(nullptr);
+  std::string shown = "x";
+  EXPECT_EQ(CoreData().QueryFieldArray("*299#", shown), -1);  // not offered: "--P"
+  std::string text = "*299#";
+  EXPECT_LT(CoreData().RunFormCommand(text), 0);
+  DecodeFormPost("h299=1&s000n1=123&s000n2=&s000n3=&s000n4=01");
+  PhoneBookText t;
+  ASSERT_EQ(CoreData().GetCommonRecord(0, t, false), 1);
+  EXPECT_STREQ(t.bytes, "123");
+}
+
+}  // namespace

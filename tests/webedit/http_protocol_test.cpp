@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/system.h"
+#include "webedit/http_protocol.h"
+
+namespace {
+
+TEST(HttpProtocolTest, ContentKindsByExtension) {
+  struct Case { const char* path; const char* type; };
+  const Case cases[] = {
+      {"/a/page.html", "text/html"}, {"x.htm", "text/html"},       {"r.txt", "text/plain"},
+      {"R.TXT", "application/octet-stream"},                        {"p.gif", "image/gif"},
+      {"p.jpeg", "image/jpeg"},      {"p.jpg", "application/octet-stream"}, {"p.bmp", "image/bmp"},
+      {"A.class", "application/octet-stream"}, {"noextension", "application/octet-stream"},
+      {"dir.v1/file", "application/octet-stream"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(ContentTypeText(ContentKindForPath(c.path)), c.type) << c.path;
+  EXPECT_STREQ(ContentTypeText(kContentForm), "application/x-www-form-urlencoded");
+  EXPECT_STREQ(ContentTypeText(99), "application/octet-stream");
+  EXPECT_STREQ(StatusText(403), "403 Forbidden");
+  EXPECT_STREQ(StatusText(503), "503 Service Unavailable");
+  EXPECT_STREQ(StatusText(418), "200 OK");
+}
+
+TEST(HttpProtocolTest, RequestLines) {
+  struct Case { const char* line; bool ok; const char* path; int pairs; };
+  const Case cases[] = {
+      {"GET /16tansyuku_01m.html HTTP/1.0", true, "\\16tansyuku_01m.html", 0},
+      {"POST /sub/page.html?a=1&b&c=%41 HTTP/1.1", true, "\\sub\\page.html", 2},
+      {"HEAD /a%20b+c HTTP/1.0", true, "\\a b c", 0},
+      {"GET /only", true, "", 0},
+      {"GARBAGE", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    CHttpRequestInfo info;
+    std::string path;
+    EXPECT_EQ(ParseRequestLine(c.line, path, info), c.ok) << c.line;
+    if (!c.ok) continue;
+    EXPECT_EQ(path, c.path) << c.line;
+    EXPECT_EQ(info.QueryPairCount(), c.pairs) << c.line;
+  }
+  CHttpRequestInfo info;
+  std::string path;
+  ParseRequestLine("GET /p?c=%41&c=2 HTTP/1.0", path, info);
+  EXPECT_EQ(info.GetQueryValue("c"), "A");
+  EXPECT_EQ(info.GetQueryValue("zz"), "");
+}
+
+TEST(HttpProtocolTest, HeaderLines) {
+  HeaderLine h = ParseHeaderLine("Content-Length:42");
+  EXPECT_EQ(h.slot, -1);  // the name must be followed by ": "
+  h = ParseHeaderLine("Content-Length: 42 \t");
+  EXPECT_EQ(h.slot, kHeaderContentLength);
+  EXPECT_EQ(h.value, "42");
+  EXPECT_EQ(ParseHeaderLine("host: x").slot, -1);  // names are case-sensitive
+  EXPECT_EQ(ParseHeaderLine("Host: 127.0.0.1:8080").value, "127.0.0.1:8080");
+  h = ParseHeaderLine("Origin: http://127.0.0.1:8080");
+  EXPECT_TRUE(h.isOrigin);
+  EXPECT_EQ(h.value, "http://127.0.0.1:8080");
+  EXPECT_EQ(ContentLengthValue("12abc"), 12);
+  EXPECT_EQ(ContentLengthValue("-5"), -1);
+  EXPECT_EQ(ContentLengthValue("x"), -1);
+  EXPECT_EQ(ContentLengthValue("99999999999999999999999"), -1);
+}
+
+TEST(HttpProtocolTest, RequestsStayLocal) {
+  struct PathCase { const char* path; bool safe; };
+  const PathCase paths[] = {
+      {"\\16tansyuku_01m.html", true}, {"\\", true},                 {"\\sub\\a.txt", true},
+      {"\\..\\secret", false},          {"\\a..b", false},            {"\\C:\\x", false},
+      {"relative.html", false},         {"", false},
+  };
+  for (const PathCase& c : paths) EXPECT_EQ(IsSafeRequestPath(c.path), c.safe) << c.path;
+  EXPECT_FALSE(IsSafeRequestPath(std::string("\\a\0b", 4)));
+  EXPECT_FALSE(IsSafeRequestPath("\\" + std::string(300, 'a')));
+
+  struct HostCase { const char* host; unsigned port; bool local; };
+  const HostCase hosts[] = {
+      {"127.0.0.1:8080", 8080, true}, {"localhost:8080", 8080, true}, {"127.0.0.1", 80, true},
+      {"localhost", 80, true},        {"127.0.0.1", 8080, false},     {"127.0.0.1:80", 8080, false},
+      {"evil.example:8080", 8080, false}, {"", 8080, false},         {"192.168.1.5:8080", 8080, false},
+  };
+  for (const HostCase& c : hosts) EXPECT_EQ(IsLocalHostHeader(c.host, c.port), c.local) << c.host;
+  EXPECT_TRUE(IsLocalOrigin("http://127.0.0.1:8080", 8080));
+  EXPECT_TRUE(IsLocalOrigin("http://localhost", 80));
+  EXPECT_FALSE(IsLocalOrigin("http://evil.example", 8080));
+  EXPECT_FALSE(IsLocalOrigin("null", 8080));
+  EXPECT_FALSE(IsLocalOrigin("https://127.0.0.1:8080", 8080));
+}
+
+TEST(HttpProtocolTest, ResponseHeaderAndRefreshDocument) {
+  platform::SetClock([] { return std::int64_t{1767225600} * 1000; });  // 2026-01-01 00:00:00 GMT
+  EXPECT_EQ(FormatResponseHeader(404, kContentHtml, 0, "EasyHttpServer/1.0"),
+            "HTTP/1.0 404 Not Found\r\nDate: Thu, 01 Jan 2026 00:00:00 GMT\r\nServer: EasyHttpServer/1.0\r\n"
+            "Cache-Control: no-cache\r\n\r\n");
+  EXPECT_EQ(FormatResponseHeader(200, kContentText, 5, "S"),
+            "HTTP/1.0 200 OK\r\nDate: Thu, 01 Jan 2026 00:00:00 GMT\r\nServer: S\r\nContent-Type: text/plain\r\n"
+            "Content-Length: 5\r\nCache-Control: no-cache\r\n\r\n");
+  platform::SetClock(nullptr);
+  EXPECT_EQ(RefreshDocument("127.0.0.1:8080/x.html"),
+            "<html>\r\n<head>\r\n<meta http-equiv=\"Refresh\" content=\"0;URL=http://127.0.0.1:8080/x.html\">\r\n"
+            "</head>\r\n</html>\r\n</body>\r\n</html>");
+}
+
+}  // namespace

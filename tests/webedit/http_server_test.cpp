@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app_lock.h"
+#include "tests/webedit/webedit_support.h"
+#include "unitlink/text_codec.h"
+#include "webedit/http_server.h"
+#include "webedit/page_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kFixedTime = std::int64_t{1767225600} * 1000;  // Thu, 01 Jan 2026 00:00:00 GMT
+const char kDate[] = "Date: Thu, 01 Jan 2026 00:00:00 GMT\r\n";
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string Stem(const char* format, int a, int b = 0) {
+  char text[24];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+// The body a browser posts for a common-book page: every entry's four fields in order.
+std::string CommonPageBody(int page, const std::map<int, std::vector<std::string>>& entries) {
+  std::string body;
+  for (int e = (page - 1) * 50; e < page * 50; ++e) {
+    std::vector<std::string> v = {"", "", "", "01"};
+    auto it = entries.find(e);
+    if (it != entries.end()) v = it->second;
+    std::string s = Stem("s%03d", e);
+    body += (body.empty() ? "" : "&") + s + "n1=" + CTextCodec::UrlEncode(v[0]) + "&" + s + "n2=" +
+            CTextCodec::UrlEncode(v[1]) + "&" + s + "n3=" + CTextCodec::UrlEncode(v[2]) + "&" + s + "n4=" + v[3];
+  }
+  return body;
+}
+
+std::string PersonalPageBody(int page, const std::map<std::pair<int, int>, std::string>& numbers) {
+  std::string body;
+  for (int position = 101 + 2 * (page - 1); position < 103 + 2 * (page - 1); ++position) {
+    for (int n = 980; n <= 999; ++n) {
+      auto it = numbers.find({position, n});
+      std::string s = Stem("t%03d_%03d", position, n);
+      body += (body.empty() ? "" : "&") + s + "n1=" + (it == numbers.end() ? "" : it->second) + "&" + s + "n2=&" + s + "n3=";
+    }
+  }
+  return body;
+}
+
+// A window of the program that carries a browser page's title.
+class TitledWindow : public platform::Window {
+ public:
+  explicit TitledWindow(const std::string& caption) {
+    RegisterWindow();
+    SetCaption(caption);
+  }
+  ~TitledWindow() override { UnregisterWindow(); }
+};
+
+int ConnectLoopback(unsigned port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  return fd;
+}
+
+class EditorServerTest : public WebEditTest {
+ protected:
+  void SetUp() override {
+    WebEditTest::SetUp();
+    platform::SetClock([] { return kFixedTime; });
+    root_ = ::testing::TempDir() + "editor_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    fs::remove_all(root_);
+    fs::create_directories(root_ + "sub");
+    for (const char* page : {"16tansyuku_01m.html", "16tansyuku_03m.html", "17tel_02m.html", "19one_01m.html"})
+      fs::copy_file(HtmlFolder() + page, root_ + page);
+    WriteFile(root_ + "16tansyuku.html", "<html><input type=\"text\" name=\"s000n1\"></html>");
+    WriteFile(root_ + "hello.txt", "hello");
+    WriteFile(root_ + "sub/page.htm", "<p>sub</p>");
+    WriteFile(root_ + "../outside_secret.txt", "secret");
+    server.SetPort(0);
+    server.SetDocumentRoot(root_);
+    server.SetIndexPage("16tansyuku.html");
+    server.SetRequestTimeout(2);
+    for (int i = 0; EditorPageTable[i]; ++i) server.AddPageAlias(EditorPageTable[i], "dlltest.dll");
+    ASSERT_EQ(server.StartServer(), 1);
+    port = server.BoundPort();
+    ASSERT_NE(port, 0u);
+  }
+  void TearDown() override {
+    server.StopServer();
+    EXPECT_EQ(ui.Remaining(), 0u) << ui.TranscriptText();
+    platform::SetClock(nullptr);
+    WebEditTest::TearDown();
+  }
+  std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+
+  platform::ScriptedUi ui;
+  platform::ScopedSleeper noPauses{platform::ZeroSleeper()};
+  CEasyHttpServer server;
+  std::string root_;
+  unsigned port = 0;
+};
+
+TEST_F(EditorServerTest, AnswersByteForByte) {
+  const std::string notFound = std::string("HTTP/1.0 404 Not Found\r\n") + kDate +
+                               "Server: EasyHttpServer/1.0\r\nCache-Control: no-cache\r\n\r\n";
+  EXPECT_EQ(Get(port, "/missing.html"), notFound);
+  const std::string hello = std::string("HTTP/1.0 200 OK\r\n") + kDate +
+                            "Server: EasyHttpServer/1.0\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n"
+                            "Cache-Control: no-cache\r\n\r\nhello";
+  EXPECT_EQ(Get(port, "/hello.txt"), hello);
+  EXPECT_EQ(Exchange(port, "HEAD /hello.txt HTTP/1.0\r\n" + Host() + "\r\n"), hello);  // HEAD is a GET
+  // A folder part stays; the root gives the index page as a plain file, not filled in.
+  std::string sub = Get(port, "/sub/page.htm");
+  EXPECT_NE(sub.find("Content-Type: text/html\r\n"), std::string::npos);
+  EXPECT_EQ(BodyOf(sub), "<p>sub</p>");
+  EXPECT_EQ(BodyOf(Get(port, "/")), "<html><input type=\"text\" name=\"s000n1\"></html>");
+  // A settings page without its template answers as a missing file does.
+  EXPECT_EQ(Get(port, "/01hosyu_01m.html"), notFound);
+}
+
+TEST_F(EditorServerTest, ACommonEntryIsPostedAndRenderedBack) {
+  std::string kanji21;
+  for (int i = 0; i < 21; ++i) kanji21 += "漢";
+  std::string body = CommonPageBody(1, {{0, {"0312345678", "山田&", "ﾔﾏﾀﾞ", "05"}},
+                                        {1, {"0311", kanji21, "", "01"}},
+                                        {2, {"0322", "a" + kanji21, "", "01"}}});
+  std::string reply = Post(port, "/16tansyuku_01m.html", body);
+  PhoneBookText t = Common(0);
+  EXPECT_EQ(Field(t, kTextNumberOffset), "0312345678");
+  EXPECT_EQ(Field(t, kKanjiOffset), "山田&");
+  EXPECT_EQ(Field(t, kKanaOffset), "ﾔﾏﾀﾞ");
+  EXPECT_EQ(t.bytes[kGroupOffset], '5');
+  EXPECT_EQ(Field(Common(1), kKanjiOffset), kanji21.substr(0, 20));
+  EXPECT_EQ(Field(Common(2), kKanjiOffset), "a" + kanji21.substr(0, 18));  // the cut lead byte went
+  EXPECT_EQ(server.postedFlag, 1);
+
+  // The answer is the page rendered again, then the refresh document beyond its length.
+  ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
+  size_t lengthAt = reply.find("Content-Length: ");
+  ASSERT_NE(lengthAt, std::string::npos);
+  size_t length = std::stoul(reply.substr(lengthAt + 16));
+  std::string page = BodyOf(reply).substr(0, length);
+  std::string after = BodyOf(reply).substr(length);
+  EXPECT_EQ(after, RefreshDocument("127.0.0.1:" + std::to_string(port) + "/16tansyuku_01m.html"));
+  EXPECT_NE(page.find("name=\"s000n1\" size=\"26\" maxlength=\"24\" value=\"0312345678\""), std::string::npos);
+  EXPECT_NE(page.find("value=\"山田&amp;\""), std::string::npos);
+  EXPECT_NE(page.find("value=\"ﾔﾏﾀﾞ\""), std::string::npos);
+  EXPECT_NE(page.find("<select name=\"s000n4\"><option  value=\"00\">0</option><option  value=\"01\">1</option>"
+                      "<option  value=\"02\">2</option><option  value=\"03\">3</option><option  value=\"04\">4</option>"
+                      "<option  value=\"05\" selected >5</option>"),
+            std::string::npos);
+  EXPECT_NE(page.find("value=\"" + kanji21.substr(0, 20) + "\""), std::string::npos);
+  EXPECT_EQ(page.find("\r\r\n"), std::string::npos);
+
+  // A GET renders the same values and has no refresh document.
+  std::string again = BodyOf(Get(port, "/16tansyuku_01m.html"));
+  EXPECT_EQ(again, page);
+}
+
+TEST_F(EditorServerTest, ADuplicateIsReportedInTheErrorDialogAndTheNextRenderDropsIt) {
+  DuplicateCheckEnabled = 1;
+  data.SyncPhoneBookCopies(0, 0, 2);
+  ui.ExpectMessageBox("短縮番号100番と149番が重複して登録されています。", "エラー",
+                      platform::MB_ICONERROR | platform::MB_SYSTEMMODAL, platform::IDOK);
+  std::string reply = Post(port, "/16tansyuku_03m.html",
+                           CommonPageBody(3, {{100, {"0311112222", "", "", "01"}}, {149, {"0311112222", "", "", "01"}}}));
+  ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+  // The render after the post re-stored the page: the later entry lost its number.
+  EXPECT_EQ(Field(Common(100), kTextNumberOffset), "0311112222");
+  EXPECT_EQ(Field(Common(149), kTextNumberOffset), "");
+  std::string page = BodyOf(Get(port, "/16tansyuku_03m.html"));
+  EXPECT_NE(page.find("name=\"s100n1\" size=\"26\" maxlength=\"24\" value=\"0311112222\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"s149n1\" size=\"26\" maxlength=\"24\" value=\"\""), std::string::npos);
+}
+
+TEST_F(EditorServerTest, ADuplicateIsShownOverTheBrowserWindowWithThePageTitle) {
+  DuplicateCheckEnabled = 1;
+  data.SyncPhoneBookCopies(0, 0, 2);
+  TitledWindow browser(MakePageWindowTitle(103, false));
+  ui.ExpectMessageBox("収容位置104の短縮番号981番と985番が重複して登録されています。", "エラー",
+                      platform::MB_ICONWARNING | platform::MB_SETFOREGROUND | platform::MB_TOPMOST, platform::IDOK);
+  Post(port, "/17tel_02m.html", PersonalPageBody(2, {{{104, 981}, "0455"}, {{104, 985}, "0455"}}));
+  auto boxes = ui.Transcript(platform::ScriptedUi::Kind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(EditorServerTest, KeyFieldsAreStoredAndARefusalEndsThePost) {
+  data.refusedKeys = {"i92_101_02"};
+  std::string reply = Post(port, "/19one_01m.html",
+                           "i92_101_01n1=1&i92_101_01n2=012&i92_101_02n1=F&i92_101_02n2=113&"
+                           "i92_101_03n1=1&i92_101_03n2=005");
+  EXPECT_EQ(data.storedKeys, (std::vector<std::string>{"i92_101_01-1,012"}));
+  EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+  EXPECT_EQ(server.postedFlag, 0);  // not a phone-book page
+  EXPECT_NE(reply.find("<meta http-equiv=\"Refresh\""), std::string::npos);
+}
+
+TEST_F(EditorServerTest, PathsNeverLeaveTheDocumentFolder) {
+  const char* const paths[] = {"/../outside_secret.txt", "/%2e%2e/outside_secret.txt", "/sub/..%5c..%5coutside_secret.txt",
+                               "/hello.txt%00.html",      "/C:/hello.txt",              "http://127.0.0.1/hello.txt",
+                               "/sub",                     "/sub/"};
+  for (const char* path : paths) {
+    std::string reply = Get(port, path);
+    EXPECT_EQ(reply.rfind("HTTP/1.0 404 Not Found\r\n", 0), 0u) << path << "\n" << reply;
+    EXPECT_EQ(BodyOf(reply), "") << path;
+  }
+}
+
+TEST_F(EditorServerTest, ForeignHostsAndOriginsAreRefused) {
+  const std::string forbidden = std::string("HTTP/1.0 403 Forbidden\r\n") + kDate +
+                                "Server: EasyHttpServer/1.0\r\nCache-Control: no-cache\r\n\r\n";
+  EXPECT_EQ(Exchange(port, "GET /hello.txt HTTP/1.0\r\nHost: evil.example\r\n\r\n"), forbidden);
+  EXPECT_EQ(Exchange(port, "GET /hello.txt HTTP/1.0\r\n\r\n"), forbidden);
+  EXPECT_EQ(BodyOf(Exchange(port, "GET /hello.txt HTTP/1.0\r\nHost: localhost:" + std::to_string(port) + "\r\n\r\n")),
+            "hello");
+  std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
+  std::string post = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\n";
+  EXPECT_EQ(Exchange(port, post + "Origin: http://evil.example\r\n\r\n" + body), forbidden);
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
+  std::string own = Exchange(port, post + "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n\r\n" + body);
+  EXPECT_EQ(own.rfind("HTTP/1.0 200 OK", 0), 0u);
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "0312345678");
+}
+
+TEST_F(EditorServerTest, ATruncatedOrOversizedPostChangesNothing) {
+  std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
+  std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ";
+  EXPECT_EQ(Exchange(port, head + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, body.size() / 2), true), "");
+  EXPECT_EQ(Exchange(port, head + "2000000\r\n\r\n" + body, true), "");
+  EXPECT_EQ(Exchange(port, head + "-1\r\n\r\n" + body, true), "");
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
+  EXPECT_EQ(server.postedFlag, 0);
+}
+
+TEST_F(EditorServerTest, AnIdleConnectionHoldsUpNobody) {
+  int idle = ConnectLoopback(port);
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  // The server gives up on the quiet connection after its time-out and closes it unanswered.
+  pollfd p{idle, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 8000), 1);
+  char c;
+  EXPECT_EQ(recv(idle, &c, 1, 0), 0);
+  close(idle);
+}
+
+TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
+  std::atomic<bool> locked{false};
+  std::thread holder([&] {
+    platform::AppLockGuard hold;
+    locked = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  });
+  while (!locked) std::this_thread::yield();
+  std::string reply;
+  std::thread client([&] {
+    int fd = ConnectLoopback(port);
+    std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[1024];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    close(fd);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker waits for the lock
+  server.StopServer();
+  EXPECT_FALSE(server.IsRunning());
+  client.join();
+  holder.join();
+  EXPECT_EQ(BodyOf(reply), "hello");
+}
+
+TEST_F(EditorServerTest, Lifecycle) {
+  EXPECT_EQ(server.StartServer(), 0);  // already started, and nothing is shown
+  server.SetPort(1234);
+  server.SetDocumentRoot("/elsewhere/");
+  EXPECT_EQ(server.GetConfig().port, 0u);  // setters wait for the stop
+  EXPECT_EQ(server.GetConfig().documentRoot, root_);
+  std::string target;
+  EXPECT_TRUE(server.FindPageAlias("\\sub\\16tansyuku_01m.html", target) == false);
+  EXPECT_TRUE(server.FindPageAlias("\\16tansyuku_\\01m.html", target));
+  EXPECT_EQ(target, "dlltest.dll");
+  EXPECT_FALSE(server.FindPageAlias("\\16TANSYUKU_01M.HTML", target));
+  server.StopServer();
+  EXPECT_EQ(server.BoundPort(), 0u);
+  EXPECT_EQ(Exchange(port, "GET / HTTP/1.0\r\n\r\n"), "");
+
+  CEasyHttpServer other;
+  for (int i = 0; i < kMaxPageAliases; ++i) EXPECT_EQ(other.AddPageAlias("p" + std::to_string(i), "t"), i + 1);
+  EXPECT_EQ(other.AddPageAlias("p300", "t"), kMaxPageAliases);
+  EXPECT_FALSE(other.FindPageAlias("p300", target));
+  other.SetDocumentRoot("/docs/");
+  std::string first = other.NextTempPageName();
+  EXPECT_EQ(first, "/docs/easy00000.html");
+  for (int i = 1; i < 99999; ++i) other.NextTempPageName();
+  EXPECT_EQ(other.NextTempPageName(), "/docs/easy99999.html");
+  EXPECT_EQ(other.NextTempPageName(), first);
+}
+
+TEST_F(EditorServerTest, APreferredPortInUseGivesAFreeOne) {
+  int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(taken, 1), 0);
+  socklen_t size = sizeof addr;
+  getsockname(taken, reinterpret_cast<sockaddr*>(&addr), &size);
+  unsigned busy = ntohs(addr.sin_port);
+  CEasyHttpServer other;
+  other.SetPort(busy);
+  other.SetDocumentRoot(root_);
+  ASSERT_EQ(other.StartServer(), 1);
+  EXPECT_NE(other.BoundPort(), busy);
+  EXPECT_NE(other.BoundPort(), 0u);
+  EXPECT_EQ(BodyOf(Get(other.BoundPort(), "/hello.txt")), "hello");
+  other.StopServer();
+  close(taken);
+}
+
+}  // namespace
+
+#include "engine/reset.h"
+#include "phonebook/buttons.h"
+
+namespace {
+
+// The same pages over the program's own key store.
+TEST_F(EditorServerTest, OneTouchKeysAreStoredInTheKeyTableAndShownAgain) {
+  ResetImage();
+  SetDefaultButtons();
+  SetEditorData(nullptr);
+  std::string page = BodyOf(Get(port, "/19one_01m.html"));
+  // After a reset key 3 holds function code 003: no code letter, value 03, its label.
+  EXPECT_NE(page.find("name=\"i92_101_03n2\" size=\"4\" maxlength=\"3\" value=\"03\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"i92_101_03n3\" size=\"18\" disabled value=\"外線03"), std::string::npos);
+
+  Post(port, "/19one_01m.html",
+       "i92_101_05n1=1&i92_101_05n2=012&"   // speed dial 012
+       "i92_101_06n1=1&i92_101_06n2=700&"   // 700 is no speed-dial number: refused
+       "i92_101_07n1=B&i92_101_07n2=&"      // cleared to function 000
+       "i92_101_08n1=F&i92_101_08n2=109");  // one-touch key of position 109
+  page = BodyOf(Get(port, "/19one_01m.html"));
+  auto shows = [&](const std::string& stem, const std::string& value) {
+    return page.find("name=\"" + stem + "n2\" size=\"4\" maxlength=\"3\" value=\"" + value + "\"") != std::string::npos;
+  };
+  EXPECT_TRUE(shows("i92_101_05", "012")) << page;
+  EXPECT_TRUE(shows("i92_101_06", "06"));  // unchanged: function code 006
+  EXPECT_TRUE(shows("i92_101_07", "00"));
+  EXPECT_TRUE(shows("i92_101_08", "109"));
+  EXPECT_NE(page.find("<select name=\"i92_101_05n1\"><option  value=\"\">（変更なし）</option><option  value=\"B\">機能なし</option>"
+                      "<option  value=\"A\">登録なし</option><option  value=\"1\" selected >"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings page answers once its template is there; its flags are radio pairs.
+TEST_F(EditorServerTest, ASettingsPageMarksItsRadioGroupFromTheEngine) {
+  WriteFile(root_ + "01hosyu_01m.html",
+            "<html>\n<form method=\"post\" action=\"01hosyu_01m.html\">\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"0\">off\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"1\">on\n"
+            "</form>\n</html>\n");
+  data.shown["*0011#"] = "1c";
+  std::string page = BodyOf(Get(port, "/01hosyu_01m.html"));
+  EXPECT_EQ(page, "<html>\r\n<form method=\"post\" action=\"01hosyu_01m.html\">\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"0\">off\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >on\r\n"
+                  "</form>\r\n</html>\r\n");
+  data.commands["001"] = Limits(1, 1, {{1, 1}, {1, 1}});
+  Post(port, "/01hosyu_01m.html", "h0011=0");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*00110#"}));
+}
+
+}  // namespace

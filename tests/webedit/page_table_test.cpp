@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "tests/webedit/webedit_support.h"
+#include "webedit/page_table.h"
+
+namespace {
+
+TEST(PageTableTest, HoldsTheRegisteredPagesInOrder) {
+  EXPECT_STREQ(EditorPageTable[0], "01hosyu_01m.html");
+  EXPECT_STREQ(EditorPageTable[kEditorPageCount - 1], "19one_10m.html");
+  EXPECT_EQ(EditorPageTable[kEditorPageCount], nullptr);
+  std::set<std::string> names(EditorPageTable, EditorPageTable + kEditorPageCount);
+  EXPECT_EQ(names.size(), 160u);
+  std::regex form("[0-9]{2}[a-z]+_[0-9]{2}m\\.html");
+  for (int i = 0; i < kEditorPageCount; ++i) EXPECT_TRUE(std::regex_match(EditorPageTable[i], form)) << i;
+  EXPECT_TRUE(names.count("16tansyuku_12m.html"));
+  EXPECT_TRUE(names.count("18nandemo_40m.html"));
+  EXPECT_FALSE(names.count("16tansyuku.html"));
+}
+
+std::string g_version;
+std::string Version() { return g_version; }
+
+TEST(PageTableTest, WindowTitles) {
+  SetBrowserVersionReader(Version);
+  struct Case { int page; bool common; const char* title; };
+  const Case cases[] = {
+      {0, true, "共通電話帳[PAGE1(短縮番号000～049)]"},
+      {550, true, "共通電話帳[PAGE12(短縮番号550～599)]"},
+      {100, true, "共通電話帳[PAGE3(短縮番号100～149)]"},
+      {101, false, "マイ電話帳[PAGE1(収容位置101,102)]"},
+      {111, false, "マイ電話帳[PAGE6(収容位置111,112)]"},
+      {51, true, "共通電話帳[PAGE0(短縮番号)]"},
+      {600, true, "共通電話帳[PAGE0(短縮番号)]"},
+      {102, false, "マイ電話帳[PAGE0(収容位置)]"},
+  };
+  for (const Case& c : cases) {
+    g_version = "7.0.5730.13";
+    EXPECT_EQ(MakePageWindowTitle(c.page, c.common), std::string(c.title) + " - Windows Internet Explorer");
+    g_version = "8.0.6001";
+    EXPECT_EQ(MakePageWindowTitle(c.page, c.common), std::string(c.title) + " - Microsoft Internet Explorer");
+    g_version = "";  // cannot be read, as on this system
+    EXPECT_EQ(MakePageWindowTitle(c.page, c.common), std::string(c.title) + " - Microsoft Internet Explorer");
+  }
+  SetBrowserVersionReader(nullptr);
+}
+
+TEST(PageTableTest, GeneratedTemplatesKeepTheFillerRules) {
+  std::vector<std::string> pages = {"16tansyuku.html"};
+  for (int i = 0; i < kEditorPageCount; ++i) {
+    std::string name = EditorPageTable[i];
+    if (name.rfind("16tansyuku", 0) == 0 || name.rfind("17tel", 0) == 0 || name.rfind("18nandemo", 0) == 0 ||
+        name.rfind("19one", 0) == 0)
+      pages.push_back(name);
+  }
+  ASSERT_EQ(pages.size(), 1u + 12 + 6 + 40 + 10);
+  std::regex upperTag("<[/]?[A-Z]");
+  std::regex inputWithoutType("<input(?![^>]*type=\")[^>]*>");
+  std::regex lfWithoutCr("[^\r]\n");
+  for (const std::string& name : pages) {
+    std::string text = ReadFile(HtmlFolder() + name);
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_NE(text.find("charset=Shift_JIS"), std::string::npos) << name;
+    EXPECT_EQ(text.find("/>"), std::string::npos) << name;
+    EXPECT_FALSE(std::regex_search(text, upperTag)) << name;
+    EXPECT_FALSE(std::regex_search(text, inputWithoutType)) << name;
+    EXPECT_FALSE(std::regex_search(text, lfWithoutCr)) << name;
+  }
+  // Phone-book pages carry their window title without the browser suffix.
+  for (int page = 1; page <= 12; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "16tansyuku_%02dm.html", page);
+    std::string text = ReadFile(HtmlFolder() + name);
+    EXPECT_NE(text.find("<title>" + PageTitleText((page - 1) * 50, true) + "</title>"), std::string::npos) << name;
+    // The first control of the page is its first entry's number.
+    char first[16];
+    std::snprintf(first, sizeof first, "s%03dn1", (page - 1) * 50);
+    EXPECT_LT(text.find(first), text.find("n2\"")) << name;
+  }
+  for (int page = 1; page <= 6; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "17tel_%02dm.html", page);
+    std::string text = ReadFile(HtmlFolder() + name);
+    EXPECT_NE(text.find("<title>" + PageTitleText(101 + 2 * (page - 1), false) + "</title>"), std::string::npos);
+    char last[24];
+    std::snprintf(last, sizeof last, "t%03d_999n3", 102 + 2 * (page - 1));
+    EXPECT_NE(text.find(last), std::string::npos) << name;
+  }
+}
+
+}  // namespace

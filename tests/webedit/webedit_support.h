@@ -1,0 +1,110 @@
+// Shared pieces of the editing-server tests: a data port over the real phone-book store with
+// commands and keys scripted, a reset image, and a loopback HTTP client that keeps the
+// user-interface thread pumping while it waits.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/scripted_ui.h"
+#include "platform/system.h"
+#include "tests/phonebook/phonebook_fixture.h"
+#include "webedit/core_editor_data.h"
+#include "webedit/form_decoder.h"
+
+// Commands and keys are answered from tables the test fills.
+class TestEditorData : public CoreEditorData {
+ public:
+  std::map<std::string, CommandFieldLimits> commands;  // by command number
+  std::map<std::string, std::string> shown;            // query text -> shown value
+  std::vector<std::string> ran;                         // command texts run
+  std::vector<std::string> refusedCommands;             // texts answered "--P"
+  std::map<std::string, std::pair<std::string, std::string>> keys;  // control name -> code, label
+  std::vector<std::string> storedKeys;
+  std::vector<std::string> refusedKeys;
+  std::vector<std::string> syncs;  // "direction,page,kind"
+
+  int RunFormCommand(std::string& text) override {
+    ran.push_back(text);
+    for (const auto& r : refusedCommands)
+      if (r == text) return -1;
+    return 0;
+  }
+  int QueryFieldArray(const std::string& text, std::string& out) override {
+    auto it = shown.find(text);
+    if (it == shown.end()) return -1;
+    out = it->second;
+    return 1;
+  }
+  bool CommandFields(const std::string& number, CommandFieldLimits& limits) override {
+    auto it = commands.find(number);
+    if (it == commands.end()) return false;
+    limits = it->second;
+    return true;
+  }
+  int PutButtonFromForm(const std::string& key) override {
+    for (const auto& r : refusedKeys)
+      if (key.compare(0, r.size(), r) == 0) return 0;
+    storedKeys.push_back(key);
+    return 1;
+  }
+  int GetButtonForForm(const std::string& key, std::string& code, std::string& label) override {
+    auto it = keys.find(key);
+    if (it == keys.end()) return 0;
+    code = it->second.first;
+    label = it->second.second;
+    return 1;
+  }
+  void SyncPhoneBookCopies(int direction, int page, int kind) override {
+    syncs.push_back(std::to_string(direction) + "," + std::to_string(page) + "," + std::to_string(kind));
+    CoreEditorData::SyncPhoneBookCopies(direction, page, kind);
+  }
+};
+
+inline CommandFieldLimits Limits(int address, int data, std::vector<std::pair<int, int>> digits) {
+  CommandFieldLimits l;
+  l.addressFields = address;
+  l.dataFields = data;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    l.minDigits[i] = static_cast<uint8_t>(digits[i].first);
+    l.maxDigits[i] = static_cast<uint8_t>(digits[i].second);
+  }
+  return l;
+}
+
+// Every test starts from a reset phone book with the scripted port installed.
+class WebEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPhoneBookImage();
+    SetEditorData(&data);
+  }
+  void TearDown() override { SetEditorData(nullptr); }
+
+  PhoneBookText Common(int entry, bool copy = false) {
+    PhoneBookText t;
+    data.GetCommonRecord(entry, t, copy);
+    return t;
+  }
+  static std::string Field(const PhoneBookText& t, int offset) { return std::string(t.bytes + offset, strnlen(t.bytes + offset, 24)); }
+
+  TestEditorData data;
+};
+
+// The folder the page templates are generated into.
+inline std::string HtmlFolder() { return std::string(SD_BINARY_DIR) + "/app/HTMLFiles/"; }
+
+std::string ReadFile(const std::string& path);
+
+// Sends raw bytes to 127.0.0.1:port and returns everything that comes back until the server
+// closes. While it waits, the calling (user-interface) thread keeps pumping.
+std::string Exchange(unsigned port, const std::string& request, bool closeWriteSide = false);
+
+// A plain request with our Host header.
+std::string Get(unsigned port, const std::string& path);
+std::string Post(unsigned port, const std::string& path, const std::string& body);
+std::string BodyOf(const std::string& response);

@@ -1,0 +1,236 @@
+#include "webedit/http_protocol.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "platform/system.h"
+#include "unitlink/text_codec.h"
+
+const char* const kHeaderNames[kHeaderSlotCount] = {
+    "Date: ",          "Pragma: ",         "Accept: ",     "Accept-Charset: ",
+    "Accept-Encoding: ", "Accept-Language: ", "Host: ",      "User-Agent: ",
+    "Content-Encoding: ", "Content-Length: ", "Content-Type: ",
+};
+
+const char kFormContentType[] = "application/x-www-form-urlencoded";
+
+namespace {
+
+const char kOriginHeader[] = "Origin: ";
+
+struct StatusRow { int code; const char* text; };
+const StatusRow kStatusRows[] = {
+    {200, "200 OK"},
+    {201, "201 Created"},
+    {202, "202 Accepted"},
+    {204, "204 No Content"},
+    {300, "300 Multiple Choices"},
+    {301, "301 Moved Permanently"},
+    {302, "302 Moved Temporarily"},
+    {304, "304 Not Modified"},
+    {400, "400 Bad Request"},
+    {401, "401 Unauthorized"},
+    {403, "403 Forbidden"},
+    {404, "404 Not Found"},
+    {500, "500 Internal Server Error"},
+    {501, "501 Not Implemented"},
+    {502, "502 Bad Gateway"},
+    {503, "503 Service Unavailable"},
+};
+
+struct ExtensionRow { const char* extension; int kind; };
+const ExtensionRow kExtensionRows[] = {
+    {".txt", kContentText},  {".html", kContentHtml},   {".htm", kContentHtml},
+    {".gif", kContentGif},   {".jpeg", kContentJpeg},   {".bmp", kContentBmp},
+    {".class", kContentOctets}, {".jar", kContentOctets},
+};
+
+const char* const kContentTypes[] = {
+    "application/octet-stream",  // any other kind
+    "text/plain",
+    "text/html",
+    "image/gif",
+    "image/jpeg",
+    "image/bmp",
+    "application/octet-stream",
+    "application/x-www-form-urlencoded",
+};
+
+const char kRefreshDocument[] =
+    "<html>\r\n<head>\r\n<meta http-equiv=\"Refresh\" content=\"0;URL=http://%s\">\r\n</head>\r\n"
+    "</html>\r\n</body>\r\n</html>";
+
+const char kLoopbackAddress[] = "127.0.0.1";
+const char kLocalHostName[] = "localhost";
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// "name" or "name:port" for each local name.
+bool IsLocalAuthority(const std::string& authority, unsigned port) {
+  for (const char* name : {kLoopbackAddress, kLocalHostName}) {
+    std::string withPort = std::string(name) + ":" + std::to_string(port);
+    if (authority == withPort) return true;
+    if (port == 80 && authority == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CHttpRequestInfo::SetHeader(int slot, const std::string& value) {
+  if (slot >= 0 && slot < kHeaderSlotCount) headers_[slot] = value;
+}
+
+void CHttpRequestInfo::AddQueryPair(const std::string& name, const std::string& value) {
+  if (pairCount_ >= kMaxQueryPairs) return;
+  names_[pairCount_] = name;
+  values_[pairCount_] = value;
+  ++pairCount_;
+}
+
+std::string CHttpRequestInfo::GetHeader(int slot) const {
+  return (slot >= 0 && slot < kHeaderSlotCount) ? headers_[slot] : std::string();
+}
+
+std::string CHttpRequestInfo::GetQueryValue(const std::string& name) const {
+  for (int i = 0; i < pairCount_; ++i)
+    if (names_[i] == name) return values_[i];
+  return std::string();
+}
+
+int ParseQueryString(const std::string& query, CHttpRequestInfo& info) {
+  int count = 0;
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    std::string piece = query.substr(start, end - start);
+    size_t eq = piece.find('=');
+    if (eq != std::string::npos) {
+      info.AddQueryPair(CTextCodec::UrlDecode(piece.substr(0, eq)), CTextCodec::UrlDecode(piece.substr(eq + 1)));
+      ++count;
+    }
+    start = end + 1;
+  }
+  return count;
+}
+
+bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestInfo& info) {
+  size_t first = line.find(' ');
+  if (first == std::string::npos) return false;
+  size_t last = line.rfind(' ');
+  std::string target = last > first ? line.substr(first + 1, last - first - 1) : std::string();
+  size_t question = target.find('?');
+  if (question != std::string::npos) {
+    ParseQueryString(target.substr(question + 1), info);
+    target.resize(question);
+  }
+  path = CTextCodec::UrlDecode(target);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return true;
+}
+
+HeaderLine ParseHeaderLine(const std::string& line) {
+  HeaderLine parsed;
+  for (int slot = 0; slot < kHeaderSlotCount; ++slot) {
+    if (StartsWith(line, kHeaderNames[slot])) {
+      parsed.slot = slot;
+      break;
+    }
+  }
+  parsed.isOrigin = parsed.slot < 0 && StartsWith(line, kOriginHeader);
+  if (parsed.slot < 0 && !parsed.isOrigin) return parsed;
+  size_t colon = line.find(": ");
+  parsed.value = Trim(line.substr(colon + 2));
+  return parsed;
+}
+
+long ContentLengthValue(const std::string& value) {
+  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return -1;
+  long n = 0;
+  for (char c : value) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    if (n > (LONG_MAX - 9) / 10) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+bool IsSafeRequestPath(const std::string& path) {
+  if (path.empty() || path[0] != '\\') return false;
+  if (path.find('\0') != std::string::npos) return false;
+  if (path.find("..") != std::string::npos) return false;
+  if (path.find(':') != std::string::npos) return false;
+  return path.size() <= kMaxRequestPath;
+}
+
+bool IsLocalHostHeader(const std::string& host, unsigned port) { return IsLocalAuthority(host, port); }
+
+bool IsLocalOrigin(const std::string& origin, unsigned port) {
+  const char scheme[] = "http://";
+  if (!StartsWith(origin, scheme)) return false;
+  return IsLocalAuthority(origin.substr(sizeof scheme - 1), port);
+}
+
+std::string SlashedPath(const std::string& requestPath) {
+  std::string path = requestPath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& requestPath) {
+  std::string path = SlashedPath(requestPath.empty() ? folder : folder + "/" + requestPath);
+  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+
+int ContentKindForPath(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return kContentOctets;
+  std::string extension = path.substr(dot);
+  for (const ExtensionRow& row : kExtensionRows)
+    if (extension == row.extension) return row.kind;
+  return kContentOctets;
+}
+
+const char* ContentTypeText(int kind) {
+  if (kind < kContentText || kind > kContentForm) return kContentTypes[0];
+  return kContentTypes[kind];
+}
+
+const char* StatusText(int code) {
+  for (const StatusRow& row : kStatusRows)
+    if (row.code == code) return row.text;
+  return kStatusRows[0].text;
+}
+
+std::string FormatResponseHeader(int status, int kind, long length, const std::string& serverName) {
+  std::string header = std::string("HTTP/1.0 ") + StatusText(status) + "\r\n";
+  header += "Date: " + platform::HttpDateNow() + "\r\n";
+  header += "Server: " + serverName + "\r\n";
+  if (length > 0) {
+    header += std::string("Content-Type: ") + ContentTypeText(kind) + "\r\n";
+    header += "Content-Length: " + std::to_string(length) + "\r\n";
+  }
+  header += "Cache-Control: no-cache\r\n";
+  header += "\r\n";
+  return header;
+}
+
+std::string RefreshDocument(const std::string& target) {
+  char text[sizeof kRefreshDocument + 300];
+  std::snprintf(text, sizeof text, kRefreshDocument, target.substr(0, 299).c_str());
+  return text;
+}

@@ -1,0 +1,387 @@
+#include "webedit/http_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/app_lock.h"
+#include "platform/system.h"
+#include "webedit/editor_data.h"
+#include "webedit/form_decoder.h"
+#include "webedit/page_table.h"
+#include "webedit/template_filler.h"
+
+const char kSocketCreateFailed[] = "\nソケット生成に失敗しました。\n";
+const char kThreadStartFailed[] = "\nスレッド起動に失敗しました。\n";
+const char kSentFileCloseError[] = "一時ファイルCloseERR。: %ld";
+const char kDuplicateCommonText[] = "短縮番号%03d番と%03d番が重複して登録されています。";
+const char kDuplicatePersonalText[] = "収容位置%03dの短縮番号%03d番と%03d番が重複して登録されています。";
+
+namespace {
+
+const char kErrorCaption[] = "エラー";
+const char kTempPageFormat[] = "%s/easy%05d.html";
+constexpr int kSendBlock = 1024;
+constexpr int kBlocksBetweenPauses = 10;
+constexpr int kBlockPauseMs = 100;
+constexpr int kRefreshPasses = 20;
+constexpr int kRefreshPassMs = 100;
+constexpr int kMaxHeaderLines = 200;
+constexpr int kWorkerWaitMs = 10;
+constexpr int kBodyPositionDigits = 3;
+
+void DefaultErrorDialog(const std::string& text) {
+  platform::Ui().MessageBox(platform::kNoWindow, text, kErrorCaption, platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
+}
+ErrorDialogFn g_errorDialog = DefaultErrorDialog;
+
+std::string Limited(const std::string& text) { return text.substr(0, kConfigTextSize - 1); }
+
+// Whether this user may listen on the loopback port (port 80 needs privileges).
+bool CanListenOnLoopback(unsigned port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return ok;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+void SetErrorDialog(ErrorDialogFn show) { g_errorDialog = show ? show : DefaultErrorDialog; }
+void ShowErrorDialog(const std::string& text) { g_errorDialog(text); }
+
+// ---- Server ---------------------------------------------------------------------------------
+
+CEasyHttpServer::CEasyHttpServer() : pageAliasTable_(new Alias[kMaxPageAliases]) {}
+
+CEasyHttpServer::CEasyHttpServer(const HttpServerConfig& config) : CEasyHttpServer() { config_ = config; }
+
+CEasyHttpServer::~CEasyHttpServer() { StopServer(); }
+
+void CEasyHttpServer::SetBacklog(int backlog) {
+  if (!IsRunning()) config_.backlog = backlog;
+}
+void CEasyHttpServer::SetPort(unsigned port) {
+  if (!IsRunning()) config_.port = port & 0xFFFF;
+}
+void CEasyHttpServer::SetMaxBodySize(int size) {
+  if (!IsRunning()) config_.maxBodySize = size;
+}
+void CEasyHttpServer::SetDocumentRoot(const std::string& folder) {
+  if (!IsRunning()) config_.documentRoot = Limited(folder);
+}
+void CEasyHttpServer::SetIndexPage(const std::string& name) {
+  if (!IsRunning()) config_.indexPage = Limited(name);
+}
+void CEasyHttpServer::SetLogFile(const std::string& name) {
+  if (!IsRunning()) config_.logFile = Limited(name);
+}
+void CEasyHttpServer::SetServerName(const std::string& name) {
+  if (!IsRunning()) config_.serverName = Limited(name);
+}
+void CEasyHttpServer::SetOwnerWindow(platform::WindowHandle owner) {
+  if (!IsRunning()) owner_ = owner;
+}
+void CEasyHttpServer::SetRequestTimeout(int seconds) {
+  if (!IsRunning()) config_.requestTimeout = seconds;
+}
+
+void CEasyHttpServer::ApplyConfig(const HttpServerConfig& config) {
+  config_ = config;
+  running_ = 0;
+  owner_ = platform::kNoWindow;
+  tempPageCounter_ = 0;
+  postedFlag = 0;
+  aliasCount_ = 0;
+}
+
+int CEasyHttpServer::AddPageAlias(const std::string& name, const std::string& target) {
+  if (aliasCount_ >= kMaxPageAliases) return kMaxPageAliases;
+  pageAliasTable_[aliasCount_].name = Limited(name);
+  pageAliasTable_[aliasCount_].target = Limited(target);
+  return ++aliasCount_;
+}
+
+bool CEasyHttpServer::FindPageAlias(const std::string& requestPath, std::string& target) const {
+  std::string name;
+  for (char c : requestPath)
+    if (c != '\\') name += c;
+  for (int i = 0; i < aliasCount_; ++i) {
+    if (pageAliasTable_[i].name == name) {
+      target = pageAliasTable_[i].target;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string CEasyHttpServer::NextTempPageName() {
+  char name[kConfigTextSize + 16];
+  std::snprintf(name, sizeof name, kTempPageFormat, config_.documentRoot.c_str(), tempPageCounter_);
+  if (++tempPageCounter_ > kMaxTempPageNumber) tempPageCounter_ = 0;
+  return JoinPath(name, "");
+}
+
+int CEasyHttpServer::StartServer() {
+  if (IsRunning() || listener_.joinable()) return 0;
+  listenSocket_.SetOwnerWindow(owner_);
+  if (!listenSocket_.Create(CTcpSocket::kStream)) {
+    platform::Ui().MessageBox(owner_, kSocketCreateFailed, kErrorCaption, platform::MB_ICONWARNING);
+    return 0;
+  }
+  // Only this machine's browser may reach the editor; the preferred port needs privileges a
+  // desktop user may not have, so the system assigns a free one then.
+  unsigned port = CanListenOnLoopback(config_.port) ? config_.port : 0;
+  CTcpSocket::ListenParams params{static_cast<uint16_t>(port), config_.backlog, INADDR_LOOPBACK};
+  if (!listenSocket_.Listen(params)) {
+    listenSocket_.Close();
+    return 0;
+  }
+  boundPort_ = static_cast<unsigned>(listenSocket_.LocalPort());
+  running_ = 1;
+  try {
+    listener_ = std::thread(ListenThreadProc, this);
+  } catch (const std::system_error&) {
+    running_ = 0;
+    listenSocket_.Close();
+    boundPort_ = 0;
+    platform::Ui().MessageBox(owner_, kThreadStartFailed, kErrorCaption, platform::MB_ICONWARNING);
+    return 0;
+  }
+  return 1;
+}
+
+void CEasyHttpServer::StopServer() {
+  running_ = 0;
+  listenSocket_.Close();
+  if (listener_.joinable()) listener_.join();
+  WaitForWorkers();
+  boundPort_ = 0;
+}
+
+void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
+  server->workerConfig_ = server->config_;
+  platform::WindowHandle owner = server->owner_;
+  while (server->IsRunning()) {
+    auto connection = std::make_unique<CTcpSocket>();
+    if (!server->listenSocket_.Accept(*connection)) {
+      if (!server->IsRunning()) break;
+      continue;
+    }
+    auto worker = std::make_unique<CEasyHttpWorker>(&server->workerConfig_, std::move(connection), owner, server);
+    server->WorkerStarted();
+    try {
+      std::thread([w = std::move(worker), server]() mutable {
+        w->Run();
+        w.reset();
+        server->WorkerEnded();
+      }).detach();
+    } catch (const std::system_error&) {
+      server->WorkerEnded();  // the worker and its connection went with the failed start
+    }
+  }
+}
+
+void CEasyHttpServer::WorkerStarted() {
+  std::lock_guard<std::mutex> hold(workersMutex_);
+  ++activeWorkers_;
+}
+
+void CEasyHttpServer::WorkerEnded() {
+  std::lock_guard<std::mutex> hold(workersMutex_);
+  --activeWorkers_;
+  workersDone_.notify_all();
+}
+
+void CEasyHttpServer::WaitForWorkers() {
+  // A worker may be waiting for a message box that only the user-interface thread shows, so
+  // that thread keeps pumping while it waits.
+  platform::UiPort* ui = platform::CurrentUi();
+  bool pump = ui && ui->IsUiThread();
+  std::unique_lock<std::mutex> hold(workersMutex_);
+  while (activeWorkers_ > 0) {
+    workersDone_.wait_for(hold, std::chrono::milliseconds(kWorkerWaitMs));
+    if (pump && activeWorkers_ > 0) {
+      hold.unlock();
+      while (ui->PumpOneMessage()) {
+      }
+      hold.lock();
+    }
+  }
+}
+
+// ---- Worker ---------------------------------------------------------------------------------
+
+CEasyHttpWorker::CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket,
+                                 platform::WindowHandle owner, CEasyHttpServer* server)
+    : config_(config), socket_(std::move(socket)), owner_(owner), server_(server) {}
+
+bool CEasyHttpWorker::ReadRequest() {
+  char line[kMaxRequestLine + 1];
+  int timeout = config_->requestTimeout;
+  if (socket_->ReadLine(line, sizeof line, timeout) < 0) return false;
+  requestLine_ = line;
+  if (!ParseRequestLine(requestLine_, path_, info_)) return false;
+  for (int count = 0;; ++count) {
+    if (count >= kMaxHeaderLines) return false;
+    timeout = config_->requestTimeout;
+    int n = socket_->ReadLine(line, kMaxHeaderLine + 1, timeout);
+    if (n < 0 && timeout == -1) return false;  // the client went quiet
+    if (n <= 0) break;
+    HeaderLine header = ParseHeaderLine(line);
+    if (header.isOrigin) {
+      origin_ = header.value;
+      hasOrigin_ = true;
+    } else if (header.slot >= 0) {
+      headers_[header.slot] = header.value;
+      info_.SetHeader(header.slot, header.value);
+    }
+  }
+  const std::string& length = headers_[kHeaderContentLength];
+  if (length.empty()) return true;
+  contentLength_ = ContentLengthValue(length);
+  if (contentLength_ < 0 || contentLength_ > config_->maxBodySize) return false;
+  hasContentLength_ = true;
+  body_.assign(static_cast<size_t>(contentLength_), '\0');
+  if (contentLength_ == 0) return true;
+  int got = socket_->RecvAll(body_.data(), static_cast<int>(contentLength_), config_->requestTimeout);
+  // A body that did not arrive whole is not decoded at all.
+  return got == contentLength_;
+}
+
+void CEasyHttpWorker::Run() {
+  if (!config_ || !socket_) return;
+  // Read before taking the lock, so a quiet connection holds up nobody else.
+  if (!ReadRequest()) return;
+  platform::AppLockGuard lock;
+  refresh_ = false;
+  unsigned port = server_->BoundPort();
+  if (!IsLocalHostHeader(headers_[kHeaderHost], port) || (hasOrigin_ && !IsLocalOrigin(origin_, port))) {
+    SendStatus(403);
+    return;
+  }
+  if (hasContentLength_ && headers_[kHeaderContentType] == kFormContentType) HandleFormPost();
+  SendResponse();
+}
+
+void CEasyHttpWorker::HandleFormPost() {
+  DecodeFormPost(body_);
+  bool common = Contains(path_, "16tansyuku_");
+  if (common || Contains(path_, "17tel_")) {
+    server_->postedFlag = 1;
+    int page = 0;
+    for (int i = 1; i <= kBodyPositionDigits && i < static_cast<int>(body_.size()); ++i)
+      if (body_[i] >= '0' && body_[i] <= '9') page = page * 10 + (body_[i] - '0');
+    if (EditorData().Duplicates().count > 0) ReportDuplicate(page, common);
+  }
+  refresh_ = true;
+}
+
+void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
+  DuplicateReport report = EditorData().Duplicates();
+  char text[256];
+  if (common)
+    std::snprintf(text, sizeof text, kDuplicateCommonText, report.lower, report.higher);
+  else
+    std::snprintf(text, sizeof text, kDuplicatePersonalText, report.position, report.lower, report.higher);
+  std::string title = MakePageWindowTitle(page, common);
+  platform::UiPort& ui = platform::Ui();
+  platform::WindowHandle browser = ui.FindWindow(title);
+  if (browser != platform::kNoWindow)
+    ui.MessageBox(browser, text, kErrorCaption,
+                  platform::MB_ICONWARNING | platform::MB_SETFOREGROUND | platform::MB_TOPMOST);
+  else
+    ShowErrorDialog(text);
+}
+
+void CEasyHttpWorker::SendStatus(int status) {
+  std::string header = FormatResponseHeader(status, 0, 0, config_->serverName);
+  socket_->Send(header.data(), static_cast<int>(header.size()));
+}
+
+bool CEasyHttpWorker::SendBlocks(const char* data, size_t size) {
+  int fullBlocks = 0;
+  for (size_t at = 0; at < size;) {
+    int n = static_cast<int>(std::min<size_t>(kSendBlock, size - at));
+    if (socket_->Send(data + at, n) < 0) return false;
+    at += n;
+    if (n == kSendBlock && ++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
+  }
+  return true;
+}
+
+void CEasyHttpWorker::SendResponse() {
+  std::string target;
+  std::string page;
+  std::string filePath;
+  bool rendered = false;
+  if (!IsSafeRequestPath(path_)) {
+    SendStatus(404);
+    return;
+  }
+  if (server_->FindPageAlias(path_, target)) {
+    RenderContext context{config_->documentRoot, &server_->postedFlag, owner_};
+    if (!RenderTemplatePage(context, path_, page)) {
+      SendStatus(404);
+      return;
+    }
+    rendered = true;
+    filePath = path_;
+  } else {
+    filePath = JoinPath(config_->documentRoot, path_);
+    if (filePath.back() == '/') filePath += config_->indexPage;
+  }
+  int kind = ContentKindForPath(filePath);
+  if (rendered) {
+    std::string header = FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName);
+    if (socket_->Send(header.data(), static_cast<int>(header.size())) >= 0) SendBlocks(page.data(), page.size());
+  } else {
+    // The file is opened before anything is sent: what cannot be read answers 404.
+    int fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      if (fd >= 0) close(fd);
+      SendStatus(404);
+      return;
+    }
+    std::string header = FormatResponseHeader(200, kind, static_cast<long>(info.st_size), config_->serverName);
+    bool ok = socket_->Send(header.data(), static_cast<int>(header.size())) >= 0;
+    char block[kSendBlock];
+    int fullBlocks = 0;
+    while (ok) {
+      ssize_t n = read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      if (socket_->Send(block, static_cast<int>(n)) < 0) break;
+      if (n < kSendBlock) break;
+      if (++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
+    }
+    if (close(fd) != 0) {
+      char message[128];
+      std::snprintf(message, sizeof message, kSentFileCloseError, static_cast<long>(errno));
+      platform::Ui().MessageBox(owner_, message, kErrorCaption, platform::MB_ICONWARNING);
+    }
+  }
+  if (refresh_) {
+    for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
+    std::string document = RefreshDocument(headers_[kHeaderHost] + SlashedPath(path_));
+    socket_->Send(document.data(), static_cast<int>(document.size()));
+    for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
+  }
+}

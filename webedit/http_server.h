@@ -1,0 +1,147 @@
+// The small HTTP server through which the browser edits the phone books and settings. It
+// listens on the loopback address only; a listener thread hands every connection to a worker
+// thread that answers exactly one request.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/ui.h"
+#include "unitlink/tcp_socket.h"
+#include "webedit/http_protocol.h"
+
+constexpr size_t kConfigTextSize = 260;  // the configuration's texts hold 259 bytes
+constexpr int kMaxPageAliases = 300;
+constexpr int kMaxTempPageNumber = 99999;
+constexpr unsigned kPreferredPort = 80;
+
+struct HttpServerConfig {
+  int backlog = 2;
+  unsigned port = kPreferredPort;
+  int maxBodySize = 1024000;
+  std::string documentRoot = "./";
+  std::string indexPage = "index.html";
+  std::string logFile = "./http.log";  // kept, no log is written
+  std::string serverName = "EasyHttpServer/1.0";
+  int refreshFlag = 0;
+  // Seconds a worker waits for the next byte of its request before it gives up.
+  int requestTimeout = 10;
+};
+
+// What the server shows when a duplicate is reported and no browser window carries the page's
+// title; the shell installs its error-message dialog here.
+using ErrorDialogFn = void (*)(const std::string& text);
+void SetErrorDialog(ErrorDialogFn show);
+void ShowErrorDialog(const std::string& text);
+
+class CEasyHttpServer {
+ public:
+  CEasyHttpServer();
+  explicit CEasyHttpServer(const HttpServerConfig& config);
+  ~CEasyHttpServer();  // stops the server and waits for its workers
+  CEasyHttpServer(const CEasyHttpServer&) = delete;
+  CEasyHttpServer& operator=(const CEasyHttpServer&) = delete;
+
+  // Configuration: ignored while the server runs.
+  void SetBacklog(int backlog);
+  void SetPort(unsigned port);
+  void SetMaxBodySize(int size);
+  void SetDocumentRoot(const std::string& folder);
+  void SetIndexPage(const std::string& name);
+  void SetLogFile(const std::string& name);
+  void SetServerName(const std::string& name);
+  void SetOwnerWindow(platform::WindowHandle owner);
+  void SetRequestTimeout(int seconds);
+
+  bool IsRunning() const { return running_.load() != 0; }
+  void SetRunning(int running) { running_ = running; }
+  HttpServerConfig GetConfig() const { return config_; }
+  platform::WindowHandle GetOwnerWindow() const { return owner_; }
+  CTcpSocket& GetListenSocket() { return listenSocket_; }
+  void ApplyConfig(const HttpServerConfig& config);
+  // The port the listener got (the preferred one, or the one the system assigned); 0 when
+  // the server is not listening.
+  unsigned BoundPort() const { return boundPort_; }
+
+  // Page aliases: the registered template pages.
+  int AddPageAlias(const std::string& name, const std::string& target);
+  bool FindPageAlias(const std::string& requestPath, std::string& target) const;
+
+  // 1 when the listener runs, 0 otherwise.
+  int StartServer();
+  // Stops accepting, then waits for the workers still answering.
+  void StopServer();
+  std::string NextTempPageName();
+
+  // Shared with the workers, which touch them under the application lock.
+  int postedFlag = 0;
+
+ private:
+  friend class CEasyHttpWorker;
+  static void ListenThreadProc(CEasyHttpServer* server);
+  void WorkerStarted();
+  void WorkerEnded();
+  void WaitForWorkers();
+
+  HttpServerConfig config_;
+  HttpServerConfig workerConfig_;  // the listener's copy, read by every worker
+  CTcpSocket listenSocket_;
+  std::atomic<int> running_{0};
+  std::thread listener_;
+  platform::WindowHandle owner_ = platform::kNoWindow;
+  int tempPageCounter_ = 0;
+  unsigned boundPort_ = 0;
+  int aliasCount_ = 0;
+  struct Alias {
+    std::string name;
+    std::string target;
+  };
+  std::unique_ptr<Alias[]> pageAliasTable_;
+  std::mutex workersMutex_;
+  std::condition_variable workersDone_;
+  int activeWorkers_ = 0;
+};
+
+// Answers one request on one accepted connection.
+class CEasyHttpWorker {
+ public:
+  CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, platform::WindowHandle owner,
+                  CEasyHttpServer* server);
+  // Reads the request (with a time-out, before taking the application lock), then answers it.
+  void Run();
+
+  const std::string& RequestPath() const { return path_; }
+
+ private:
+  bool ReadRequest();
+  void HandleFormPost();
+  void ReportDuplicate(int page, bool common);
+  void SendResponse();
+  void SendStatus(int status);
+  bool SendBlocks(const char* data, size_t size);
+
+  HttpServerConfig* config_;
+  std::unique_ptr<CTcpSocket> socket_;
+  platform::WindowHandle owner_;
+  CEasyHttpServer* server_;
+  std::string body_;
+  long contentLength_ = 0;
+  bool hasContentLength_ = false;
+  std::string requestLine_;
+  std::string headers_[kHeaderSlotCount];
+  std::string origin_;
+  bool hasOrigin_ = false;
+  CHttpRequestInfo info_;
+  std::string path_;
+  bool refresh_ = false;
+};
+
+// Messages of the server.
+extern const char kSocketCreateFailed[];
+extern const char kThreadStartFailed[];
+extern const char kSentFileCloseError[];
+extern const char kDuplicateCommonText[];
+extern const char kDuplicatePersonalText[];

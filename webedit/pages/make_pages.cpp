@@ -1,0 +1,233 @@
+// Writes the editing page templates into the folder given as the only argument.
+//
+// The pages are generated from the small description below so that names, titles and the
+// control rules stay the same on every page. The filler only understands lower-case tag and
+// attribute names with quoted values, an explicit type on every input, no "/>", and flags as
+// radio pairs; every page here keeps to that. Read-only labels are disabled text boxes, which
+// browsers never post, so each posted set holds exactly the fields the decoder expects.
+//
+// What the key pages hold:
+//   19one_MMm.html      the 32 keys of one telephone; pages 01-10 are the extension positions
+//                       101, 102, 103, 104, 105, 106, 109, 110, 111, 112 (the positions the key
+//                       store accepts). Per key: code letter (n1), value (n2), label (n3).
+//   18nandemo_MMm.html  two of the eight pages of 16 programmable keys of one telephone: page
+//                       MM holds the telephone of position list entry (MM-1)/4 (same list) and
+//                       its key pages 2((MM-1)%4)+1 and 2((MM-1)%4)+2. Per key: the code text
+//                       "letter_value" (n1) and the label (n2).
+#include <cstdio>
+#include <string>
+
+#include "webedit/page_table.h"
+
+namespace {
+
+const int kKeyPositions[10] = {101, 102, 103, 104, 105, 106, 109, 110, 111, 112};
+constexpr int kOneTouchPages = 10;
+constexpr int kOneTouchKeys = 32;
+constexpr int kNandemoPages = 40;
+constexpr int kNandemoKeyPagesPerPage = 2;
+constexpr int kNandemoKeysPerKeyPage = 16;
+constexpr int kPersonalFirstNumber = 980;
+constexpr int kPersonalEntries = 20;
+constexpr int kGroupCount = 8;
+const char kIndexPage[] = "16tansyuku.html";
+
+// Code letters offered for a one-touch key: value, caption. The empty letter keeps a
+// function-code key as it is; "B" clears it to function 000.
+const char* const kKeyLetters[][2] = {
+    {"", "（変更なし）"}, {"B", "機能なし"}, {"A", "登録なし"},  {"1", "短縮"},
+    {"F", "内線ﾜﾝﾀｯﾁ"},  {"H", "ﾎﾞｯｸｽ"},   {"E", "ﾀﾞｲﾔﾙ"},    {"G", "ﾎﾞｲｽ"},
+    {"C", "機能8xx"},    {"D", "機能9xx"},
+};
+
+std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, a, b, c, d);
+  return text;
+}
+
+// Collects one page with CR LF line ends.
+struct Page {
+  std::string text;
+  void Line(const std::string& line) { text += line + "\r\n"; }
+};
+
+void Open(Page& p, const std::string& title, const char* action) {
+  p.Line("<!DOCTYPE html>");
+  p.Line("<html>");
+  p.Line("<head>");
+  p.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
+  p.Line("<title>" + title + "</title>");
+  p.Line("</head>");
+  p.Line("<body>");
+  p.Line("<h1>" + title + "</h1>");
+  p.Line(std::string("<p><a href=\"") + kIndexPage + "\">一覧へ戻る</a></p>");
+  p.Line(std::string("<form method=\"post\" action=\"") + action + "\">");
+}
+
+void Close(Page& p) {
+  p.Line("<p><input type=\"submit\" value=\"登録\"></p>");
+  p.Line("</form>");
+  p.Line("</body>");
+  p.Line("</html>");
+}
+
+std::string PageName(const char* stem, int page) { return std::string(stem) + Format("_%02dm.html", page); }
+
+void CommonPage(Page& p, int page) {
+  int first = (page - 1) * kCommonEntriesPerPage;
+  std::string name = PageName("16tansyuku", page);
+  Open(p, PageTitleText(first, true), name.c_str());
+  p.Line("<table border=\"1\">");
+  p.Line("<tr><th>短縮番号</th><th>電話番号</th><th>名前（漢字）</th><th>名前（ｶﾅ）</th><th>グループ</th></tr>");
+  for (int e = first; e < first + kCommonEntriesPerPage; ++e) {
+    std::string row = Format("<tr><td>%03d</td>", e);
+    row += Format("<td><input type=\"text\" name=\"s%03dn1\" size=\"26\" maxlength=\"24\"></td>", e);
+    row += Format("<td><input type=\"text\" name=\"s%03dn2\" size=\"22\" maxlength=\"20\"></td>", e);
+    row += Format("<td><input type=\"text\" name=\"s%03dn3\" size=\"22\" maxlength=\"20\"></td>", e);
+    row += Format("<td><select name=\"s%03dn4\">", e);
+    for (int g = 0; g < kGroupCount; ++g) row += Format("<option value=\"0%d\">%d</option>", g, g);
+    row += "</select></td></tr>";
+    p.Line(row);
+  }
+  p.Line("</table>");
+  Close(p);
+}
+
+void PersonalPage(Page& p, int page) {
+  int first = kFirstPersonalPosition + 2 * (page - 1);
+  std::string name = PageName("17tel", page);
+  Open(p, PageTitleText(first, false), name.c_str());
+  for (int position = first; position < first + 2; ++position) {
+    p.Line(Format("<h2>収容位置%03d</h2>", position));
+    p.Line("<table border=\"1\">");
+    p.Line("<tr><th>短縮番号</th><th>電話番号</th><th>名前（漢字）</th><th>名前（ｶﾅ）</th></tr>");
+    for (int n = kPersonalFirstNumber; n < kPersonalFirstNumber + kPersonalEntries; ++n) {
+      std::string row = Format("<tr><td>%03d</td>", n);
+      row += Format("<td><input type=\"text\" name=\"t%03d_%03dn1\" size=\"26\" maxlength=\"24\"></td>", position, n);
+      row += Format("<td><input type=\"text\" name=\"t%03d_%03dn2\" size=\"22\" maxlength=\"20\"></td>", position, n);
+      row += Format("<td><input type=\"text\" name=\"t%03d_%03dn3\" size=\"22\" maxlength=\"20\"></td></tr>", position, n);
+      p.Line(row);
+    }
+    p.Line("</table>");
+  }
+  Close(p);
+}
+
+std::string OneTouchTitle(int page) {
+  return Format("ワンタッチキー[PAGE%d(収容位置%03d)]", page, kKeyPositions[page - 1]);
+}
+
+void OneTouchPage(Page& p, int page) {
+  int position = kKeyPositions[page - 1];
+  std::string name = PageName("19one", page);
+  Open(p, OneTouchTitle(page), name.c_str());
+  p.Line("<table border=\"1\">");
+  p.Line("<tr><th>キー</th><th>種別</th><th>番号</th><th>現在の登録</th></tr>");
+  for (int key = 1; key <= kOneTouchKeys; ++key) {
+    std::string stem = Format("i92_%03d_%02d", position, key);
+    std::string row = Format("<tr><td>%02d</td><td><select name=\"", key) + stem + "n1\">";
+    for (const auto& letter : kKeyLetters)
+      row += std::string("<option value=\"") + letter[0] + "\">" + letter[1] + "</option>";
+    row += "</select></td>";
+    row += "<td><input type=\"text\" name=\"" + stem + "n2\" size=\"4\" maxlength=\"3\"></td>";
+    row += "<td><input type=\"text\" name=\"" + stem + "n3\" size=\"18\" disabled></td></tr>";
+    p.Line(row);
+  }
+  p.Line("</table>");
+  Close(p);
+}
+
+std::string NandemoTitle(int page) {
+  int position = kKeyPositions[(page - 1) / 4];
+  int firstKeyPage = kNandemoKeyPagesPerPage * ((page - 1) % 4) + 1;
+  return Format("なんでもキー[PAGE%d(収容位置%03d ページ%d,%d)]", page, position, firstKeyPage, firstKeyPage + 1);
+}
+
+void NandemoPage(Page& p, int page) {
+  int position = kKeyPositions[(page - 1) / 4];
+  int firstKeyPage = kNandemoKeyPagesPerPage * ((page - 1) % 4) + 1;
+  std::string name = PageName("18nandemo", page);
+  Open(p, NandemoTitle(page), name.c_str());
+  for (int keyPage = firstKeyPage; keyPage < firstKeyPage + kNandemoKeyPagesPerPage; ++keyPage) {
+    p.Line(Format("<h2>ページ%d</h2>", keyPage));
+    p.Line("<table border=\"1\">");
+    p.Line("<tr><th>キー</th><th>登録（種別_番号）</th><th>現在の登録</th></tr>");
+    for (int key = 1; key <= kNandemoKeysPerKeyPage; ++key) {
+      std::string stem = Format("i14_%03d_%d%02d", position, keyPage, key);
+      std::string row = Format("<tr><td>%02d</td>", key);
+      row += "<td><input type=\"text\" name=\"" + stem + "n1\" size=\"6\" maxlength=\"5\"></td>";
+      row += "<td><input type=\"text\" name=\"" + stem + "n2\" size=\"18\" disabled></td></tr>";
+      p.Line(row);
+    }
+    p.Line("</table>");
+  }
+  Close(p);
+}
+
+void IndexPage(Page& p) {
+  p.Line("<!DOCTYPE html>");
+  p.Line("<html>");
+  p.Line("<head>");
+  p.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
+  p.Line("<title>電話帳データの編集</title>");
+  p.Line("</head>");
+  p.Line("<body>");
+  p.Line("<h1>電話帳データの編集</h1>");
+  auto links = [&](const char* heading, const char* stem, int pages, auto title) {
+    p.Line(std::string("<h2>") + heading + "</h2>");
+    p.Line("<ul>");
+    for (int page = 1; page <= pages; ++page)
+      p.Line("<li><a href=\"" + PageName(stem, page) + "\">" + title(page) + "</a></li>");
+    p.Line("</ul>");
+  };
+  links("共通電話帳", "16tansyuku", kCommonPageCount,
+        [](int page) { return PageTitleText((page - 1) * kCommonEntriesPerPage, true); });
+  links("マイ電話帳", "17tel", kPersonalPageCount,
+        [](int page) { return PageTitleText(kFirstPersonalPosition + 2 * (page - 1), false); });
+  links("ワンタッチキー", "19one", kOneTouchPages, OneTouchTitle);
+  links("なんでもキー", "18nandemo", kNandemoPages, NandemoTitle);
+  p.Line("</body>");
+  p.Line("</html>");
+}
+
+bool Write(const std::string& folder, const std::string& name, const Page& p) {
+  std::string path = folder + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "cannot create %s\n", path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(p.text.data(), 1, p.text.size(), f) == p.text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_pages FOLDER\n");
+    return 2;
+  }
+  std::string folder = argv[1];
+  bool ok = true;
+  struct Kind { const char* stem; int pages; void (*build)(Page&, int); };
+  const Kind kinds[] = {
+      {"16tansyuku", kCommonPageCount, CommonPage},
+      {"17tel", kPersonalPageCount, PersonalPage},
+      {"19one", kOneTouchPages, OneTouchPage},
+      {"18nandemo", kNandemoPages, NandemoPage},
+  };
+  for (const Kind& kind : kinds) {
+    for (int page = 1; page <= kind.pages; ++page) {
+      Page p;
+      kind.build(p, page);
+      ok = Write(folder, PageName(kind.stem, page), p) && ok;
+    }
+  }
+  Page index;
+  IndexPage(index);
+  ok = Write(folder, kIndexPage, index) && ok;
+  return ok ? 0 : 1;
+}
