@@ -21,13 +21,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t AnswerLength(const char* line) { return strnlen(line, kAnswerLineChars); }
 
-bool ShowsNotAvailable(const char* line) {
-  size_t n = AnswerLength(line);
-  for (size_t i = 0; i + 2 < n; ++i) {
-    if (line[i] == '-' && line[i + 1] == '-' && line[i + 2] == 'P') return true;
-  }
-  return false;
-}
 
 // Column of the first of `chars` in line[from, n), or n.
 size_t FindFirst(const char* line, size_t from, size_t n, const char* chars) {
@@ -288,13 +281,13 @@ int RunFormCommand(int terminal, char* text, char* out, size_t out_size) {
   if (text == nullptr) return -1;
   FixupFormCommand(text);
   const char* line = RunCommandOnTerminal(terminal, text);
-  if (line == nullptr || ShowsNotAvailable(line)) return -1;
+  if (line == nullptr) return -1;
   return out != nullptr ? ParseDisplayFields(line, out, out_size) : 0;
 }
 
 int QueryFieldArray(int terminal, const char* text, char* const* outputs, int count, size_t size) {
   const char* line = RunCommandOnTerminal(terminal, text);
-  if (line == nullptr || ShowsNotAvailable(line)) return -1;
+  if (line == nullptr) return -1;
   return ParseDisplayFieldArray(line, outputs, count, size);
 }
 
@@ -326,7 +319,7 @@ int CountConversions(const char*, const char* format) {
 
 const char* QueryDisplayValue(int terminal, const char* text) {
   const char* line = RunCommandOnTerminal(terminal, text);
-  if (line == nullptr || ShowsNotAvailable(line)) return nullptr;
+  if (line == nullptr) return nullptr;
   size_t n = AnswerLength(line);
   size_t mark = FindFirst(line, 0, n, "-cP");
   if (mark < n && line[mark] == '-') return line + mark + 1;
@@ -404,5 +397,5 @@ int RunFormattedCommand(int terminal, const char* letters, const char* number, c
   if (n < 0) return -1;
   if (outputs != nullptr) return QueryFieldArray(terminal, buffer, outputs, 0, size);
   const char* line = RunCommandOnTerminal(terminal, buffer);
-  return line == nullptr || ShowsNotAvailable(line) ? -1 : 0;
+  return line == nullptr ? -1 : 0;
 }

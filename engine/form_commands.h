@@ -21,6 +21,9 @@ extern uint8_t Command619Flags[10][10][10];
 // the key assignment, command 9500 runs an edited copy first. Returns 0.
 int FixupFormCommand(char* text);
 
+// "--P" below means a refused command: RunCommandOnTerminal gives no line for it (a shown value
+// that merely holds those characters is an answer).
+//
 // Fixes `text` up and runs it on the terminal. -1 when the answer shows "--P"; else, with an
 // `out` buffer of `out_size` bytes, the result of ParseDisplayFields; else 0.
 int RunFormCommand(int terminal, char* text, char* out, size_t out_size);

@@ -61,9 +61,6 @@ constexpr int kKeptRowFirst = 16;
 constexpr int kKeptRowLast = 19;
 bool IsKeptRow(int row) { return row >= kKeptRowFirst && row <= kKeptRowLast; }
 
-// System byte block bytes that name the template telephone (1..64, 0 none) and the system type.
-constexpr int kTemplateTelephoneByte = 34;
-constexpr int kSystemTypeByte = 35;
 
 // Template copies: the keys copied and the map values that follow them.
 constexpr int kTemplateKeyFirst = 1;
@@ -430,15 +427,26 @@ void SpeedDialDigits(uint8_t kind, uint8_t value, char* out) {
   out[2] = DialCodeChar(static_cast<uint8_t>(value >> 4));
 }
 
-// The letter of the kinds whose code is the letter and two decimal digits.
-char DecimalKindLetter(uint8_t kind) {
-  switch (kind) {
-    case kKindDilIn: return 'I';
-    case kKindPark: return 'J';
-    case kKindIncomingI: return 'K';
-    case kKindIncomingD: return 'L';
-    default: return 0;
+// The kinds whose value is a decimal 0-99: code letter, label row and the label column of the
+// two digits.
+struct DecimalKind {
+  uint8_t kind;
+  char letter;
+  KeyKindRow row;
+  int column;
+};
+constexpr DecimalKind kDecimalKinds[] = {
+    {kKindDilIn, 'I', kKindRowDilIn, 6},
+    {kKindPark, 'J', kKindRowPark, 5},
+    {kKindIncomingI, 'K', kKindRowIncomingI, 6},
+    {kKindIncomingD, 'L', kKindRowIncomingD, 6},
+};
+
+const DecimalKind* FindDecimalKind(uint8_t kind) {
+  for (const DecimalKind& d : kDecimalKinds) {
+    if (d.kind == kind) return &d;
   }
+  return nullptr;
 }
 
 // The Japanese label of a function code; `row` counts within its table.
@@ -499,23 +507,12 @@ void ButtonLabelText(uint8_t kind, uint8_t value, char* label) {
       label[6] = HexDigitCharHigh(value);
       label[7] = HexDigitChar(value);
       return;
-    case kKindDilIn:
-      StartLabel(label, kKeyKindLabels[kKindRowDilIn][0]);
-      TwoDigits(label + 6, value);
-      return;
-    case kKindPark:
-      StartLabel(label, kKeyKindLabels[kKindRowPark][0]);
-      TwoDigits(label + 5, value);
-      return;
-    case kKindIncomingI:
-      StartLabel(label, kKeyKindLabels[kKindRowIncomingI][0]);
-      TwoDigits(label + 6, value);
-      return;
-    case kKindIncomingD:
-      StartLabel(label, kKeyKindLabels[kKindRowIncomingD][0]);
-      TwoDigits(label + 6, value);
-      return;
     default:
+      if (const DecimalKind* d = FindDecimalKind(kind)) {
+        StartLabel(label, kKeyKindLabels[d->row][0]);
+        TwoDigits(label + d->column, value);
+        return;
+      }
       break;
   }
   std::strcpy(label, kFixedKeyLabel);
@@ -538,8 +535,8 @@ void FormatButtonCode(uint8_t kind, uint8_t value, int position, char* out) {
     if (kind != kKindSpeedDial) put(digits[0]);
     put(digits[1]);
     put(digits[2]);
-  } else if (char letter = DecimalKindLetter(kind)) {
-    put(letter);
+  } else if (const DecimalKind* d = FindDecimalKind(kind)) {
+    put(d->letter);
     put(',');
     TwoDigits(p, value);
     p += 2;

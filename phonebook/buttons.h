@@ -72,7 +72,10 @@ uint8_t* ButtonPageRow(int telephone);
 // Key k (1..32) of row t-1: kind at [0], value at [1]; nullptr when out of range.
 uint8_t* ButtonKey(int telephone, int key);
 
-// Defaults.
+// Defaults. The template telephone and the system type are bytes kTemplateTelephoneByte and
+// kSystemTypeByte of the system byte block.
+constexpr int kTemplateTelephoneByte = 47;
+constexpr int kSystemTypeByte = 1;
 void SetDefaultButtons();
 void CopyTemplatePhoneButtons();
 void CopyTemplatePhoneExtraButtons();

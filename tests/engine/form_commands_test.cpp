@@ -198,6 +198,12 @@ TEST_F(FormCommands, RunFormCommandAndQueries) {
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(std::string(value, 1), "a");
   EXPECT_EQ(QueryDisplayValue(1, "*299#"), nullptr);
+
+  // A shown value that holds "--P" is still an answer.
+  g_show_text = "--P";
+  char wide_show[] = "*9303#";
+  EXPECT_EQ(RunFormCommand(1, wide_show, out, sizeof out), 1);
+  EXPECT_STREQ(out, "-P");
 }
 
 TEST_F(FormCommands, ParseDisplayFieldsOnAnswerLines) {

@@ -315,7 +315,7 @@ TEST(KeyConverters, PortValuesHexAndDialCodes) {
 
 TEST_F(Keys, TemplateAndTypeDefaults) {
   // Telephone 2 is the template: its key 1 and the map value of that function follow it.
-  SystemByteBlock()[34] = 2;
+  SystemByteBlock()[kTemplateTelephoneByte] = 2;
   AssignButton(2, 1, 0x0962);
   ButtonKey(3, 25)[0] = 156;  // key 25 repeats what key 1 of row 0 will hold
   ButtonKey(3, 25)[1] = 0x62;
@@ -330,7 +330,7 @@ TEST_F(Keys, TemplateAndTypeDefaults) {
   EXPECT_EQ(ButtonRow(4)[100], 0);
 
   // System type 1: keys 5-8 carry 953, 955, 956, 957; 938 elsewhere is emptied.
-  SystemByteBlock()[35] = 1;
+  SystemByteBlock()[kSystemTypeByte] = 1;
   ButtonKey(3, 12)[0] = 156;
   ButtonKey(3, 12)[1] = 0x38;
   ApplyTypeDefaultButtons();
@@ -345,7 +345,7 @@ TEST_F(Keys, TemplateAndTypeDefaults) {
   EXPECT_EQ(KeyPair(17, 5), std::make_pair(12, 5));
 
   // No template telephone: nothing is copied.
-  SystemByteBlock()[34] = 0;
+  SystemByteBlock()[kTemplateTelephoneByte] = 0;
   std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
   CopyTemplatePhoneButtons();
   CopyTemplatePhoneExtraButtons();
