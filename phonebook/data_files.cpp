@@ -65,12 +65,6 @@ void BlankListingRows() { std::memset(ListingRows, ' ', sizeof ListingRows); }
 
 // ---- Writing ------------------------------------------------------------------------------
 
-void PutThreeDigits(std::string& out, int value) {
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%03d", value % 1000);
-  out.append(digits, 3);
-}
-
 // A row's text field: up to `width` bytes, ending at a NUL.
 void PutRowText(std::string& out, const char* column, int width) {
   out.append(column, strnlen(column, width));
