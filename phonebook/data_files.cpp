@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/command_text.h"
+#include "engine/image.h"
 #include "phonebook/listing_rows.h"
+#include "phonebook/listings.h"
 #include "phonebook/records.h"
 #include "platform/system.h"
 
@@ -62,6 +66,9 @@ constexpr int kListingBytes = kListingRowCount * kListingRowBytes;
 constexpr int kFirstSpeedDial = 980;  // the personal books' first speed-dial number
 
 void BlankListingRows() { std::memset(ListingRows, ' ', sizeof ListingRows); }
+void BlankRowsFrom(int row) {
+  std::memset(ListingRows[row], ' ', static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+}
 
 // ---- Writing ------------------------------------------------------------------------------
 
@@ -380,32 +387,225 @@ void ParseMyBookCsv(const char* data, size_t size) {
   }
 }
 
+// ---- Listing-row files ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRawRowCount = 300;   // rows of an image-slice file
+constexpr int kRowEndColumn = 190;  // CR LF of a listing-row record
+constexpr int kFirstRowMarkColumn = 189;
+constexpr char kFirstRowMark = 'e';
+constexpr char kCommandRecordMark = '*';
+constexpr char kOneTouchRecordMark = 'i';
+constexpr int kReplayTerminal = 1;
+constexpr char kProgramDataFolder[] = "RM_DAT/dat/";
+
+// Appends `count` rows as records, each ending in CR LF.
+void AppendRecords(std::string& out, const char (*rows)[kListingRowBytes], int count) {
+  for (int i = 0; i < count; ++i) {
+    out.append(rows[i], kRowEndColumn);
+    out += kLineEnd;
+  }
+}
+
+int CategoryRowCount(char category) { return KeyListLength(CategoryKeyList(category)); }
+
+void AppendCategoryListing(std::string& out, char category) {
+  BuildCategoryListing(category);
+  AppendRecords(out, ListingRows, CategoryRowCount(category));
+}
+
+// The rows of `size` bytes of body, a last partial row included.
+int BodyRows(size_t size) { return static_cast<int>((size + kListingRowBytes - 1) / kListingRowBytes); }
+
+// Writers and readers of each kind; the kind is passed on for the kinds that share one.
+void WriteCommonBook(int, std::string& out) {
+  // A layout the rows cannot be built for gives a body without lines, never stale rows.
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  WriteCommonBookCsv(out);
+}
+void ReadCommonBook(int, size_t size) { ParseCommonBookCsv(&ListingRows[0][0], size); }
+
+void WriteMyBooks(int, std::string& out) {
+  if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
+  WriteMyBookCsv(out);
+}
+void ReadMyBooks(int, size_t size) { ParseMyBookCsv(&ListingRows[0][0], size); }
+
+void WriteAllCategories(int, std::string& out) {
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) AppendCategoryListing(out, c);
+}
+
+// The clear before the first replayed command record. (The engine's image clear for a command
+// file is called here once the engine and the phone books share one sort-key clear.)
+void PrepareImageForCommandRecords() {}
+
+// Command records are replayed on terminal 1 over an image cleared for them.
+void ReadCommandRecords(int, size_t size) {
+  bool cleared = false;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount; ++r) {
+    const char* row = ListingRows[r];
+    if (row[0] != kCommandRecordMark) continue;
+    if (!cleared) PrepareImageForCommandRecords();
+    cleared = true;
+    char command[kRowKeysWidth + 1] = {};
+    for (int i = 0; i < kRowKeysWidth && row[i] != ' ' && row[i] != '\0'; ++i) command[i] = row[i];
+    RunCommandOnTerminal(kReplayTerminal, command);
+  }
+}
+
+void WriteEverything(int kind, std::string& out) {
+  WriteAllCategories(kind, out);
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  int rows = 0;
+  while (rows < kListingRowCount && ListingRows[rows][kRowEntryColumn] != ' ') ++rows;
+  AppendRecords(out, ListingRows, rows);
+}
+
+// The category listings come first, then the common-book rows.
+void ReadEverything(int, size_t) {
+  int row = 0;
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) {
+    ReplayCategoryListingFrom(c, row);
+    row += CategoryRowCount(c);
+  }
+  if (row > 0 && row < kListingRowCount) {
+    std::memmove(ListingRows[0], ListingRows[row], static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+    BlankRowsFrom(kListingRowCount - row);
+  }
+  ReadCommonBookRows(0);
+}
+
+// Image slices: as many whole areas as the rows hold, one after another.
+int SliceOfKind(int kind) { return kind - kDataFileFirstSliceKind; }
+
+void WriteSlice(int kind, std::string& out) {
+  BlankListingRows();
+  int slice = SliceOfKind(kind);
+  char* rows = &ListingRows[0][0];
+  size_t at = 0;
+  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1]; ++a) {
+    if (at + ImageAreaSize[a] > kRawRowCount * kListingRowBytes) break;
+    uint32_t size = 0;
+    CopyAreasOut(slice, a - kSliceStart[slice], reinterpret_cast<uint8_t*>(rows + at), &size);
+    at += size;
+  }
+  out.append(rows, kRawRowCount * kListingRowBytes);
+}
+
+void ReadSlice(int kind, size_t size) {
+  int slice = SliceOfKind(kind);
+  const char* rows = &ListingRows[0][0];
+  size_t at = 0;
+  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1]; ++a) {
+    if (at + ImageAreaSize[a] > size) break;
+    uint32_t copied = 0;
+    CopyAreasIn(slice, a - kSliceStart[slice], reinterpret_cast<const uint8_t*>(rows + at), &copied);
+    at += copied;
+  }
+}
+
+char CategoryOfKind(int kind) { return static_cast<char>(kFirstCategory + kind - kDataFileFirstCategoryKind); }
+
+void WriteOneCategory(int kind, std::string& out) { AppendCategoryListing(out, CategoryOfKind(kind)); }
+void ReadOneCategory(int kind, size_t) { ReplayCategoryListing(CategoryOfKind(kind)); }
+
+// These listings have no key lists here: one blank row, marked as the first.
+void WriteMarkedListing(int, std::string& out) {
+  BlankListingRows();
+  ListingRows[0][kFirstRowMarkColumn] = kFirstRowMark;
+  AppendRecords(out, ListingRows, 1);
+}
+
+void WriteOneTouch(int, std::string& out) {
+  BuildOneTouchListing(kOneTouchCategory);
+  AppendRecords(out, OneTouchRows, KeyListLength(OneTouchKeyList));
+}
+
+void ReadOneTouch(int, size_t size) {
+  std::memset(OneTouchRows, ' ', sizeof OneTouchRows);
+  int n = 0;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount && n < kOneTouchRowCount; ++r)
+    if (ListingRows[r][0] == kOneTouchRecordMark) std::memcpy(OneTouchRows[n++], ListingRows[r], kListingRowBytes);
+  ReplayOneTouchListing(kOneTouchCategory);
+}
+
+// `FixedDataFileNameTable` with the body of every kind. A kind without names is saved as and
+// loaded from the flows' folder and file name; the others lie in the program-data folder, their
+// name formatted with (kind - first + base).
+struct DataFileKind {
+  int first, last;
+  const char* save_name;
+  const char* load_name;
+  int name_base;
+  void (*write)(int kind, std::string& out);
+  void (*read)(int kind, size_t size);  // nullptr: nothing is read
+};
+const DataFileKind kDataFileKinds[] = {
+    {0, 0, nullptr, nullptr, 0, WriteAllCategories, ReadCommandRecords},
+    {1, 1, nullptr, nullptr, 0, WriteCommonBook, ReadCommonBook},
+    {2, 2, nullptr, nullptr, 0, WriteMyBooks, ReadMyBooks},
+    {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything},
+    {10, 10, "RM_FX_02.DAT", "RM_FX_01.DAT", 0, WriteSlice, ReadSlice},
+    {11, 11, "RM_VL_02.DAT", "RM_VL_01.DAT", 0, WriteSlice, ReadSlice},
+    {12, 12, "RM_PD_02.DAT", "RM_PD_01.DAT", 0, WriteSlice, ReadSlice},
+    {48, 57, "RM_CMD%02d.DAT", "RM_CMD%02d.DAT", 0, WriteOneCategory, ReadOneCategory},
+    {64, 69, "RM_9%d_00.DAT", "RM_9%d_00.DAT", 1, WriteMarkedListing, nullptr},
+    {97, 124, "RM_30_%02d.DAT", "RM_30_%02d.DAT", 30, WriteMarkedListing, nullptr},
+    {146, 146, nullptr, nullptr, 0, WriteOneTouch, ReadOneTouch},
+};
+
+const DataFileKind* FindKind(int kind) {
+  for (const DataFileKind& k : kDataFileKinds)
+    if (kind >= k.first && kind <= k.last) return &k;
+  return nullptr;
+}
+
+// The path of a kind's file; empty when the program-data folder is unknown.
+std::string KindPath(const DataFileKind& k, int kind, bool load) {
+  const char* pattern = load ? k.load_name : k.save_name;
+  if (!pattern) return CurrentPath();
+  std::string folder = ProgramDataFolder();
+  if (folder.empty()) return folder;
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, kind - k.first + k.name_base);
+  return folder + name;
+}
+
+}  // namespace
+
+std::string ProgramDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    base = std::string(home) + "/.local/share";
+  }
+  return platform::WithTrailingSlash(base) + kProgramDataFolder;
+}
+
 int SaveDataFile(int kind) {
+  const DataFileKind* k = FindKind(kind);
+  if (!k) return kDataFileDone;
+  std::string path = KindPath(*k, kind, false);
+  if (path.empty()) return kDataFileFailed;
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
-  // A layout the rows cannot be built for gives a body without lines, never stale rows.
-  if (kind == kDataFileCommonBook) {
-    if (!BuildCommonBookRows(0)) BlankListingRows();
-    WriteCommonBookCsv(out);
-  } else if (kind == kDataFilePersonalBooks) {
-    if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
-    WriteMyBookCsv(out);
-  } else {
-    return kDataFileDone;
-  }
-  return ReplaceFileContents(CurrentPath(), out) ? kDataFileDone : kDataFileFailed;
+  k->write(kind, out);
+  return ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
 }
 
 int LoadDataFile(int kind) {
-  if (kind != kDataFileCommonBook && kind != kDataFilePersonalBooks) return kDataFileDone;
+  const DataFileKind* k = FindKind(kind);
+  if (!k || !k->read) return kDataFileDone;
+  std::string path = KindPath(*k, kind, true);
   LoadedFile file;
-  if (!ReadDataFile(CurrentPath(), file)) return kDataFileFailed;
+  if (path.empty() || !ReadDataFile(path, file)) return kDataFileFailed;
   TakeHeaderTexts(file);
-  const char* body = &ListingRows[0][0];
-  if (kind == kDataFileCommonBook)
-    ParseCommonBookCsv(body, static_cast<size_t>(file.body_bytes));
-  else
-    ParseMyBookCsv(body, static_cast<size_t>(file.body_bytes));
+  k->read(kind, static_cast<size_t>(file.body_bytes));
   return kDataFileDone;
 }
 
