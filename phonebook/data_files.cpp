@@ -72,9 +72,27 @@ void BlankRowsFrom(int row) {
 
 // ---- Writing ------------------------------------------------------------------------------
 
-// A row's text field: up to `width` bytes, ending at a NUL.
-void PutRowText(std::string& out, const char* column, int width) {
-  out.append(column, strnlen(column, width));
+// One field of a CSV line: a row's text of up to `width` bytes, ending at a NUL, after a
+// fixed prefix.
+struct CsvColumn {
+  int column;
+  int width;
+  const char* prefix;
+};
+
+// The column line, then one line of five fields from each row up to the first blank row.
+void WriteRowsCsv(std::string& out, const char* column_line, const CsvColumn (&columns)[5]) {
+  out += column_line;
+  out += kLineEnd;
+  for (const char* row : ListingRows) {
+    if (row[kRowEntryColumn] == ' ') break;
+    for (const CsvColumn& c : columns) {
+      if (&c != columns) out += ',';
+      out += c.prefix;
+      out.append(row + c.column, strnlen(row + c.column, c.width));
+    }
+    out += kLineEnd;
+  }
 }
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -296,41 +314,26 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
 }
 
 void WriteCommonBookCsv(std::string& out) {
-  out += ColumnOrderFlag == 1 ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst;
-  out += kLineEnd;
-  int first_name = ColumnOrderFlag == 1 ? kRowKanjiColumn : kRowKanaColumn;
-  int second_name = ColumnOrderFlag == 1 ? kRowKanaColumn : kRowKanjiColumn;
-  for (const char* row : ListingRows) {
-    if (row[kRowEntryColumn] == ' ') break;
-    out.append(row + kRowEntryColumn, 3);
-    out += ',';
-    PutRowText(out, row + kRowNumberColumn, kNumberChars);
-    out += ',';
-    PutRowText(out, row + first_name, kNameChars);
-    out += ',';
-    PutRowText(out, row + second_name, kNameChars);
-    out += ",0";
-    out += row[kRowGroupColumn];
-    out += kLineEnd;
-  }
+  bool kanji_first = ColumnOrderFlag == 1;
+  const CsvColumn columns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kanji_first ? kRowKanjiColumn : kRowKanaColumn, kNameChars, ""},
+      {kanji_first ? kRowKanaColumn : kRowKanjiColumn, kNameChars, ""},
+      {kRowGroupColumn, 1, "0"},
+  };
+  WriteRowsCsv(out, kanji_first ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst, columns);
 }
 
 void WriteMyBookCsv(std::string& out) {
-  out += kMyBookColumns;
-  out += kLineEnd;
-  for (const char* row : ListingRows) {
-    if (row[kRowEntryColumn] == ' ') break;
-    out.append(row + kRowEntryColumn, 3);
-    out += ',';
-    out.append(row + kRowSpeedDialColumn, 3);
-    out += ',';
-    PutRowText(out, row + kRowNumberColumn, kNumberChars);
-    out += ',';
-    PutRowText(out, row + kRowKanjiColumn, kNameChars);
-    out += ',';
-    PutRowText(out, row + kRowKanaColumn, kNameChars);
-    out += kLineEnd;
-  }
+  static const CsvColumn kColumns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowSpeedDialColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kRowKanjiColumn, kNameChars, ""},
+      {kRowKanaColumn, kNameChars, ""},
+  };
+  WriteRowsCsv(out, kMyBookColumns, kColumns);
 }
 
 void ParseCommonBookCsv(const char* data, size_t size) {
@@ -479,31 +482,30 @@ void ReadEverything(int, size_t) {
 // Image slices: as many whole areas as the rows hold, one after another.
 int SliceOfKind(int kind) { return kind - kDataFileFirstSliceKind; }
 
-void WriteSlice(int kind, std::string& out) {
-  BlankListingRows();
+// Copies the slice's areas that fit whole into the first `limit` bytes of the rows, out of the
+// image or into it.
+void CopySliceAreas(int kind, size_t limit, bool into_image) {
   int slice = SliceOfKind(kind);
-  char* rows = &ListingRows[0][0];
+  uint8_t* rows = reinterpret_cast<uint8_t*>(&ListingRows[0][0]);
   size_t at = 0;
-  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1]; ++a) {
-    if (at + ImageAreaSize[a] > kRawRowCount * kListingRowBytes) break;
+  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1] && at + ImageAreaSize[a] <= limit; ++a) {
     uint32_t size = 0;
-    CopyAreasOut(slice, a - kSliceStart[slice], reinterpret_cast<uint8_t*>(rows + at), &size);
+    int index = a - kSliceStart[slice];
+    if (into_image)
+      CopyAreasIn(slice, index, rows + at, &size);
+    else
+      CopyAreasOut(slice, index, rows + at, &size);
     at += size;
   }
-  out.append(rows, kRawRowCount * kListingRowBytes);
 }
 
-void ReadSlice(int kind, size_t size) {
-  int slice = SliceOfKind(kind);
-  const char* rows = &ListingRows[0][0];
-  size_t at = 0;
-  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1]; ++a) {
-    if (at + ImageAreaSize[a] > size) break;
-    uint32_t copied = 0;
-    CopyAreasIn(slice, a - kSliceStart[slice], reinterpret_cast<const uint8_t*>(rows + at), &copied);
-    at += copied;
-  }
+void WriteSlice(int kind, std::string& out) {
+  BlankListingRows();
+  CopySliceAreas(kind, kRawRowCount * kListingRowBytes, false);
+  out.append(&ListingRows[0][0], kRawRowCount * kListingRowBytes);
 }
+
+void ReadSlice(int kind, size_t size) { CopySliceAreas(kind, size, true); }
 
 char CategoryOfKind(int kind) { return static_cast<char>(kFirstCategory + kind - kDataFileFirstCategoryKind); }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phonebook/listing_rows.h"
+#include "file_bytes.h"
 #include "phonebook_fixture.h"
 #include "platform/system.h"
 
@@ -25,18 +26,6 @@ namespace {
 
 constexpr std::int64_t kFixedClock = 1797413400000LL;  // 2026-12-16 09:30 UTC
 constexpr char kFixedTime[] = "202612160930";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string Fixture(const char* name) {
   return ReadBytes(fs::path(SD_FIXTURES) / "phonebook" / name);

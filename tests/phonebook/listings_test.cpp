@@ -14,24 +14,12 @@
 #include "engine/entry.h"
 #include "engine/image.h"
 #include "phonebook/data_files.h"
+#include "file_bytes.h"
 #include "phonebook_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // A listing-row record: the text blank-padded, CR LF in columns 190-191.
 std::string Record(const std::string& text) {
