@@ -4,6 +4,7 @@
 
 #include "engine/command_text.h"
 #include "engine/entry.h"
+#include "phonebook/buttons.h"
 
 char OneTouchRows[kOneTouchRowCount][kListingRowBytes];
 
@@ -31,6 +32,22 @@ void CopyShownValue(char* row) {
   if (start == display) return;  // no "-" or "=" before the "c"
   size_t n = static_cast<size_t>(c - start);
   std::memcpy(row + kRowValueColumn, start, n < kRowValueWidth ? n : kRowValueWidth);
+}
+
+// The key result of a handler that left a function-key request.
+constexpr uint8_t kResultKeyRequest = 6;
+constexpr int kMaxRequestCode = 999;
+
+// A replayed key command leaves its function-key assignment as a request; it is carried out
+// here when it names a telephone, a key and a code in range.
+void StoreKeyRequest() {
+  if (KeyContext.result != kResultKeyRequest) return;
+  int telephone = KeyContext.request_byte;
+  int key = KeyContext.request_key;
+  int code = KeyContext.request_value;
+  if (telephone < 1 || telephone > kButtonTelephones || key < 1 || key > kButtonKeys || code > kMaxRequestCode)
+    return;
+  AssignFunctionKey(telephone, key, code);
 }
 
 // Keys of an entry: up to 16, ending at a NUL.
@@ -101,6 +118,7 @@ int ReplayCategoryListingFrom(char category, int first_row) {
       FeedKey(static_cast<uint8_t>(key));
     }
     std::memcpy(row + kRowReplayColumn, DisplayLineBuffer, kRowReplayWidth);
+    StoreKeyRequest();
     last = first_row + i + 1;
   }
   for (int r = first_row; r < last; ++r)
