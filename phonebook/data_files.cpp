@@ -347,7 +347,8 @@ void ParseCommonBookCsv(const char* data, size_t size) {
   const int limit = static_cast<int>(EntryLimit);
   int k = 0;  // the entry the next line is expected to hold
   while (k < limit && NextLine(c, line, kCommonLineLimit)) {
-    if (line[0] == '\0') continue;  // an empty line holds no entry
+    // A line without an entry number (an empty one too) holds no entry: it would read as 0.
+    if (line[0] < '0' || line[0] > '9') continue;
     CsvFields f = SplitFields(line);
     int e = ParseDecimalPrefix(line);
     if (e >= limit) {
