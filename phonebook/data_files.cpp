@@ -1,0 +1,616 @@
+#include "phonebook/data_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/command_text.h"
+#include "engine/image.h"
+#include "phonebook/listing_rows.h"
+#include "phonebook/listings.h"
+#include "phonebook/records.h"
+#include "platform/system.h"
+
+char HeaderText1[kHeaderText1Width];
+char HeaderText2[kHeaderText2Width];
+char HeaderText3[kHeaderText3Width];
+char HeaderText4[kHeaderText4Width];
+char HeaderText5[kHeaderText5Width];
+char HeaderText6[kHeaderText6Width];
+
+const char* WorkFolderPtr = "";
+const char* FileNamePtr = "";
+int32_t ColumnOrderFlag = 0;
+
+namespace {
+
+// The header texts with their widths and columns in the header line.
+struct HeaderField {
+  char* text;
+  int width;
+  int column;
+};
+const HeaderField kHeaderFields[] = {
+    {HeaderText1, kHeaderText1Width, kHeaderText1Column},
+    {HeaderText2, kHeaderText2Width, kHeaderText2Column},
+    {HeaderText3, kHeaderText3Width, kHeaderText3Column},
+    {HeaderText4, kHeaderText4Width, kHeaderText4Column},
+    {HeaderText5, kHeaderText5Width, kHeaderText5Column},
+    {HeaderText6, kHeaderText6Width, kHeaderText6Column},
+};
+
+// A file whose first byte is the first digit of a year starts with a header line.
+constexpr char kHeaderLineMark = '2';
+
+// Column lines of the two CSV forms.
+constexpr char kCommonColumnsKanjiFirst[] = "短縮番号,電話番号,漢字名称,カナ名称,グループ番号";
+constexpr char kCommonColumnsKanaFirst[] = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号";
+constexpr char kMyBookColumns[] = "収容位置,短縮番号,電話番号,漢字名称,カナ名称";
+constexpr char kLineEnd[] = "\r\n";
+
+// Readers: the longest line each reads (the rest of a longer line is skipped), the first data
+// line they accept, and the characters a number keeps.
+constexpr int kCommonLineLimit = 79;
+constexpr int kMyBookLineLimit = 96;
+constexpr char kDialCharacters[] = "#*-0123456789MP";
+constexpr char kDefaultGroupChar = '1';  // the group of an emptied entry
+
+constexpr int kListingBytes = kListingRowCount * kListingRowBytes;
+constexpr int kFirstSpeedDial = 980;  // the personal books' first speed-dial number
+
+void BlankListingRows() { std::memset(ListingRows, ' ', sizeof ListingRows); }
+void BlankRowsFrom(int row) {
+  std::memset(ListingRows[row], ' ', static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+// One field of a CSV line: a row's text of up to `width` bytes, ending at a NUL, after a
+// fixed prefix.
+struct CsvColumn {
+  int column;
+  int width;
+  const char* prefix;
+};
+
+// The column line, then one line of five fields from each row up to the first blank row.
+void WriteRowsCsv(std::string& out, const char* column_line, const CsvColumn (&columns)[5]) {
+  out += column_line;
+  out += kLineEnd;
+  for (const char* row : ListingRows) {
+    if (row[kRowEntryColumn] == ' ') break;
+    for (const CsvColumn& c : columns) {
+      if (&c != columns) out += ',';
+      out += c.prefix;
+      out.append(row + c.column, strnlen(row + c.column, c.width));
+    }
+    out += kLineEnd;
+  }
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+// A walk over the lines of a body. A line ends at CR LF (a lone LF too, or the end of the data).
+struct LineCursor {
+  const char* p;
+  const char* end;
+};
+
+// Copies the next line, at most `limit` bytes of it, into `line` (NUL-terminated) and moves past
+// its line end; the rest of a longer line is skipped. False at the end of the data.
+bool NextLine(LineCursor& c, char* line, int limit) {
+  if (c.p >= c.end) return false;
+  int n = 0;
+  while (c.p < c.end && *c.p != '\r' && *c.p != '\n') {
+    if (n < limit) line[n++] = *c.p;
+    ++c.p;
+  }
+  line[n] = '\0';
+  while (c.p < c.end && *c.p != '\n') ++c.p;  // the LF after a CR (or what follows a lone CR)
+  if (c.p < c.end) ++c.p;
+  return true;
+}
+
+// Splits a line at its first four commas: fields 1-4 end at their comma, field 5 is the rest.
+struct CsvFields {
+  const char* start[5];
+  int length[5];
+};
+
+CsvFields SplitFields(const char* line) {
+  CsvFields f{};
+  const char* p = line;
+  for (int i = 0; i < 5; ++i) {
+    f.start[i] = p;
+    const char* stop = (i < 4) ? std::strchr(p, ',') : nullptr;
+    if (!stop) stop = p + std::strlen(p);
+    f.length[i] = static_cast<int>(stop - p);
+    p = (*stop == ',') ? stop + 1 : stop;
+  }
+  return f;
+}
+
+// Keeps the dial characters of a number field, at most 24 of them.
+void TakeNumberField(const char* field, int length) {
+  std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
+  int n = 0;
+  for (int i = 0; i < length && n < kNumberChars; ++i)
+    if (field[i] != '\0' && std::strchr(kDialCharacters, field[i])) NumberEditBuffer[n++] = field[i];
+}
+
+bool IsCutLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The kanji name: the first 20 bytes unchanged, without a double-byte character cut in half at
+// the end. Bytes that may be lead bytes are counted back from the last; an odd run means the
+// last byte is a lead byte without its trail.
+void TakeKanjiField(const char* field, int length) {
+  std::memset(KanjiEditBuffer, 0, sizeof KanjiEditBuffer);
+  int n = length < kNameChars ? length : kNameChars;
+  std::memcpy(KanjiEditBuffer, field, n);
+  if (n < kNameChars) return;
+  int i = kNameChars - 1;
+  while (i >= 0 && IsCutLeadByte(static_cast<uint8_t>(KanjiEditBuffer[i]))) --i;
+  if (i >= 0 && i % 2 == 0) KanjiEditBuffer[kNameChars - 1] = '\0';
+}
+
+// The kana name, at most 20 bytes: single-byte characters pass, a double-byte character becomes
+// two blanks. In the common book any other byte ends the name; in the personal books it passes.
+void TakeKanaField(const char* field, int length, bool other_bytes_end) {
+  std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
+  if (length > kNameChars) length = kNameChars;
+  int n = 0;
+  for (int i = 0; i < length && n < kNameChars; ++i) {
+    uint8_t b = static_cast<uint8_t>(field[i]);
+    if (b >= 0x80 && b <= 0xA0) {
+      KanaEditBuffer[n++] = ' ';
+      if (n < kNameChars) KanaEditBuffer[n++] = ' ';
+      ++i;
+    } else if ((b >= 0x20 && b <= 0x7F) || (b >= 0xA1 && b <= 0xDF) || !other_bytes_end) {
+      KanaEditBuffer[n++] = static_cast<char>(b);
+    } else {
+      break;
+    }
+  }
+}
+
+// The group: "0" and a digit, or a digit alone; "0" without a digit after it is group 0, and a
+// field without a digit is the group of an emptied entry.
+char TakeGroupField(const char* field, int length) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (length >= 1 && field[0] == '0') return (length >= 2 && digit(field[1])) ? field[1] : '0';
+  if (length >= 1 && digit(field[0])) return field[0];
+  return kDefaultGroupChar;
+}
+
+void StoreEmptyCommonEntry(int entry) {
+  std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
+  std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
+  std::memset(KanjiEditBuffer, 0, sizeof KanjiEditBuffer);
+  GroupEditChar = kDefaultGroupChar;
+  StoreCommonEntry(entry);
+}
+
+// ---- Files --------------------------------------------------------------------------------
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads up to `capacity` bytes; -1 on a read error.
+long ReadUpTo(int fd, char* data, size_t capacity) {
+  size_t total = 0;
+  while (total < capacity) {
+    ssize_t n = ::read(fd, data + total, capacity - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    total += static_cast<size_t>(n);
+  }
+  return static_cast<long>(total);
+}
+
+// Creates a new file beside `path` for the save; -1 when that is not possible.
+int CreateSiblingFile(const std::string& path, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The header line and the rows of a file read in: the header texts are taken only once the
+// whole file has been read.
+struct LoadedFile {
+  char header[kHeaderLineBytes];
+  long header_bytes = 0;  // 0 when the file has no header line
+  long body_bytes = 0;    // bytes read into the listing rows
+};
+
+bool ReadDataFile(const std::string& path, LoadedFile& file) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char* rows = &ListingRows[0][0];
+  BlankListingRows();
+  long first = ReadUpTo(fd, file.header, kHeaderLineBytes);
+  long rest = 0;
+  if (first > 0 && file.header[0] == kHeaderLineMark) {
+    file.header_bytes = first;
+    rest = ReadUpTo(fd, rows, kListingBytes);
+  } else if (first >= 0) {
+    std::memcpy(rows, file.header, static_cast<size_t>(first));
+    rest = ReadUpTo(fd, rows + first, kListingBytes - static_cast<size_t>(first));
+    if (rest >= 0) rest += first;
+  }
+  ::close(fd);
+  if (first < 0 || rest < 0) return false;
+  file.body_bytes = rest;
+  return true;
+}
+
+void TakeHeaderTexts(const LoadedFile& file) {
+  for (const HeaderField& f : kHeaderFields) {
+    std::memset(f.text, 0, f.width);
+    long available = file.header_bytes - f.column;
+    if (available > 0) std::memcpy(f.text, file.header + f.column, available < f.width ? available : f.width);
+  }
+}
+
+std::string CurrentPath() { return DataFilePath(WorkFolderPtr, FileNamePtr); }
+
+}  // namespace
+
+void BlankHeaderTexts() {
+  for (const HeaderField& f : kHeaderFields) std::memset(f.text, ' ', f.width);
+}
+
+void FormatDataFileHeaderLine(char line[kHeaderLineBytes]) {
+  std::memset(line, ' ', kHeaderLineBytes);
+  std::string time = platform::LocalTimeDigits();
+  std::memcpy(line, time.data(), time.size() < kHeaderTimeDigits ? time.size() : kHeaderTimeDigits);
+  for (int column : kHeaderCommaColumns) line[column] = ',';
+  for (const HeaderField& f : kHeaderFields)
+    std::memcpy(line + f.column, f.text, strnlen(f.text, f.width));
+  line[kHeaderLineBytes - 2] = '\r';
+  line[kHeaderLineBytes - 1] = '\n';
+}
+
+std::string DataFilePath(const char* folder, const char* name) {
+  std::string f = folder ? folder : "";
+  std::string n = name ? name : "";
+  return f.empty() ? n : platform::WithTrailingSlash(f) + n;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  std::string temp;
+  int fd = CreateSiblingFile(path, temp);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    fd = CreateSiblingFile(path, temp);
+  }
+  if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+void WriteCommonBookCsv(std::string& out) {
+  bool kanji_first = ColumnOrderFlag == 1;
+  const CsvColumn columns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kanji_first ? kRowKanjiColumn : kRowKanaColumn, kNameChars, ""},
+      {kanji_first ? kRowKanaColumn : kRowKanjiColumn, kNameChars, ""},
+      {kRowGroupColumn, 1, "0"},
+  };
+  WriteRowsCsv(out, kanji_first ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst, columns);
+}
+
+void WriteMyBookCsv(std::string& out) {
+  static const CsvColumn kColumns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowSpeedDialColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kRowKanjiColumn, kNameChars, ""},
+      {kRowKanaColumn, kNameChars, ""},
+  };
+  WriteRowsCsv(out, kMyBookColumns, kColumns);
+}
+
+void ParseCommonBookCsv(const char* data, size_t size) {
+  LineCursor c{data, data + size};
+  char line[kCommonLineLimit + 1];
+  if (!NextLine(c, line, kCommonLineLimit)) return;  // the column line
+  LineCursor probe = c;
+  if (!NextLine(probe, line, kCommonLineLimit)) return;
+  if (std::strncmp(line, "0,", 2) != 0 && std::strncmp(line, "000", 3) != 0) return;
+  if (!CountFreeEntries(0)) return;
+  const int limit = static_cast<int>(EntryLimit);
+  int k = 0;  // the entry the next line is expected to hold
+  while (k < limit && NextLine(c, line, kCommonLineLimit)) {
+    // A line without an entry number (an empty one too) holds no entry: it would read as 0.
+    if (line[0] < '0' || line[0] > '9') continue;
+    CsvFields f = SplitFields(line);
+    int e = ParseDecimalPrefix(line);
+    if (e >= limit) {
+      for (int i = k; i < limit; ++i) StoreEmptyCommonEntry(i);
+      break;
+    }
+    int kanji = ColumnOrderFlag == 1 ? 2 : 3;
+    int kana = ColumnOrderFlag == 1 ? 3 : 2;
+    TakeNumberField(f.start[1], f.length[1]);
+    TakeKanjiField(f.start[kanji], f.length[kanji]);
+    TakeKanaField(f.start[kana], f.length[kana], true);
+    GroupEditChar = TakeGroupField(f.start[4], f.length[4]);
+    StoreCommonEntry(e);
+    for (int i = k; i < e; ++i) StoreEmptyCommonEntry(i);
+    k = (e > k ? e : k) + 1;
+  }
+}
+
+void ParseMyBookCsv(const char* data, size_t size) {
+  LineCursor c{data, data + size};
+  char line[kMyBookLineLimit + 1];
+  if (!NextLine(c, line, kMyBookLineLimit)) return;  // the column line
+  LineCursor probe = c;
+  if (!NextLine(probe, line, kMyBookLineLimit) || std::strncmp(line, "101", 3) != 0) return;
+  if (!CountFreeEntries(kFirstPagePosition)) return;
+  const int per_position = static_cast<int>(EntryLimit);
+  const int first_number = kLastSpeedDial + 1 - per_position;  // 980
+  for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) {
+    for (int k = 0; k < per_position; ++k) {
+      if (!NextLine(c, line, kMyBookLineLimit)) return;
+      if (ParseDecimalPrefix(line) != p) continue;
+      // Lines are placed by their order within the position, not by the number they carry.
+      CsvFields f = SplitFields(line);
+      TakeNumberField(f.start[2], f.length[2]);
+      TakeKanjiField(f.start[3], f.length[3]);
+      // The kana name is the rest of the line, commas and all.
+      TakeKanaField(f.start[4], static_cast<int>(std::strlen(f.start[4])), false);
+      StoreMyEntry(p, first_number + k);
+    }
+  }
+}
+
+// ---- Listing-row files ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRawRowCount = 300;   // rows of an image-slice file
+constexpr int kRowEndColumn = 190;  // CR LF of a listing-row record
+constexpr int kFirstRowMarkColumn = 189;
+constexpr char kFirstRowMark = 'e';
+constexpr char kCommandRecordMark = '*';
+constexpr char kOneTouchRecordMark = 'i';
+constexpr int kReplayTerminal = 1;
+constexpr char kProgramDataFolder[] = "RM_DAT/dat/";
+
+// Appends `count` rows as records, each ending in CR LF.
+void AppendRecords(std::string& out, const char (*rows)[kListingRowBytes], int count) {
+  for (int i = 0; i < count; ++i) {
+    out.append(rows[i], kRowEndColumn);
+    out += kLineEnd;
+  }
+}
+
+int CategoryRowCount(char category) { return KeyListLength(CategoryKeyList(category)); }
+
+void AppendCategoryListing(std::string& out, char category) {
+  BuildCategoryListing(category);
+  AppendRecords(out, ListingRows, CategoryRowCount(category));
+}
+
+// The rows of `size` bytes of body, a last partial row included.
+int BodyRows(size_t size) { return static_cast<int>((size + kListingRowBytes - 1) / kListingRowBytes); }
+
+// Writers and readers of each kind; the kind is passed on for the kinds that share one.
+void WriteCommonBook(int, std::string& out) {
+  // A layout the rows cannot be built for gives a body without lines, never stale rows.
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  WriteCommonBookCsv(out);
+}
+void ReadCommonBook(int, size_t size) { ParseCommonBookCsv(&ListingRows[0][0], size); }
+
+void WriteMyBooks(int, std::string& out) {
+  if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
+  WriteMyBookCsv(out);
+}
+void ReadMyBooks(int, size_t size) { ParseMyBookCsv(&ListingRows[0][0], size); }
+
+void WriteAllCategories(int, std::string& out) {
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) AppendCategoryListing(out, c);
+}
+
+// The clear before the first replayed command record. (The engine's image clear for a command
+// file is called here once the engine and the phone books share one sort-key clear.)
+void PrepareImageForCommandRecords() {}
+
+// Command records are replayed on terminal 1 over an image cleared for them.
+void ReadCommandRecords(int, size_t size) {
+  bool cleared = false;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount; ++r) {
+    const char* row = ListingRows[r];
+    if (row[0] != kCommandRecordMark) continue;
+    if (!cleared) PrepareImageForCommandRecords();
+    cleared = true;
+    char command[kRowKeysWidth + 1] = {};
+    for (int i = 0; i < kRowKeysWidth && row[i] != ' ' && row[i] != '\0'; ++i) command[i] = row[i];
+    RunCommandOnTerminal(kReplayTerminal, command);
+  }
+}
+
+void WriteEverything(int kind, std::string& out) {
+  WriteAllCategories(kind, out);
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  int rows = 0;
+  while (rows < kListingRowCount && ListingRows[rows][kRowEntryColumn] != ' ') ++rows;
+  AppendRecords(out, ListingRows, rows);
+}
+
+// The category listings come first, then the common-book rows.
+void ReadEverything(int, size_t) {
+  int row = 0;
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) {
+    ReplayCategoryListingFrom(c, row);
+    row += CategoryRowCount(c);
+  }
+  if (row > 0 && row < kListingRowCount) {
+    std::memmove(ListingRows[0], ListingRows[row], static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+    BlankRowsFrom(kListingRowCount - row);
+  }
+  ReadCommonBookRows(0);
+}
+
+// Image slices: as many whole areas as the rows hold, one after another.
+int SliceOfKind(int kind) { return kind - kDataFileFirstSliceKind; }
+
+// Copies the slice's areas that fit whole into the first `limit` bytes of the rows, out of the
+// image or into it.
+void CopySliceAreas(int kind, size_t limit, bool into_image) {
+  int slice = SliceOfKind(kind);
+  uint8_t* rows = reinterpret_cast<uint8_t*>(&ListingRows[0][0]);
+  size_t at = 0;
+  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1] && at + ImageAreaSize[a] <= limit; ++a) {
+    uint32_t size = 0;
+    int index = a - kSliceStart[slice];
+    if (into_image)
+      CopyAreasIn(slice, index, rows + at, &size);
+    else
+      CopyAreasOut(slice, index, rows + at, &size);
+    at += size;
+  }
+}
+
+void WriteSlice(int kind, std::string& out) {
+  BlankListingRows();
+  CopySliceAreas(kind, kRawRowCount * kListingRowBytes, false);
+  out.append(&ListingRows[0][0], kRawRowCount * kListingRowBytes);
+}
+
+void ReadSlice(int kind, size_t size) { CopySliceAreas(kind, size, true); }
+
+char CategoryOfKind(int kind) { return static_cast<char>(kFirstCategory + kind - kDataFileFirstCategoryKind); }
+
+void WriteOneCategory(int kind, std::string& out) { AppendCategoryListing(out, CategoryOfKind(kind)); }
+void ReadOneCategory(int kind, size_t) { ReplayCategoryListing(CategoryOfKind(kind)); }
+
+// These listings have no key lists here: one blank row, marked as the first.
+void WriteMarkedListing(int, std::string& out) {
+  BlankListingRows();
+  ListingRows[0][kFirstRowMarkColumn] = kFirstRowMark;
+  AppendRecords(out, ListingRows, 1);
+}
+
+void WriteOneTouch(int, std::string& out) {
+  BuildOneTouchListing(kOneTouchCategory);
+  AppendRecords(out, OneTouchRows, KeyListLength(OneTouchKeyList));
+}
+
+void ReadOneTouch(int, size_t size) {
+  std::memset(OneTouchRows, ' ', sizeof OneTouchRows);
+  int n = 0;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount && n < kOneTouchRowCount; ++r)
+    if (ListingRows[r][0] == kOneTouchRecordMark) std::memcpy(OneTouchRows[n++], ListingRows[r], kListingRowBytes);
+  ReplayOneTouchListing(kOneTouchCategory);
+}
+
+// `FixedDataFileNameTable` with the body of every kind. A kind without names is saved as and
+// loaded from the flows' folder and file name; the others lie in the program-data folder, their
+// name formatted with (kind - first + base).
+struct DataFileKind {
+  int first, last;
+  const char* save_name;
+  const char* load_name;
+  int name_base;
+  void (*write)(int kind, std::string& out);
+  void (*read)(int kind, size_t size);  // nullptr: nothing is read
+};
+const DataFileKind kDataFileKinds[] = {
+    {0, 0, nullptr, nullptr, 0, WriteAllCategories, ReadCommandRecords},
+    {1, 1, nullptr, nullptr, 0, WriteCommonBook, ReadCommonBook},
+    {2, 2, nullptr, nullptr, 0, WriteMyBooks, ReadMyBooks},
+    {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything},
+    {10, 10, "RM_FX_02.DAT", "RM_FX_01.DAT", 0, WriteSlice, ReadSlice},
+    {11, 11, "RM_VL_02.DAT", "RM_VL_01.DAT", 0, WriteSlice, ReadSlice},
+    {12, 12, "RM_PD_02.DAT", "RM_PD_01.DAT", 0, WriteSlice, ReadSlice},
+    {48, 57, "RM_CMD%02d.DAT", "RM_CMD%02d.DAT", 0, WriteOneCategory, ReadOneCategory},
+    {64, 69, "RM_9%d_00.DAT", "RM_9%d_00.DAT", 1, WriteMarkedListing, nullptr},
+    {97, 124, "RM_30_%02d.DAT", "RM_30_%02d.DAT", 30, WriteMarkedListing, nullptr},
+    {146, 146, nullptr, nullptr, 0, WriteOneTouch, ReadOneTouch},
+};
+
+const DataFileKind* FindKind(int kind) {
+  for (const DataFileKind& k : kDataFileKinds)
+    if (kind >= k.first && kind <= k.last) return &k;
+  return nullptr;
+}
+
+// The path of a kind's file; empty when the program-data folder is unknown.
+std::string KindPath(const DataFileKind& k, int kind, bool load) {
+  const char* pattern = load ? k.load_name : k.save_name;
+  if (!pattern) return CurrentPath();
+  std::string folder = ProgramDataFolder();
+  if (folder.empty()) return folder;
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, kind - k.first + k.name_base);
+  return folder + name;
+}
+
+}  // namespace
+
+std::string ProgramDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    base = std::string(home) + "/.local/share";
+  }
+  return platform::WithTrailingSlash(base) + kProgramDataFolder;
+}
+
+int SaveDataFile(int kind) {
+  const DataFileKind* k = FindKind(kind);
+  if (!k) return kDataFileDone;
+  std::string path = KindPath(*k, kind, false);
+  if (path.empty()) return kDataFileFailed;
+  std::string out(kHeaderLineBytes, ' ');
+  FormatDataFileHeaderLine(out.data());
+  k->write(kind, out);
+  return ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
+}
+
+int LoadDataFile(int kind) {
+  const DataFileKind* k = FindKind(kind);
+  if (!k || !k->read) return kDataFileDone;
+  std::string path = KindPath(*k, kind, true);
+  LoadedFile file;
+  if (path.empty() || !ReadDataFile(path, file)) return kDataFileFailed;
+  TakeHeaderTexts(file);
+  k->read(kind, static_cast<size_t>(file.body_bytes));
+  return kDataFileDone;
+}
+
+int SaveDataFileRequest(int kind) { return SaveDataFile(kind); }
+int LoadDataFileRequest(int kind) { return LoadDataFile(kind); }

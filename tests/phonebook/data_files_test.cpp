@@ -1,0 +1,497 @@
+// Local data files: the header line, the two CSV forms against fixtures, the readers' rules and
+// failed saves.
+#include "phonebook/data_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "phonebook/listing_rows.h"
+#include "file_bytes.h"
+#include "phonebook_fixture.h"
+#include "platform/system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kFixedClock = 1797413400000LL;  // 2026-12-16 09:30 UTC
+constexpr char kFixedTime[] = "202612160930";
+
+std::string Fixture(const char* name) {
+  return ReadBytes(fs::path(SD_FIXTURES) / "phonebook" / name);
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string FreshHeader() {
+  std::string h(kHeaderLineBytes, ' ');
+  h.replace(0, 12, kFixedTime);
+  for (int c : kHeaderCommaColumns) h[c] = ',';
+  h.replace(190, 2, "\r\n");
+  return h;
+}
+
+// The common and personal entries of the fixtures.
+struct CommonEntry {
+  int entry;
+  const char* number;
+  const char* kana;
+  const char* kanji;
+  char group;
+};
+const CommonEntry kCommon[] = {
+    {0, "0312345678", "ﾔﾏﾀﾞ ﾀﾛｳ", "山田濱", '2'},
+    {1, "*8#1234P5-6M", "ABC", "株式会社", '7'},
+    {5, "09011112222", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ", "一二三四五六七八九十", '0'},
+    {599, "123456789012345678901234", "Z", "", '3'},
+};
+struct MyEntry {
+  int position, number;
+  const char* phone;
+  const char* kanji;
+  const char* kana;
+};
+const MyEntry kPersonal[] = {
+    {101, 980, "0311112222", "鈴木", "ｽｽﾞｷ"},
+    {105, 990, "0451234567", "高橋", "ﾀｶﾊｼ"},
+    {112, 999, "100", "", "ｹｲｻﾂ"},
+};
+
+void PutSmallImage() {
+  for (const CommonEntry& c : kCommon) {
+    TextRecord t = MakeText(c.number, c.kana, c.kanji, c.group);
+    ASSERT_EQ(1, PutCommonRecord(c.entry, t.data()));
+  }
+  for (const MyEntry& m : kPersonal) {
+    TextRecord t = MakeText(m.phone, m.kana, m.kanji, '0');
+    ASSERT_EQ(1, PutMyRecord(m.position, m.number, t.data()));
+  }
+}
+
+TextRecord Common(int entry) {
+  TextRecord t{};
+  EXPECT_EQ(1, GetCommonRecord(entry, t.data()));
+  return t;
+}
+TextRecord My(int position, int number) {
+  TextRecord t{};
+  EXPECT_EQ(1, GetMyRecord(position, number, t.data()));
+  return t;
+}
+std::string TextKanji(const TextRecord& t) {
+  return std::string(reinterpret_cast<const char*>(t.data() + kKanjiOffset));
+}
+
+class DataFileTest : public PhoneBookTest {
+ protected:
+  void SetUp() override {
+    PhoneBookTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+    platform::SetClock([] { return kFixedClock; });
+    BlankHeaderTexts();
+    ColumnOrderFlag = 0;
+    dir_ = fs::temp_directory_path() /
+           ("data_files_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    folder_ = dir_.string() + "/";
+    WorkFolderPtr = folder_.c_str();
+  }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    WorkFolderPtr = "";
+    FileNamePtr = "";
+    fs::remove_all(dir_);
+  }
+  int Save(const char* name, int kind, int order = 0) {
+    FileNamePtr = name;
+    ColumnOrderFlag = order;
+    return SaveDataFileRequest(kind);
+  }
+  int Load(const char* name, int kind, int order = 0) {
+    FileNamePtr = name;
+    ColumnOrderFlag = order;
+    return LoadDataFileRequest(kind);
+  }
+  // Loads bytes as a common-book file with the given order.
+  void LoadCommonBytes(const std::string& bytes, int order = 0) {
+    WriteBytes(dir_ / "in.qbdat", bytes);
+    ASSERT_EQ(kDataFileDone, Load("in.qbdat", kDataFileCommonBook, order));
+  }
+  fs::path dir_;
+  std::string folder_;
+};
+
+const std::string kCommonColumns = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号";
+
+// A body of common-book lines after the column line, with CR LF after each.
+std::string CommonBody(const std::vector<std::string>& lines) {
+  std::string body = kCommonColumns + "\r\n";
+  for (const std::string& l : lines) body += l + "\r\n";
+  return body;
+}
+
+TEST_F(DataFileTest, HeaderLineOfAFreshImage) {
+  char line[kHeaderLineBytes];
+  FormatDataFileHeaderLine(line);
+  std::string header(line, kHeaderLineBytes);
+  EXPECT_EQ(FreshHeader(), header);
+  for (int c : {12, 37, 62, 87, 112, 185}) EXPECT_EQ(',', header[c]) << c;
+
+  // Texts end at a NUL and are padded to their own widths.
+  std::memset(HeaderText3, 0, kHeaderText3Width);
+  std::memcpy(HeaderText3, "ABC", 3);
+  std::memset(HeaderText4, 'x', kHeaderText4Width);
+  std::memset(HeaderText6, 'z', kHeaderText6Width);
+  FormatDataFileHeaderLine(line);
+  header.assign(line, kHeaderLineBytes);
+  EXPECT_EQ("ABC" + std::string(13, ' ') + "xxxxxx  ,", header.substr(63, 25));
+  EXPECT_EQ(std::string(72, 'z') + ",    \r\n", header.substr(113));
+}
+
+TEST_F(DataFileTest, BlankingTheHeaderTextsStaysInsideEachText) {
+  // Each text is followed by its neighbour in memory or elsewhere; blanking must touch only its
+  // own width (the sanitizer catches an overrun, the values a wrong width).
+  std::memset(HeaderText3, 0, kHeaderText3Width);
+  std::memset(HeaderText4, 0, kHeaderText4Width);
+  BlankHeaderTexts();
+  EXPECT_EQ(std::string(kHeaderText3Width, ' '), std::string(HeaderText3, kHeaderText3Width));
+  EXPECT_EQ(std::string(kHeaderText4Width, ' '), std::string(HeaderText4, kHeaderText4Width));
+}
+
+TEST_F(DataFileTest, SavesMatchTheFixturesByteForByte) {
+  PutSmallImage();
+  struct Case {
+    const char* name;
+    int kind, order;
+    const char* fixture;
+    size_t lines;
+  } cases[] = {
+      {"a.qbdat", kDataFileCommonBook, 0, "common-kana-first.qbdat", 602},
+      {"sys-tan.txt", kDataFileCommonBook, 1, "common-kanji-first.txt", 602},
+      {"p.qbdat", kDataFilePersonalBooks, 0, "personal.qbdat", 242},
+      {"tel-tan.txt", kDataFilePersonalBooks, 1, "personal.qbdat", 242},  // order is fixed
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(kDataFileDone, Save(c.name, c.kind, c.order)) << c.name;
+    std::string saved = ReadBytes(dir_ / c.name);
+    EXPECT_EQ(Fixture(c.fixture), saved) << c.name;
+    EXPECT_EQ(c.lines, Lines(saved).size()) << c.name;
+    EXPECT_EQ(FreshHeader(), saved.substr(0, kHeaderLineBytes)) << c.name;
+  }
+}
+
+TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
+  PutSmallImage();
+  std::vector<uint8_t> expected(PhoneBookArea(), PhoneBookArea() + kPhoneBookAreaBytes);
+  struct Case {
+    const char* fixture;
+    int kind, order;
+  } cases[] = {
+      {"common-kana-first.qbdat", kDataFileCommonBook, 0},
+      {"common-kanji-first.txt", kDataFileCommonBook, 1},
+      {"personal.qbdat", kDataFilePersonalBooks, 0},
+  };
+  for (const Case& c : cases) {
+    ResetPhoneBookImage();
+    // The other book holds what the small image holds, so the whole area can be compared.
+    PutSmallImage();
+    if (c.kind == kDataFileCommonBook)
+      ResetCommonPhoneBook(1);
+    else
+      ResetPhoneBookTables(1);
+    WriteBytes(dir_ / "in", Fixture(c.fixture));
+    ASSERT_EQ(kDataFileDone, Load("in", c.kind, c.order)) << c.fixture;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), PhoneBookArea())) << c.fixture;
+  }
+}
+
+TEST_F(DataFileTest, LoadingInTheOtherOrderSwapsTheNamesThroughTheReaderRules) {
+  WriteBytes(dir_ / "kana-first", Fixture("common-kana-first.qbdat"));
+  ASSERT_EQ(kDataFileDone, Load("kana-first", kDataFileCommonBook, 1));
+  // The kana column is read as the kanji name (unchanged) and the kanji column as the kana name:
+  // each double-byte character gives two blanks, a lead byte 0xE0 or above ends the name.
+  EXPECT_EQ("ﾔﾏﾀﾞ ﾀﾛｳ", TextKanji(Common(0)));
+  EXPECT_EQ("    ", TextKana(Common(0)));
+  EXPECT_EQ("ABC", TextKanji(Common(1)));
+  EXPECT_EQ("        ", TextKana(Common(1)));
+  EXPECT_EQ("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ", TextKanji(Common(5)));
+  EXPECT_EQ(std::string(20, ' '), TextKana(Common(5)));
+  EXPECT_EQ("Z", TextKanji(Common(599)));
+  EXPECT_EQ("0312345678", TextNumber(Common(0)));
+  EXPECT_EQ('2', Common(0)[kGroupOffset]);
+
+  ResetPhoneBookImage();
+  WriteBytes(dir_ / "kanji-first", Fixture("common-kanji-first.txt"));
+  ASSERT_EQ(kDataFileDone, Load("kanji-first", kDataFileCommonBook, 0));
+  EXPECT_EQ("ﾔﾏﾀﾞ ﾀﾛｳ", TextKanji(Common(0)));  // the kana column, read as the kanji name
+  EXPECT_EQ("    ", TextKana(Common(0)));
+  EXPECT_EQ("ABC", TextKanji(Common(1)));
+}
+
+TEST_F(DataFileTest, HeaderTextsOfALoadedFileGoIntoTheNextSave) {
+  std::string file = Fixture("personal.qbdat");
+  file.replace(13, 5, "HEAD1");
+  file.replace(38, 24, std::string(24, 'B'));
+  file.replace(63, 2, "t3");
+  file.replace(79, 6, "444444");
+  file.replace(88, 5, "HEAD5");
+  file.replace(113, 72, std::string(72, '6'));
+  WriteBytes(dir_ / "in", file);
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  EXPECT_EQ(0, std::memcmp(HeaderText4, "444444", 6));
+
+  platform::SetClock([] { return kFixedClock + 3600 * 1000; });
+  ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
+  std::string header = ReadBytes(dir_ / "out").substr(0, kHeaderLineBytes);
+  std::string expected = file.substr(0, kHeaderLineBytes);
+  expected.replace(0, 12, "202612161030");
+  EXPECT_EQ(expected, header);
+}
+
+TEST_F(DataFileTest, FileWithoutHeaderLineIsReadFromItsFirstByteAndClearsTheTexts) {
+  std::memcpy(HeaderText1, "OLD", 3);
+  std::string file = Fixture("common-kana-first.qbdat").substr(kHeaderLineBytes);
+  WriteBytes(dir_ / "in", file);
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFileCommonBook));
+  EXPECT_EQ("0312345678", TextNumber(Common(0)));
+  EXPECT_EQ(std::string(kHeaderText1Width, '\0'), std::string(HeaderText1, kHeaderText1Width));
+  ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
+  EXPECT_EQ(FreshHeader(), ReadBytes(dir_ / "out").substr(0, kHeaderLineBytes));
+}
+
+TEST_F(DataFileTest, ShortFilesAndMissingFiles) {
+  // Shorter than a header line but starting like one: its texts as far as they go, no body.
+  WriteBytes(dir_ / "short", "202601010000,ABCDEFG");
+  ASSERT_EQ(kDataFileDone, Load("short", kDataFileCommonBook));
+  EXPECT_EQ(std::string("ABCDEFG") + std::string(17, '\0'), std::string(HeaderText1, 24));
+  EXPECT_EQ(std::string(kHeaderText2Width, '\0'), std::string(HeaderText2, kHeaderText2Width));
+  WriteBytes(dir_ / "empty", "");
+  EXPECT_EQ(kDataFileDone, Load("empty", kDataFilePersonalBooks));
+
+  // A file that cannot be opened changes nothing, the header texts included.
+  std::memcpy(HeaderText5, "KEEP", 4);
+  EXPECT_EQ(kDataFileFailed, Load("missing", kDataFileCommonBook));
+  EXPECT_EQ(kDataFileFailed, Load("", kDataFilePersonalBooks));  // the folder itself
+  EXPECT_EQ(0, std::memcmp(HeaderText5, "KEEP", 4));
+
+  // Kinds nobody handles: nothing written or read, result 0.
+  EXPECT_EQ(kDataFileDone, Save("none", 7));
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
+  EXPECT_EQ(kDataFileDone, Load("missing", 7));
+}
+
+TEST_F(DataFileTest, CommonReaderFillsGapsAndNeverEmptiesWhatItLoaded) {
+  TextRecord keep = MakeText("0999", "ｱ", "", '4');
+  for (int e : {3, 6, 8, 599}) PutCommonRecord(e, keep.data());
+
+  // 000, 001, 005: entries 2-4 emptied with group 1, 6 on left as they were.
+  LoadCommonBytes(FreshHeader() + CommonBody({"000,11,,,02", "001,12,,,03", "005,15,,,05"}));
+  EXPECT_EQ("11", TextNumber(Common(0)));
+  EXPECT_EQ("12", TextNumber(Common(1)));
+  for (int e : {2, 3, 4}) {
+    EXPECT_EQ("", TextNumber(Common(e))) << e;
+    EXPECT_EQ("", TextKana(Common(e))) << e;
+    EXPECT_EQ('1', Common(e)[kGroupOffset]) << e;
+  }
+  EXPECT_EQ("15", TextNumber(Common(5)));
+  EXPECT_EQ("0999", TextNumber(Common(6)));
+  EXPECT_EQ("0999", TextNumber(Common(599)));
+
+  // Lines out of order: 003 and 004 after 005 do not move the expected entry back, so 010
+  // empties only 8 and 9 and entry 5 keeps what was just loaded.
+  for (int e : {5, 6, 7, 8, 9}) PutCommonRecord(e, keep.data());
+  LoadCommonBytes(CommonBody({"000,20,,,01", "005,25,,,01", "003,23,,,01", "004,24,,,01",
+                              "010,30,,,01"}));
+  EXPECT_EQ("25", TextNumber(Common(5)));
+  EXPECT_EQ("23", TextNumber(Common(3)));
+  EXPECT_EQ("24", TextNumber(Common(4)));
+  EXPECT_EQ("0999", TextNumber(Common(6)));
+  EXPECT_EQ("0999", TextNumber(Common(7)));
+  EXPECT_EQ("", TextNumber(Common(8)));
+  EXPECT_EQ("", TextNumber(Common(9)));
+  EXPECT_EQ("30", TextNumber(Common(10)));
+
+  // An entry number of 600 or more empties the rest of the book and ends the reading.
+  LoadCommonBytes(CommonBody({"000,40,,,01", "001,41,,,01", "600,99,,,01", "002,42,,,01"}));
+  EXPECT_EQ("41", TextNumber(Common(1)));
+  EXPECT_EQ("", TextNumber(Common(2)));
+  EXPECT_EQ("", TextNumber(Common(599)));
+}
+
+TEST_F(DataFileTest, CommonReaderFieldRules) {
+  struct Case {
+    const char* line;
+    const char* number;
+    const char* kana;
+    const char* kanji;
+    char group;
+  } cases[] = {
+      {"000,0312,ｱｲ,漢字,03", "0312", "ｱｲ", "漢字", '3'},
+      {"000,0312,ｱｲ,漢字,3", "0312", "ｱｲ", "漢字", '3'},
+      {"000,0312,ｱｲ,漢字,07", "0312", "ｱｲ", "漢字", '7'},
+      {"000,0312,ｱｲ,漢字,0", "0312", "ｱｲ", "漢字", '0'},  // "0" then the line end
+      {"000,0312,ｱｲ,漢字,0x", "0312", "ｱｲ", "漢字", '0'},
+      {"000,0312,ｱｲ,漢字,", "0312", "ｱｲ", "漢字", '1'},  // no digit at all
+      {"000,0312,ｱｲ,漢字", "0312", "ｱｲ", "漢字", '1'},   // no group field
+      {"000,03-(1234) 5678#*MPA/9,,,01", "03-12345678#*MP9", "", "", '1'},
+      {"000,1234567890123456789012345678,,,01", "123456789012345678901234", "", "", '1'},
+      // Kana: a double-byte character gives two blanks, a byte 0xE0 or above ends the name.
+      {"000,1,ｱ漢ｲ,,01", "1", "ｱ  ｲ", "", '1'},
+      {"000,1,ｱ\xE0\x5Fｲ,,01", "1", "ｱ", "", '1'},
+      {"000,1,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,01", "1", "ABCDEFGHIJKLMNOPQRST", "", '1'},
+  };
+  for (const Case& c : cases) {
+    ResetPhoneBookImage();
+    LoadCommonBytes(CommonBody({c.line}));
+    TextRecord t = Common(0);
+    EXPECT_EQ(c.number, TextNumber(t)) << c.line;
+    EXPECT_EQ(c.kana, TextKana(t)) << c.line;
+    EXPECT_EQ(c.kanji, TextKanji(t)) << c.line;
+    EXPECT_EQ(c.group, static_cast<char>(t[kGroupOffset])) << c.line;
+  }
+}
+
+TEST_F(DataFileTest, KanjiNameCutKeepsWholeCharacters) {
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "\x82\xA0";
+  struct Case {
+    std::string field;
+    std::string kept;
+  } cases[] = {
+      {ten, ten},                             // 20 bytes, byte 19 a trail byte
+      {"A" + ten, "A" + ten.substr(0, 18)},   // 21 bytes: the cut lead byte 19 goes
+      {ten + "B", ten},                       // cut after a whole character
+      {std::string(25, 'x'), std::string(20, 'x')},
+      {"\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82",
+       std::string(20, '\x82')},              // all lead-like: nothing removed
+  };
+  for (const Case& c : cases) {
+    ResetPhoneBookImage();
+    LoadCommonBytes(CommonBody({"000,1,," + c.field + ",01"}));
+    EXPECT_EQ(c.kept, TextKanji(Common(0))) << c.field;
+  }
+}
+
+TEST_F(DataFileTest, CommonReaderBoundsAndLineEnds) {
+  TextRecord keep = MakeText("0999", "", "", '4');
+  PutCommonRecord(0, keep.data());
+  // The first data line must start with "0," or "000".
+  for (const char* first : {"001,11,,,01", "1,11,,,01", ""}) {
+    LoadCommonBytes(CommonBody({first, "000,11,,,01"}));
+    EXPECT_EQ("0999", TextNumber(Common(0))) << first;
+  }
+  // "0," is a valid start.
+  LoadCommonBytes(CommonBody({"0,10,,,01", "1,11,,,01"}));
+  EXPECT_EQ("10", TextNumber(Common(0)));
+  EXPECT_EQ("11", TextNumber(Common(1)));
+
+  // An over-long line is cut and its rest skipped up to its CR LF; the next line is read; a
+  // line without an entry number (an empty one too) holds no entry, so entry 0 keeps what it
+  // got; the last line needs no CR LF.
+  std::string long_line = "000,12,ｱ,漢," + std::string(200, 'x') + ",05";
+  std::string body = CommonBody({long_line, "", "# note,9,,,01", "001,13,,,01"}) + "002,14,,,05";
+  LoadCommonBytes(body);
+  EXPECT_EQ("12", TextNumber(Common(0)));
+  EXPECT_EQ('1', Common(0)[kGroupOffset]);  // its group field lay beyond the cut
+  EXPECT_EQ("13", TextNumber(Common(1)));
+  EXPECT_EQ("14", TextNumber(Common(2)));
+  EXPECT_EQ('5', Common(2)[kGroupOffset]);
+
+  // A lone LF ends a line too.
+  LoadCommonBytes(kCommonColumns + "\n000,21,,,01\n001,22,,,01");
+  EXPECT_EQ("22", TextNumber(Common(1)));
+}
+
+TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
+  std::string body = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  // Position 101 has only 19 lines: 102's first line falls into slot 20 of 101, is ignored,
+  // and every later 102 line moves up one place.
+  for (int k = 0; k < 19; ++k) body += "101,9" + std::to_string(80 + k) + ",1" + std::to_string(k) + ",,\r\n";
+  for (int k = 0; k < 20; ++k) body += "102,9" + std::to_string(80 + k) + ",2" + std::to_string(k) + ",,\r\n";
+  // The kana name is the rest of the line, commas included (stored as blanks).
+  body += "103,980,3,高,ｱ,ｲ漢\r\n";
+  WriteBytes(dir_ / "in", body);
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  EXPECT_EQ("10", TextNumber(My(101, 980)));
+  EXPECT_EQ("118", TextNumber(My(101, 998)));
+  EXPECT_EQ("", TextNumber(My(101, 999)));
+  EXPECT_EQ("21", TextNumber(My(102, 980)));
+  EXPECT_EQ("219", TextNumber(My(102, 998)));
+  EXPECT_EQ("", TextNumber(My(102, 999)));
+  // 103's line is read as 102's last one and ignored.
+  EXPECT_EQ("", TextNumber(My(103, 980)));
+
+  ResetPhoneBookImage();
+  body = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n101,980,3,高,ｱ,ｲ漢\r\n";
+  WriteBytes(dir_ / "in", body);
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  EXPECT_EQ("3", TextNumber(My(101, 980)));
+  EXPECT_EQ("高", TextKanji(My(101, 980)));
+  EXPECT_EQ("ｱ ｲ  ", TextKana(My(101, 980)));
+
+  // The first data line must be position 101.
+  ResetPhoneBookImage();
+  WriteBytes(dir_ / "in", "x\r\n102,980,5,,\r\n");
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  EXPECT_EQ("", TextNumber(My(102, 980)));
+}
+
+TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
+  PutSmallImage();
+  const std::string old = "old contents\r\n";
+  WriteBytes(dir_ / "book.qbdat", old);
+
+  // A write that fails part way (the file size limit stands in for a full disk).
+  struct rlimit saved {};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  int result = Save("book.qbdat", kDataFileCommonBook);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(kDataFileFailed, result);
+  EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+
+  // A folder that cannot be written.
+  if (::geteuid() != 0) {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(kDataFileFailed, Save("book.qbdat", kDataFilePersonalBooks));
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
+  }
+  // A folder that cannot be created.
+  WorkFolderPtr = "/proc/no-such-folder/";
+  EXPECT_EQ(kDataFileFailed, Save("book.qbdat", kDataFileCommonBook));
+  // A missing folder that can be created is created.
+  std::string sub = folder_ + "new/deeper\\";
+  WorkFolderPtr = sub.c_str();
+  EXPECT_EQ(kDataFileDone, Save("book.qbdat", kDataFileCommonBook));
+  EXPECT_EQ(Fixture("common-kana-first.qbdat"), ReadBytes(dir_ / "new/deeper/book.qbdat"));
+}
+
+}  // namespace
