@@ -13,6 +13,7 @@
 
 #include "engine/command_text.h"
 #include "engine/image.h"
+#include "engine/reset.h"
 #include "phonebook/listing_rows.h"
 #include "phonebook/listings.h"
 #include "phonebook/records.h"
@@ -440,9 +441,8 @@ void WriteAllCategories(int, std::string& out) {
   for (char c = kFirstCategory; c <= kLastCategory; ++c) AppendCategoryListing(out, c);
 }
 
-// The clear before the first replayed command record. (The engine's image clear for a command
-// file is called here once the engine and the phone books share one sort-key clear.)
-void PrepareImageForCommandRecords() {}
+// The image is cleared once, before the first replayed command record.
+void PrepareImageForCommandRecords() { ClearImageAfterLoad(); }
 
 // Command records are replayed on terminal 1 over an image cleared for them.
 void ReadCommandRecords(int, size_t size) {

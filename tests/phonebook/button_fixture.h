@@ -1,5 +1,5 @@
-// The image every key-assignment test starts from: cleared areas and entry records as the reset
-// leaves them, the default keys, and no key marked fixed.
+// The image every key-assignment test starts from: the factory reset, with its default keys,
+// and no key marked fixed.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,14 +9,11 @@
 
 #include "engine/entry.h"
 #include "engine/image.h"
+#include "engine/reset.h"
 #include "phonebook/buttons.h"
 
 inline void ResetKeyImage() {
-  for (int slice = 0; slice <= 2; ++slice) ClearImageAreas(slice);
-  std::memset(&KeyContext, 0, sizeof KeyContext);
-  std::memset(EntryRecords, 0, sizeof EntryRecords);
-  for (EntryRecord& r : EntryRecords) r.terminal[0] = kNoTerminalHere;
-  SetDefaultButtons();
+  ResetImage();
   std::memset(FixedKeyFlags, 0, sizeof FixedKeyFlags);
   std::memset(FixedPageKeyFlags, 0, sizeof FixedPageKeyFlags);
 }
