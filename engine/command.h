@@ -4,6 +4,7 @@
 // entry resumes and which handler slot serves it. SET and SHOW handlers take the entry record
 // of the terminal and return a one-byte result.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "engine/entry.h"
@@ -51,8 +52,9 @@ enum : uint8_t {
 using CommandHandler = uint8_t (*)(EntryRecord*);
 
 extern const CommandRow CommandTable[kCommandRowCount];
-extern const CommandHandler SetHandlerTable[kHandlerSlotCount];
-extern const CommandHandler ShowHandlerTable[kHandlerSlotCount];
+// Two parallel tables indexed by a row's slot, built from one list of slots (handler_slots.cpp).
+extern const std::array<CommandHandler, kHandlerSlotCount> SetHandlerTable;
+extern const std::array<CommandHandler, kHandlerSlotCount> ShowHandlerTable;
 
 // The row being dispatched and 1 for a four-digit ("9...") command; set before every handler
 // call. A handler's first field starts at column 4 + FourDigitCommand.

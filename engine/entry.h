@@ -187,6 +187,12 @@ void ShowNextListItem(EntryRecord* r);
 void ConfirmFieldlessEntry(EntryRecord* r);
 void EraseFieldlessEntry(EntryRecord* r);
 
+// Name characters by two-digit code (kind 2): single CP932 bytes, code 10 a blank.
+constexpr int kNameCharCodeCount = 100;
+extern const char NameCharCodeTable[kNameCharCodeCount];
+// The 8 hexadecimal characters from the field start column, most significant first.
+uint32_t ParseHexAddress(const EntryRecord* r);
+
 // Hands the 224 entries of the display character table (codes 0x20..0xFF) to the phone-book
 // code's sink; called by some SET handlers after a store.
 void PushCharTable();

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/command.h"
+#include "engine/command_text.h"
+#include "engine/reset.h"
+
+namespace {
+
+struct Group {
+  int first, last;  // command numbers; first > last for the empty group
+};
+
+// The 19 groups in table order.
+const Group kGroups[kCommandGroupCount] = {
+    {0, 99},       {100, 189},   {300, 396},   {400, 425},   {500, 524},
+    {600, 699},    {700, 733},   {800, 860},   {9100, 9143}, {9200, 9219},
+    {9220, 9239},  {9240, 9253}, {9260, 9274}, {9280, 9297}, {9300, 9392},
+    {9400, 9423},  {1, 0},       {9490, 9491}, {9500, 9539},
+};
+
+std::string NumberText(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", n);
+  return text;
+}
+
+bool IsTerminator(const CommandRow& row) {
+  return row.kind == kKindTerminator && row.slot == kSlotNone && row.counts == 0;
+}
+
+TEST(CommandTable, GroupsAndRows) {
+  int row = 0, commands = 0;
+  for (const Group& g : kGroups) {
+    for (int n = g.first; n <= g.last; ++n, ++row, ++commands) {
+      ASSERT_NE(CommandTable[row].kind, kKindTerminator) << n;
+      EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), row) << n;
+    }
+    EXPECT_TRUE(IsTerminator(CommandTable[row])) << "row " << row;
+    ++row;
+  }
+  EXPECT_EQ(commands, 823);
+  EXPECT_EQ(row, kNotAvailableRow);
+  const CommandRow& x = CommandTable[kNotAvailableRow];
+  EXPECT_EQ(x.kind, kKindOrdinary);
+  EXPECT_EQ(x.counts, 0);
+  EXPECT_EQ(x.slot, kSlotNotAvailable);
+  EXPECT_EQ(x.resume, 0);
+}
+
+TEST(CommandTable, RowsKeepTheirForms) {
+  int not_available = 0;
+  for (int r = 0; r < kNotAvailableRow; ++r) {
+    const CommandRow& row = CommandTable[r];
+    if (row.kind == kKindTerminator) continue;
+    if (row.slot == kSlotNotAvailable) ++not_available;
+    if (AddressFieldCount(row) > 0) EXPECT_NE(row.resume, 0) << "row " << r;
+    if (AddressFieldCount(row) == 0) EXPECT_EQ(row.resume, 0) << "row " << r;
+    EXPECT_TRUE(row.slot < kHandlerSlotCount || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite);
+  }
+  EXPECT_GE(not_available, 335);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].kind, kKindMemoryShow);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("024")].kind, kKindMemoryWrite);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].resume, 3);
+}
+
+TEST(CommandTable, NumbersOutsideTheGroups) {
+  for (int n = 200; n <= 299; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
+  for (int n = 900; n <= 999; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
+  const int outside[] = {190, 199, 397, 426, 525, 734, 861, 9144, 9199, 9254, 9259, 9275, 9298, 9393,
+                         9424, 9480, 9489, 9492, 9540, 9600, 9000, 9099, 9700, 9999, 9440, 9479};
+  for (int n : outside) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
+  for (int n = 9480; n <= 9489; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
+  for (int n = 9540; n <= 9599; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
+  EXPECT_EQ(LookupCommandRowByCode("9A00"), kNotAvailableRow);
+  EXPECT_EQ(LookupCommandRowByCode("1 0"), kNotAvailableRow);
+}
+
+TEST(CommandTable, KeypadAnswersNotAvailable) {
+  ResetImage();
+  const char* commands[] = {"*299#", "*190#", "*9144#", "*9254#", "*9480#", "*9600#",
+                            "*005#", "*9100#", "*101#", "*9539#"};
+  for (const char* text : commands) {
+    EXPECT_EQ(RunCommandOnTerminal(1, text), nullptr) << text;
+    EXPECT_EQ(AnswerLineOf(1), std::string("--P") + std::string(24, ' ')) << text;
+    EXPECT_EQ(EntryRecords[0].state, kStateIdle);
+    EXPECT_EQ(EntryRecords[0].length, 0);
+  }
+}
+
+TEST(CommandTable, DispatchSetsRowAndFlag) {
+  ResetImage();
+  RunCommandOnTerminal(1, "*9219#");
+  EXPECT_EQ(CurrentCommandRow, LookupCommandRowByCode("9219"));
+  EXPECT_EQ(FourDigitCommand, 1);
+  RunCommandOnTerminal(1, "*189#");
+  EXPECT_EQ(CurrentCommandRow, LookupCommandRowByCode("189"));
+  EXPECT_EQ(FourDigitCommand, 0);
+  EntryRecord r{};
+  std::memcpy(r.line, "9254=", 5);
+  EXPECT_EQ(SetCommand(&r), kHandlerInvalid);
+  EXPECT_EQ(ShowCommand(&r), kHandlerInvalid);
+  EXPECT_EQ(CurrentCommandRow, kNotAvailableRow);
+}
+
+TEST(CommandTable, SlotsOutOfRangeAreRefused) {
+  static CommandRow rows[kCommandRowCount];
+  std::memcpy(rows, CommandTable, sizeof rows);
+  rows[LookupCommandRowByCode("100")] = {kKindOrdinary, 0x00, {0}, 0, 209, 0, 0, 0};
+  rows[LookupCommandRowByCode("101")] = {kKindOrdinary, 0x00, {0}, 0, 255, 0, 0, 0};
+  InstallCommandTables(rows, SetHandlerTable.data(), ShowHandlerTable.data());
+  EntryRecord r{};
+  std::memcpy(r.line, "100=", 4);
+  EXPECT_EQ(SetCommand(&r), kHandlerInvalid);
+  std::memcpy(r.line, "101=", 4);
+  EXPECT_EQ(ShowCommand(&r), kHandlerInvalid);
+  RestoreCommandTables();
+}
+
+TEST(CommandTable, DefaultHandlerSlots) {
+  EXPECT_EQ(SetHandlerTable[60], RejectNotAvailable);
+  EXPECT_EQ(ShowHandlerTable[60], RejectNotAvailable);
+  for (int s : {115, 122, 126, 130, 169, 198, 199, 200, 201, 202, 203}) {
+    EXPECT_EQ(SetHandlerTable[s], AcceptNoop) << s;
+    EXPECT_EQ(ShowHandlerTable[s], AcceptNoop) << s;
+  }
+  for (int s : {22, 34, 67, 96, 98, 100, 107}) EXPECT_EQ(SetHandlerTable[s], AcceptNoop) << s;
+  for (int s : {61, 84, 140}) EXPECT_EQ(ShowHandlerTable[s], AcceptNoop) << s;
+  EXPECT_EQ(SetHandlerTable[197], RejectNotAvailable);
+  for (int s = 0; s < kHandlerSlotCount; ++s) {
+    EXPECT_NE(SetHandlerTable[s], nullptr) << s;
+    EXPECT_NE(ShowHandlerTable[s], nullptr) << s;
+  }
+  EntryRecord r{};
+  EXPECT_EQ(AcceptNoop(&r), 0);
+  EXPECT_EQ(RejectNotAvailable(&r), 1);
+}
+
+}  // namespace
