@@ -87,6 +87,8 @@ uint16_t LookupCommandRow(const EntryRecord* r);
 uint16_t LookupCommandRowByCode(const char* text);
 uint8_t IsFourDigitCommand(const EntryRecord* r);
 inline const CommandRow& RowOf(uint16_t index) { return ActiveCommandTable[index]; }
+// The row being dispatched; handlers read their variant, item and mask here.
+inline const CommandRow& CurrentRow() { return RowOf(CurrentCommandRow); }
 // The row of the command in the record's line.
 inline const CommandRow& CommandRowOf(const EntryRecord* r) { return RowOf(LookupCommandRow(r)); }
 

@@ -193,6 +193,10 @@ extern const char NameCharCodeTable[kNameCharCodeCount];
 // The 8 hexadecimal characters from the field start column, most significant first.
 uint32_t ParseHexAddress(const EntryRecord* r);
 
-// Hands the 224 entries of the display character table (codes 0x20..0xFF) to the phone-book
-// code's sink; called by some SET handlers after a store.
+// Hands the 224 entries of the display character table (codes 0x20..0xFF) one by one to
+// CharTableSink; called by some SET handlers after a store.
+constexpr int kDisplayCharFirst = 0x20;
+constexpr int kDisplayCharCount = 224;
 void PushCharTable();
+// The receiver of the character table, defined with the phone-book code (it does nothing).
+void CharTableSink(uint8_t code, uint8_t byte);

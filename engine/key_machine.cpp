@@ -1,7 +1,5 @@
 // The key state machine: one key at a time on the entry record of a terminal, picked from the
 // key state table by the record's state and the key's class.
-#include <cstring>
-
 #include "engine/command.h"
 #include "engine/fields.h"
 #include "engine/key_internal.h"
@@ -297,16 +295,9 @@ void ConfirmEntry(EntryRecord* r) {
 }
 
 void EraseDataDigit(EntryRecord* r) {
-  if (r->value_shown) return;
-  if (r->digits > 0) {
-    --r->digits;
-    EraseLast(r);
-  } else if (r->field == 1) {
-    EraseIntoCommandDigits(r);
-  } else {
-    EraseIntoPreviousField(r);
-    if (r->field == AddressFieldCount(CommandRowOf(r))) r->state = kStateAddress;
-  }
+  bool into_previous = !r->value_shown && r->digits == 0 && r->field != 1;
+  EraseAddressDigit(r);
+  if (into_previous && r->field == AddressFieldCount(CommandRowOf(r))) r->state = kStateAddress;
 }
 
 void ConfirmCompleteEntry(EntryRecord* r) {

@@ -78,6 +78,10 @@ constexpr int kCabinetIpAddressCount = 27;
 constexpr int kIpPairRecordsOffset = 1180;      // 2 records laid out as the entry records
 constexpr int kIpPortNumberOffset = 1192;       // 16-bit
 extern uint8_t IpAddressBlock[kIpAddressBlockSize];
+inline uint8_t* IpTerminalRecords() { return IpAddressBlock + kIpTerminalRecordsOffset; }
+inline uint8_t* IpEntryRecords() { return IpAddressBlock + kIpEntryRecordsOffset; }
+inline uint8_t* CabinetIpAddresses() { return IpAddressBlock + kCabinetIpAddressesOffset; }
+inline uint8_t* IpPairRecords() { return IpAddressBlock + kIpPairRecordsOffset; }
 inline uint8_t* IpTerminalRecord(int port) {
   return IpAddressBlock + kIpTerminalRecordsOffset + (port - 1) * kIpTerminalRecordSize;
 }
@@ -118,6 +122,7 @@ constexpr int kNumberBlockEntries = 20;
 constexpr int kNumberBlockEntrySize = 12;
 constexpr int kNumberBlockLead = 22;
 extern uint8_t NumberBlockStorage[kNumberBlockLead + kNumberBlockCount * kNumberBlockSize];
+inline uint8_t* NumberBlocks() { return NumberBlockStorage + kNumberBlockLead; }
 inline uint8_t* NumberBlock(int b) { return NumberBlockStorage + kNumberBlockLead + (b - 1) * kNumberBlockSize; }
 inline uint8_t* NumberBlockEntry(int b, int e) { return NumberBlock(b) + (e - 1) * kNumberBlockEntrySize; }
 

@@ -121,7 +121,7 @@ void ClearSortKeys() {
 }
 
 // Flat forms. Each form lists its areas in copy order; the last area of a form may be cut
-// short so the form keeps its fixed size. Forms 3 and 51 are other forms one after another.
+// short so the form keeps its fixed size. Forms 3, 7 and 51 are other forms one after another.
 namespace {
 
 struct ImageForm {
@@ -149,11 +149,11 @@ const int kPhoneBookMarkedAreas[] = {169, 171, 162, 163, 170, 177, 164, 165, 166
 const int kSlice2WithoutWork[] = {158, 160, 161, 162, 163, 164, 165, 166, 169, 170, 171,
                                   172, 173, 174, 175, 176, 177, kEnd};
 const int kKeyAreas[] = {168, 176, kEnd};
-const int kSlice1AndPages[] = {119, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132,
-                               133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145,
-                               146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 168, kEnd};
+const int kButtonPageAreas[] = {168, kEnd};
 const int kSlotAreas[] = {178, kEnd};
 const int kSmallTableAreas[] = {6, kEnd};
+
+constexpr int kPagesPart = -7;  // a part of form 7, not a form of its own
 
 const ImageForm kForms[] = {
     {0, 39664, kSlice0Areas},
@@ -162,13 +162,13 @@ const ImageForm kForms[] = {
     {4, 133480, kPhoneBookAreas},
     {5, 144430, kPhoneBookIndexAreas},
     {6, 144434, kPhoneBookMarkedAreas},
-    {7, 45634, kSlice1AndPages},
     {8, 27, kSlotAreas},
     {9, 181298, kSlice2Areas},
     {10, 36864, kKeyAreas},
     {11, 108, kSmallTableAreas},
     {48, 40311, kSlice0Areas},
     {153, 191348, kSlice2Areas},
+    {kPagesPart, 4387, kButtonPageAreas},  // form 7 is form 1 and these
 };
 
 const ImageForm* FindForm(int id) {
@@ -178,8 +178,14 @@ const ImageForm* FindForm(int id) {
   return nullptr;
 }
 
-// The simple forms that make up a form: itself, or the three of forms 3 and 51.
+// The simple forms that make up a form: itself, or the parts of forms 3, 7 and 51.
 int PartsOf(int form, int parts[3]) {
+  if (form < 0) return 0;
+  if (form == 7) {
+    parts[0] = 1;
+    parts[1] = kPagesPart;
+    return 2;
+  }
   if (form == 3 || form == 51) {
     parts[0] = form == 3 ? 0 : 48;
     parts[1] = 1;

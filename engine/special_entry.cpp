@@ -237,21 +237,10 @@ void EnterSeriesDigit(EntryRecord* r) {
 void ConfirmSeriesEntry(EntryRecord* r) {
   const CommandRow& row = CommandRowOf(r);
   if (r->digits > 0) {
-    if (r->digits < FieldMinDigits(row, r->field)) return;
-    if (!FinishSet(r, SetCommand(r))) return;
-    ResultStored();
-    if (!CountSeriesItem(r, row)) return;
-    r->digits = 0;
-    r->value_shown = 255;
-    r->state = kStateSeries;
+    if (r->digits >= FieldMinDigits(row, r->field)) ConfirmSeriesComplete(r);
     return;
   }
-  if (r->line_end != 0) return;  // nothing typed after an item
-  if (!RunShow(r)) return;
-  AppendChar(r, 'c');
-  if (!CountSeriesItem(r, row)) return;
-  r->value_shown = 255;
-  r->state = kStateSeriesShown;
+  if (r->line_end == 0) ShowNextSeriesItem(r);  // nothing typed after an item: nothing
 }
 
 void ShowNextSeriesItem(EntryRecord* r) {

@@ -57,8 +57,7 @@ TEST(CommandTable, RowsKeepTheirForms) {
     const CommandRow& row = CommandTable[r];
     if (row.kind == kKindTerminator) continue;
     if (row.slot == kSlotNotAvailable) ++not_available;
-    if (AddressFieldCount(row) > 0) EXPECT_NE(row.resume, 0) << "row " << r;
-    if (AddressFieldCount(row) == 0) EXPECT_EQ(row.resume, 0) << "row " << r;
+    EXPECT_EQ(AddressFieldCount(row) > 0, row.resume != 0) << "row " << r;
     EXPECT_TRUE(row.slot < kHandlerSlotCount || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite);
   }
   EXPECT_GE(not_available, 335);

@@ -163,7 +163,8 @@ TEST_F(KeyMachine, TerminalsKeepTheirOwnEntries) {
     EXPECT_EQ(KeyContext.key_accepted, 0) << t;
   }
   for (const EntryRecord& r : EntryRecords) {
-    if (&r != &EntryRecords[1]) EXPECT_EQ(r.state, kStateIdle);
+    if (&r == &EntryRecords[1]) continue;
+    EXPECT_EQ(r.state, kStateIdle);
   }
 }
 
