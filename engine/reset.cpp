@@ -6,8 +6,11 @@
 #include "engine/change_marks.h"
 #include "engine/entry.h"
 #include "engine/image.h"
+#include "engine/line_regions.h"
 #include "engine/memory_windows.h"
 #include "engine/regions.h"
+#include "phonebook/number_index.h"
+#include "phonebook/records.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ void ResetImage() {
   std::memset(EntryRecords, 0, sizeof EntryRecords);
   for (EntryRecord& r : EntryRecords) r.terminal[0] = kNoTerminalHere;
   ClearRegions();
+  ClearLineStatusBytes();
   std::memset(MemoryScratch, 0, sizeof MemoryScratch);
   std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
   ClearImageAreas(0);
@@ -44,7 +48,8 @@ void ResetImage() {
     ImageArea(kAreaModelKeyRequest)[0] = 0;
   }
   ImageArea(kAreaCapacityType)[0] = 1;
-  // personal and common phone-book resets for capacity type 1: phone-book code
+  ResetPhoneBookTables(1);
+  ResetCommonPhoneBook(1);
   std::memcpy(ImageArea(kAreaDataClearMarker), kClearMarker, sizeof kClearMarker);
   std::memcpy(ImageArea(kAreaPhoneDataClearMarker), kClearMarker, sizeof kClearMarker);
   uint8_t& requests = SystemByteBlock()[kTemplateRequestByte];
@@ -52,7 +57,7 @@ void ResetImage() {
     requests &= static_cast<uint8_t>(~(kTemplateKeys | kTemplateExtraKeys));
     // template telephone's keys and extra keys copied: phone-book code
   }
-  // number sort keys of the common entries 0..999: phone-book code
+  RebuildNumberKeys();
   // header texts blanked: phone-book code
   std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
   ClearNameListIndexes();
@@ -115,10 +120,6 @@ void ClearImageAfterLoad() {
   // default key assignment again: phone-book code
 }
 
-void ClearSortKeys() {
-  for (int e = 0; e < 200; ++e) std::memset(NumberSortKeys + e * kNumberSortKeySize, 0, 8);
-  // keys rebuilt: phone-book code
-}
 
 // Flat forms. Each form lists its areas in copy order; the last area of a form may be cut
 // short so the form keeps its fixed size. Forms 3, 7 and 51 are other forms one after another.

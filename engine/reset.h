@@ -23,8 +23,6 @@ void ClearNameListIndexes();
 // Prepares the image for the replay of a data file of command records.
 void ClearImageAfterLoad();
 
-// Zeroes the first 8 bytes of the first 200 number sort keys.
-void ClearSortKeys();
 
 // Flat forms: fixed sets of areas copied one after another into or out of one buffer.
 uint32_t ImageFormSize(int form);

@@ -10,6 +10,7 @@
 #include "engine/memory_windows.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
+#include "phonebook/number_index.h"
 
 namespace {
 
@@ -256,7 +257,8 @@ TEST(Reset, NameListIndexesAndSortKeys) {
   std::memset(NumberSortKeys, 9, sizeof NumberSortKeys);
   ClearSortKeys();
   EXPECT_EQ(NumberSortKeys[199 * 12 + 7], 0);
-  EXPECT_EQ(NumberSortKeys[199 * 12 + 8], 9);
+  // The cleared keys are rebuilt from their (empty) records; later keys are left alone.
+  EXPECT_EQ(NumberSortKeys[199 * 12 + 8], 0);
   EXPECT_EQ(NumberSortKeys[200 * 12], 9);
 }
 
