@@ -4,6 +4,7 @@
 // group-range and port-range address forms; the two-digit code values; and SHOW appends that
 // never pass the end of the entry line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/command.h"
@@ -54,6 +55,13 @@ constexpr ByteTarget RegionByte(TargetRegion region, int offset) {
 }
 constexpr ByteTarget PointerEntry(int block_first) {
   return {kTargetPointer, static_cast<uint8_t>(block_first), 0};
+}
+
+// The entry of a table indexed by variant whose entry 0 has no target; a variant past the table
+// gives entry 0.
+template <typename T, std::size_t N>
+const T& ByVariant(const T (&table)[N], uint8_t variant) {
+  return table[variant < N ? variant : 0];
 }
 
 // The byte a target names for the row's item; nullptr when there is none (no target, a byte

@@ -90,10 +90,6 @@ constexpr FlagVariant kFlagVariants[kFlagVariantCount] = {
     /* 53 */ F(RegionByte(kRegionExtraSystem, 6)),
 };
 
-const FlagVariant* FlagVariantOf(uint8_t variant) {
-  return variant < kFlagVariantCount ? &kFlagVariants[variant] : &kNoFlag;
-}
-
 // Slot 8: a field of a byte, or the coded whole byte.
 struct ValueVariant {
   ByteTarget target;
@@ -143,10 +139,6 @@ const ValueVariant kValueVariants[kValueVariantCount] = {
     /* 27 */ {RegionByte(kRegionExtraSystem, 7), &kBits210Field, 1, 2, kAfterNothing},
 };
 
-const ValueVariant* ValueVariantOf(uint8_t variant) {
-  return variant < kValueVariantCount ? &kValueVariants[variant] : &kValueVariants[0];
-}
-
 // Slot 9: image area 44, two sets of four pairs.
 constexpr int kPairArea = 44;
 constexpr int kPairCount = 4;
@@ -164,7 +156,7 @@ uint8_t SetSystemFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, 1);
   if (value == kInvalidByte) return kHandlerInvalid;
-  const FlagVariant* v = FlagVariantOf(row.variant);
+  const FlagVariant* v = &ByVariant(kFlagVariants, row.variant);
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   if (v->after == kFlagMarker) {
@@ -172,6 +164,7 @@ uint8_t SetSystemFlag(EntryRecord* r) {
     *byte = kFlagMarkerValue;
     return kHandlerOk;
   }
+  if (row.mask == 0) return kHandlerInvalid;  // a row without a bit
   uint8_t result = StoreMaskBits(row.mask, value, byte);
   if (v->after == kAfterRequest7) KeyContext.result = kRequestResult;
   if (result == kHandlerOk && v->after == kAfterMarkSettings) SettingsChangedFlag() = 255;
@@ -180,8 +173,8 @@ uint8_t SetSystemFlag(EntryRecord* r) {
 
 uint8_t ShowSystemFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
-  const FlagVariant* v = FlagVariantOf(row.variant);
-  if (v->after == kFlagMarker) return kHandlerInvalid;
+  const FlagVariant* v = &ByVariant(kFlagVariants, row.variant);
+  if (v->after == kFlagMarker || row.mask == 0) return kHandlerInvalid;
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   return ShowChar(r, MaskBitsChar(row.mask, byte));
@@ -189,7 +182,7 @@ uint8_t ShowSystemFlag(EntryRecord* r) {
 
 uint8_t SetSystemValue(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
-  const ValueVariant* v = ValueVariantOf(row.variant);
+  const ValueVariant* v = &ByVariant(kValueVariants, row.variant);
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
@@ -207,7 +200,7 @@ uint8_t SetSystemValue(EntryRecord* r) {
 
 uint8_t ShowSystemValue(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
-  const ValueVariant* v = ValueVariantOf(row.variant);
+  const ValueVariant* v = &ByVariant(kValueVariants, row.variant);
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   if (v->field != nullptr) return ShowChar(r, NibbleToHexChar(v->field->get(byte)));

@@ -87,10 +87,6 @@ const ModeVariant kModeVariants[kModeVariantCount] = {
     /* 18 */ M(AreaByte(139, 5), &kBits10Field),
 };
 
-const ModeVariant* ModeVariantOf(uint8_t variant) {
-  return variant < kModeVariantCount ? &kModeVariants[variant] : &kNoMode;
-}
-
 // A change of the phone-book capacity type re-lays the phone books.
 void ApplyCapacityChange(int old_type, int new_type) {
   ResetPhoneBookTables(old_type);
@@ -279,7 +275,7 @@ uint8_t ShowIndexedPortCode(EntryRecord* r) {
 
 uint8_t SetSystemMode(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
-  const ModeVariant* v = ModeVariantOf(row.variant);
+  const ModeVariant* v = &ByVariant(kModeVariants, row.variant);
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
@@ -294,7 +290,7 @@ uint8_t SetSystemMode(EntryRecord* r) {
 
 uint8_t ShowSystemMode(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
-  const ModeVariant* v = ModeVariantOf(row.variant);
+  const ModeVariant* v = &ByVariant(kModeVariants, row.variant);
   uint8_t* byte = ResolveTarget(v->target, row.item);
   if (byte == nullptr) return kHandlerInvalid;
   return ShowChar(r, NibbleToHexChar(v->field->get(byte)));

@@ -160,6 +160,23 @@ uint8_t StoreSlotOverRange(const AddressRange& range, uint8_t* (*slot_of)(int po
   return result;
 }
 
+// The address of slots 157 and 158: a port range and a slot number 1..2.
+bool ParseSlotAddress(const EntryRecord* r, AddressRange* range, uint8_t* k) {
+  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, range)) return false;
+  *k = ParseByteField(r, range->next, 1, 1, 2);
+  return *k != kInvalidByte;
+}
+
+// An entry number in its slot form, or a single "0" that empties the slot.
+bool ParseEntrySlotValue(const EntryRecord* r, int column, int digits, unsigned type2_limit, uint8_t value[2]) {
+  value[0] = value[1] = 0;
+  if (IsSingleZero(r, column)) return true;
+  int entry = ParseEntryNumber(r, column, digits, type2_limit);
+  if (entry < 0) return false;
+  StoreEntryForm(static_cast<unsigned>(entry), value);
+  return true;
+}
+
 // --- Slot 159: image area 41, records of 20 bytes; record a (1..15), field b (1..3).
 constexpr int kNibbleRecordArea = 41;
 constexpr int kNibbleRecordSize = 20;
@@ -337,31 +354,28 @@ uint8_t ShowExtensionFlag(EntryRecord* r) {
 uint8_t SetExtensionNumberSlots(EntryRecord* r) {
   if (IsClearAllForm(r, true)) return ClearAllSlots(NumberSlot);
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range)) return kHandlerInvalid;
-  uint8_t k = ParseByteField(r, range.next, 1, 1, 2);
+  uint8_t k;
+  if (!ParseSlotAddress(r, &range, &k)) return kHandlerInvalid;
   uint8_t kind = ParseByteField(r, range.next + 2, 1, 0, 1);
   int number_column = range.next + 4;
   int digits = NumberDigits(r, number_column);
-  if (k == kInvalidByte || kind == kInvalidByte || digits < 0) return kHandlerInvalid;
+  if (kind == kInvalidByte || digits < 0) return kHandlerInvalid;
   uint8_t value[2] = {0, 0};
   if (kind == 0) {
     uint8_t first = DigitToNibble(LineAt(r, number_column));
     int length = GetBits10(ImageArea(kAreaDialCodeClassTable) + first) + 1;
     if (digits != length) return kHandlerInvalid;
     PackDigits(r, kSlotDigits, number_column, value);
-  } else if (!IsSingleZero(r, number_column)) {
-    int entry = ParseEntryNumber(r, number_column, digits, 1000);
-    if (entry < 0) return kHandlerInvalid;
-    StoreEntryForm(static_cast<unsigned>(entry), value);
+  } else if (!ParseEntrySlotValue(r, number_column, digits, 1000, value)) {
+    return kHandlerInvalid;
   }
   return StoreSlotOverRange(range, NumberSlot, k, value);
 }
 
 uint8_t ShowExtensionNumberSlots(EntryRecord* r) {
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range) || !range.single) return kHandlerInvalid;
-  uint8_t k = ParseByteField(r, range.next, 1, 1, 2);
-  if (k == kInvalidByte || !HasShowRoom(r, 2 + kSlotDigits)) return kHandlerInvalid;
+  uint8_t k;
+  if (!ParseSlotAddress(r, &range, &k) || !range.single || !HasShowRoom(r, 2 + kSlotDigits)) return kHandlerInvalid;
   const uint8_t* slot = NumberSlot(DecodePortCode(range.first), k);
   if (IsEntryForm(slot)) {
     AppendText(r, "1,");
@@ -378,25 +392,19 @@ uint8_t ShowExtensionNumberSlots(EntryRecord* r) {
 uint8_t SetExtensionCodeSlots(EntryRecord* r) {
   if (IsClearAllForm(r, false)) return ClearAllSlots(CodeSlot);
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range)) return kHandlerInvalid;
-  uint8_t k = ParseByteField(r, range.next, 1, 1, 2);
+  uint8_t k;
+  if (!ParseSlotAddress(r, &range, &k)) return kHandlerInvalid;
   int number_column = range.next + 2;
   int digits = NumberDigits(r, number_column);
-  if (k == kInvalidByte || digits < 0) return kHandlerInvalid;
-  uint8_t value[2] = {0, 0};
-  if (!IsSingleZero(r, number_column)) {
-    int entry = ParseEntryNumber(r, number_column, digits, 990);
-    if (entry < 0) return kHandlerInvalid;
-    StoreEntryForm(static_cast<unsigned>(entry), value);
-  }
+  uint8_t value[2];
+  if (digits < 0 || !ParseEntrySlotValue(r, number_column, digits, 990, value)) return kHandlerInvalid;
   return StoreSlotOverRange(range, CodeSlot, k, value);
 }
 
 uint8_t ShowExtensionCodeSlots(EntryRecord* r) {
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range) || !range.single) return kHandlerInvalid;
-  uint8_t k = ParseByteField(r, range.next, 1, 1, 2);
-  if (k == kInvalidByte || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  uint8_t k;
+  if (!ParseSlotAddress(r, &range, &k) || !range.single || !HasShowRoom(r, 3)) return kHandlerInvalid;
   const uint8_t* slot = CodeSlot(DecodePortCode(range.first), k);
   if (IsEntryForm(slot)) AppendEntryForm(r, slot);  // any other slot shows nothing
   return kHandlerOk;

@@ -280,6 +280,7 @@ TEST_F(SystemBits, VariantsAndItemsWithoutTargetRefuse) {
       {kKindOrdinary, 0x01, {0x11}, 0, 0, 60, 0, 0x01},   // slot 0 variant beyond the table
       {kKindOrdinary, 0x01, {0x11}, 0, 0, 1, 32, 0x01},   // item past the system block
       {kKindOrdinary, 0x01, {0x11}, 0, 0, 7, 5, 0x01},    // item past the block of area 63
+      {kKindOrdinary, 0x01, {0x11}, 0, 0, 1, 3, 0},       // no bit
       {kKindOrdinary, 0x01, {0x11}, 0, 8, 11, 0, 0},      // slot 8 variant without a field
       {kKindOrdinary, 0x01, {0x11}, 0, 8, 22, 0, 0},
       {kKindOrdinary, 0x01, {0x11}, 0, 8, 40, 0, 0},
