@@ -68,6 +68,15 @@ const T& ByVariant(const T (&table)[N], uint8_t variant) {
 // outside its area or region, an item outside its block).
 uint8_t* ResolveTarget(const ByteTarget& target, int item);
 
+// The current row's entry of a by-variant table (whose entries have a `target`) and the byte
+// that target names for the row's item, or nullptr.
+template <typename T, std::size_t N>
+uint8_t* CurrentVariantByte(const T (&table)[N], const T** entry) {
+  const CommandRow& row = CurrentRow();
+  *entry = &ByVariant(table, row.variant);
+  return ResolveTarget((*entry)->target, row.item);
+}
+
 // `FieldPointerTable`: 86 entries, each naming one image byte, in six blocks. A generic handler
 // adds the row's item to a block's first entry; the item must stay inside that block.
 constexpr int kFieldPointerCount = 86;

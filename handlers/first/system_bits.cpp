@@ -156,8 +156,8 @@ uint8_t SetSystemFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, 1);
   if (value == kInvalidByte) return kHandlerInvalid;
-  const FlagVariant* v = &ByVariant(kFlagVariants, row.variant);
-  uint8_t* byte = ResolveTarget(v->target, row.item);
+  const FlagVariant* v;
+  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
   if (v->after == kFlagMarker) {
     if (value != 1) return kHandlerInvalid;
@@ -172,18 +172,16 @@ uint8_t SetSystemFlag(EntryRecord* r) {
 }
 
 uint8_t ShowSystemFlag(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const FlagVariant* v = &ByVariant(kFlagVariants, row.variant);
-  if (v->after == kFlagMarker || row.mask == 0) return kHandlerInvalid;
-  uint8_t* byte = ResolveTarget(v->target, row.item);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowChar(r, MaskBitsChar(row.mask, byte));
+  const FlagVariant* v;
+  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
+  const uint8_t mask = CurrentRow().mask;
+  if (byte == nullptr || v->after == kFlagMarker || mask == 0) return kHandlerInvalid;
+  return ShowChar(r, MaskBitsChar(mask, byte));
 }
 
 uint8_t SetSystemValue(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const ValueVariant* v = &ByVariant(kValueVariants, row.variant);
-  uint8_t* byte = ResolveTarget(v->target, row.item);
+  const ValueVariant* v;
+  uint8_t* byte = CurrentVariantByte(kValueVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
@@ -199,9 +197,8 @@ uint8_t SetSystemValue(EntryRecord* r) {
 }
 
 uint8_t ShowSystemValue(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const ValueVariant* v = &ByVariant(kValueVariants, row.variant);
-  uint8_t* byte = ResolveTarget(v->target, row.item);
+  const ValueVariant* v;
+  uint8_t* byte = CurrentVariantByte(kValueVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
   if (v->field != nullptr) return ShowChar(r, NibbleToHexChar(v->field->get(byte)));
   char shown = '0';  // a byte that holds no code shows as 0

@@ -274,9 +274,8 @@ uint8_t ShowIndexedPortCode(EntryRecord* r) {
 // --- Slot 4
 
 uint8_t SetSystemMode(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const ModeVariant* v = &ByVariant(kModeVariants, row.variant);
-  uint8_t* byte = ResolveTarget(v->target, row.item);
+  const ModeVariant* v;
+  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
@@ -289,9 +288,8 @@ uint8_t SetSystemMode(EntryRecord* r) {
 }
 
 uint8_t ShowSystemMode(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const ModeVariant* v = &ByVariant(kModeVariants, row.variant);
-  uint8_t* byte = ResolveTarget(v->target, row.item);
+  const ModeVariant* v;
+  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
   return ShowChar(r, NibbleToHexChar(v->field->get(byte)));
 }
