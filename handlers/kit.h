@@ -129,7 +129,7 @@ struct AddressRange {
 // gives false.
 bool ParseGroupRange(const EntryRecord* r, int column, unsigned lo, unsigned hi, AddressRange* out);
 
-// The port-range form: a three-digit port code at `column` read by `parse` (Part of the port
+// The port-range form: a three-digit port code at `column` read by `parse` (one of the port-code
 // parsers), then an optional last code of three digits, not below the first. "000" is refused.
 using PortParser = uint8_t (*)(const EntryRecord*, int);
 bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressRange* out);
