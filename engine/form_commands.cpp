@@ -336,7 +336,8 @@ int VFormatSetCommand(char* buffer, size_t size, const char* number, va_list val
   const CommandRow& row = RowOf(index);
   int a = AddressFieldCount(row);
   int fields = a + DataFieldCount(row);
-  std::string text = "*" + std::string(number, digits);
+  std::string text(1, '*');
+  text.append(number, digits);
   for (int f = 1; f <= fields; ++f) {
     char letter = f <= a ? address_letter : data_letter;
     const char* s = letter == 's' ? va_arg(values, const char*) : nullptr;
@@ -354,7 +355,8 @@ int VFormatQueryCommand(char* buffer, size_t size, const char* number, va_list v
   uint16_t index = digits ? LookupCommandRowByCode(number) : kNotAvailableRow;
   if (!IsValueLetter(letter) || index == kNotAvailableRow) return -1;
   const CommandRow& row = RowOf(index);
-  std::string text = "*" + std::string(number, digits);
+  std::string text(1, '*');
+  text.append(number, digits);
   for (int f = 1; f <= AddressFieldCount(row); ++f) {
     int min = FieldMinDigits(row, f), max = FieldMaxDigits(row, f);
     if (f > 1 && min == 0 && max == FieldMaxDigits(row, f - 1)) {
