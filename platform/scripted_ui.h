@@ -45,6 +45,16 @@ class DialogScript {
   std::vector<Step> steps_;
 };
 
+// A window of another program (a browser, for instance) that a test stands up so that the code
+// under test finds it by its caption.
+class StandInWindow : public Window {
+ public:
+  explicit StandInWindow(const std::string& caption) {
+    SetCaption(caption);
+    RegisterWindow();
+  }
+};
+
 class ScriptedUi : public UiPort {
  public:
   // Installs itself as the current port (the constructing thread is the user-interface thread);

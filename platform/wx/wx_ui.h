@@ -51,7 +51,7 @@ class WxUi : public UiPort {
   WxDialogWindow* Build(Dialog& dialog);
   wxWindow* ToolkitWindow(WindowHandle handle) const;
 
-  std::map<const Dialog*, WxDialogWindow*> windows_;
+  std::map<Dialog*, WxDialogWindow*> windows_;
   UiPort* previous_ = nullptr;
   bool busy_ = false;
 };

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <string>
@@ -42,6 +43,20 @@ DialogTemplate SampleTemplate() {
   };
   return t;
 }
+
+// Ends a modal dialog that the test failed to end, so that a fault fails instead of hanging.
+class Watchdog {
+ public:
+  explicit Watchdog(Dialog& dlg) : timer_() {
+    timer_.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent&) {
+      if (dlg.IsOpen() && !dlg.HasEnded()) dlg.EndDialog(-1);
+    });
+    timer_.StartOnce(10000);
+  }
+
+ private:
+  wxTimer timer_;
+};
 
 void Settle() {
   for (int i = 0; i < 50; ++i) {
@@ -111,8 +126,12 @@ TEST(WxSmoke, ModalDialogEndsThroughTheModel) {
   WxUi ui;
   DialogTemplate t = SampleTemplate();
   Dialog dlg(t);
-  // Press the default button once the modal loop runs.
-  wxTheApp->CallAfter([&] { dlg.UserPressesKey(VK_RETURN); });
+  Watchdog watchdog(dlg);
+  // With the focus in an edit, Enter presses the default button.
+  wxTheApp->CallAfter([&] {
+    dlg.GotoDlgCtrl(2550);
+    dlg.UserPressesKey(VK_RETURN);
+  });
   dlg.OnCommandId(1133, [&] { dlg.EndDialog(IDOK); });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_FALSE(dlg.IsOpen());
@@ -131,6 +150,7 @@ TEST(WxSmoke, PostedMessagesReachADialogInsideAModalLoop) {
       return Dialog::WindowProc(m, w, l);
     }
   } dlg(t);
+  Watchdog watchdog(dlg);
   std::thread worker;
   wxTheApp->CallAfter([&] {
     WindowHandle h = ui.FindWindow(t.caption);
