@@ -164,10 +164,31 @@ TEST(ScriptedDialog, ModalDialogFromAWorkerRunsOnTheUiThread) {
     dlg.host = "pbx";  // shown in the edit by OnInitDialog's data exchange
     result = dlg.DoModal();
   });
-  while (result == 0) ui.PumpOneMessage();
+  ui.PumpUntil([&] { return result != 0; });
   worker.join();
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+TEST(ScriptedDialog, WorkerBoxesAreAnsweredWhileAModalDialogIsOpen) {
+  ScriptedUi ui;
+  std::atomic<int> answer{0};
+  std::thread worker;
+  DialogTemplate t = SampleTemplate();
+  Dialog menu(t);
+  menu.OnCommandId(2565, [&] {
+    worker = std::thread([&] { answer = Ui().MessageBox(kNoWindow, "重複", "エラー", MB_OK); });
+  });
+  ui.ExpectDialog(375)
+      .Click(2565)
+      .PumpUntil([&] { return answer != 0; })
+      .Click(IDCANCEL);
+  ui.ExpectMessageBox("重複", "エラー", IDOK);
+  EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  worker.join();
+  EXPECT_EQ(answer, IDOK);
+  // Waiting for something that never comes fails instead of hanging.
+  EXPECT_THROW(ui.PumpUntil([] { return false; }, 20), ScriptFailure);
 }
 
 // A progress-style modeless dialog: found by caption even while hidden, it takes posted

@@ -79,7 +79,7 @@ TEST(UiPort, MessageBoxFromWorkerIsShownByThePumpingUiThread) {
     answer = Ui().MessageBox(kNoWindow, "短縮番号000番と001番が重複して登録されています。",
                              "エラー", MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
   });
-  while (answer == 0) ui.PumpOneMessage();
+  ui.PumpUntil([&] { return answer != 0; });
   worker.join();
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(ui.Remaining(), 0u);
