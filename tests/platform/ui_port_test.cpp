@@ -86,6 +86,16 @@ TEST(UiPort, MessageBoxFromWorkerIsShownByThePumpingUiThread) {
   ASSERT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 1u);
 }
 
+TEST(UiPort, UnexpectedBoxFromWorkerFailsOnTheUiThread) {
+  ScriptedUi ui;
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = Ui().MessageBox(kNoWindow, "予期しない", "エラー", MB_OK); });
+  // The failure surfaces where the test runs; the worker goes on with a cancel.
+  EXPECT_THROW(ui.PumpUntil([&] { return answer != 0; }), ScriptFailure);
+  worker.join();
+  EXPECT_EQ(answer, IDCANCEL);
+}
+
 TEST(UiPort, UnexpectedMessageBoxFailsWithItsText) {
   ScriptedUi ui;
   ui.ExpectMessageBox("\nパスワードエラーです。\n", "エラー", IDOK);
