@@ -1,6 +1,8 @@
 #include "platform/wx/wx_ui.h"
 
 #include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
@@ -251,6 +253,20 @@ wxWindow* WxUi::ToolkitWindow(WindowHandle handle) const {
 wxDialog* WxUi::WindowOf(const Dialog& dialog) const {
   auto it = windows_.find(const_cast<Dialog*>(&dialog));
   return it == windows_.end() ? nullptr : it->second;
+}
+
+bool WxUi::SaveScreenshot(const Dialog& dialog, const std::string& png_path) const {
+  wxDialog* w = WindowOf(dialog);
+  if (w == nullptr || !w->IsShown()) return false;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxRect rect = w->GetScreenRect();
+  wxBitmap shot(rect.width, rect.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  return shot.SaveFile(wxString::FromUTF8(png_path.c_str()), wxBITMAP_TYPE_PNG);
 }
 
 WxDialogWindow* WxUi::Build(Dialog& dialog) {

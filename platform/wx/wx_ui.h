@@ -33,6 +33,8 @@ class WxUi : public UiPort {
 
   // The toolkit window of an open dialog (null when it has none), for tests and screenshots.
   wxDialog* WindowOf(const Dialog& dialog) const;
+  // Saves what the screen shows of an open dialog as a PNG file; false when it cannot.
+  bool SaveScreenshot(const Dialog& dialog, const std::string& png_path) const;
   // The font a template names, as the toolkit shows it.
   static wxFont TemplateFont(const DialogTemplate& tmpl);
 

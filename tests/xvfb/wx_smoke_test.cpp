@@ -1,7 +1,6 @@
 // Opens dialogs from templates with the real-window backend on a virtual display, checks their
 // size in pixels for their dialog units, and saves screenshots into the build folder.
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -104,18 +103,11 @@ TEST(WxSmoke, SampleTemplateOpensAtItsDialogUnitSize) {
   EXPECT_TRUE(clicked);
 
   // Screenshot of the window as it stands on the screen.
-  wxRect rect = w->GetScreenRect();
-  wxBitmap shot(rect.width, rect.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
   std::string path = std::string(SD_BINARY_DIR) + "/xvfb_sample_dialog.png";
-  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, path));
   wxImage image(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   ASSERT_TRUE(image.IsOk());
-  EXPECT_EQ(image.GetWidth(), rect.width);
+  EXPECT_EQ(image.GetWidth(), w->GetScreenRect().width);
 
   dlg.DestroyWindow();
   EXPECT_EQ(ui.WindowOf(dlg), nullptr);
