@@ -1,7 +1,5 @@
 #include "engine/card_slots.h"
 
-#include <cstring>
-
 #include "engine/entry.h"
 #include "engine/image.h"
 
@@ -60,11 +58,6 @@ int GroupedPort(int code, int first_code, int first_port, int ports) {
 }  // namespace
 
 uint8_t* SlotCardTable() { return ImageArea(kAreaSlotCardTable); }
-
-void ResetSlotTables() {
-  std::memset(SlotCardTable(), kNoKind, kSlotCount);
-  std::memset(SlotUnitTypeTable, kNoKind, kSlotCount);
-}
 
 int PortToSlot(int port) {
   if (port < 1 || port > kHighestSlotPort) return kNoCardSlot;

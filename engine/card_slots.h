@@ -13,9 +13,6 @@ constexpr int kHighestSlotPort = 133;
 
 uint8_t* SlotCardTable();
 
-// Sets `SlotCardTable` and `SlotUnitTypeTable` to 255 in all 27 bytes, as the reset leaves them.
-void ResetSlotTables();
-
 // Live accessors.
 int PortToSlot(int port);                         // 1..133 -> (port-1)/4, else 27
 uint8_t SlotKindOf(int slot);                     // 255 above 26

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/system_bits.h"
+#include "handlers/first/system_flags.h"
+#include "handlers/first/three_bit_fields.h"
 
 namespace {
 
@@ -13,19 +16,19 @@ struct HandlerSlot {
 };
 
 constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
-    /*   0 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   1 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   2 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   3 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   4 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   5 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   6 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   7 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   8 */ {RejectNotAvailable, RejectNotAvailable},
-    /*   9 */ {RejectNotAvailable, RejectNotAvailable},
+    /*   0 */ {SetSystemFlag, ShowSystemFlag},
+    /*   1 */ {SetRangeFlagPair, ShowRangeFlagPair},
+    /*   2 */ {SetOptionByte, ShowOptionByte},
+    /*   3 */ {SetIndexedPortCode, ShowIndexedPortCode},
+    /*   4 */ {SetSystemMode, ShowSystemMode},
+    /*   5 */ {SetHourlyPattern, ShowHourlyPattern},
+    /*   6 */ {SetIndexedNumber, ShowIndexedNumber},
+    /*   7 */ {SetPortList, ShowPortList},
+    /*   8 */ {SetSystemValue, ShowSystemValue},
+    /*   9 */ {SetValuePairTable, ShowValuePairTable},
     /*  10 */ {RejectNotAvailable, RejectNotAvailable},
     /*  11 */ {RejectNotAvailable, RejectNotAvailable},
-    /*  12 */ {RejectNotAvailable, RejectNotAvailable},
+    /*  12 */ {SetFlagPair, ShowFlagPair},
     /*  13 */ {RejectNotAvailable, RejectNotAvailable},
     /*  14 */ {RejectNotAvailable, RejectNotAvailable},
     /*  15 */ {RejectNotAvailable, RejectNotAvailable},
@@ -163,16 +166,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     /* 147 */ {RejectNotAvailable, RejectNotAvailable},
     /* 148 */ {RejectNotAvailable, RejectNotAvailable},
     /* 149 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 150 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 151 */ {RejectNotAvailable, RejectNotAvailable},
+    /* 150 */ {SetPointedChangeValue, ShowPointedChangeValue},
+    /* 151 */ {SetChangeByte, ShowChangeByte},
     /* 152 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 153 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 154 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 155 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 156 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 157 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 158 */ {RejectNotAvailable, RejectNotAvailable},
-    /* 159 */ {RejectNotAvailable, RejectNotAvailable},
+    /* 153 */ {SetThreeBitField, ShowThreeBitField},
+    /* 154 */ {SetRecordEightField, ShowRecordEightField},
+    /* 155 */ {SetGroupThreeBitPair, ShowGroupThreeBitPair},
+    /* 156 */ {SetExtensionFlag, ShowExtensionFlag},
+    /* 157 */ {SetExtensionNumberSlots, ShowExtensionNumberSlots},
+    /* 158 */ {SetExtensionCodeSlots, ShowExtensionCodeSlots},
+    /* 159 */ {SetRecordNibble, ShowRecordNibble},
     /* 160 */ {RejectNotAvailable, RejectNotAvailable},
     /* 161 */ {RejectNotAvailable, RejectNotAvailable},
     /* 162 */ {RejectNotAvailable, RejectNotAvailable},

@@ -3,6 +3,7 @@
 #include "engine/change_marks.h"
 #include "engine/image.h"
 #include "engine/regions.h"
+#include "phonebook/reading_index.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ uint8_t* DialCodes700() { return ImageArea(kAreaDialCodes700); }
 uint8_t* Code601(int index) { return DialCodes601() + 2 * index; }
 uint8_t* TerminalCode(int index) { return ImageArea(kAreaTerminalNumberTable) + kTerminalNumberEntrySize * index; }
 uint8_t* DestinationCode(int index) { return DestinationRecords + kDestinationRecordSize * index; }
-
-// The phone book keeps terminals in directory-number order; a cleared number moves the terminal.
-// The ring lives with the phone-book code, which is linked in beside this one.
-void RelinkTerminalNumberOrder(int terminal) {
-  (void)terminal;  // joined to the phone book's RelinkNumberOrderEntry when both land together
-}
 
 bool FirstDigitIs(const uint8_t* code, uint8_t first) { return (code[0] & kHighNibble) == (first & kHighNibble); }
 
@@ -52,7 +47,7 @@ void ClearTerminalEntry(int i) {
   TerminalCode(i)[0] = TerminalCode(i)[1] = 0;
   DestinationCode(i)[0] = DestinationCode(i)[1] = 0;
   MarkPageChanged(i + 1);
-  RelinkTerminalNumberOrder(i + 1);
+  RelinkNumberOrderEntry(i + 1);
 }
 
 void ClearDestination(int j) {

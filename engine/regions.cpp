@@ -35,6 +35,7 @@ uint8_t DialDigitRecords[kDialDigitRecordCount * kDialDigitRecordSize];
 uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
+uint8_t NibbleOptionByte;
 
 namespace {
 
@@ -77,6 +78,7 @@ const Region kRegions[] = {
     {DefaultNumberField, sizeof DefaultNumberField},
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
+    {&NibbleOptionByte, sizeof NibbleOptionByte},
 };
 
 }  // namespace

@@ -202,6 +202,9 @@ extern uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 constexpr int kSystemTextSize = 6;
 extern uint8_t SystemText[kSystemTextSize];
 
+// One byte whose two nibbles hold two display options.
+extern uint8_t NibbleOptionByte;
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();

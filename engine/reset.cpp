@@ -6,8 +6,11 @@
 #include "engine/change_marks.h"
 #include "engine/entry.h"
 #include "engine/image.h"
+#include "engine/line_regions.h"
 #include "engine/memory_windows.h"
 #include "engine/regions.h"
+#include "phonebook/buttons.h"
+#include "phonebook/data_files.h"
 #include "phonebook/number_index.h"
 #include "phonebook/records.h"
 
@@ -32,6 +35,7 @@ void ResetImage() {
   std::memset(EntryRecords, 0, sizeof EntryRecords);
   for (EntryRecord& r : EntryRecords) r.terminal[0] = kNoTerminalHere;
   ClearRegions();
+  ClearLineStatusBytes();
   std::memset(MemoryScratch, 0, sizeof MemoryScratch);
   std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
   ClearImageAreas(0);
@@ -40,9 +44,9 @@ void ResetImage() {
   ApplyFactoryDefaults();
   NormaliseAfterDefaults();
   ImageArea(kAreaFlagByte)[0] = 1;
-  // default key assignment: phone-book code
+  SetDefaultButtons();
   if (ImageArea(kAreaModelKeyRequest)[0] != 0) {
-    // the model's default key assignment: phone-book code
+    ApplyTypeDefaultButtons();
     ImageArea(kAreaModelKeyRequest)[0] = 0;
   }
   ImageArea(kAreaCapacityType)[0] = 1;
@@ -51,12 +55,14 @@ void ResetImage() {
   std::memcpy(ImageArea(kAreaDataClearMarker), kClearMarker, sizeof kClearMarker);
   std::memcpy(ImageArea(kAreaPhoneDataClearMarker), kClearMarker, sizeof kClearMarker);
   uint8_t& requests = SystemByteBlock()[kTemplateRequestByte];
-  if (requests & (kTemplateKeys | kTemplateExtraKeys)) {
+  const uint8_t asked = requests & (kTemplateKeys | kTemplateExtraKeys);
+  if (asked) {
     requests &= static_cast<uint8_t>(~(kTemplateKeys | kTemplateExtraKeys));
-    // template telephone's keys and extra keys copied: phone-book code
+    if (asked & kTemplateKeys) CopyTemplatePhoneButtons();
+    if (asked & kTemplateExtraKeys) CopyTemplatePhoneExtraButtons();
   }
   RebuildNumberKeys();
-  // header texts blanked: phone-book code
+  BlankHeaderTexts();
   std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
   ClearNameListIndexes();
   std::memset(ImageArea(kAreaSlotCardTable), 255, ImageAreaSize[kAreaSlotCardTable]);
@@ -77,7 +83,6 @@ namespace {
 void ZeroArea(int area) { std::memset(ImageArea(area), 0, ImageAreaSize[area]); }
 void ZeroBytes(int area, int first, int last) { std::memset(ImageArea(area) + first, 0, last - first + 1); }
 
-constexpr int kButtonRowSize = 256;
 constexpr int kTerminalNumberEntrySize = 8;
 
 }  // namespace
@@ -115,7 +120,7 @@ void ClearImageAfterLoad() {
     if (g >= 10) entry[1] = static_cast<uint8_t>(g - 3);
     entry[0] = g <= 5 ? 0 : 1;
   }
-  // default key assignment again: phone-book code
+  SetDefaultButtons();
 }
 
 

@@ -6,11 +6,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/command_text.h"
+#include "engine/image.h"
+#include "engine/reset.h"
 #include "phonebook/listing_rows.h"
+#include "phonebook/listings.h"
 #include "phonebook/records.h"
 #include "platform/system.h"
 
@@ -62,18 +67,33 @@ constexpr int kListingBytes = kListingRowCount * kListingRowBytes;
 constexpr int kFirstSpeedDial = 980;  // the personal books' first speed-dial number
 
 void BlankListingRows() { std::memset(ListingRows, ' ', sizeof ListingRows); }
+void BlankRowsFrom(int row) {
+  std::memset(ListingRows[row], ' ', static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+}
 
 // ---- Writing ------------------------------------------------------------------------------
 
-void PutThreeDigits(std::string& out, int value) {
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%03d", value % 1000);
-  out.append(digits, 3);
-}
+// One field of a CSV line: a row's text of up to `width` bytes, ending at a NUL, after a
+// fixed prefix.
+struct CsvColumn {
+  int column;
+  int width;
+  const char* prefix;
+};
 
-// A row's text field: up to `width` bytes, ending at a NUL.
-void PutRowText(std::string& out, const char* column, int width) {
-  out.append(column, strnlen(column, width));
+// The column line, then one line of five fields from each row up to the first blank row.
+void WriteRowsCsv(std::string& out, const char* column_line, const CsvColumn (&columns)[5]) {
+  out += column_line;
+  out += kLineEnd;
+  for (const char* row : ListingRows) {
+    if (row[kRowEntryColumn] == ' ') break;
+    for (const CsvColumn& c : columns) {
+      if (&c != columns) out += ',';
+      out += c.prefix;
+      out.append(row + c.column, strnlen(row + c.column, c.width));
+    }
+    out += kLineEnd;
+  }
 }
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -295,41 +315,26 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
 }
 
 void WriteCommonBookCsv(std::string& out) {
-  out += ColumnOrderFlag == 1 ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst;
-  out += kLineEnd;
-  int first_name = ColumnOrderFlag == 1 ? kRowKanjiColumn : kRowKanaColumn;
-  int second_name = ColumnOrderFlag == 1 ? kRowKanaColumn : kRowKanjiColumn;
-  for (const char* row : ListingRows) {
-    if (row[kRowEntryColumn] == ' ') break;
-    out.append(row + kRowEntryColumn, 3);
-    out += ',';
-    PutRowText(out, row + kRowNumberColumn, kNumberChars);
-    out += ',';
-    PutRowText(out, row + first_name, kNameChars);
-    out += ',';
-    PutRowText(out, row + second_name, kNameChars);
-    out += ",0";
-    out += row[kRowGroupColumn];
-    out += kLineEnd;
-  }
+  bool kanji_first = ColumnOrderFlag == 1;
+  const CsvColumn columns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kanji_first ? kRowKanjiColumn : kRowKanaColumn, kNameChars, ""},
+      {kanji_first ? kRowKanaColumn : kRowKanjiColumn, kNameChars, ""},
+      {kRowGroupColumn, 1, "0"},
+  };
+  WriteRowsCsv(out, kanji_first ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst, columns);
 }
 
 void WriteMyBookCsv(std::string& out) {
-  out += kMyBookColumns;
-  out += kLineEnd;
-  for (const char* row : ListingRows) {
-    if (row[kRowEntryColumn] == ' ') break;
-    out.append(row + kRowEntryColumn, 3);
-    out += ',';
-    out.append(row + kRowSpeedDialColumn, 3);
-    out += ',';
-    PutRowText(out, row + kRowNumberColumn, kNumberChars);
-    out += ',';
-    PutRowText(out, row + kRowKanjiColumn, kNameChars);
-    out += ',';
-    PutRowText(out, row + kRowKanaColumn, kNameChars);
-    out += kLineEnd;
-  }
+  static const CsvColumn kColumns[] = {
+      {kRowEntryColumn, 3, ""},
+      {kRowSpeedDialColumn, 3, ""},
+      {kRowNumberColumn, kNumberChars, ""},
+      {kRowKanjiColumn, kNameChars, ""},
+      {kRowKanaColumn, kNameChars, ""},
+  };
+  WriteRowsCsv(out, kMyBookColumns, kColumns);
 }
 
 void ParseCommonBookCsv(const char* data, size_t size) {
@@ -343,7 +348,8 @@ void ParseCommonBookCsv(const char* data, size_t size) {
   const int limit = static_cast<int>(EntryLimit);
   int k = 0;  // the entry the next line is expected to hold
   while (k < limit && NextLine(c, line, kCommonLineLimit)) {
-    if (line[0] == '\0') continue;  // an empty line holds no entry
+    // A line without an entry number (an empty one too) holds no entry: it would read as 0.
+    if (line[0] < '0' || line[0] > '9') continue;
     CsvFields f = SplitFields(line);
     int e = ParseDecimalPrefix(line);
     if (e >= limit) {
@@ -386,32 +392,223 @@ void ParseMyBookCsv(const char* data, size_t size) {
   }
 }
 
+// ---- Listing-row files ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRawRowCount = 300;   // rows of an image-slice file
+constexpr int kRowEndColumn = 190;  // CR LF of a listing-row record
+constexpr int kFirstRowMarkColumn = 189;
+constexpr char kFirstRowMark = 'e';
+constexpr char kCommandRecordMark = '*';
+constexpr char kOneTouchRecordMark = 'i';
+constexpr int kReplayTerminal = 1;
+constexpr char kProgramDataFolder[] = "RM_DAT/dat/";
+
+// Appends `count` rows as records, each ending in CR LF.
+void AppendRecords(std::string& out, const char (*rows)[kListingRowBytes], int count) {
+  for (int i = 0; i < count; ++i) {
+    out.append(rows[i], kRowEndColumn);
+    out += kLineEnd;
+  }
+}
+
+int CategoryRowCount(char category) { return KeyListLength(CategoryKeyList(category)); }
+
+void AppendCategoryListing(std::string& out, char category) {
+  BuildCategoryListing(category);
+  AppendRecords(out, ListingRows, CategoryRowCount(category));
+}
+
+// The rows of `size` bytes of body, a last partial row included.
+int BodyRows(size_t size) { return static_cast<int>((size + kListingRowBytes - 1) / kListingRowBytes); }
+
+// Writers and readers of each kind; the kind is passed on for the kinds that share one.
+void WriteCommonBook(int, std::string& out) {
+  // A layout the rows cannot be built for gives a body without lines, never stale rows.
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  WriteCommonBookCsv(out);
+}
+void ReadCommonBook(int, size_t size) { ParseCommonBookCsv(&ListingRows[0][0], size); }
+
+void WriteMyBooks(int, std::string& out) {
+  if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
+  WriteMyBookCsv(out);
+}
+void ReadMyBooks(int, size_t size) { ParseMyBookCsv(&ListingRows[0][0], size); }
+
+void WriteAllCategories(int, std::string& out) {
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) AppendCategoryListing(out, c);
+}
+
+// The image is cleared once, before the first replayed command record.
+void PrepareImageForCommandRecords() { ClearImageAfterLoad(); }
+
+// Command records are replayed on terminal 1 over an image cleared for them.
+void ReadCommandRecords(int, size_t size) {
+  bool cleared = false;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount; ++r) {
+    const char* row = ListingRows[r];
+    if (row[0] != kCommandRecordMark) continue;
+    if (!cleared) PrepareImageForCommandRecords();
+    cleared = true;
+    char command[kRowKeysWidth + 1] = {};
+    for (int i = 0; i < kRowKeysWidth && row[i] != ' ' && row[i] != '\0'; ++i) command[i] = row[i];
+    RunCommandOnTerminal(kReplayTerminal, command);
+  }
+}
+
+void WriteEverything(int kind, std::string& out) {
+  WriteAllCategories(kind, out);
+  if (!BuildCommonBookRows(0)) BlankListingRows();
+  int rows = 0;
+  while (rows < kListingRowCount && ListingRows[rows][kRowEntryColumn] != ' ') ++rows;
+  AppendRecords(out, ListingRows, rows);
+}
+
+// The category listings come first, then the common-book rows.
+void ReadEverything(int, size_t) {
+  int row = 0;
+  for (char c = kFirstCategory; c <= kLastCategory; ++c) {
+    ReplayCategoryListingFrom(c, row);
+    row += CategoryRowCount(c);
+  }
+  if (row > 0 && row < kListingRowCount) {
+    std::memmove(ListingRows[0], ListingRows[row], static_cast<size_t>(kListingRowCount - row) * kListingRowBytes);
+    BlankRowsFrom(kListingRowCount - row);
+  }
+  ReadCommonBookRows(0);
+}
+
+// Image slices: as many whole areas as the rows hold, one after another.
+int SliceOfKind(int kind) { return kind - kDataFileFirstSliceKind; }
+
+// Copies the slice's areas that fit whole into the first `limit` bytes of the rows, out of the
+// image or into it.
+void CopySliceAreas(int kind, size_t limit, bool into_image) {
+  int slice = SliceOfKind(kind);
+  uint8_t* rows = reinterpret_cast<uint8_t*>(&ListingRows[0][0]);
+  size_t at = 0;
+  for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1] && at + ImageAreaSize[a] <= limit; ++a) {
+    uint32_t size = 0;
+    int index = a - kSliceStart[slice];
+    if (into_image)
+      CopyAreasIn(slice, index, rows + at, &size);
+    else
+      CopyAreasOut(slice, index, rows + at, &size);
+    at += size;
+  }
+}
+
+void WriteSlice(int kind, std::string& out) {
+  BlankListingRows();
+  CopySliceAreas(kind, kRawRowCount * kListingRowBytes, false);
+  out.append(&ListingRows[0][0], kRawRowCount * kListingRowBytes);
+}
+
+void ReadSlice(int kind, size_t size) { CopySliceAreas(kind, size, true); }
+
+char CategoryOfKind(int kind) { return static_cast<char>(kFirstCategory + kind - kDataFileFirstCategoryKind); }
+
+void WriteOneCategory(int kind, std::string& out) { AppendCategoryListing(out, CategoryOfKind(kind)); }
+void ReadOneCategory(int kind, size_t) { ReplayCategoryListing(CategoryOfKind(kind)); }
+
+// These listings have no key lists here: one blank row, marked as the first.
+void WriteMarkedListing(int, std::string& out) {
+  BlankListingRows();
+  ListingRows[0][kFirstRowMarkColumn] = kFirstRowMark;
+  AppendRecords(out, ListingRows, 1);
+}
+
+void WriteOneTouch(int, std::string& out) {
+  BuildOneTouchListing(kOneTouchCategory);
+  AppendRecords(out, OneTouchRows, KeyListLength(OneTouchKeyList));
+}
+
+void ReadOneTouch(int, size_t size) {
+  std::memset(OneTouchRows, ' ', sizeof OneTouchRows);
+  int n = 0;
+  for (int r = 0; r < BodyRows(size) && r < kListingRowCount && n < kOneTouchRowCount; ++r)
+    if (ListingRows[r][0] == kOneTouchRecordMark) std::memcpy(OneTouchRows[n++], ListingRows[r], kListingRowBytes);
+  ReplayOneTouchListing(kOneTouchCategory);
+}
+
+// `FixedDataFileNameTable` with the body of every kind. A kind without names is saved as and
+// loaded from the flows' folder and file name; the others lie in the program-data folder, their
+// name formatted with (kind - first + base).
+struct DataFileKind {
+  int first, last;
+  const char* save_name;
+  const char* load_name;
+  int name_base;
+  void (*write)(int kind, std::string& out);
+  void (*read)(int kind, size_t size);  // nullptr: nothing is read
+};
+const DataFileKind kDataFileKinds[] = {
+    {0, 0, nullptr, nullptr, 0, WriteAllCategories, ReadCommandRecords},
+    {1, 1, nullptr, nullptr, 0, WriteCommonBook, ReadCommonBook},
+    {2, 2, nullptr, nullptr, 0, WriteMyBooks, ReadMyBooks},
+    {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything},
+    {10, 10, "RM_FX_02.DAT", "RM_FX_01.DAT", 0, WriteSlice, ReadSlice},
+    {11, 11, "RM_VL_02.DAT", "RM_VL_01.DAT", 0, WriteSlice, ReadSlice},
+    {12, 12, "RM_PD_02.DAT", "RM_PD_01.DAT", 0, WriteSlice, ReadSlice},
+    {48, 57, "RM_CMD%02d.DAT", "RM_CMD%02d.DAT", 0, WriteOneCategory, ReadOneCategory},
+    {64, 69, "RM_9%d_00.DAT", "RM_9%d_00.DAT", 1, WriteMarkedListing, nullptr},
+    {97, 124, "RM_30_%02d.DAT", "RM_30_%02d.DAT", 30, WriteMarkedListing, nullptr},
+    {146, 146, nullptr, nullptr, 0, WriteOneTouch, ReadOneTouch},
+};
+
+const DataFileKind* FindKind(int kind) {
+  for (const DataFileKind& k : kDataFileKinds)
+    if (kind >= k.first && kind <= k.last) return &k;
+  return nullptr;
+}
+
+// The path of a kind's file; empty when the program-data folder is unknown.
+std::string KindPath(const DataFileKind& k, int kind, bool load) {
+  const char* pattern = load ? k.load_name : k.save_name;
+  if (!pattern) return CurrentPath();
+  std::string folder = ProgramDataFolder();
+  if (folder.empty()) return folder;
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, kind - k.first + k.name_base);
+  return folder + name;
+}
+
+}  // namespace
+
+std::string ProgramDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    base = std::string(home) + "/.local/share";
+  }
+  return platform::WithTrailingSlash(base) + kProgramDataFolder;
+}
+
 int SaveDataFile(int kind) {
+  const DataFileKind* k = FindKind(kind);
+  if (!k) return kDataFileDone;
+  std::string path = KindPath(*k, kind, false);
+  if (path.empty()) return kDataFileFailed;
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
-  // A layout the rows cannot be built for gives a body without lines, never stale rows.
-  if (kind == kDataFileCommonBook) {
-    if (!BuildCommonBookRows(0)) BlankListingRows();
-    WriteCommonBookCsv(out);
-  } else if (kind == kDataFilePersonalBooks) {
-    if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
-    WriteMyBookCsv(out);
-  } else {
-    return kDataFileDone;
-  }
-  return ReplaceFileContents(CurrentPath(), out) ? kDataFileDone : kDataFileFailed;
+  k->write(kind, out);
+  return ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
 }
 
 int LoadDataFile(int kind) {
-  if (kind != kDataFileCommonBook && kind != kDataFilePersonalBooks) return kDataFileDone;
+  const DataFileKind* k = FindKind(kind);
+  if (!k || !k->read) return kDataFileDone;
+  std::string path = KindPath(*k, kind, true);
   LoadedFile file;
-  if (!ReadDataFile(CurrentPath(), file)) return kDataFileFailed;
+  if (path.empty() || !ReadDataFile(path, file)) return kDataFileFailed;
   TakeHeaderTexts(file);
-  const char* body = &ListingRows[0][0];
-  if (kind == kDataFileCommonBook)
-    ParseCommonBookCsv(body, static_cast<size_t>(file.body_bytes));
-  else
-    ParseMyBookCsv(body, static_cast<size_t>(file.body_bytes));
+  k->read(kind, static_cast<size_t>(file.body_bytes));
   return kDataFileDone;
 }
 

@@ -13,6 +13,13 @@ constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also:
 // Kinds the flows request.
 constexpr int kDataFileCommonBook = 1;
 constexpr int kDataFilePersonalBooks = 2;
+// Listing-row kinds no flow requests: 0 (command records), 3 (everything), 10-12 (image slices
+// 0-2), 48-57 (one category each), 64-69 and 97-124 (written only), 146 (one-touch rows).
+constexpr int kDataFileCommandRecords = 0;
+constexpr int kDataFileEverything = 3;
+constexpr int kDataFileFirstSliceKind = 10;
+constexpr int kDataFileFirstCategoryKind = 48;
+constexpr int kDataFileOneTouch = 146;
 
 // `DataFileHeaderLine`: the time, the six header texts, commas at fixed columns, CR LF.
 constexpr int kHeaderLineBytes = 192;
@@ -64,6 +71,9 @@ void ParseMyBookCsv(const char* data, size_t size);
 
 // The path of the next save or load: the folder text followed by the file name.
 std::string DataFilePath(const char* folder, const char* name);
+// The folder of the listing-row files with fixed names: "RM_DAT/dat/" under $XDG_DATA_HOME
+// (default ~/.local/share); empty when neither that nor $HOME is set.
+std::string ProgramDataFolder();
 // Writes `bytes` to a new file beside `path` and renames it over `path`: true when every write,
 // the close and the rename succeeded; on failure the old file is untouched. A missing folder is
 // created first.

@@ -71,7 +71,10 @@ Dialog::~Dialog() {
 
 int Dialog::DoModal() {
   modeless_ = false;
-  return Ui().RunModal(*this);
+  int result = IDCANCEL;
+  UiPort& ui = Ui();
+  ui.CallOnUiThread([&] { result = ui.RunModal(*this); });
+  return result;
 }
 
 void Dialog::EndDialog(int result) {
@@ -83,14 +86,18 @@ void Dialog::EndDialog(int result) {
 bool Dialog::CreateModeless() {
   if (open_) return false;
   modeless_ = true;
-  return Ui().CreateModeless(*this);
+  bool created = false;
+  UiPort& ui = Ui();
+  ui.CallOnUiThread([&] { created = ui.CreateModeless(*this); });
+  return created;
 }
 
 void Dialog::DestroyWindow() {
   if (!open_) return;
   // A port that went first has already forgotten the window.
   if (modeless_ && backend_ != nullptr && GetSafeHwnd() != kNoWindow) {
-    backend_->DestroyModeless(*this);
+    UiPort* backend = backend_;
+    backend->CallOnUiThread([&] { backend->DestroyModeless(*this); });
   }
   if (open_) DetachWindow();
 }

@@ -82,7 +82,8 @@ class Dialog : public Window {
   WindowHandle Parent() const { return parent_; }
 
   // ---- Modal and modeless life ----
-  // Runs the dialog modally through the current port; returns the EndDialog result.
+  // Runs the dialog modally through the current port; returns the EndDialog result. From a
+  // worker thread the dialog is run by the user-interface thread and the worker waits.
   virtual int DoModal();
   void EndDialog(int result);
   bool HasEnded() const { return ended_; }

@@ -1,8 +1,11 @@
 #include "platform/scripted_ui.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 #include "platform/dialog.h"
 #include "platform/text.h"
@@ -11,6 +14,13 @@ namespace platform {
 namespace {
 
 std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
+
+// Real elapsed time, whatever clock the test has injected.
+long long MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 const char* KindName(ScriptedUi::Kind k) {
   switch (k) {
@@ -105,28 +115,43 @@ DialogScript& ScriptedUi::ExpectDialog(int template_id) {
 }
 
 DialogScript& DialogScript::Type(int id, const std::string& text) {
-  steps_.push_back(Step{Step::What::Type, id, text, nullptr});
+  steps_.push_back(Step{Step::What::Type, id, text, nullptr, nullptr});
   return *this;
 }
 
 DialogScript& DialogScript::Click(int id) {
-  steps_.push_back(Step{Step::What::Click, id, "", nullptr});
+  steps_.push_back(Step{Step::What::Click, id, "", nullptr, nullptr});
   return *this;
 }
 
 DialogScript& DialogScript::Key(unsigned virtual_key) {
-  steps_.push_back(Step{Step::What::Key, static_cast<int>(virtual_key), "", nullptr});
+  steps_.push_back(Step{Step::What::Key, static_cast<int>(virtual_key), "", nullptr, nullptr});
   return *this;
 }
 
 DialogScript& DialogScript::Close() {
-  steps_.push_back(Step{Step::What::Close, 0, "", nullptr});
+  steps_.push_back(Step{Step::What::Close, 0, "", nullptr, nullptr});
   return *this;
 }
 
 DialogScript& DialogScript::Inspect(std::function<void(Dialog&)> look) {
-  steps_.push_back(Step{Step::What::Inspect, 0, "", std::move(look)});
+  steps_.push_back(Step{Step::What::Inspect, 0, "", std::move(look), nullptr});
   return *this;
+}
+
+DialogScript& DialogScript::PumpUntil(std::function<bool()> done, int timeout_ms) {
+  steps_.push_back(Step{Step::What::PumpUntil, timeout_ms, "", nullptr, std::move(done)});
+  return *this;
+}
+
+void ScriptedUi::PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+  long long start = MonotonicMs();
+  while (!done()) {
+    if (!PumpOneMessage()) std::this_thread::yield();
+    if (MonotonicMs() - start > timeout_ms) {
+      Fail("still waiting after " + std::to_string(timeout_ms) + " ms of pumping");
+    }
+  }
 }
 
 std::size_t ScriptedUi::Remaining() const {
@@ -263,6 +288,14 @@ int ScriptedUi::RunModal(Dialog& dialog) {
         break;
       case DialogScript::Step::What::Inspect:
         step.look(dialog);
+        break;
+      case DialogScript::Step::What::PumpUntil:
+        try {
+          PumpUntil(step.done, step.id);
+        } catch (...) {
+          dialog.DetachWindow();
+          throw;
+        }
         break;
     }
     if (!done) {

@@ -32,17 +32,31 @@ class DialogScript {
   DialogScript& Close();                                // the close box
   // Looks at (or asserts on) the open dialog at this point.
   DialogScript& Inspect(std::function<void(Dialog&)> look);
+  // Pumps messages (workers' boxes and dialogs among them) until `done` holds; fails after
+  // `timeout_ms` of real time.
+  DialogScript& PumpUntil(std::function<bool()> done, int timeout_ms = 10000);
 
   struct Step {
-    enum class What { Type, Click, Key, Close, Inspect } what = What::Click;
-    int id = 0;
+    enum class What { Type, Click, Key, Close, Inspect, PumpUntil } what = What::Click;
+    int id = 0;  // control id, key, or the time-out of PumpUntil
     std::string text;
     std::function<void(Dialog&)> look;
+    std::function<bool()> done;
   };
   const std::vector<Step>& Steps() const { return steps_; }
 
  private:
   std::vector<Step> steps_;
+};
+
+// A window of another program (a browser, for instance) that a test stands up so that the code
+// under test finds it by its caption.
+class StandInWindow : public Window {
+ public:
+  explicit StandInWindow(const std::string& caption) {
+    SetCaption(caption);
+    RegisterWindow();
+  }
 };
 
 class ScriptedUi : public UiPort {
@@ -65,6 +79,9 @@ class ScriptedUi : public UiPort {
   // A modal dialog with this caption (or template number) is run by the returned script.
   DialogScript& ExpectDialog(const std::string& caption);
   DialogScript& ExpectDialog(int template_id);
+  // Pumps messages until `done` holds; fails (throws ScriptFailure) after `timeout_ms` of real
+  // time. For tests whose workers hand boxes and dialogs to this thread.
+  void PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000);
   // Expectations not yet met.
   std::size_t Remaining() const;
   // Fails (throws ScriptFailure) when expectations remain.

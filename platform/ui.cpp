@@ -42,7 +42,12 @@ Window::~Window() { UnregisterWindow(); }
 LResult Window::WindowProc(unsigned, WParam, LParam) { return 0; }
 
 void Window::SetCaption(const std::string& caption) {
-  caption_ = caption;
+  // Workers look windows up by caption, so a registered window changes it under the port's lock.
+  if (port_ != nullptr) {
+    port_->Rename(this, caption);
+  } else {
+    caption_ = caption;
+  }
   OnWindowStateChanged();
 }
 
@@ -94,6 +99,11 @@ WindowHandle UiPort::Register(Window* window) {
 void UiPort::Unregister(Window* window) {
   std::lock_guard<std::mutex> lock(mutex_);
   windows_.erase(window->handle_);
+}
+
+void UiPort::Rename(Window* window, const std::string& caption) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  window->caption_ = caption;
 }
 
 Window* UiPort::FromHandle(WindowHandle handle) const {

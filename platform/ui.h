@@ -228,6 +228,7 @@ class UiPort {
   };
   WindowHandle Register(Window* window);
   void Unregister(Window* window);
+  void Rename(Window* window, const std::string& caption);
 
   std::thread::id ui_thread_;
   mutable std::mutex mutex_;

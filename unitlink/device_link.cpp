@@ -41,6 +41,11 @@ constexpr char kFileReadFailed[] = "受信ファイルの読み込みに失敗�
 constexpr char kWrongModel[] = "主装置種別エラー発生";
 constexpr char kWrongPassword[] = "パスワードエラーです。";
 
+// Firmware versions of the unit that choose the forms of the exchange files.
+constexpr char kSeparatorFirmware[] = "1.00";
+constexpr char kDataSetFirmware[] = "5.01";
+constexpr int kLastOneTouchMajor = 3;
+
 // The models this tool can exchange phone books with (exact, case-sensitive).
 const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
 
@@ -178,19 +183,18 @@ void CDeviceLink::SetFileList(std::vector<std::string> names) {
 // ---- Entry points -------------------------------------------------------------------------------
 
 int CDeviceLink::ReadPhoneBooks(int slow) {
-  SetFileList({kSysTanName, kTelTanName});
-  slow_ = slow;
-  int result = RunExchange(kDownload);
-  client_.reset();
-  listener_.reset();
-  return result;
+  return ExchangeList({kSysTanName, kTelTanName}, slow, kDownload);
 }
 
 int CDeviceLink::WritePhoneBooks(int slow) {
   // tel-tan.txt twice: the unit fetches the personal books in two turns.
-  SetFileList({kSysTanName, kTelTanName, kTelTanName});
+  return ExchangeList({kSysTanName, kTelTanName, kTelTanName}, slow, kUpload);
+}
+
+int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int direction) {
+  SetFileList(std::move(names));
   slow_ = slow;
-  int result = RunExchange(kUpload);
+  int result = RunExchange(direction);
   client_.reset();
   listener_.reset();
   return result;
@@ -221,26 +225,19 @@ int CDeviceLink::RunExchange(int direction) {
     CloseClientAndListener();
     return -1;
   }
-  NewHeader();
-  if (!GetConnectionInfo()) {
+  // Until the checks pass, a failure closes both sockets and drops the header.
+  auto refuse = [this](const char* message) {
+    if (message) ShowError(message);
     CloseClientAndListener();
     header_.reset();
     return -1;
-  }
+  };
+  NewHeader();
+  if (!GetConnectionInfo()) return refuse(nullptr);
   bool model_ok = false;
   for (const char* model : kAcceptedModels) model_ok = model_ok || deviceType_ == model;
-  if (!model_ok) {
-    ShowError(kWrongModel);
-    CloseClientAndListener();
-    header_.reset();
-    return -1;
-  }
-  if (password_ != reportedPassword_) {
-    ShowError(kWrongPassword);
-    CloseClientAndListener();
-    header_.reset();
-    return -1;
-  }
+  if (!model_ok) return refuse(kWrongModel);
+  if (password_ != reportedPassword_) return refuse(kWrongPassword);
   header_.reset();
 
   state_ = kStateFileList;
@@ -262,10 +259,7 @@ int CDeviceLink::RunExchange(int direction) {
     }
     if (direction == kDownload) break;
     state_ = kStateDataFiles;
-    PostPosition(counter);
-    stageStart_ = counter;
-    counter += stageWidth_;
-    PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
+    BeginStage(counter);
     if (--requests_left > 0) {
       header_.reset();
       continue;
@@ -282,10 +276,7 @@ int CDeviceLink::RunExchange(int direction) {
   header_.reset();
   state_ = kStateDataFiles;
   while (!fileList_.empty()) {
-    PostPosition(counter);
-    stageStart_ = counter;
-    counter += stageWidth_;
-    PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
+    BeginStage(counter);
     platform::Ui().PumpOneMessage();
     NewHeader();
     if (!PullFile()) {
@@ -408,9 +399,12 @@ void CDeviceLink::ApplyConnectionInfo(const CXmlDocReader& reader) {
   std::string firmware = FirstElementText(reader, "fw_ver", found);
   if (found) {
     firmware_ = firmware;
-    separatorFlag_ = EqualsNoCase(firmware, "1.00") ? 1 : 0;
-    oneTouchFlag_ = LeadingInteger(firmware) <= 3 ? 1 : 0;
-    dataSetFlag_ = EqualsNoCase(firmware, "5.01") ? 1 : 0;
+    separatorFlag_ = EqualsNoCase(firmware, kSeparatorFirmware) ? 1 : 0;
+    // The major version: decimal digits after optional blanks, 0 when there are none.
+    size_t digits = firmware.find_first_not_of(" \t");
+    bool has_digits = digits != std::string::npos && firmware[digits] >= '0' && firmware[digits] <= '9';
+    oneTouchFlag_ = (has_digits ? LeadingInteger(firmware) : 0) <= kLastOneTouchMajor ? 1 : 0;
+    dataSetFlag_ = EqualsNoCase(firmware, kDataSetFirmware) ? 1 : 0;
   }
   std::string type = FirstElementText(reader, "dev_type", found);
   if (found) deviceType_ = type;
@@ -503,6 +497,7 @@ int CDeviceLink::ServiceProcess() {
 }
 
 int CDeviceLink::ServeFile(const std::string& name) {
+  // The data-set, one-touch and nandemo files are served as they lie in the work folder.
   bool file_list = name == kFileListName;
   std::string source = file_list ? fileListPath_ : WorkPath(name);
   if (source.empty() || !FileExists(source)) {
@@ -794,6 +789,13 @@ void CDeviceLink::PostProgressRange(int start, int end, int steps) {
   ui.PostMessage(window, WM_PRG_STARTPOS, static_cast<platform::WParam>(start), 0);
   ui.PostMessage(window, WM_PRG_ENDPOS, static_cast<platform::WParam>(end), 0);
   ui.PostMessage(window, WM_PRG_RANGE, static_cast<platform::WParam>(steps), 0);
+}
+
+void CDeviceLink::BeginStage(int& counter) {
+  PostPosition(counter);
+  stageStart_ = counter;
+  counter += stageWidth_;
+  PostProgressRange(stageStart_, stageStart_ + stageWidth_, kStageOpenEnd);
 }
 
 void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {

@@ -70,9 +70,6 @@ class CDeviceLink {
   const std::string& Host() const { return host_; }
   int DevicePort() const { return devicePort_; }
   int ExchangeState() const { return state_; }
-  int RequestMethod() const { return method_; }
-  int LastStatus() const { return lastStatus_; }
-  const std::string& RequestPath() const { return requestPath_; }
   const std::string& OwnAddress() const { return ownAddress_; }
   const std::string& FirmwareVersion() const { return firmware_; }
   const std::string& DeviceType() const { return deviceType_; }
@@ -82,14 +79,15 @@ class CDeviceLink {
   const std::string& FileListPath() const { return fileListPath_; }
   const std::vector<std::string>& FileList() const { return fileList_; }
   void SetFileList(std::vector<std::string> names);
-  CDeviceHttpHeader* CurrentHeader() const { return header_.get(); }
-  void SetExchangeState(int state) { state_ = state; }
   bool HasClientSocket() const { return client_ != nullptr; }
   bool HasListeningSocket() const { return listener_ != nullptr; }
 
  private:
+  int ExchangeList(std::vector<std::string> names, int slow, int direction);
   void ShowError(const std::string& text) const;
   void PostPosition(int position) const;
+  // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
+  void BeginStage(int& counter);
   void PumpAndSleep(int times, int milliseconds) const;
   void NewHeader();
   void CloseClient();

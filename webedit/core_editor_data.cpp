@@ -1,22 +1,63 @@
 #include "webedit/core_editor_data.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/command.h"
+#include "engine/form_commands.h"
+#include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
 
 namespace {
+
+constexpr int kCommandRowFields = 6;  // digit limits per row
+constexpr int kEditorTerminal = 1;    // the browser's commands run on terminal 1
+constexpr size_t kCommandTextBytes = 128;
+constexpr size_t kShownValueBytes = 32;
 
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
 
 }  // namespace
 
-int CoreEditorData::RunFormCommand(std::string&) { return -1; }
-int CoreEditorData::QueryFieldArray(const std::string&, std::string&) { return -1; }
-bool CoreEditorData::CommandFields(const std::string&, CommandFieldLimits&) { return false; }
-int CoreEditorData::PutButtonFromForm(const std::string&) { return 0; }
-int CoreEditorData::GetButtonForForm(const std::string&, std::string& code, std::string& label) {
-  code.clear();
-  label.clear();
-  return 0;
+int CoreEditorData::RunFormCommand(std::string& text) {
+  // The fix-ups only shorten or replace characters in place.
+  char command[kCommandTextBytes] = {};
+  std::memcpy(command, text.data(), std::min(text.size(), sizeof command - 1));
+  int result = ::RunFormCommand(kEditorTerminal, command, nullptr, 0);
+  text = command;
+  return result;
+}
+
+int CoreEditorData::QueryFieldArray(const std::string& text, std::string& shown) {
+  char first[kShownValueBytes] = {};
+  char* outputs[] = {first, nullptr};
+  int result = ::QueryFieldArray(kEditorTerminal, text.c_str(), outputs, 0, sizeof first);
+  shown = first;
+  return result;
+}
+bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits& limits) {
+  uint16_t index = LookupCommandRowByCode(number.c_str());
+  if (index == kNotAvailableRow) return false;
+  const CommandRow& row = RowOf(index);
+  limits = CommandFieldLimits();
+  limits.addressFields = row.counts >> 4;
+  limits.dataFields = row.counts & 0x0F;
+  for (int field = 1; field <= kCommandRowFields && field <= kMaxCommandFields; ++field) {
+    limits.minDigits[field - 1] = static_cast<uint8_t>(FieldMinDigits(row, field));
+    limits.maxDigits[field - 1] = static_cast<uint8_t>(row.limits[field - 1] & 0x0F);
+  }
+  return true;
+}
+int CoreEditorData::PutButtonFromForm(const std::string& key) { return ::PutButtonFromForm(key.c_str(), 1); }
+
+int CoreEditorData::GetButtonForForm(const std::string& key, std::string& code, std::string& label) {
+  char codeText[kButtonCodeBytes] = {};
+  char labelText[kLabelBytes] = {};
+  int result = ::GetButtonForForm(key.c_str(), codeText, labelText);
+  code.assign(codeText, strnlen(codeText, sizeof codeText));
+  label.assign(labelText, strnlen(labelText, sizeof labelText));
+  return result;
 }
 
 int CoreEditorData::PutCommonRecord(int entry, PhoneBookText& record) { return ::PutCommonRecord(entry, Bytes(record)); }

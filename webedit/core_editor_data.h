@@ -1,6 +1,5 @@
-// The editor data port over the phone-book record store. The engine's command services and the
-// key assignments are not part of the program yet: until they are, commands and keys are
-// refused here (a subclass may supply them).
+// The editor data port over the program's own data: the engine's command services and command
+// table, the key assignments and the phone-book record store.
 #pragma once
 #include "webedit/editor_data.h"
 

@@ -183,6 +183,19 @@ bool IsLocalOrigin(const std::string& origin, unsigned port) {
   return IsLocalAuthority(origin.substr(sizeof scheme - 1), port);
 }
 
+std::string SlashedPath(const std::string& requestPath) {
+  std::string path = requestPath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& requestPath) {
+  std::string path = SlashedPath(requestPath.empty() ? folder : folder + "/" + requestPath);
+  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+
 int ContentKindForPath(const std::string& path) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos) return kContentOctets;

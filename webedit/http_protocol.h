@@ -69,6 +69,11 @@ bool IsLocalHostHeader(const std::string& host, unsigned port);
 // An Origin header names our own origin.
 bool IsLocalOrigin(const std::string& origin, unsigned port);
 
+// A request path (backslash separators) with "/" separators, and a folder joined with one;
+// doubled separators become one.
+std::string SlashedPath(const std::string& requestPath);
+std::string JoinPath(const std::string& folder, const std::string& requestPath);
+
 int ContentKindForPath(const std::string& path);
 const char* ContentTypeText(int kind);
 const char* StatusText(int code);

@@ -135,9 +135,7 @@ std::string CEasyHttpServer::NextTempPageName() {
   char name[kConfigTextSize + 16];
   std::snprintf(name, sizeof name, kTempPageFormat, config_.documentRoot.c_str(), tempPageCounter_);
   if (++tempPageCounter_ > kMaxTempPageNumber) tempPageCounter_ = 0;
-  std::string path = name;
-  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
-  return path;
+  return JoinPath(name, "");
 }
 
 int CEasyHttpServer::StartServer() {
@@ -346,12 +344,8 @@ void CEasyHttpWorker::SendResponse() {
     rendered = true;
     filePath = path_;
   } else {
-    std::string relative = path_;
-    for (char& c : relative)
-      if (c == '\\') c = '/';
-    filePath = config_->documentRoot + "/" + relative;
+    filePath = JoinPath(config_->documentRoot, path_);
     if (filePath.back() == '/') filePath += config_->indexPage;
-    for (size_t at; (at = filePath.find("//")) != std::string::npos;) filePath.erase(at, 1);
   }
   int kind = ContentKindForPath(filePath);
   if (rendered) {
@@ -386,10 +380,7 @@ void CEasyHttpWorker::SendResponse() {
   }
   if (refresh_) {
     for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
-    std::string relative = path_;
-    for (char& c : relative)
-      if (c == '\\') c = '/';
-    std::string document = RefreshDocument(headers_[kHeaderHost] + relative);
+    std::string document = RefreshDocument(headers_[kHeaderHost] + SlashedPath(path_));
     socket_->Send(document.data(), static_cast<int>(document.size()));
     for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
   }

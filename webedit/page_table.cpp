@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/system.h"
+
 const char* const EditorPageTable[kEditorPageCount + 1] = {
     "01hosyu_01m.html",     "01hosyu_02m.html",     "01hosyu_03m.html",     "01hosyu_04m.html",
     "01hosyu_05m.html",     "01hosyu_06m.html",     "01hosyu_07m.html",     "01hosyu_08m.html",
@@ -59,14 +61,13 @@ const char* const kPersonalRanges[kPersonalPageCount] = {
     "101,102", "103,104", "105,106", "107,108", "109,110", "111,112",
 };
 
-// Linux has no registry: the version cannot be read unless a reader is installed.
-std::string NoBrowserVersion() { return std::string(); }
-BrowserVersionReader g_versionReader = NoBrowserVersion;
+std::string PlatformBrowserVersion() { return platform::ReadBrowserVersion().value_or(std::string()); }
+BrowserVersionReader g_versionReader = PlatformBrowserVersion;
 
 }  // namespace
 
 void SetBrowserVersionReader(BrowserVersionReader reader) {
-  g_versionReader = reader ? reader : NoBrowserVersion;
+  g_versionReader = reader ? reader : PlatformBrowserVersion;
 }
 
 std::string PageTitleText(int page, bool common) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "webedit/editor_data.h"
+#include "webedit/http_protocol.h"
 
 const char kTemplateCloseError[] = "THMLファイルCloseERR。: %ld";
 
@@ -374,11 +375,7 @@ std::string WithCrLfLineEnds(const std::string& text) {
 }
 
 int RenderTemplatePage(RenderContext& context, const std::string& requestPath, std::string& page) {
-  std::string relative = requestPath;
-  for (char& c : relative)
-    if (c == '\\') c = '/';
-  std::string path = context.documentRoot + relative;
-  for (size_t at; (at = path.find("//")) != kNone;) path.erase(at, 1);
+  std::string path = JoinPath(context.documentRoot, requestPath);
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0;
   std::string text;

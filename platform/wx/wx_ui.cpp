@@ -1,6 +1,8 @@
 #include "platform/wx/wx_ui.h"
 
 #include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
@@ -36,6 +38,7 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     SetClientSize(ConvertDialogToPixels(wxSize(t.width, t.height)));
     Bind(wxEVT_CHAR_HOOK, &WxDialogWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxDialogWindow::OnCloseWindow, this);
+    Bind(wxEVT_CHILD_FOCUS, &WxDialogWindow::OnChildFocus, this);
   }
 
   void SyncAll() {
@@ -171,8 +174,10 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     }
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
     if (w->IsShown() != s.visible) w->Show(s.visible);
-    if (model_.FocusedControl() == c.id && c.id != kNoControlId && FindFocus() != w) {
-      w->SetFocus();
+    // Only a focus change made by the program moves the toolkit's focus.
+    if (c.id != kNoControlId && model_.FocusedControl() == c.id && applied_focus_ != c.id) {
+      applied_focus_ = c.id;
+      if (FindFocus() != w) w->SetFocus();
     }
     syncing_ = false;
   }
@@ -181,7 +186,6 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     switch (event.GetKeyCode()) {
       case WXK_RETURN:
       case WXK_NUMPAD_ENTER:
-        SyncFocus();
         model_.UserPressesKey(VK_RETURN);
         break;
       case WXK_ESCAPE:
@@ -192,15 +196,17 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     }
   }
 
-  // The model decides the Enter key by the focused button; tell it which one that is.
-  void SyncFocus() {
-    wxWindow* focus = FindFocus();
+  // The user moved the focus: the model follows (it decides the Enter key by the focused button).
+  void OnChildFocus(wxChildFocusEvent& event) {
+    wxWindow* focus = event.GetWindow();
     for (std::size_t i = 0; i < widgets_.size(); ++i) {
       int id = model_.Template().controls[i].id;
       if (widgets_[i] == focus && id != kNoControlId && model_.FocusedControl() != id) {
+        applied_focus_ = id;
         model_.GotoDlgCtrl(id);
       }
     }
+    event.Skip();
   }
 
   void OnCloseWindow(wxCloseEvent& event) {
@@ -215,6 +221,7 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   Dialog& model_;
   bool modal_;
   bool syncing_ = false;
+  int applied_focus_ = kNoControlId;
   wxTextValidator digits_{wxFILTER_DIGITS};
   std::vector<wxWindow*> widgets_;
 };
@@ -225,7 +232,10 @@ WxUi::WxUi() : previous_(CurrentUi()) { SetCurrentUi(this); }
 
 WxUi::~WxUi() {
   SetCurrentUi(previous_);
-  for (auto& [dialog, window] : windows_) window->Destroy();
+  for (auto& [dialog, window] : windows_) {
+    dialog->DetachWindow();
+    window->Destroy();
+  }
 }
 
 wxFont WxUi::TemplateFont(const DialogTemplate& tmpl) {
@@ -241,8 +251,22 @@ wxWindow* WxUi::ToolkitWindow(WindowHandle handle) const {
 }
 
 wxDialog* WxUi::WindowOf(const Dialog& dialog) const {
-  auto it = windows_.find(&dialog);
+  auto it = windows_.find(const_cast<Dialog*>(&dialog));
   return it == windows_.end() ? nullptr : it->second;
+}
+
+bool WxUi::SaveScreenshot(const Dialog& dialog, const std::string& png_path) const {
+  wxDialog* w = WindowOf(dialog);
+  if (w == nullptr || !w->IsShown()) return false;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxRect rect = w->GetScreenRect();
+  wxBitmap shot(rect.width, rect.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  return shot.SaveFile(wxString::FromUTF8(png_path.c_str()), wxBITMAP_TYPE_PNG);
 }
 
 WxDialogWindow* WxUi::Build(Dialog& dialog) {

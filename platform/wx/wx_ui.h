@@ -33,6 +33,8 @@ class WxUi : public UiPort {
 
   // The toolkit window of an open dialog (null when it has none), for tests and screenshots.
   wxDialog* WindowOf(const Dialog& dialog) const;
+  // Saves what the screen shows of an open dialog as a PNG file; false when it cannot.
+  bool SaveScreenshot(const Dialog& dialog, const std::string& png_path) const;
   // The font a template names, as the toolkit shows it.
   static wxFont TemplateFont(const DialogTemplate& tmpl);
 
@@ -51,7 +53,7 @@ class WxUi : public UiPort {
   WxDialogWindow* Build(Dialog& dialog);
   wxWindow* ToolkitWindow(WindowHandle handle) const;
 
-  std::map<const Dialog*, WxDialogWindow*> windows_;
+  std::map<Dialog*, WxDialogWindow*> windows_;
   UiPort* previous_ = nullptr;
   bool busy_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "engine/line_regions.h"
 #include "engine/regions.h"
+#include "engine/reset.h"
 #include "engine/unit_tables.h"
 
 namespace {
@@ -19,8 +20,8 @@ void Put(uint8_t* where, Octets a) { std::memcpy(where, a.o, 4); }
 
 class AddressChecks : public ::testing::Test {
  protected:
-  void SetUp() override { ClearRegions(); }
-  void TearDown() override { ClearRegions(); }
+  void SetUp() override { ResetImage(); }
+  void TearDown() override { ResetImage(); }
 };
 
 TEST_F(AddressChecks, AddressInUseTable) {
@@ -101,7 +102,7 @@ TEST_F(AddressChecks, BlockOffsets) {
 class LinePairs : public AddressChecks {
  protected:
   void SetUp() override {
-    ClearRegions();
+    ResetImage();
     ClearLineStatusBytes();
   }
   void TearDown() override { SetUp(); }
@@ -130,8 +131,8 @@ TEST_F(LinePairs, OnlyOtherEntriesInUseCollide) {
 
 class UnitItems : public ::testing::Test {
  protected:
-  void SetUp() override { ClearImageAreas(0); }
-  void TearDown() override { ClearImageAreas(0); }
+  void SetUp() override { ResetImage(); }
+  void TearDown() override { ResetImage(); }
   static uint16_t Mask(int v) { return LoadWord(UnitCodeEntry(v) + kUnitCodeEntryMask); }
 };
 

@@ -5,18 +5,14 @@
 #include "engine/card_slots.h"
 #include "engine/entry.h"
 #include "engine/image.h"
+#include "engine/reset.h"
 
 namespace {
 
 class CardSlots : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::memset(SlotKindTable, 0, sizeof SlotKindTable);
-    std::memset(LinePortTable, 0, sizeof LinePortTable);
-    std::memset(SlotCircuitTable, 0, sizeof SlotCircuitTable);
-    ResetSlotTables();
-  }
-  void TearDown() override { SetUp(); }
+  void SetUp() override { ResetImage(); }
+  void TearDown() override { ResetImage(); }
 };
 
 TEST_F(CardSlots, PortToSlot) {

@@ -3,20 +3,12 @@
 #include <cstring>
 
 #include "engine/fields.h"
+#include "model_lines.h"
 
 namespace {
 
-// A record whose line holds `text` from column 0, blanks after it, length at its end.
-EntryRecord LineOf(const char* text) {
-  EntryRecord r{};
-  std::memset(r.line, ' ', kEntryLineColumns);
-  size_t n = std::strlen(text);
-  std::memcpy(r.line, text, n);
-  r.length = static_cast<uint8_t>(n);
-  return r;
-}
-
-std::string Line(const EntryRecord& r) { return std::string(r.line, r.length); }
+EntryRecord LineOf(const char* text) { return RecordWithLine(text); }
+std::string Line(const EntryRecord& r) { return AppendedText(r); }
 
 TEST(Fields, ParseByteField) {
   struct Case { const char* text; int n; unsigned min, max; uint8_t want; };

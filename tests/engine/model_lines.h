@@ -1,4 +1,4 @@
-// Entry records with a given line, for the tests of the engine models.
+// Entry records with a given line: the text from column 0, blanks after it, length at its end.
 #pragma once
 #include <cstring>
 #include <string>

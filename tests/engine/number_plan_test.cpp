@@ -8,6 +8,7 @@
 #include "engine/image.h"
 #include "engine/number_plan.h"
 #include "engine/regions.h"
+#include "engine/reset.h"
 
 namespace {
 
@@ -41,12 +42,15 @@ bool HoldsTwo(const uint8_t* where, const std::string& code) {
 
 class Purge : public ::testing::Test {
  protected:
+  // A reset image with an empty numbering plan.
   void SetUp() override {
-    ClearImageAreas(0);
-    ClearRegions();
-    std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);
+    ResetImage();
+    for (int area : {kAreaDialCodes00, kAreaDialCodes700, kAreaTerminalNumberTable})
+      std::memset(ImageArea(area), 0, ImageAreaSize[area]);
+    std::memset(DialCodes800, 0, sizeof DialCodes800);
+    for (int j = 0; j < kDestinationCount; ++j) Destination(j)[0] = Destination(j)[1] = 0;
   }
-  void TearDown() override { SetUp(); }
+  void TearDown() override { ResetImage(); }
 
   // Every code in every table; returns what is left of it after the purge.
   struct Left {

@@ -94,6 +94,8 @@ inline void InstallTestTables() {
   PutRow("007", {kKindDataClear, 0x02, {0x22, 0x11}, 0, kPairSlot, 0, 0, 0});
   // 721: a 1-digit address field and a name of up to 8 characters.
   PutRow("721", {kKindCharCodes, 0x11, {0x11, 0x18}, 1, kPairSlot, 0, 0, 0});
+  // 9200: a command without fields that is not available.
+  PutRow("9200", {kKindOrdinary, 0x00, {0}, 0, kSlotNotAvailable, 0, 0, 0});
   // 9300: a repeated 2-digit field (at least 1 digit), three items.
   PutRow("9300", {kKindSeries, 0x01, {0x12}, 3, kPairSlot, 0, 0, 0});
   // 9301: a list behind a 1-digit address field.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phonebook/listing_rows.h"
+#include "file_bytes.h"
 #include "phonebook_fixture.h"
 #include "platform/system.h"
 
@@ -25,18 +26,6 @@ namespace {
 
 constexpr std::int64_t kFixedClock = 1797413400000LL;  // 2026-12-16 09:30 UTC
 constexpr char kFixedTime[] = "202612160930";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string Fixture(const char* name) {
   return ReadBytes(fs::path(SD_FIXTURES) / "phonebook" / name);
@@ -419,10 +408,11 @@ TEST_F(DataFileTest, CommonReaderBoundsAndLineEnds) {
   EXPECT_EQ("10", TextNumber(Common(0)));
   EXPECT_EQ("11", TextNumber(Common(1)));
 
-  // An over-long line is cut and its rest skipped up to its CR LF; the next line is read; an
-  // empty line holds no entry; the last line needs no CR LF.
+  // An over-long line is cut and its rest skipped up to its CR LF; the next line is read; a
+  // line without an entry number (an empty one too) holds no entry, so entry 0 keeps what it
+  // got; the last line needs no CR LF.
   std::string long_line = "000,12,ｱ,漢," + std::string(200, 'x') + ",05";
-  std::string body = CommonBody({long_line, "", "001,13,,,01"}) + "002,14,,,05";
+  std::string body = CommonBody({long_line, "", "# note,9,,,01", "001,13,,,01"}) + "002,14,,,05";
   LoadCommonBytes(body);
   EXPECT_EQ("12", TextNumber(Common(0)));
   EXPECT_EQ('1', Common(0)[kGroupOffset]);  // its group field lay beyond the cut

@@ -1,6 +1,5 @@
-// The known image state every phone-book test starts from: all areas cleared, capacity type 1,
-// both books reset, the duplicate check off and its report cleared. Kept in one place so it
-// can become the image reset once that exists.
+// The known image state every phone-book test starts from: the factory reset (capacity type 1,
+// both books empty), an empty working copy, the duplicate check off and its report cleared.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,18 +10,13 @@
 #include "engine/change_marks.h"
 #include "engine/image.h"
 #include "engine/regions.h"
+#include "engine/reset.h"
 #include "phonebook/number_index.h"
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
 
 inline void ResetPhoneBookImage() {
-  for (int slice = 0; slice <= 2; ++slice) ClearImageAreas(slice);
-  ClearRegions();
-  ImageArea(kAreaCapacityType)[0] = 1;
-  ResetPhoneBookTables(1);
-  ResetCommonPhoneBook(1);
-  RebuildNumberKeys();
-  std::memset(ChangeMarkBlock, 0, sizeof ChangeMarkBlock);
+  ResetImage();
   std::memset(PhoneBookEditCopy, 0, sizeof PhoneBookEditCopy);
   DuplicateCheckEnabled = 0;
   DuplicatePosition = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -106,6 +108,11 @@ TEST(ScriptedDialog, KeysAndCloseBoxTakeTheCancelPath) {
       {"escape", [](DialogScript& s) { s.Key(VK_ESCAPE); }, false, IDCANCEL},
       {"enter presses the default button",
        [](DialogScript& s) { s.Type(2550, "pbx").Key(VK_RETURN); }, false, IDOK},
+      {"enter presses the focused button",
+       [](DialogScript& s) {
+         s.Type(2550, "pbx").Inspect([](Dialog& d) { d.GotoDlgCtrl(IDCANCEL); }).Key(VK_RETURN);
+       },
+       false, IDCANCEL},
       {"close box", [](DialogScript& s) { s.Close(); }, false, IDCANCEL},
       {"keys swallowed, then cancel",
        [](DialogScript& s) { s.Key(VK_ESCAPE).Key(VK_RETURN).Click(IDCANCEL); }, true, IDCANCEL},
@@ -145,6 +152,43 @@ TEST(ScriptedDialog, ScriptThatCannotBePlayedFailsClearly) {
     EXPECT_THROW(dlg.DoModal(), ScriptFailure);
     ui.Verify();  // the mismatched expectation was used up
   }
+}
+
+TEST(ScriptedDialog, ModalDialogFromAWorkerRunsOnTheUiThread) {
+  ScriptedUi ui;
+  std::thread::id ran_on;
+  ui.ExpectDialog(375).Inspect([&](Dialog&) { ran_on = std::this_thread::get_id(); }).Click(IDOK);
+  std::atomic<int> result{0};
+  std::thread worker([&] {
+    HostDialog dlg;
+    dlg.host = "pbx";  // shown in the edit by OnInitDialog's data exchange
+    result = dlg.DoModal();
+  });
+  ui.PumpUntil([&] { return result != 0; });
+  worker.join();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+TEST(ScriptedDialog, WorkerBoxesAreAnsweredWhileAModalDialogIsOpen) {
+  ScriptedUi ui;
+  std::atomic<int> answer{0};
+  std::thread worker;
+  DialogTemplate t = SampleTemplate();
+  Dialog menu(t);
+  menu.OnCommandId(2565, [&] {
+    worker = std::thread([&] { answer = Ui().MessageBox(kNoWindow, "重複", "エラー", MB_OK); });
+  });
+  ui.ExpectDialog(375)
+      .Click(2565)
+      .PumpUntil([&] { return answer != 0; })
+      .Click(IDCANCEL);
+  ui.ExpectMessageBox("重複", "エラー", IDOK);
+  EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  worker.join();
+  EXPECT_EQ(answer, IDOK);
+  // Waiting for something that never comes fails instead of hanging.
+  EXPECT_THROW(ui.PumpUntil([] { return false; }, 20), ScriptFailure);
 }
 
 // A progress-style modeless dialog: found by caption even while hidden, it takes posted

@@ -79,11 +79,21 @@ TEST(UiPort, MessageBoxFromWorkerIsShownByThePumpingUiThread) {
     answer = Ui().MessageBox(kNoWindow, "短縮番号000番と001番が重複して登録されています。",
                              "エラー", MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
   });
-  while (answer == 0) ui.PumpOneMessage();
+  ui.PumpUntil([&] { return answer != 0; });
   worker.join();
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(ui.Remaining(), 0u);
   ASSERT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 1u);
+}
+
+TEST(UiPort, UnexpectedBoxFromWorkerFailsOnTheUiThread) {
+  ScriptedUi ui;
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = Ui().MessageBox(kNoWindow, "予期しない", "エラー", MB_OK); });
+  // The failure surfaces where the test runs; the worker goes on with a cancel.
+  EXPECT_THROW(ui.PumpUntil([&] { return answer != 0; }), ScriptFailure);
+  worker.join();
+  EXPECT_EQ(answer, IDCANCEL);
 }
 
 TEST(UiPort, UnexpectedMessageBoxFailsWithItsText) {

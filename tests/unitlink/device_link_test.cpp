@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 
+#include "platform/arp.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/unitsim/sim_main_unit.h"
@@ -118,8 +120,12 @@ class DeviceLinkTest : public ::testing::Test {
     link.SetPassword(kPassword);
     link.SetListeningPort(static_cast<uint16_t>(toolPort));
     link.SetAcceptWaitSeconds(2);
+    platform::SetArpDeleter([this](const std::string& host) { arpDeleted.push_back(host); });
   }
-  void TearDown() override { RemoveTree(folder); }
+  void TearDown() override {
+    platform::SetArpDeleter({});
+    RemoveTree(folder);
+  }
 
   SimConfig Config() {
     SimConfig c;
@@ -158,6 +164,7 @@ class DeviceLinkTest : public ::testing::Test {
   }
 
   std::vector<int> pauses;
+  std::vector<std::string> arpDeleted;
   ScriptedUi ui;
   platform::ScopedSleeper sleeper{[this](int ms) { pauses.push_back(ms); }};
   ProgressWindow progress;
@@ -182,6 +189,7 @@ TEST_F(DeviceLinkTest, ReadLeavesTheUnitsBooksInTheLocalFiles) {
 
   EXPECT_EQ(link.DeviceType(), "Qb/S");
   EXPECT_EQ(link.FirmwareVersion(), "2.00");
+  EXPECT_EQ(arpDeleted, std::vector<std::string>{"127.0.0.1"});
   EXPECT_FALSE(link.HasClientSocket());
   EXPECT_FALSE(link.HasListeningSocket());
   EXPECT_TRUE(link.FileList().empty());
@@ -237,6 +245,21 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
   }
   EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
   ExpectNoPasswordOnDisk();
+
+  // Three names: stages of 31 points after file_list.xml and after each served file.
+  const long sys = static_cast<long>(kUnitSysTan.size());
+  const long tel = static_cast<long>(kUnitTelTan.size());
+  const std::vector<std::pair<unsigned, long>> expected = {
+      {WM_PRG_SETPOS, 0},      {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
+      {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 5},    {WM_PRG_ENDPOS, 36},   {WM_PRG_RANGE, sys},
+      {WM_PRG_SETPOS, 36},     {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},   {WM_PRG_RANGE, INT_MAX},
+      {WM_PRG_STARTPOS, 36},   {WM_PRG_ENDPOS, 67},     {WM_PRG_RANGE, tel},   {WM_PRG_SETPOS, 67},
+      {WM_PRG_STARTPOS, 67},   {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, INT_MAX}, {WM_PRG_STARTPOS, 67},
+      {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, tel},     {WM_PRG_SETPOS, 98},   {WM_PRG_STARTPOS, 98},
+      {WM_PRG_ENDPOS, 129},    {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 100},
+  };
+  EXPECT_EQ(ProgressPosts(), expected);
 }
 
 TEST_F(DeviceLinkTest, WriteInTheSForm) {
@@ -255,7 +278,8 @@ TEST_F(DeviceLinkTest, FirmwareVersionSetsTheFormFlags) {
     const char* firmware;
     int separator, oneTouch, dataSet;
   };
-  const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0}};
+  const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0},
+                      {"+7.00", 0, 1, 0}};
   for (const Case& c : cases) {
     SimConfig config = Config();
     config.firmware = c.firmware;
@@ -336,6 +360,8 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
       {"other password", [](SimConfig& c) { c.password = "1235"; }, "パスワードエラーです。"},
       {"404 on connection.xml", [](SimConfig& c) { c.fault = Fault::kConnectionInfo404; }, "主装置使用中です。"},
       {"never connects", [](SimConfig& c) { c.fault = Fault::kNeverConnects; }, nullptr},
+      {"silent on connection.xml", [](SimConfig& c) { c.fault = Fault::kSilent; },
+       "主装置との接続がタイムアウトしました。"},
       {"closes before file_list.xml", [](SimConfig& c) { c.fault = Fault::kCloseBeforeFileList; }, nullptr},
       {"drops the first file", [](SimConfig& c) { c.fault = Fault::kDropMidFile; }, nullptr},
       {"drops the second file",
@@ -351,6 +377,24 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
        },
        nullptr},
       {"pull without Content-Length", [](SimConfig& c) { c.fault = Fault::kNoContentLength; }, nullptr},
+      {"500 on connection.xml",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 500 Internal Server Error";
+         c.fault = Fault::kNeverConnects;
+       },
+       "データ受信に失敗しました。"},
+      {"status line without a reason",
+       [](SimConfig& c) {
+         c.connectionStatus = "HTTP/1.1 200";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信データのヘッダが異常です。"},
+      {"connection.xml that is no XML",
+       [](SimConfig& c) {
+         c.connectionXml = "<root><dev_type>Qb/S</dev_type><password>1234</password>";
+         c.fault = Fault::kNeverConnects;
+       },
+       "受信ファイルの読み込みに失敗しました。"},
   };
   for (const Case& c : cases) {
     PutLocalBooks();
@@ -365,7 +409,7 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
     EXPECT_FALSE(link.HasClientSocket()) << c.what;
     ExpectNoPasswordOnDisk();
   }
-  EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::MessageBox).size() == 5u) << ui.TranscriptText();
+  EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 9u) << ui.TranscriptText();
 }
 
 TEST_F(DeviceLinkTest, PasswordsDifferingInCaseAreRefused) {
@@ -412,6 +456,64 @@ TEST_F(DeviceLinkTest, UploadRequestsThatAreNotServed) {
   EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
   EXPECT_EQ(unit.received.size(), 1u);
   EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+}
+
+TEST_F(DeviceLinkTest, RequestsTheToolRefuses) {
+  struct Case {
+    const char* method;
+    const char* name;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GET", "SYS-TAN.TXT", "HTTP/1.1 403 Forbidden"},  // a data file before file_list.xml
+      {"POST", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"HEAD", "file_list.xml", "HTTP/1.1 501 Not Implemented"},
+      {"GET", "../sys-tan.txt", "HTTP/1.1 404 Not Found"},
+      {"GET", "connection.xml", "HTTP/1.1 404 Not Found"},
+      {"GET", "dset-900.txt", "HTTP/1.1 404 Not Found"},
+  };
+  PutLocalBooks();
+  for (const Case& c : cases) {
+    SimConfig config = Config();
+    config.firstMethod = c.method;
+    config.firstName = c.name;
+    SimMainUnit unit(config);
+    EXPECT_EQ(Exchange(unit, true), -1) << c.method << " " << c.name;
+    ASSERT_EQ(unit.toolAnswers.size(), 2u) << c.method << " " << c.name;
+    EXPECT_EQ(unit.toolAnswers[1].substr(0, std::strlen(c.status)), c.status) << c.method << " " << c.name;
+    EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  }
+}
+
+TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
+  const std::string nandemo = "i14 anything\r\nas it lies\r\n";
+  WriteFile(folder + "/nandemo.txt", nandemo);
+  // An exchange for a list of names no flow uses; the link is dropped before the unit ends, as
+  // the entry points drop its sockets.
+  auto exchange = [&](SimMainUnit& unit, const char* name) {
+    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
+    one->SetLocalFolder(folder.c_str());
+    one->SetPassword(kPassword);
+    one->SetListeningPort(static_cast<uint16_t>(toolPort));
+    one->SetHostPort("127.0.0.1", unit.Port());
+    one->SetFileList({name});
+    unit.Start();
+    int result = one->RunExchange(CDeviceLink::kUpload);
+    one.reset();
+    unit.Join();
+    return result;
+  };
+  {
+    SimMainUnit unit(Config());
+    EXPECT_EQ(exchange(unit, "NANDEMO.TXT"), 0);
+    ASSERT_EQ(unit.received.size(), 1u) << unit.error;
+    EXPECT_EQ(unit.received[0].name, "nandemo.txt");
+    EXPECT_EQ(unit.received[0].body, nandemo);
+  }
+  SimMainUnit unit(Config());
+  EXPECT_EQ(exchange(unit, "dset-9000.txt"), -1);
+  ASSERT_FALSE(unit.toolAnswers.empty());
+  EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
 }
 
 TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {

@@ -253,7 +253,7 @@ void SimMainUnit::Run() {
   }
   ServeConnectionInfo(client);
   if (error.empty() && config_.fault != Fault::kConnectionInfo404 &&
-      config_.fault != Fault::kNeverConnects) {
+      config_.fault != Fault::kNeverConnects && config_.fault != Fault::kSilent) {
     if (config_.intruderAddress.empty() || RunIntruder()) {
       int fd = ConnectToTool(kLoopback, config_.toolPort);
       if (fd < 0) {
@@ -263,7 +263,7 @@ void SimMainUnit::Run() {
           close(fd);
         } else {
           std::string head, body;
-          if (Fetch(fd, "file_list.xml", config_.credentialsFirst, head, body)) {
+          if (Fetch(fd, config_.firstName, config_.credentialsFirst, head, body, config_.firstMethod)) {
             fileListXml = body;
             size_t pos = 0;
             while ((pos = body.find('<', pos)) != std::string::npos) {
@@ -308,6 +308,7 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
     error = "connection.xml request cut";
     return;
   }
+  if (config_.fault == Fault::kSilent) return;
   if (config_.fault == Fault::kConnectionInfo404) {
     SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     return;
@@ -315,7 +316,8 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<dev_type>" +
                     config_.model + "</dev_type>\r\n<fw_ver>" + config_.firmware +
                     "</fw_ver>\r\n<password>" + config_.password + "</password>\r\n</root>\r\n";
-  std::string head = "HTTP/1.1 200 OK\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
+  if (!config_.connectionXml.empty()) xml = config_.connectionXml;
+  std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
   if (config_.connectionInfoLength) head += "Content-Length: " + std::to_string(xml.size()) + "\r\n";
   head += "\r\n";
   SendAll(fd, head);
@@ -336,11 +338,11 @@ bool SimMainUnit::RunIntruder() {
 }
 
 bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, std::string& head,
-                        std::string& body) {
+                        std::string& body, const std::string& method) {
   std::string target = "/" + (config_.upperCaseRequests ? Upper(name) + "?x=1" : name);
   std::string credentials =
       config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
-  std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
+  std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
   if (withCredentials) request += "Authorization: " + config_.authScheme + " " + SimBase64Encode(credentials) + "\r\n";
   if (!SendAll(fd, request + "\r\n") || !ReadHead(fd, head)) {
     if (error.empty()) error = "no answer to " + name;
@@ -352,7 +354,8 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
     error = "body of " + name + " cut";
     return false;
   }
-  if (!withCredentials && head.rfind("HTTP/1.1 401 ", 0) == 0) return Fetch(fd, name, true, head, body);
+  if (!withCredentials && head.rfind("HTTP/1.1 401 ", 0) == 0)
+    return Fetch(fd, name, true, head, body, method);
   if (head.rfind("HTTP/1.1 200 ", 0) != 0) {
     if (error.empty()) error = name + " answered " + StatusLineOf(head);
     return false;

@@ -15,6 +15,7 @@ namespace unitsim {
 enum class Fault {
   kNone,
   kConnectionInfo404,   // "connection.xml" answered 404
+  kSilent,              // reads the request for "connection.xml" and answers nothing
   kNeverConnects,       // never opens the connection to the tool's listener
   kDropMidFile,         // closes the connection in the middle of a pulled file
   kShortBody,           // announces more bytes than it sends, then closes
@@ -43,6 +44,12 @@ struct SimConfig {
   bool upperCaseRequests = false;
   // A body sent with the 401 answer to the tool's first pull request.
   std::string unauthorisedBody;
+  // Overrides of the answer to "connection.xml": its status line and its body.
+  std::string connectionStatus = "HTTP/1.1 200 OK";
+  std::string connectionXml;
+  // Asks for this instead of "file_list.xml" first, with this method.
+  std::string firstName = "file_list.xml";
+  std::string firstMethod = "GET";
   // When set, an intruder connects to the tool's listener from this address first.
   std::string intruderAddress;
   // How many bytes a body is sent in at a time, with a short gap between pieces.
@@ -92,7 +99,7 @@ class SimMainUnit {
   void Download(int fd);
   void Upload(int fd);
   bool Fetch(int fd, const std::string& target, bool withCredentials, std::string& head,
-             std::string& body);
+             std::string& body, const std::string& method = "GET");
 
   SimConfig config_;
   int listen_fd_ = -1;

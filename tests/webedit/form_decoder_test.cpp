@@ -146,3 +146,32 @@ TEST(FormFieldNameTest, ValuesEndAtTheirDelimitersAndNeverOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreEditorDataTest, CommandFieldsComeFromTheCommandTable) {
+  CommandFieldLimits limits;
+  ASSERT_TRUE(CoreData().CommandFields("023", limits));  // the memory display row
+  EXPECT_EQ(limits.addressFields, 3);
+  EXPECT_EQ(limits.dataFields, 0);
+  EXPECT_FALSE(CoreData().CommandFields("abc", limits));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoreEditorDataTest, ARefusedEngineCommandLeavesTheRestOfThePost) {
+  ResetPhoneBookImage();
+  SetEditorData(nullptr);
+  std::string shown = "x";
+  EXPECT_EQ(CoreData().QueryFieldArray("*299#", shown), -1);  // not offered: "--P"
+  std::string text = "*299#";
+  EXPECT_LT(CoreData().RunFormCommand(text), 0);
+  DecodeFormPost("h299=1&s000n1=123&s000n2=&s000n3=&s000n4=01");
+  PhoneBookText t;
+  ASSERT_EQ(CoreData().GetCommonRecord(0, t, false), 1);
+  EXPECT_STREQ(t.bytes, "123");
+}
+
+}  // namespace

@@ -337,3 +337,60 @@ TEST_F(EditorServerTest, APreferredPortInUseGivesAFreeOne) {
 }
 
 }  // namespace
+
+#include "engine/reset.h"
+#include "phonebook/buttons.h"
+
+namespace {
+
+// The same pages over the program's own key store.
+TEST_F(EditorServerTest, OneTouchKeysAreStoredInTheKeyTableAndShownAgain) {
+  ResetImage();
+  SetDefaultButtons();
+  SetEditorData(nullptr);
+  std::string page = BodyOf(Get(port, "/19one_01m.html"));
+  // After a reset key 3 holds function code 003: no code letter, value 03, its label.
+  EXPECT_NE(page.find("name=\"i92_101_03n2\" size=\"4\" maxlength=\"3\" value=\"03\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"i92_101_03n3\" size=\"18\" disabled value=\"外線03"), std::string::npos);
+
+  Post(port, "/19one_01m.html",
+       "i92_101_05n1=1&i92_101_05n2=012&"   // speed dial 012
+       "i92_101_06n1=1&i92_101_06n2=700&"   // 700 is no speed-dial number: refused
+       "i92_101_07n1=B&i92_101_07n2=&"      // cleared to function 000
+       "i92_101_08n1=F&i92_101_08n2=109");  // one-touch key of position 109
+  page = BodyOf(Get(port, "/19one_01m.html"));
+  auto shows = [&](const std::string& stem, const std::string& value) {
+    return page.find("name=\"" + stem + "n2\" size=\"4\" maxlength=\"3\" value=\"" + value + "\"") != std::string::npos;
+  };
+  EXPECT_TRUE(shows("i92_101_05", "012")) << page;
+  EXPECT_TRUE(shows("i92_101_06", "06"));  // unchanged: function code 006
+  EXPECT_TRUE(shows("i92_101_07", "00"));
+  EXPECT_TRUE(shows("i92_101_08", "109"));
+  EXPECT_NE(page.find("<select name=\"i92_101_05n1\"><option  value=\"\">（変更なし）</option><option  value=\"B\">機能なし</option>"
+                      "<option  value=\"A\">登録なし</option><option  value=\"1\" selected >"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings page answers once its template is there; its flags are radio pairs.
+TEST_F(EditorServerTest, ASettingsPageMarksItsRadioGroupFromTheEngine) {
+  WriteFile(root_ + "01hosyu_01m.html",
+            "<html>\n<form method=\"post\" action=\"01hosyu_01m.html\">\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"0\">off\n"
+            "<input type=\"radio\" name=\"h0011\" value=\"1\">on\n"
+            "</form>\n</html>\n");
+  data.shown["*0011#"] = "1c";
+  std::string page = BodyOf(Get(port, "/01hosyu_01m.html"));
+  EXPECT_EQ(page, "<html>\r\n<form method=\"post\" action=\"01hosyu_01m.html\">\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"0\">off\r\n"
+                  "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >on\r\n"
+                  "</form>\r\n</html>\r\n");
+  data.commands["001"] = Limits(1, 1, {{1, 1}, {1, 1}});
+  Post(port, "/01hosyu_01m.html", "h0011=0");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*00110#"}));
+}
+
+}  // namespace

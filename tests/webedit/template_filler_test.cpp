@@ -183,3 +183,24 @@ TEST_F(TemplateFillerTest, AFullCommonPageShowsEveryEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+class GeneratedKeyPagesTest : public WebEditTest {};
+
+TEST_F(GeneratedKeyPagesTest, ShowTheirKeysCodesAndLabels) {
+  for (const char* n : {"n1", "n2", "n3"}) data.keys[std::string("i92_109_32") + n] = {"F,110", "内線ﾜﾝﾀｯﾁ:110  c"};
+  for (const char* n : {"n1", "n2"}) data.keys[std::string("i14_102_316") + n] = {"B,05", "外線05         c"};
+  int posted = 0;
+  RenderContext context{HtmlFolder(), &posted, platform::kNoWindow};
+  std::string page;
+  ASSERT_EQ(RenderTemplatePage(context, "\\19one_07m.html", page), 1);  // page 07: position 109
+  EXPECT_NE(page.find("<option  value=\"F\" selected >"), std::string::npos);
+  EXPECT_NE(page.find("name=\"i92_109_32n2\" size=\"4\" maxlength=\"3\" value=\"110\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"i92_109_32n3\" size=\"18\" disabled value=\"内線ﾜﾝﾀｯﾁ:110  \""), std::string::npos);
+  ASSERT_EQ(RenderTemplatePage(context, "\\18nandemo_06m.html", page), 1);  // position 102, key pages 3 and 4
+  EXPECT_NE(page.find("name=\"i14_102_316n1\" size=\"6\" maxlength=\"5\" value=\"B_05\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"i14_102_316n2\" size=\"18\" disabled value=\"外線05         \""), std::string::npos);
+}
+
+}  // namespace

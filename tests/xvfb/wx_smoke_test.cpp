@@ -1,9 +1,9 @@
 // Opens dialogs from templates with the real-window backend on a virtual display, checks their
 // size in pixels for their dialog units, and saves screenshots into the build folder.
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <string>
@@ -42,6 +42,20 @@ DialogTemplate SampleTemplate() {
   };
   return t;
 }
+
+// Ends a modal dialog that the test failed to end, so that a fault fails instead of hanging.
+class Watchdog {
+ public:
+  explicit Watchdog(Dialog& dlg) : timer_() {
+    timer_.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent&) {
+      if (dlg.IsOpen() && !dlg.HasEnded()) dlg.EndDialog(-1);
+    });
+    timer_.StartOnce(10000);
+  }
+
+ private:
+  wxTimer timer_;
+};
 
 void Settle() {
   for (int i = 0; i < 50; ++i) {
@@ -89,18 +103,11 @@ TEST(WxSmoke, SampleTemplateOpensAtItsDialogUnitSize) {
   EXPECT_TRUE(clicked);
 
   // Screenshot of the window as it stands on the screen.
-  wxRect rect = w->GetScreenRect();
-  wxBitmap shot(rect.width, rect.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
   std::string path = std::string(SD_BINARY_DIR) + "/xvfb_sample_dialog.png";
-  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, path));
   wxImage image(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   ASSERT_TRUE(image.IsOk());
-  EXPECT_EQ(image.GetWidth(), rect.width);
+  EXPECT_EQ(image.GetWidth(), w->GetScreenRect().width);
 
   dlg.DestroyWindow();
   EXPECT_EQ(ui.WindowOf(dlg), nullptr);
@@ -111,8 +118,12 @@ TEST(WxSmoke, ModalDialogEndsThroughTheModel) {
   WxUi ui;
   DialogTemplate t = SampleTemplate();
   Dialog dlg(t);
-  // Press the default button once the modal loop runs.
-  wxTheApp->CallAfter([&] { dlg.UserPressesKey(VK_RETURN); });
+  Watchdog watchdog(dlg);
+  // With the focus in an edit, Enter presses the default button.
+  wxTheApp->CallAfter([&] {
+    dlg.GotoDlgCtrl(2550);
+    dlg.UserPressesKey(VK_RETURN);
+  });
   dlg.OnCommandId(1133, [&] { dlg.EndDialog(IDOK); });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_FALSE(dlg.IsOpen());
@@ -131,6 +142,7 @@ TEST(WxSmoke, PostedMessagesReachADialogInsideAModalLoop) {
       return Dialog::WindowProc(m, w, l);
     }
   } dlg(t);
+  Watchdog watchdog(dlg);
   std::thread worker;
   wxTheApp->CallAfter([&] {
     WindowHandle h = ui.FindWindow(t.caption);

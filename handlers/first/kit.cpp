@@ -1,0 +1,207 @@
+#include "handlers/kit.h"
+
+#include "engine/bit_fields.h"
+#include "engine/fields.h"
+#include "engine/image.h"
+#include "engine/regions.h"
+
+namespace {
+
+struct RegionSpan {
+  uint8_t* bytes;
+  unsigned size;
+};
+
+RegionSpan RegionOf(uint8_t region) {
+  switch (region) {
+    case kRegionExtraSystem: return {ExtraSystemBytes, kExtraSystemBytesSize};
+    case kRegionWatched: return {WatchedSettingBytes, kWatchedSettingBytesSize};
+    case kRegionRegistered: return {RegisteredNumberBlock, kRegisteredNumberBlockSize};
+    case kRegionAuxIp: return {AuxIpSettings, kAuxIpSettingsSize};
+    case kRegionNibbleOption: return {&NibbleOptionByte, 1};
+    default: return {nullptr, 0};
+  }
+}
+
+// The six blocks of the pointer table: first entry and entry count.
+struct PointerBlock {
+  uint8_t first;
+  uint8_t count;
+};
+constexpr PointerBlock kPointerBlocks[] = {
+    {kPointerSystemBytes, 32}, {kPointerArea40, 8},     {kPointerArea55, 18},
+    {kPointerArea63, 5},       {kPointerWatched, 17},   {kPointerRegistered, 6},
+};
+
+uint8_t* FixedTargetByte(const ByteTarget& t) {
+  if (t.base == kTargetArea) {
+    if (t.where >= kImageAreaCount || t.offset >= ImageAreaSize[t.where]) return nullptr;
+    return ImageArea(t.where) + t.offset;
+  }
+  if (t.base == kTargetRegion) {
+    RegionSpan span = RegionOf(t.where);
+    if (span.bytes == nullptr || t.offset >= span.size) return nullptr;
+    return span.bytes + t.offset;
+  }
+  return nullptr;
+}
+
+constexpr ByteTarget Sys(int b) { return AreaByte(kAreaSystemByteBlock, b); }
+constexpr ByteTarget A40(int b) { return AreaByte(40, b); }
+constexpr ByteTarget A55(int b) { return AreaByte(55, b); }
+constexpr ByteTarget A63(int b) { return AreaByte(63, b); }
+constexpr ByteTarget Wat(int b) { return RegionByte(kRegionWatched, b); }
+constexpr ByteTarget Reg(int b) { return RegionByte(kRegionRegistered, b); }
+
+}  // namespace
+
+const ByteTarget FieldPointerTable[kFieldPointerCount] = {
+    // 0-31: the system byte block
+    Sys(0), Sys(2), Sys(3), Sys(4), Sys(5), Sys(6), Sys(7), Sys(8), Sys(9), Sys(10), Sys(11),
+    Sys(12), Sys(13), Sys(14), Sys(15), Sys(16), Sys(17), Sys(18), Sys(19), Sys(20), Sys(21),
+    Sys(22), Sys(23), Sys(24), Sys(25), Sys(26), Sys(27), Sys(32), Sys(33), Sys(44), Sys(45),
+    Sys(46),
+    // 32-39: image area 40
+    A40(0), A40(1), A40(4), A40(5), A40(8), A40(10), A40(35), A40(11),
+    // 40-57: image area 55
+    A55(0), A55(1), A55(2), A55(3), A55(4), A55(5), A55(9), A55(11), A55(14), A55(15), A55(16),
+    A55(17), A55(18), A55(19), A55(20), A55(21), A55(22), A55(8),
+    // 58-62: image area 63
+    A63(0), A63(1), A63(2), A63(8), A63(11),
+    // 63-79: the watched setting bytes 0-16
+    Wat(0), Wat(1), Wat(2), Wat(3), Wat(4), Wat(5), Wat(6), Wat(7), Wat(8), Wat(9), Wat(10),
+    Wat(11), Wat(12), Wat(13), Wat(14), Wat(15), Wat(16),
+    // 80-85: the registered number block
+    Reg(36), Reg(34), Reg(35), Reg(48), Reg(49), Reg(47),
+};
+
+uint8_t* FieldPointerByte(int block_first, int item) {
+  for (const PointerBlock& block : kPointerBlocks) {
+    if (block.first != block_first) continue;
+    if (item < 0 || item >= block.count) return nullptr;
+    return FixedTargetByte(FieldPointerTable[block_first + item]);
+  }
+  return nullptr;
+}
+
+uint8_t* ResolveTarget(const ByteTarget& target, int item) {
+  if (target.base == kTargetPointer) return FieldPointerByte(target.where, item);
+  return FixedTargetByte(target);
+}
+
+// --- Bit fields
+
+namespace {
+void StoreWholeByte(int value, uint8_t* byte) { StoreByte(static_cast<uint8_t>(value), byte); }
+}  // namespace
+
+const BitField kBits76Field = {SetBits76, GetBits76, 3};
+const BitField kBits54Field = {SetBits54, GetBits54, 3};
+const BitField kBits32Field = {SetBits32, GetBits32, 3};
+const BitField kBits10Field = {SetBits10, GetBits10, 3};
+const BitField kBits43Field = {SetBits43, GetBits43, 3};
+const BitField kBits21Field = {SetBits21, GetBits21, 3};
+const BitField kBits765Field = {SetBits765, GetBits765, 7};
+const BitField kBits654Field = {SetBits654, GetBits654, 7};
+const BitField kBits210Field = {SetBits210, GetBits210, 7};
+const BitField kHighNibbleField = {SetHighNibble, GetHighNibble, 15};
+const BitField kLowNibbleField = {SetLowNibble, GetLowNibble, 15};
+const BitField kWholeByteField = {StoreWholeByte, LoadByte, 255};
+
+uint8_t StoreField(const BitField& field, int value, uint8_t* byte) {
+  field.set(value, byte);
+  return ReadBackResult(field.get(byte) == value);
+}
+
+uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte) {
+  if (value == 1) {
+    *byte = static_cast<uint8_t>(*byte | mask);
+    return ReadBackResult((*byte & mask) == mask);
+  }
+  *byte = static_cast<uint8_t>(*byte & ~mask);
+  return ReadBackResult((*byte & mask) == 0);
+}
+
+// --- Address ranges
+
+namespace {
+
+// After a first address of `width` digits at `column` and its ",", the last address is either
+// empty (a separator straight away), complete (`width` digits), or short. 0 empty, 1 complete,
+// -1 short.
+int LastAddressForm(const EntryRecord* r, int column, int width) {
+  int start = column + width + 1;
+  int digits = 0;
+  while (digits < width && IsDigitChar(LineAt(r, start + digits))) ++digits;
+  if (digits == 0) return 0;
+  return digits == width ? 1 : -1;
+}
+
+}  // namespace
+
+bool ParseGroupRange(const EntryRecord* r, int column, unsigned lo, unsigned hi, AddressRange* out) {
+  int form = LastAddressForm(r, column, 2);
+  if (form < 0) return false;
+  uint8_t first = ParseByteField(r, column, 2, lo, hi);
+  if (first == kInvalidByte) return false;
+  out->first = first;
+  out->single = form == 0;
+  if (out->single) {
+    out->last = first;
+    out->next = column + 4;
+    return true;
+  }
+  uint8_t last = ParseByteField(r, column + 3, 2, first, hi);
+  if (last == kInvalidByte) return false;
+  out->last = last;
+  out->next = column + 6;
+  return true;
+}
+
+bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressRange* out) {
+  int form = LastAddressForm(r, column, 3);
+  if (form < 0) return false;
+  uint8_t first = parse(r, column);
+  if (first == kInvalidByte || first == 0) return false;
+  out->first = first;
+  out->single = form == 0;
+  if (out->single) {
+    out->last = first;
+    out->next = column + 5;
+    return true;
+  }
+  uint8_t last = parse(r, column + 4);
+  if (last == kInvalidByte || last == 0 || last < first) return false;
+  out->last = last;
+  out->next = column + 8;
+  return true;
+}
+
+int NextTypedPortIndex(int index) {
+  ++index;
+  if (index > 12 && index < 37) return 37;
+  if (index > 48 && index < 129) return 129;
+  return index;
+}
+
+// --- Code values
+
+uint8_t ParseCodeValue(const EntryRecord* r, int column) {
+  uint8_t value = ParseByteField(r, column, 2, 0, kCodeValueTableSize - 1);
+  if (value == kInvalidByte) return kInvalidByte;
+  return CodeValueTable[value];
+}
+
+// --- Showing
+
+uint8_t ShowChar(EntryRecord* r, char c) {
+  if (!HasShowRoom(r, 1)) return kHandlerInvalid;
+  AppendChar(r, c);
+  return kHandlerOk;
+}
+
+uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendNumber(r, static_cast<uint16_t>(value), n, 10);
+  return kHandlerOk;
+}

@@ -1,0 +1,152 @@
+// The handler kit: what every SET/SHOW handler family shares. The row being dispatched and the
+// column of its first field; the byte targets that rows select by variant and item (among them
+// `FieldPointerTable`); bit fields stored and read back through one pair of accessors; the
+// group-range and port-range address forms; the two-digit code values; and SHOW appends that
+// never pass the end of the entry line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/command.h"
+#include "engine/entry.h"
+#include "engine/fields.h"
+
+// --- The row and its fields ---------------------------------------------------------------
+
+// Column of a command's first field: 4, or 5 for a four-digit command.
+inline int FirstFieldColumn() { return 4 + FourDigitCommand; }
+inline bool IsBlankAt(const EntryRecord* r, int column) { return LineAt(r, column) == ' '; }
+
+// 0 when the read-back matched, else "--c".
+inline uint8_t ReadBackResult(bool equal) { return equal ? kHandlerOk : kHandlerDiffers; }
+
+// --- Byte targets ----------------------------------------------------------------------------
+
+// Where a target byte lives.
+enum TargetBase : uint8_t {
+  kTargetNone = 0,    // no target: the handler answers "--P"
+  kTargetArea,        // image area `where`, byte `offset`
+  kTargetRegion,      // region `where` (see TargetRegion), byte `offset`
+  kTargetPointer,     // FieldPointerTable entry `where` + the row's item, inside its block
+};
+
+// Regions beside the image areas that rows reach by variant.
+enum TargetRegion : uint8_t {
+  kRegionExtraSystem = 0,
+  kRegionWatched,
+  kRegionRegistered,
+  kRegionAuxIp,
+  kRegionNibbleOption,
+  kRegionCount,
+};
+
+struct ByteTarget {
+  uint8_t base;     // TargetBase
+  uint8_t where;    // area index, region or first pointer entry of a block
+  uint16_t offset;  // byte within the area or region (unused for kTargetPointer)
+};
+
+constexpr ByteTarget NoTarget() { return {kTargetNone, 0, 0}; }
+constexpr ByteTarget AreaByte(int area, int offset) {
+  return {kTargetArea, static_cast<uint8_t>(area), static_cast<uint16_t>(offset)};
+}
+constexpr ByteTarget RegionByte(TargetRegion region, int offset) {
+  return {kTargetRegion, region, static_cast<uint16_t>(offset)};
+}
+constexpr ByteTarget PointerEntry(int block_first) {
+  return {kTargetPointer, static_cast<uint8_t>(block_first), 0};
+}
+
+// The entry of a table indexed by variant whose entry 0 has no target; a variant past the table
+// gives entry 0.
+template <typename T, std::size_t N>
+const T& ByVariant(const T (&table)[N], uint8_t variant) {
+  return table[variant < N ? variant : 0];
+}
+
+// The byte a target names for the row's item; nullptr when there is none (no target, a byte
+// outside its area or region, an item outside its block).
+uint8_t* ResolveTarget(const ByteTarget& target, int item);
+
+// The current row's entry of a by-variant table (whose entries have a `target`) and the byte
+// that target names for the row's item, or nullptr.
+template <typename T, std::size_t N>
+uint8_t* CurrentVariantByte(const T (&table)[N], const T** entry) {
+  const CommandRow& row = CurrentRow();
+  *entry = &ByVariant(table, row.variant);
+  return ResolveTarget((*entry)->target, row.item);
+}
+
+// `FieldPointerTable`: 86 entries, each naming one image byte, in six blocks. A generic handler
+// adds the row's item to a block's first entry; the item must stay inside that block.
+constexpr int kFieldPointerCount = 86;
+enum : uint8_t {
+  kPointerSystemBytes = 0,   // entries 0-31: SystemByteBlock
+  kPointerArea40 = 32,       // entries 32-39
+  kPointerArea55 = 40,       // entries 40-57
+  kPointerArea63 = 58,       // entries 58-62
+  kPointerWatched = 63,      // entries 63-79: WatchedSettingBytes 0-16
+  kPointerRegistered = 80,   // entries 80-85: RegisteredNumberBlock
+};
+extern const ByteTarget FieldPointerTable[kFieldPointerCount];
+// The byte of entry `block_first` + item, or nullptr when block_first is not a block's first
+// entry or the item runs past the block.
+uint8_t* FieldPointerByte(int block_first, int item);
+
+// --- Bit fields -------------------------------------------------------------------------------
+
+// A field of one byte: its setter and getter, and the largest value it holds.
+struct BitField {
+  void (*set)(int value, uint8_t* byte);
+  uint8_t (*get)(const uint8_t* byte);
+  uint8_t largest;
+};
+
+extern const BitField kBits76Field, kBits54Field, kBits32Field, kBits10Field, kBits43Field,
+    kBits21Field, kBits765Field, kBits654Field, kBits210Field, kHighNibbleField, kLowNibbleField,
+    kWholeByteField;
+
+// Stores the value into the field and reads it back: 0 when it reads the value, else 2.
+uint8_t StoreField(const BitField& field, int value, uint8_t* byte);
+// Sets (value 1) or clears (value 0) every mask bit; 0 when they all read back so, else 2.
+uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte);
+// "1" when any mask bit is set, else "0".
+inline char MaskBitsChar(uint8_t mask, const uint8_t* byte) { return (*byte & mask) ? '1' : '0'; }
+
+// --- Address ranges ---------------------------------------------------------------------------
+
+// A first and an optional last address: "first,last" or "first," with the last left empty.
+// `next` is the column after the separator that follows the last address field typed.
+struct AddressRange {
+  uint8_t first;
+  uint8_t last;
+  bool single;
+  int next;
+};
+
+// The group-range form: a two-digit first entry lo..hi at `column` and an optional two-digit
+// last entry first..hi. A one-digit last entry, an invalid entry or a range that runs backwards
+// gives false.
+bool ParseGroupRange(const EntryRecord* r, int column, unsigned lo, unsigned hi, AddressRange* out);
+
+// The port-range form: a three-digit port code at `column` read by `parse` (one of the port-code
+// parsers), then an optional last code of three digits, not below the first. "000" is refused.
+using PortParser = uint8_t (*)(const EntryRecord*, int);
+bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressRange* out);
+
+// The next position index after `index` that a typed code names (1-12, 37-48, 129-144); a
+// range walk visits only those, so every index it hands on decodes to a real port.
+int NextTypedPortIndex(int index);
+
+// --- Code values -----------------------------------------------------------------------------
+
+// A two-digit value at the column that `CodeValueTable` accepts, else 255.
+uint8_t ParseCodeValue(const EntryRecord* r, int column);
+
+// --- Showing ----------------------------------------------------------------------------------
+
+// True when n more characters and the closing "c" fit in the entry line.
+inline bool HasShowRoom(const EntryRecord* r, int n) { return r->length + n + 1 <= kEntryLineColumns; }
+// Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
+uint8_t ShowChar(EntryRecord* r, char c);
+uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
