@@ -249,18 +249,24 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   ASSERT_EQ(unit.received.size(), 3u) << unit.error;  // the common book and the personal one twice
 
   std::vector<std::string> story = Story();
-  // The file phase, then the exchange: "file_list.xml" and four requests, 95 / 3 points each.
-  std::vector<std::string> expected = {"dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力",
-                                       "box:電話帳データの書込確認", "open:ファイル作成中", "close:ファイル作成中",
-                                       "open:データ通信実行中", "posted:100=0", "posted:100=5",
-                                       "posted:101=5", "posted:102=36", "posted:103=" + std::to_string(INT_MAX)};
-  ASSERT_GE(story.size(), expected.size()) << ui.TranscriptText();
-  EXPECT_EQ(std::vector<std::string>(story.begin(), story.begin() + expected.size()), expected)
-      << ui.TranscriptText();
-  const std::vector<std::string> tail = {"posted:100=100", "sent:100=100", "close:データ通信実行中",
-                                         "box:電話帳データの書込の終了", "box:終了確認",
-                                         "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
-  EXPECT_EQ(std::vector<std::string>(story.end() - tail.size(), story.end()), tail) << ui.TranscriptText();
+  // The file phase, then the exchange: "file_list.xml" and one request per listed file, 95 / 3
+  // points each (the last stage runs past 100, which the bar does not show).
+  const std::string open = "posted:103=" + std::to_string(INT_MAX);
+  auto bytes = [&](size_t i) { return "posted:103=" + std::to_string(unit.received[i].body.size()); };
+  const std::vector<std::string> expected = {
+      "dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力", "box:電話帳データの書込確認",
+      "open:ファイル作成中", "close:ファイル作成中", "open:データ通信実行中",
+      "posted:100=0", "posted:100=5", "posted:101=5", "posted:102=36", open,
+      "posted:100=5", "posted:101=5", "posted:102=36", open,                 // file_list.xml served
+      "posted:101=5", "posted:102=36", bytes(0),                               // sys-tan.txt
+      "posted:100=36", "posted:101=36", "posted:102=67", open,
+      "posted:101=36", "posted:102=67", bytes(1),                              // tel-tan.txt
+      "posted:100=67", "posted:101=67", "posted:102=98", open,
+      "posted:101=67", "posted:102=98", bytes(2),                              // tel-tan.txt again
+      "posted:100=98", "posted:101=98", "posted:102=129", open,
+      "posted:100=100", "sent:100=100", "close:データ通信実行中", "box:電話帳データの書込の終了",
+      "box:終了確認", "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
+  EXPECT_EQ(story, expected) << ui.TranscriptText();
   // Only the end is sent by the flow itself.
   int sent = 0;
   for (const std::string& line : story) sent += line.rfind("sent:", 0) == 0;
