@@ -190,7 +190,7 @@ TEST_F(FileKindTest, TooLittleFreeSpaceWritesNothing) {
   }
 }
 
-TEST_F(FileKindTest, AFailedSaveOrLoadLeavesTheDialogUsable) {
+TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
   ASSERT_EQ(::mkdir((folder + "/taken.qbdat").c_str(), 0700), 0);  // a folder where the file must go
   WriteFile(folder + "/taken.qbdat/x", "x");
   auto usable = [](platform::Dialog& d) {

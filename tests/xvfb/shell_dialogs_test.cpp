@@ -15,6 +15,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/file_kind_dlg.h"
+#include "app/icons.h"
 #include "app/menu_select_dlg.h"
 #include "app/progress_dlg.h"
 #include "app/small_dialogs.h"
@@ -127,6 +128,28 @@ TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
   EXPECT_GT(image.GetRed(c, image.GetHeight() / 6 + 1), 0xA0);
   EXPECT_LT(image.GetGreen(c, image.GetHeight() / 6 + 1), 0x40);
   dlg.DestroyWindow();
+}
+
+TEST(ShellDialogs, IconPictures) {
+  // Both icons as pictures beside the dialogs' (shell_icon_<number>.png).
+  for (int icon : {kProgramIcon, kErrorIcon}) {
+    const int size = 64;
+    std::vector<std::uint32_t> pixels = IconPixels(icon, size);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(size * size));
+    wxImage image(size, size);
+    image.InitAlpha();
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
+        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        image.SetAlpha(x, y, (p >> 24) & 0xFF);
+      }
+    }
+    std::string path = std::string(SD_BINARY_DIR) + "/shell_icon_" + std::to_string(icon) + ".png";
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(pixels[0] >> 24, 0u);  // the corners are clear
+  }
+  EXPECT_TRUE(IconPixels(999, 16).empty());
 }
 
 }  // namespace
