@@ -253,3 +253,22 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditRoadTest, ClosingWithTheCheckOnCopiesTheWorkingCopyBack) {
+  DuplicateCheckEnabled = 1;
+  SyncPhoneBookCopies(0, 0, 2);
+  uint8_t t[kTextRecordSize] = {};
+  std::memcpy(t, "0422223333", 10);
+  t[kGroupOffset] = '1';
+  PutCommonRecordChecked(8, t, kSourceTextRecord);  // an edit that so far lives in the copy only
+  ASSERT_EQ(CommonEntry(8).number, "");
+  ui.ExpectDialog(kMenuDialogTemplate).Close();
+  CMenuSelectDlg menu;
+  EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  ui.Verify();
+  EXPECT_EQ(CommonEntry(8).number, "0422223333");
+}
+
+}  // namespace

@@ -130,3 +130,17 @@ TEST(ErrorMessageDialog, ShowsItsTextAndIsReachableFromAWorker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaitCursor, NoCountIsKept) {
+  platform::ScriptedUi ui;
+  CSpeedDialApp app;
+  app.SetWaitCursor(1);
+  app.SetWaitCursor(1);
+  EXPECT_TRUE(ui.WaitCursor());
+  app.SetWaitCursor(0);
+  EXPECT_FALSE(ui.WaitCursor());
+}
+
+}  // namespace
