@@ -13,18 +13,8 @@ namespace {
 constexpr int kWindowIconPixels = 32;
 
 wxBitmap IconBitmap(int icon, int size) {
-  std::vector<std::uint32_t> pixels = IconPixels(icon, size);
-  if (pixels.empty()) return wxBitmap();
-  wxImage image(size, size);
-  image.InitAlpha();
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
-      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      image.SetAlpha(x, y, (p >> 24) & 0xFF);
-    }
-  }
-  return wxBitmap(image);
+  wxImage image = IconImage(icon, size);
+  return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 void ShowWxIcon(platform::Dialog& dialog, int icon) {
@@ -51,5 +41,20 @@ void ShowWxIcon(platform::Dialog& dialog, int icon) {
 }
 
 }  // namespace
+
+wxImage IconImage(int icon, int size) {
+  std::vector<std::uint32_t> pixels = IconPixels(icon, size);
+  if (pixels.empty()) return wxImage();
+  wxImage image(size, size);
+  image.InitAlpha();
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      image.SetAlpha(x, y, (p >> 24) & 0xFF);
+    }
+  }
+  return image;
+}
 
 void InstallWxDialogIcons() { SetDialogIconHook(ShowWxIcon); }

@@ -134,20 +134,12 @@ TEST(ShellDialogs, IconPictures) {
   // Both icons as pictures beside the dialogs' (shell_icon_<number>.png).
   for (int icon : {kProgramIcon, kErrorIcon}) {
     const int size = 64;
-    std::vector<std::uint32_t> pixels = IconPixels(icon, size);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(size * size));
-    wxImage image(size, size);
-    image.InitAlpha();
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
-        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        image.SetAlpha(x, y, (p >> 24) & 0xFF);
-      }
-    }
+    wxImage image = IconImage(icon, size);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetAlpha(0, 0), 0);  // the corners are clear
+    EXPECT_EQ(image.GetAlpha(size / 2, size / 2), 0xFF);
     std::string path = std::string(SD_BINARY_DIR) + "/shell_icon_" + std::to_string(icon) + ".png";
     EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(pixels[0] >> 24, 0u);  // the corners are clear
   }
   EXPECT_TRUE(IconPixels(999, 16).empty());
 }
