@@ -12,6 +12,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "phonebook/data_files.h"
 #include "platform/arp.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
@@ -554,6 +555,24 @@ TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
   EXPECT_EQ(Local("sys-tan.txt").substr(0, 192), line);
   EXPECT_EQ(Local("tel-tan.txt").substr(0, 192), line);
+}
+
+TEST_F(DeviceLinkTest, PulledFilesCarryTheHeaderTextsOfTheLocalFiles) {
+  BlankHeaderTexts();
+  std::memcpy(HeaderText1, "FIRST", 5);
+  std::memcpy(HeaderText6, "SIXTH", 5);
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  char line[kHeaderLineBytes];
+  FormatDataFileHeaderLine(line);
+  BlankHeaderTexts();
+  const std::string expected(line, sizeof line);
+  ASSERT_EQ(expected.substr(12, 6), ",FIRST");
+  for (const char* name : {"sys-tan.txt", "tel-tan.txt"}) {
+    std::string header = Local(name).substr(0, kHeaderLineBytes);
+    EXPECT_EQ(header.find_first_not_of("0123456789"), 12u) << name;  // the time, YYYYMMDDhhmm
+    EXPECT_EQ(header.substr(12), expected.substr(12)) << name;
+  }
 }
 
 TEST(DeviceLinkSettings, FolderHostAndPort) {
