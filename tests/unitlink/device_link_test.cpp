@@ -548,6 +548,24 @@ TEST_F(DeviceLinkTest, PausesOfAWholeRead) {
   EXPECT_EQ(pauses, expected);
 }
 
+TEST_F(DeviceLinkTest, PausesOfASlowWrite) {
+  PutLocalBooks();
+  SimMainUnit unit(Config());
+  link.SetHostPort("127.0.0.1", unit.Port());
+  unit.Start();
+  ASSERT_EQ(link.WritePhoneBooks(1), 0);
+  unit.Join();
+  ASSERT_EQ(unit.received.size(), 3u) << unit.error;
+  std::vector<int> expected = {1000};           // before the body of connection.xml
+  for (int served = 0; served < 4; ++served) {  // file_list.xml and the three listed files
+    expected.push_back(3000);                   // before the answer
+    expected.insert(expected.end(), 30, 250);   // between its head and body
+    expected.insert(expected.end(), 30, 200);   // after it
+  }
+  expected.push_back(5000);                     // at the end
+  EXPECT_EQ(pauses, expected);
+}
+
 TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
   const std::string line = std::string(190, 'H') + "\r\n";
   link.SetHeaderLineWriter([&] { return line; });
