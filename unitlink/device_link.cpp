@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "phonebook/data_files.h"
 #include "platform/system.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
@@ -78,20 +79,11 @@ constexpr int kConnectStageWidth = 5;
 constexpr int kFilesStart = 5;
 constexpr int kDone = 100;
 
-// The 192-byte header line of a local file: time, then the six header texts, all blank here.
-constexpr int kHeaderLineBytes = 192;
-
-std::string BlankHeaderLine() {
-  std::string line = platform::LocalTimeDigits();
-  line += "," + std::string(24, ' ');
-  line += "," + std::string(24, ' ');
-  line += "," + std::string(16 + 6 + 2, ' ');
-  line += "," + std::string(24, ' ');
-  line += "," + std::string(72, ' ');
-  line += "," + std::string(4, ' ');
-  line += "\r\n";
-  line.resize(kHeaderLineBytes, ' ');
-  return line;
+// The header line of a pulled file: the time now and the header texts of the local files.
+std::string DataFileHeaderLine() {
+  char line[kHeaderLineBytes];
+  FormatDataFileHeaderLine(line);
+  return std::string(line, sizeof line);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& data) {
@@ -148,7 +140,7 @@ void Wipe(std::string& secret) {
 
 }  // namespace
 
-CDeviceLink::CDeviceLink(platform::WindowHandle owner) : owner_(owner), headerLine_(BlankHeaderLine) {}
+CDeviceLink::CDeviceLink(platform::WindowHandle owner) : owner_(owner), headerLine_(DataFileHeaderLine) {}
 
 CDeviceLink::~CDeviceLink() {
   Wipe(password_);
@@ -172,7 +164,7 @@ void CDeviceLink::SetPassword(const std::string& text) {
 }
 
 void CDeviceLink::SetHeaderLineWriter(HeaderLineFn writer) {
-  headerLine_ = writer ? std::move(writer) : HeaderLineFn(BlankHeaderLine);
+  headerLine_ = writer ? std::move(writer) : HeaderLineFn(DataFileHeaderLine);
 }
 
 void CDeviceLink::SetFileList(std::vector<std::string> names) {

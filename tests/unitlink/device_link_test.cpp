@@ -12,6 +12,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "phonebook/data_files.h"
 #include "platform/arp.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
@@ -547,6 +548,24 @@ TEST_F(DeviceLinkTest, PausesOfAWholeRead) {
   EXPECT_EQ(pauses, expected);
 }
 
+TEST_F(DeviceLinkTest, PausesOfASlowWrite) {
+  PutLocalBooks();
+  SimMainUnit unit(Config());
+  link.SetHostPort("127.0.0.1", unit.Port());
+  unit.Start();
+  ASSERT_EQ(link.WritePhoneBooks(1), 0);
+  unit.Join();
+  ASSERT_EQ(unit.received.size(), 3u) << unit.error;
+  std::vector<int> expected = {1000};           // before the body of connection.xml
+  for (int served = 0; served < 4; ++served) {  // file_list.xml and the three listed files
+    expected.push_back(3000);                   // before the answer
+    expected.insert(expected.end(), 30, 250);   // between its head and body
+    expected.insert(expected.end(), 30, 200);   // after it
+  }
+  expected.push_back(5000);                     // at the end
+  EXPECT_EQ(pauses, expected);
+}
+
 TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
   const std::string line = std::string(190, 'H') + "\r\n";
   link.SetHeaderLineWriter([&] { return line; });
@@ -554,6 +573,24 @@ TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
   EXPECT_EQ(Local("sys-tan.txt").substr(0, 192), line);
   EXPECT_EQ(Local("tel-tan.txt").substr(0, 192), line);
+}
+
+TEST_F(DeviceLinkTest, PulledFilesCarryTheHeaderTextsOfTheLocalFiles) {
+  BlankHeaderTexts();
+  std::memcpy(HeaderText1, "FIRST", 5);
+  std::memcpy(HeaderText6, "SIXTH", 5);
+  SimMainUnit unit(Config());
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  char line[kHeaderLineBytes];
+  FormatDataFileHeaderLine(line);
+  BlankHeaderTexts();
+  const std::string expected(line, sizeof line);
+  ASSERT_EQ(expected.substr(12, 6), ",FIRST");
+  for (const char* name : {"sys-tan.txt", "tel-tan.txt"}) {
+    std::string header = Local(name).substr(0, kHeaderLineBytes);
+    EXPECT_EQ(header.find_first_not_of("0123456789"), 12u) << name;  // the time, YYYYMMDDhhmm
+    EXPECT_EQ(header.substr(12), expected.substr(12)) << name;
+  }
 }
 
 TEST(DeviceLinkSettings, FolderHostAndPort) {
