@@ -2,9 +2,11 @@
 // failed saves.
 #include "phonebook/data_files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -135,6 +137,20 @@ class DataFileTest : public PhoneBookTest {
     ColumnOrderFlag = order;
     return LoadDataFileRequest(kind);
   }
+  // Root may write into any folder, so a child that has given up root's rights saves then.
+  int SaveWithoutRootRights(const char* name, int kind) {
+    if (::geteuid() != 0) return Save(name, kind);
+    pid_t child = ::fork();
+    if (child == 0) {
+      constexpr uid_t kNobody = 65534;
+      bool dropped =
+          ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+      ::_exit(dropped ? Save(name, kind) : 255);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
   // Loads bytes as a common-book file with the given order.
   void LoadCommonBytes(const std::string& bytes, int order = 0) {
     WriteBytes(dir_ / "in.qbdat", bytes);
@@ -154,6 +170,13 @@ std::string CommonBody(const std::vector<std::string>& lines) {
 }
 
 TEST_F(DataFileTest, HeaderLineOfAFreshImage) {
+  // The reset itself blanks texts left by an earlier load.
+  for (char* text : {HeaderText1, HeaderText2, HeaderText5})
+    std::memset(text, 'o', kHeaderText1Width);
+  std::memset(HeaderText3, 'o', kHeaderText3Width);
+  std::memset(HeaderText4, 'o', kHeaderText4Width);
+  std::memset(HeaderText6, 'o', kHeaderText6Width);
+  ResetPhoneBookImage();
   char line[kHeaderLineBytes];
   FormatDataFileHeaderLine(line);
   std::string header(line, kHeaderLineBytes);
@@ -477,13 +500,13 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
 
-  // A folder that cannot be written.
-  if (::geteuid() != 0) {
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(kDataFileFailed, Save("book.qbdat", kDataFilePersonalBooks));
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
-  }
+  // A folder that cannot be written, holding a file that can.
+  fs::permissions(dir_ / "book.qbdat", static_cast<fs::perms>(0666));
+  fs::permissions(dir_, static_cast<fs::perms>(0555));
+  EXPECT_EQ(kDataFileFailed, SaveWithoutRootRights("book.qbdat", kDataFilePersonalBooks));
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   // A folder that cannot be created.
   WorkFolderPtr = "/proc/no-such-folder/";
   EXPECT_EQ(kDataFileFailed, Save("book.qbdat", kDataFileCommonBook));

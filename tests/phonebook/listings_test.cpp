@@ -204,14 +204,17 @@ TEST_F(ListingFileTest, CommandRecordsRunOnTerminalOne) {
   std::memset(EntryRecords, 0, sizeof EntryRecords);
   for (EntryRecord& r : EntryRecords) r.terminal[0] = kNoTerminalHere;
 
-  // Only records that begin with "*" are run.
+  // Only records that begin with "*" are run, over an image cleared for them first.
+  TerminalRecord(9)[15] = 7;
   WriteBytes(dir_ / "flows" / "data.qbdat", Record("9200") + Record("#*9200"));
   ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommandRecords));
   EXPECT_EQ("", AnswerLineOf(1).substr(0, 5));
+  EXPECT_EQ(7, TerminalRecord(9)[15]);
 
   WriteBytes(dir_ / "flows" / "data.qbdat", Record("x") + Record("*9200") + Record("y"));
   ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommandRecords));
   EXPECT_EQ("9200=", AnswerLineOf(1).substr(0, 5));
+  EXPECT_EQ(0, TerminalRecord(9)[15]);
 }
 
 }  // namespace
