@@ -40,6 +40,35 @@ TEST_F(Kit, FieldPointerTableStaysInsideItsBlocks) {
   EXPECT_EQ(ResolveTarget(NoTarget(), 0), nullptr);
 }
 
+TEST_F(Kit, FieldPointerTableNamesEveryByte) {
+  struct Block {
+    int first;
+    uint8_t* base;
+    std::initializer_list<int> bytes;
+  };
+  const Block blocks[] = {
+      {kPointerSystemBytes, SystemByteBlock(), {0,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 32, 33, 44, 45, 46}},
+      {kPointerArea40, ImageArea(40), {0, 1, 4, 5, 8, 10, 35, 11}},
+      {kPointerArea55, ImageArea(55), {0, 1, 2, 3, 4, 5, 9, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 8}},
+      {kPointerArea63, ImageArea(63), {0, 1, 2, 8, 11}},
+      {kPointerWatched, WatchedSettingBytes, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      {kPointerRegistered, RegisteredNumberBlock, {36, 34, 35, 48, 49, 47}},
+  };
+  int entries = 0;
+  for (const Block& b : blocks) {
+    int item = 0;
+    for (int byte : b.bytes) {
+      EXPECT_EQ(FieldPointerByte(b.first, item), b.base + byte) << "entry " << b.first + item;
+      EXPECT_EQ(ResolveTarget(FieldPointerTable[b.first + item], 0), b.base + byte) << "entry " << b.first + item;
+      ++item;
+    }
+    EXPECT_EQ(FieldPointerByte(b.first, item), nullptr) << "past block " << b.first;
+    entries += item;
+  }
+  EXPECT_EQ(entries, kFieldPointerCount);
+}
+
 TEST_F(Kit, StoresReadBack) {
   uint8_t byte = 0xFF;
   EXPECT_EQ(StoreField(kBits54Field, 2, &byte), kHandlerOk);
