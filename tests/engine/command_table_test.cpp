@@ -66,6 +66,33 @@ TEST(CommandTable, RowsKeepTheirForms) {
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].resume, 3);
 }
 
+// Commands that exist in the numbering but that this system does not offer: each keeps the
+// form of the not-available row, whatever handler family lands later.
+TEST(CommandTable, NotAvailableCommands) {
+  const Group kNotOffered[] = {
+      {5, 6}, {8, 8}, {48, 49}, {60, 61}, {66, 76}, {78, 79}, {104, 109}, {118, 120}, {129, 129},
+      {136, 136}, {146, 149}, {159, 159}, {167, 167}, {169, 179}, {184, 184}, {188, 188}, {304, 304},
+      {306, 309}, {319, 319}, {329, 329}, {337, 339}, {353, 353}, {357, 358}, {363, 363}, {367, 369},
+      {371, 371}, {388, 389}, {408, 409}, {415, 415}, {424, 424}, {511, 519}, {603, 604}, {614, 614},
+      {629, 630}, {638, 639}, {644, 650}, {652, 669}, {674, 674}, {676, 676}, {694, 697}, {715, 717},
+      {719, 719}, {722, 722}, {726, 726}, {728, 729}, {803, 806}, {815, 815}, {822, 828}, {830, 839},
+      {853, 858}, {9100, 9139}, {9210, 9211}, {9216, 9216}, {9220, 9221}, {9240, 9241}, {9244, 9250},
+      {9252, 9253}, {9260, 9268}, {9270, 9270}, {9273, 9274}, {9280, 9280}, {9293, 9293},
+      {9295, 9297}, {9304, 9305}, {9310, 9311}, {9322, 9336}, {9338, 9391}, {9407, 9408},
+      {9414, 9418}, {9490, 9491}, {9503, 9503}, {9505, 9520}, {9522, 9522}, {9535, 9539},
+  };
+  const CommandRow& x = CommandTable[kNotAvailableRow];
+  int count = 0;
+  for (const Group& g : kNotOffered) {
+    for (int n = g.first; n <= g.last; ++n, ++count) {
+      uint16_t index = LookupCommandRowByCode(NumberText(n).c_str());
+      ASSERT_NE(index, kNotAvailableRow) << n;
+      EXPECT_EQ(std::memcmp(&CommandTable[index], &x, sizeof x), 0) << n;
+    }
+  }
+  EXPECT_EQ(count, 335);
+}
+
 TEST(CommandTable, NumbersOutsideTheGroups) {
   for (int n = 200; n <= 299; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
   for (int n = 900; n <= 999; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;

@@ -60,6 +60,8 @@ TEST_F(KeyMachine, AddressFieldsCloseAndReopen) {
       {"*0021<", "002=", kStateAddress, 4},
       {"*0021<<", "00 =", kStateCommand, 2},
       {"*00212345#", "002=12,34-5P", kStateAddress, 12},
+      {"*93071#", "9307=1-", kStateData, 7},        // "#" closes a 1..2-digit field early
+      {"*930712", "9307=12-", kStateData, 8},
   };
   for (const KeyCase& c : cases) Check(c);
   Type("*00212345#");

@@ -80,6 +80,29 @@ TEST(Reset, FactoryDefaultBytes) {
   for (const ByteCase& c : cases) EXPECT_EQ(c.base[c.offset], c.value) << c.what << " byte " << c.offset;
 }
 
+// Only the areas that have factory defaults (and the phone books and keys that the reset fills)
+// hold anything after a reset; a default written into the wrong area shows up here.
+TEST(Reset, AreasWithoutDefaultsStayZero) {
+  ResetImage();
+  const int kWithDefaults[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  13,  14,  15,
+                               16,  17,  18,  20,  26,  30,  32,  34,  36,  39,  40,  41,  44,
+                               52,  53,  54,  55,  57,  58,  59,  61,  62,  63,  64,  69,  78,
+                               80,  82,  83,  85,  87,  88,  89,  90,  91,  92,  99,  119, 120,
+                               121, 122, 126, 127, 128, 130, 132, 139, 140, 141, 148, 149, 150,
+                               151, 158, 159, 160, 169, 176, 178, 179};
+  bool has_defaults[kImageAreaCount] = {};
+  for (int a : kWithDefaults) has_defaults[a] = true;
+  for (int a = 0; a < kImageAreaCount; ++a) {
+    if (has_defaults[a]) continue;
+    for (uint32_t i = 0; i < ImageAreaSize[a]; ++i) {
+      if (ImageArea(a)[i] != 0) {
+        ADD_FAILURE() << "area " << a << " byte " << i << " is " << int(ImageArea(a)[i]);
+        break;
+      }
+    }
+  }
+}
+
 TEST(Reset, NetworkDefaults) {
   ResetImage();
   const uint8_t own[12] = {192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 2};

@@ -110,6 +110,8 @@ inline void InstallTestTables() {
   PutRow("9305", {kKindOrdinary, 0x00, {0}, 0, kPairSlot, 0, 0, 0});
   // 9306: nothing to type, stored on "#".
   PutRow("9306", {kKindNoFields, 0x00, {0}, 0, kPairSlot, 0, 0, 0});
+  // 9307: an address field of 1 or 2 digits, then one 1-digit data field.
+  PutRow("9307", {kKindOrdinary, 0x11, {0x12, 0x11}, 1, kPairSlot, 0, 0, 0});
 }
 
 // Keys on terminal 1; '<' stands for backspace.
