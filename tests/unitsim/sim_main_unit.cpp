@@ -204,16 +204,28 @@ std::string TelTanXml(const std::string& records) {
          "</teltan>\n\n</root>\n";
 }
 
+// Ports below the kernel's ephemeral range, so that no outgoing connection of a test running
+// beside this one is handed the port between this check and the tool's own bind.
+constexpr int kFirstPrivatePort = 20000;
+constexpr int kPrivatePortCount = 12000;
+
 int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, kLoopback, &a.sin_addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
+  static int next = static_cast<int>((getpid() * 7919L + time(nullptr)) % kPrivatePortCount);
+  for (int tries = 0; tries < kPrivatePortCount; ++tries) {
+    int port = kFirstPrivatePort + next;
+    next = (next + 1) % kPrivatePortCount;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);  // the tool listens on every interface
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    if (free) return port;
+  }
+  return 0;
 }
 
 SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {

@@ -107,7 +107,8 @@ class SimMainUnit {
   std::thread thread_;
 };
 
-// A port on 127.0.0.1 that was free a moment ago, for the tool's listener.
+// A port that was free a moment ago and that the kernel does not hand out by itself, for the
+// tool's listener.
 int FreeLoopbackPort();
 
 // The unit's own Base64, so the tests do not check the tool's codec against itself.
