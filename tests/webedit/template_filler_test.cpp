@@ -204,3 +204,21 @@ TEST_F(GeneratedKeyPagesTest, ShowTheirKeysCodesAndLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TemplateFillerTest, AFullValueCacheIsNeverOverrun) {
+  // Each radio of another entry is a fresh lookup of four values; 178 of them fill the cache
+  // to its last free entries, and a control reading the ninth value of its set lies beyond it.
+  std::string text;
+  char control[96];
+  for (int e = 0; e < 178; ++e) {
+    std::snprintf(control, sizeof control, "<input type=\"radio\" name=\"s%03dn1\" value=\"1\">", e);
+    text += control;
+  }
+  text += "<input type=\"text\" name=\"s178n9\">";
+  std::string out = Fill(text);
+  EXPECT_NE(out.find("name=\"s178n9\" value=\"\">"), std::string::npos);
+}
+
+}  // namespace
