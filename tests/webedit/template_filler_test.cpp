@@ -139,7 +139,7 @@ TEST_F(TemplateFillerTest, ScannerTokens) {
 
 TEST_F(TemplateFillerTest, RenderedPagesEndLinesInCrLfOnce) {
   EXPECT_EQ(WithCrLfLineEnds("a\nb\r\nc\r\r\nd"), "a\r\nb\r\nc\r\r\nd");
-  std::string folder = ::testing::TempDir() + "render_crlf/";
+  std::string folder = ScratchFolder() + "render_crlf/";
   std::filesystem::create_directories(folder);
   FILE* f = std::fopen((folder + "p.html").c_str(), "wb");
   std::fputs("<html>\n<p>x</p>\r\n<input type=\"text\" name=\"s000n1\">\n</html>\n", f);
