@@ -1,5 +1,6 @@
 #include "webedit/template_filler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,7 +118,9 @@ const std::string& PageFiller::LookUp() {
       if (groupLength_ == kNone) groupLength_ = name_.size();
       group_.resize(groupLength_);
     }
-    if (fill_ + kControlValueCount > kValueCacheEntries) return kEmpty;  // the cache is full
+    // The cache is full: no room for the five values, or the one this control reads lies
+    // beyond it ("n9" reads the ninth).
+    if (fill_ + std::max(kControlValueCount, k + 1) > kValueCacheEntries) return kEmpty;
     std::string values[kControlValueCount];
     valueCount_ = CurrentControlValues(name_, values);
     for (int i = 0; i < kControlValueCount; ++i) cache_[fill_ + i] = values[i];

@@ -56,7 +56,7 @@ TEST_F(ChromiumTest, ChangesACommonEntryThroughTheBrowser) {
   if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
   platform::ScriptedUi ui;
   platform::ScopedSleeper noPauses(platform::ZeroSleeper());
-  std::string work = ::testing::TempDir() + "chromium_e2e/";
+  std::string work = ScratchFolder() + "chromium_e2e/";
   fs::remove_all(work);
   fs::create_directories(work + "docs");
   fs::create_directories(work + "profile");

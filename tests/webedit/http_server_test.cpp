@@ -84,7 +84,7 @@ class EditorServerTest : public WebEditTest {
   void SetUp() override {
     WebEditTest::SetUp();
     platform::SetClock([] { return kFixedTime; });
-    root_ = ::testing::TempDir() + "editor_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    root_ = ScratchFolder() + "editor_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     fs::remove_all(root_);
     fs::create_directories(root_ + "sub");
     for (const char* page : {"16tansyuku_01m.html", "16tansyuku_03m.html", "17tel_02m.html", "19one_01m.html"})

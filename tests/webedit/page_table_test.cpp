@@ -19,6 +19,24 @@ TEST(PageTableTest, HoldsTheRegisteredPagesInOrder) {
   EXPECT_TRUE(names.count("16tansyuku_12m.html"));
   EXPECT_TRUE(names.count("18nandemo_40m.html"));
   EXPECT_FALSE(names.count("16tansyuku.html"));
+  // Each stem's pages in turn, numbered from 01.
+  struct Stem { const char* stem; int pages; };
+  const Stem stems[] = {
+      {"01hosyu", 9},  {"02system", 5},  {"03gaisen", 12}, {"04gaisen", 17},  {"05gaisen", 3},
+      {"06gaisen", 14}, {"07naisen", 4}, {"08tel", 5},      {"09naisen", 1},   {"10gaibu", 5},
+      {"11other", 2},  {"12isdn", 2},    {"13kakin", 9},    {"14ip", 1},       {"15digital", 3},
+      {"16tansyuku", 12}, {"17tel", 6},  {"18nandemo", 40}, {"19one", 10},
+  };
+  int at = 0;
+  for (const Stem& s : stems) {
+    for (int page = 1; page <= s.pages; ++page, ++at) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s_%02dm.html", s.stem, page);
+      ASSERT_LT(at, kEditorPageCount);
+      EXPECT_STREQ(EditorPageTable[at], name) << at;
+    }
+  }
+  EXPECT_EQ(at, kEditorPageCount);
 }
 
 std::string g_version;

@@ -139,7 +139,7 @@ TEST_F(TemplateFillerTest, ScannerTokens) {
 
 TEST_F(TemplateFillerTest, RenderedPagesEndLinesInCrLfOnce) {
   EXPECT_EQ(WithCrLfLineEnds("a\nb\r\nc\r\r\nd"), "a\r\nb\r\nc\r\r\nd");
-  std::string folder = ::testing::TempDir() + "render_crlf/";
+  std::string folder = ScratchFolder() + "render_crlf/";
   std::filesystem::create_directories(folder);
   FILE* f = std::fopen((folder + "p.html").c_str(), "wb");
   std::fputs("<html>\n<p>x</p>\r\n<input type=\"text\" name=\"s000n1\">\n</html>\n", f);
@@ -201,6 +201,24 @@ TEST_F(GeneratedKeyPagesTest, ShowTheirKeysCodesAndLabels) {
   ASSERT_EQ(RenderTemplatePage(context, "\\18nandemo_06m.html", page), 1);  // position 102, key pages 3 and 4
   EXPECT_NE(page.find("name=\"i14_102_316n1\" size=\"6\" maxlength=\"5\" value=\"B_05\""), std::string::npos);
   EXPECT_NE(page.find("name=\"i14_102_316n2\" size=\"18\" disabled value=\"外線05         \""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplateFillerTest, AFullValueCacheIsNeverOverrun) {
+  // Each radio of another entry is a fresh lookup of four values; 178 of them fill the cache
+  // to its last free entries, and a control reading the ninth value of its set lies beyond it.
+  std::string text;
+  char control[96];
+  for (int e = 0; e < 178; ++e) {
+    std::snprintf(control, sizeof control, "<input type=\"radio\" name=\"s%03dn1\" value=\"1\">", e);
+    text += control;
+  }
+  text += "<input type=\"text\" name=\"s178n9\">";
+  std::string out = Fill(text);
+  EXPECT_NE(out.find("name=\"s178n9\" value=\"\">"), std::string::npos);
 }
 
 }  // namespace

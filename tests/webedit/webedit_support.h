@@ -97,6 +97,9 @@ class WebEditTest : public ::testing::Test {
 
 // The folder the page templates are generated into.
 inline std::string HtmlFolder() { return std::string(SD_BINARY_DIR) + "/app/HTMLFiles/"; }
+// Scratch folders of the tests live in the build tree, so runs of other build trees at the
+// same time never share (or delete) them.
+inline std::string ScratchFolder() { return std::string(SD_BINARY_DIR) + "/webedit_scratch/"; }
 
 std::string ReadFile(const std::string& path);
 
