@@ -178,6 +178,14 @@ int LinkedGroup(int s) {
   return 0;
 }
 
+// Takes s out of the ring of all entries and out of the group ring it sits in, which need not
+// be the group its record holds now.
+void TakeOut(int s) {
+  Unlink(AllEntriesRing(), s);
+  int linked = LinkedGroup(s);
+  Unlink(linked ? GroupRing(linked) : Ring{1, nullptr, 0}, s);
+}
+
 // Start of the ring = its first non-empty bucket head, kept when all are empty.
 void RefreshStart(const Ring& r) {
   uint16_t first = FirstHead(r);
@@ -276,14 +284,10 @@ void UpdateReadingIndex(int entry) {
   }
   if (entry < 0 || entry >= capacity) return;
   int s = entry + 1;
-
-  Ring all = AllEntriesRing();
-  Unlink(all, s);
-  // The group ring s sits in, which need not be the group its record holds now.
-  int linked = LinkedGroup(s);
-  Unlink(linked ? GroupRing(linked) : Ring{1, nullptr, 0}, s);
+  TakeOut(s);
 
   if (KanaName(s)[0] == '\0') return;
+  Ring all = AllEntriesRing();
   Link(all, s);
   RefreshStart(all);
   int group = CommonRecordIn(PhoneBookArea(), entry)[kGroupOffset] & 0x0F;
@@ -291,6 +295,11 @@ void UpdateReadingIndex(int entry) {
   Ring ring = GroupRing(group);
   Link(ring, s);
   RefreshStart(ring);
+}
+
+void UnlinkReadingEntry(int entry) {
+  if (entry < 0 || entry >= Capacity()) return;
+  TakeOut(entry + 1);
 }
 
 uint16_t ReadingPrev(int table, int s) { return Prev(table, s); }

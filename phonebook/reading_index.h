@@ -20,6 +20,8 @@ int CompareReading(const char* a, const char* b, int n);
 // Re-links one common entry in both rings after its record changed; entry 1,000 under
 // capacity type 2 clears the whole index; entries outside the capacity do nothing.
 void UpdateReadingIndex(int entry);
+// Takes one common entry out of both rings and leaves it out.
+void UnlinkReadingEntry(int entry);
 // Zeroes the links of entries 0..capacity-1, all heads, counts and ring starts, and number
 // index slots 1..capacity.
 void ClearReadingIndex(int capacity);

@@ -209,6 +209,17 @@ void RestoreCommonEntries(int first, int last) {
     PutCommonRecordChecked(e, CommonRecordIn(PhoneBookEditCopy, e), kSourcePackedRecord);
 }
 
+// The indexes list the image's records as they are before a copy-back; the copy-back gives the
+// re-stored entries their new numbers and names all at once, before re-indexing them one by
+// one. Those entries leave both indexes first, so that every re-index searches and walks
+// entries that are where their records say.
+void TakeOutOfIndexes(int first, int last) {
+  for (int e = first; e <= last; ++e) {
+    RemoveFromNumberIndex(e, kStoreLayout.common_entries);
+    UnlinkReadingEntry(e);
+  }
+}
+
 void RestorePosition(int position) {
   for (int n = kLastSpeedDial; n >= kStoreLayout.first_speed_dial; --n)
     PutMyRecordChecked(position, n, StoreMyRecord(PhoneBookEditCopy, position, n), kSourcePackedRecord);
@@ -221,14 +232,19 @@ void SyncPhoneBookCopies(int direction, int page, int kind) {
     std::memcpy(PhoneBookEditCopy, PhoneBookArea(), kPhoneBookAreaBytes);
     return;
   }
+  // The common entries this call re-stores, if any.
+  bool common_page = page >= 1 && page <= kCommonPages && kind == 1;
+  int first = common_page ? (page - 1) * kEntriesPerCommonPage : 0;
+  int last = common_page ? page * kEntriesPerCommonPage - 1 : kStoreLayout.common_entries - 1;
+  if (StoreLayoutOk() && (common_page || page == 0)) TakeOutOfIndexes(first, last);
   std::memcpy(PhoneBookArea(), PhoneBookEditCopy, kPhoneBookAreaBytes);
-  if (page >= 1 && page <= kCommonPages && kind == 1) {
-    RestoreCommonEntries((page - 1) * kEntriesPerCommonPage, page * kEntriesPerCommonPage - 1);
+  if (common_page) {
+    RestoreCommonEntries(first, last);
   } else if (page >= 1 && page <= kPersonalPages && kind != 1) {
-    int first = kFirstPagePosition + kPositionsPerPersonalPage * (page - 1);
-    for (int p = first; p < first + kPositionsPerPersonalPage; ++p) RestorePosition(p);
+    int first_position = kFirstPagePosition + kPositionsPerPersonalPage * (page - 1);
+    for (int p = first_position; p < first_position + kPositionsPerPersonalPage; ++p) RestorePosition(p);
   } else if (page == 0 && StoreLayoutOk()) {
-    RestoreCommonEntries(0, kStoreLayout.common_entries - 1);
+    RestoreCommonEntries(first, last);
     for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) RestorePosition(p);
   }
 }

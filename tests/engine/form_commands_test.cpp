@@ -165,8 +165,11 @@ TEST_F(FormCommands, Fixup030StoresTheKey) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), ImageArea(kAreaButtonTable)));
   EXPECT_TRUE(std::equal(area175.begin(), area175.end(), ImageArea(175)));
 
-  // Through the form path the key is stored even while the command itself answers "--P".
+  // The keypad path leaves the key to whoever takes the request; the form path stores it, even
+  // while the command itself answers "--P".
   char posted[] = "*03010106965#";
+  RunCommandOnTerminal(1, posted);
+  EXPECT_EQ(KeyPair(1, 6), std::make_pair(12, 6));
   RunFormCommand(1, posted, nullptr, 0);
   EXPECT_EQ(KeyPair(1, 6), std::make_pair(0x9C, 0x65));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "phonebook/number_index.h"
+#include "phonebook/reading_index.h"
 #include "phonebook/record_store.h"
 #include "phonebook_fixture.h"
 
@@ -226,6 +227,32 @@ TEST_F(RecordStoreTest, EqualNumbersInTwoPositionsAreNotDuplicates) {
   EXPECT_EQ(MyNumber(101, 980), "5");
   EXPECT_EQ(MyNumber(102, 980), "5");
   EXPECT_EQ(DuplicateCount, 0u);
+}
+
+TEST_F(RecordStoreTest, CopyBackOfChangedEntriesKeepsBothIndexesInOrder) {
+  // Entries 60 and 61 lie on another page; entry 10 sits between them in both indexes.
+  ASSERT_EQ(PutCommonRecord(60, MakeText("1", "ｱｱ").data()), 1);
+  ASSERT_EQ(PutCommonRecord(10, MakeText("2", "ｱｲ").data()), 1);
+  ASSERT_EQ(PutCommonRecord(61, MakeText("3", "ｱｳ").data()), 1);
+  CheckOn();
+  // The post moves entry 10 past entry 61 and gives entry 20 a place just before entry 10's old
+  // one; the render re-stores 20 before 10.
+  ASSERT_EQ(PutCommonRecordChecked(0, MakeText("").data(), kSourceTextRecord), 1);
+  ASSERT_EQ(PutCommonRecordChecked(10, MakeText("9", "ｱｵ").data(), kSourceTextRecord), 1);
+  ASSERT_EQ(PutCommonRecordChecked(20, MakeText("5", "ｱｴ").data(), kSourceTextRecord), 1);
+  SyncPhoneBookCopies(1, 1, 1);
+  EXPECT_EQ(ListedEntries(), (std::vector<int>{60, 61, 20, 10}));
+  char text[kNumberTextBytes] = "3";
+  EXPECT_EQ(FindOtherEntryWithNumber(text, 0), 598);  // entry 61 is found
+  std::vector<int> ring;
+  int s = ReadingStart(0);
+  do {
+    ring.push_back(s - 1);
+    s = ReadingNext(0, s);
+  } while (s != ReadingStart(0) && ring.size() <= 4);
+  EXPECT_EQ(ring, (std::vector<int>{60, 61, 20, 10}));
+  EXPECT_EQ(ReadingHead(0, 0), 61);
+  EXPECT_EQ(ReadingCount(0), 4);
 }
 
 TEST_F(RecordStoreTest, SnapshotAndFullCopyBackKeepTheBooks) {
