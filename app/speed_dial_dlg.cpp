@@ -16,8 +16,8 @@
 #include "platform/system.h"
 #include "unitlink/device_link.h"
 
-using platform::IDNO;
 using platform::IDOK;
+using platform::IDYES;
 using platform::MB_ICONEXCLAMATION;
 using platform::MB_ICONINFORMATION;
 using platform::MB_ICONQUESTION;
@@ -124,7 +124,8 @@ platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam w
 bool CSpeedDialDlg::ConfirmExit() {
   int answer = platform::Ui().MessageBox(GetSafeHwnd(), kExitQuestionText, kExitQuestionCaption,
                                          MB_YESNO | MB_ICONQUESTION);
-  return answer != IDNO;
+  // A box closed without a choice (Escape, its close box) is no Yes: the program stays.
+  return answer == IDYES;
 }
 
 bool CSpeedDialDlg::PreTranslateMessage(const platform::Message& message) {

@@ -37,7 +37,7 @@ class CSpeedDialDlg : public platform::Dialog {
   bool AskHostAndPassword(std::string& password);
   // Host, password and the confirmation; true when the exchange may start.
   bool AskToStart(std::string& password, const char* question, const char* caption);
-  // The exit question; true unless the answer is No.
+  // The exit question; true when the answer is Yes.
   bool ConfirmExit();
   CDeviceLink* Link() const;
 };

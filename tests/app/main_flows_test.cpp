@@ -162,7 +162,8 @@ TEST_F(MainFlowTest, WithoutTheSocketLibraryNoWindowIsShown) {
 }
 
 TEST_F(MainFlowTest, ExitConfirmationByButtonEscAndCloseBox) {
-  // No keeps the dialog open (Esc swallowed, close box ignored, button does nothing); Yes ends it.
+  // No keeps the dialog open (Esc swallowed, close box ignored, button does nothing), and so does
+  // the question box closed without a choice; Yes ends it.
   struct Case {
     const char* what;
     std::function<void(platform::DialogScript&)> leave;
@@ -178,10 +179,12 @@ TEST_F(MainFlowTest, ExitConfirmationByButtonEscAndCloseBox) {
     platform::ScriptedUi local;
     TestApp app;
     platform::DialogScript& script = local.ExpectDialog(kMainDialogTemplate);
+    for (int answer : {IDNO, IDCANCEL}) {
+      c.leave(script);
+      script.Inspect([](platform::Dialog& d) { EXPECT_FALSE(d.HasEnded()); });
+      local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, answer);
+    }
     c.leave(script);
-    script.Inspect([](platform::Dialog& d) { EXPECT_FALSE(d.HasEnded()); });
-    c.leave(script);
-    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDNO);
     local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES);
     app.Run();
     local.Verify();
