@@ -337,14 +337,29 @@ int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::s
 FileDialogResult WxUi::DoFileDialog(const FileDialogRequest& request) {
   std::string filter = request.filter;
   if (!filter.empty() && filter.back() == '|') filter.pop_back();
+  // The overwrite question is asked here, about the path with its default extension: the
+  // toolkit's own question would be about the name as typed, and "book" would then replace an
+  // existing "book.qbdat" unasked.
   long style = request.open ? wxFD_OPEN : wxFD_SAVE;
-  if (!request.open && request.overwrite_prompt) style |= wxFD_OVERWRITE_PROMPT;
+  bool ask_overwrite = !request.open && request.overwrite_prompt;
   wxFileDialog dialog(ToolkitWindow(request.owner), W(request.title), wxEmptyString,
                       W(request.initial_name), W(filter), style);
-  if (dialog.ShowModal() != wxID_OK) return FileDialogResult{};
-  // File names on this system are the file system's own bytes (UTF-8), not CP932.
-  std::string path = dialog.GetPath().ToUTF8().data();
-  return MakeFileDialogResult(WithDefaultExtension(path, request.default_extension));
+  for (;;) {
+    if (dialog.ShowModal() != wxID_OK) return FileDialogResult{};
+    // File names on this system are the file system's own bytes (UTF-8), not CP932.
+    std::string path = WithDefaultExtension(dialog.GetPath().ToUTF8().data(),
+                                            request.default_extension);
+    wxString shown = wxString::FromUTF8(path.c_str());
+    if (ask_overwrite && wxFileExists(shown)) {
+      wxMessageDialog replace(
+          ToolkitWindow(request.owner),
+          wxString::Format(_("File '%s' already exists, do you really want to overwrite it?"),
+                           shown),
+          _("Confirm"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+      if (replace.ShowModal() != wxID_YES) continue;  // back to the file dialog
+    }
+    return MakeFileDialogResult(path);
+  }
 }
 
 void WxUi::DoSetWaitCursor(bool on) {

@@ -5,9 +5,13 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
+#include <dlfcn.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/scripted_ui.h"
@@ -153,6 +157,91 @@ TEST(WxSmoke, PostedMessagesReachADialogInsideAModalLoop) {
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   worker.join();
+}
+
+// The toolkit's native windows (the file chooser, the question boxes) are reached through the
+// GTK library that the toolkit has already loaded.
+struct Gtk {
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  template <typename F>
+  static F* Get(const char* name) {
+    return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+  }
+  List* (*toplevels)() = Get<List*()>("gtk_window_list_toplevels");
+  void (*free_list)(List*) = Get<void(List*)>("g_list_free");
+  int (*visible)(void*) = Get<int(void*)>("gtk_widget_get_visible");
+  unsigned long (*message_type)() = Get<unsigned long()>("gtk_message_dialog_get_type");
+  unsigned long (*chooser_type)() = Get<unsigned long()>("gtk_file_chooser_dialog_get_type");
+  int (*is_a)(void*, unsigned long) = Get<int(void*, unsigned long)>("g_type_check_instance_is_a");
+  void (*respond)(void*, int) = Get<void(void*, int)>("gtk_dialog_response");
+  void (*get)(void*, const char*, ...) = Get<void(void*, const char*, ...)>("g_object_get");
+  void (*free)(void*) = Get<void(void*)>("g_free");
+  void (*set_name)(void*, const char*) = Get<void(void*, const char*)>("gtk_file_chooser_set_current_name");
+  bool Ok() const {
+    return toplevels && free_list && visible && message_type && chooser_type && is_a && respond &&
+           get && free && set_name;
+  }
+  static constexpr int kAccept = -3, kCancel = -6, kYes = -8, kNo = -9;
+};
+
+TEST(WxSmoke, SaveDialogAsksBeforeReplacingTheFileItsExtensionNames) {
+  WxUi ui;
+  Gtk gtk;
+  ASSERT_TRUE(gtk.Ok());
+  std::string folder = std::string(SD_BINARY_DIR) + "/xvfb_save_dialog";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/book.qbdat") << "kept";
+  // A save dialog opens in the current directory.
+  std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  // The user types "book" whenever the file dialog shows: the first question is answered No,
+  // which brings the file dialog back, the second Yes. A dialog that keeps coming is cancelled.
+  std::vector<std::string> questions;
+  int choosers = 0;
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    Gtk::List* windows = gtk.toplevels();
+    for (Gtk::List* p = windows; p != nullptr; p = p->next) {
+      void* w = p->data;
+      if (!gtk.visible(w)) continue;
+      if (gtk.is_a(w, gtk.message_type())) {
+        char* text = nullptr;
+        gtk.get(w, "text", &text, nullptr);
+        questions.push_back(text != nullptr ? text : "");
+        gtk.free(text);
+        gtk.respond(w, questions.size() == 1 ? Gtk::kNo : Gtk::kYes);
+        break;
+      }
+      if (gtk.is_a(w, gtk.chooser_type())) {
+        ++choosers;
+        gtk.set_name(w, "book");
+        gtk.respond(w, choosers > 10 ? Gtk::kCancel : Gtk::kAccept);
+        break;
+      }
+    }
+    gtk.free_list(windows);
+  });
+  user.Start(200);
+
+  FileDialogRequest req;
+  req.open = false;
+  req.title = "ファイルの保存";
+  req.filter = " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|";
+  req.default_extension = "qbdat";
+  req.overwrite_prompt = true;
+  FileDialogResult r = ui.FileDialog(req);
+  user.Stop();
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.path, folder + "/book.qbdat");
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_NE(questions[0].find(folder + "/book.qbdat"), std::string::npos) << questions[0];
 }
 
 }  // namespace
