@@ -330,6 +330,12 @@ int CTcpSocket::Close() {
   return 1;
 }
 
+int CTcpSocket::Shutdown() {
+  const int fd = handle_.load();
+  if (fd < 0) return 0;
+  return shutdown(fd, SHUT_RDWR) == 0 ? 1 : 0;
+}
+
 std::string CTcpSocket::LocalAddress() const {
   const int fd = handle_.load();
   if (fd < 0) return "";

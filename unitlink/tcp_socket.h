@@ -71,6 +71,9 @@ class CTcpSocket {
 
   int SetKeepAlive(int on);
   int Close();  // always 1; wakes a thread blocked in Accept on this socket
+  // Ends both directions but keeps the handle: a thread blocked reading this socket wakes, and
+  // the handle stays valid until its owner closes it. 1 on success.
+  int Shutdown();
 
   // Dotted local address; "" when the socket is neither bound nor connected.
   std::string LocalAddress() const;

@@ -154,6 +154,10 @@ int CEasyHttpServer::StartServer() {
     return 0;
   }
   boundPort_ = static_cast<unsigned>(listenSocket_.LocalPort());
+  {
+    std::lock_guard<std::mutex> hold(waitingMutex_);
+    stopping_ = false;
+  }
   running_ = 1;
   try {
     listener_ = std::thread(ListenThreadProc, this);
@@ -170,6 +174,9 @@ int CEasyHttpServer::StartServer() {
 void CEasyHttpServer::StopServer() {
   running_ = 0;
   listenSocket_.Close();
+  // A spare connection the browser never used would otherwise hold the stop for a whole
+  // request time-out.
+  ShutWaitingConnections();
   if (listener_.joinable()) listener_.join();
   WaitForWorkers();
   boundPort_ = 0;
@@ -209,6 +216,29 @@ void CEasyHttpServer::WorkerEnded() {
   workersDone_.notify_all();
 }
 
+bool CEasyHttpServer::WaitForRequest(CTcpSocket* connection) {
+  std::lock_guard<std::mutex> hold(waitingMutex_);
+  if (stopping_) {
+    connection->Shutdown();
+    return false;
+  }
+  waiting_.insert(connection);
+  return true;
+}
+
+bool CEasyHttpServer::RequestBegun(CTcpSocket* connection) {
+  std::lock_guard<std::mutex> hold(waitingMutex_);
+  return waiting_.erase(connection) == 1;
+}
+
+void CEasyHttpServer::ShutWaitingConnections() {
+  std::lock_guard<std::mutex> hold(waitingMutex_);
+  stopping_ = true;
+  // Shut down, not closed: each handle stays its worker's until the worker leaves the set.
+  for (CTcpSocket* connection : waiting_) connection->Shutdown();
+  waiting_.clear();
+}
+
 void CEasyHttpServer::WaitForWorkers() {
   // A worker may be waiting for a message box that only the user-interface thread shows, so
   // that thread keeps pumping while it waits.
@@ -232,15 +262,20 @@ CEasyHttpWorker::CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpS
                                  platform::WindowHandle owner, CEasyHttpServer* server)
     : config_(config), socket_(std::move(socket)), owner_(owner), server_(server) {}
 
-bool CEasyHttpWorker::ReadRequest() {
+bool CEasyHttpWorker::ReadRequestLine() {
   char line[kMaxRequestLine + 1];
   int timeout = config_->requestTimeout;
   if (socket_->ReadLine(line, sizeof line, timeout) < 0) return false;
   requestLine_ = line;
+  return true;
+}
+
+bool CEasyHttpWorker::ReadRequest() {
+  char line[kMaxHeaderLine + 1];
   if (!ParseRequestLine(requestLine_, path_, info_)) return false;
   for (int count = 0;; ++count) {
     if (count >= kMaxHeaderLines) return false;
-    timeout = config_->requestTimeout;
+    int timeout = config_->requestTimeout;
     int n = socket_->ReadLine(line, kMaxHeaderLine + 1, timeout);
     if (n < 0 && timeout == -1) return false;  // the client went quiet
     if (n <= 0) break;
@@ -267,7 +302,12 @@ bool CEasyHttpWorker::ReadRequest() {
 
 void CEasyHttpWorker::Run() {
   if (!config_ || !socket_) return;
-  // Read before taking the lock, so a quiet connection holds up nobody else.
+  // Read before taking the lock, so a quiet connection holds up nobody else. Until its first
+  // line has come the connection may be a spare one the browser never uses, and the stop ends
+  // it; a request already begun is read and answered, so an edit posted as the editor closes
+  // is not lost.
+  bool begun = server_->WaitForRequest(socket_.get()) && ReadRequestLine();
+  if (!server_->RequestBegun(socket_.get()) || !begun) return;
   if (!ReadRequest()) return;
   platform::AppLockGuard lock;
   refresh_ = false;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -72,7 +73,8 @@ class CEasyHttpServer {
 
   // 1 when the listener runs, 0 otherwise.
   int StartServer();
-  // Stops accepting, then waits for the workers still answering.
+  // Stops accepting, shuts the connections whose request has not begun (their workers end
+  // unanswered), then waits for the workers still reading or answering a request.
   void StopServer();
   std::string NextTempPageName();
 
@@ -85,6 +87,14 @@ class CEasyHttpServer {
   void WorkerStarted();
   void WorkerEnded();
   void WaitForWorkers();
+  // A worker's connection is in the waiting set until the first line of its request has come;
+  // the stop shuts down every connection in it. WaitForRequest is false (the connection
+  // already shut) once the stop has begun; RequestBegun is false when the stop shut the
+  // connection, and the worker must not answer. A worker calls RequestBegun before it answers
+  // or closes its socket, so the stop never touches a closed or reused handle.
+  bool WaitForRequest(CTcpSocket* connection);
+  bool RequestBegun(CTcpSocket* connection);
+  void ShutWaitingConnections();
 
   HttpServerConfig config_;
   HttpServerConfig workerConfig_;  // the listener's copy, read by every worker
@@ -103,6 +113,9 @@ class CEasyHttpServer {
   std::mutex workersMutex_;
   std::condition_variable workersDone_;
   int activeWorkers_ = 0;
+  std::mutex waitingMutex_;
+  std::set<CTcpSocket*> waiting_;
+  bool stopping_ = false;
 };
 
 // Answers one request on one accepted connection.
@@ -116,7 +129,8 @@ class CEasyHttpWorker {
   const std::string& RequestPath() const { return path_; }
 
  private:
-  bool ReadRequest();
+  bool ReadRequestLine();
+  bool ReadRequest();  // the rest: headers and body
   void HandleFormPost();
   void ReportDuplicate(int page, bool common);
   void SendResponse();

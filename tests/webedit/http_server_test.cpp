@@ -288,6 +288,50 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
   EXPECT_EQ(BodyOf(reply), "hello");
 }
 
+TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
+  // A request time-out far longer than the quiet connection's wait below: only the stop can end it.
+  server.StopServer();
+  server.SetRequestTimeout(30);
+  ASSERT_EQ(server.StartServer(), 1);
+  port = server.BoundPort();
+  const std::string big(64 * 1024, 'x');
+  WriteFile(root_ + "big.txt", big);
+  // The answering worker parks at its first pause between blocks, until the quiet connection
+  // has been ended: so the stop surely begins while the answer is on its way.
+  std::atomic<bool> parked{false};
+  std::atomic<bool> resume{false};
+  platform::ScopedSleeper gate([&](int) {
+    if (resume) return;
+    parked = true;
+    for (int i = 0; i < 10000 && !resume; ++i) usleep(1000);
+  });
+
+  int idle = ConnectLoopback(port);  // a spare connection that never sends
+  int busy = ConnectLoopback(port);
+  std::string request = "GET /big.txt HTTP/1.0\r\n" + Host() + "\r\n";
+  ASSERT_EQ(send(busy, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  for (int i = 0; i < 10000 && !parked; ++i) usleep(1000);
+  ASSERT_TRUE(parked);
+  bool idleEnded = false;
+  std::string reply;
+  std::thread reader([&] {
+    pollfd p{idle, POLLIN, 0};
+    idleEnded = poll(&p, 1, 10000) == 1;
+    resume = true;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(busy, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+  });
+  server.StopServer();
+  reader.join();
+  EXPECT_TRUE(BodyOf(reply) == big) << reply.size() << " bytes came";
+  // The connection that never began a request was ended unanswered.
+  ASSERT_TRUE(idleEnded);
+  char c;
+  EXPECT_LE(recv(idle, &c, 1, 0), 0);
+  close(idle);
+  close(busy);
+}
+
 TEST_F(EditorServerTest, Lifecycle) {
   EXPECT_EQ(server.StartServer(), 0);  // already started, and nothing is shown
   server.SetPort(1234);
