@@ -37,12 +37,6 @@ constexpr int kPumpsAfterShow = 10;
 constexpr int kPositionStart = 0;
 constexpr int kPositionEnd = 100;
 
-std::string HeaderLineNow() {
-  char line[kHeaderLineBytes];
-  FormatDataFileHeaderLine(line);
-  return std::string(line, sizeof line);
-}
-
 // The flow's own folder text stays valid while its loads and saves run; afterwards the pointers
 // name nothing of it.
 void ForgetFolder() {
@@ -106,9 +100,7 @@ bool CSpeedDialDlg::OnInitDialog() {
   SetDlgItemText(kIdVersionText, std::string(kVersionLabel) + kProgramVersion);
   SetDlgItemText(kIdUnitVersionText, std::string(kUnitVersionLabel) + kUnitVersions);
   if (CSpeedDialApp* app = AfxGetApp(); app != nullptr && app->Link() == nullptr) {
-    auto link = std::make_unique<CDeviceLink>(GetSafeHwnd());
-    link->SetHeaderLineWriter(HeaderLineNow);
-    app->SetLink(std::move(link));
+    app->SetLink(std::make_unique<CDeviceLink>(GetSafeHwnd()));
   }
   CheckRadioButton(kIdDupAllowedRadio, kIdDupRefusedRadio,
                    DuplicateCheckEnabled != 0 ? kIdDupRefusedRadio : kIdDupAllowedRadio);

@@ -18,26 +18,12 @@
 #include "phonebook/record_store.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
+#include "tests/file_bytes.h"
 
 namespace apptest {
 
-inline std::string ReadFile(const std::string& path) {
-  std::string data;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    std::fclose(f);
-  }
-  return data;
-}
-
-inline void WriteFile(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
+using ::ReadFile;
+using ::WriteFile;
 
 inline bool Exists(const std::string& path) {
   struct stat st;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "phonebook/listing_rows.h"
-#include "file_bytes.h"
+#include "tests/file_bytes.h"
 #include "phonebook_fixture.h"
 #include "platform/system.h"
 
@@ -30,7 +30,7 @@ constexpr std::int64_t kFixedClock = 1797413400000LL;  // 2026-12-16 09:30 UTC
 constexpr char kFixedTime[] = "202612160930";
 
 std::string Fixture(const char* name) {
-  return ReadBytes(fs::path(SD_FIXTURES) / "phonebook" / name);
+  return ReadFile(fs::path(SD_FIXTURES) / "phonebook" / name);
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -153,7 +153,7 @@ class DataFileTest : public PhoneBookTest {
   }
   // Loads bytes as a common-book file with the given order.
   void LoadCommonBytes(const std::string& bytes, int order = 0) {
-    WriteBytes(dir_ / "in.qbdat", bytes);
+    WriteFile(dir_ / "in.qbdat", bytes);
     ASSERT_EQ(kDataFileDone, Load("in.qbdat", kDataFileCommonBook, order));
   }
   fs::path dir_;
@@ -219,7 +219,7 @@ TEST_F(DataFileTest, SavesMatchTheFixturesByteForByte) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(kDataFileDone, Save(c.name, c.kind, c.order)) << c.name;
-    std::string saved = ReadBytes(dir_ / c.name);
+    std::string saved = ReadFile(dir_ / c.name);
     EXPECT_EQ(Fixture(c.fixture), saved) << c.name;
     EXPECT_EQ(c.lines, Lines(saved).size()) << c.name;
     EXPECT_EQ(FreshHeader(), saved.substr(0, kHeaderLineBytes)) << c.name;
@@ -245,14 +245,14 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
       ResetCommonPhoneBook(1);
     else
       ResetPhoneBookTables(1);
-    WriteBytes(dir_ / "in", Fixture(c.fixture));
+    WriteFile(dir_ / "in", Fixture(c.fixture));
     ASSERT_EQ(kDataFileDone, Load("in", c.kind, c.order)) << c.fixture;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), PhoneBookArea())) << c.fixture;
   }
 }
 
 TEST_F(DataFileTest, LoadingInTheOtherOrderSwapsTheNamesThroughTheReaderRules) {
-  WriteBytes(dir_ / "kana-first", Fixture("common-kana-first.qbdat"));
+  WriteFile(dir_ / "kana-first", Fixture("common-kana-first.qbdat"));
   ASSERT_EQ(kDataFileDone, Load("kana-first", kDataFileCommonBook, 1));
   // The kana column is read as the kanji name (unchanged) and the kanji column as the kana name:
   // each double-byte character gives two blanks, a lead byte 0xE0 or above ends the name.
@@ -267,7 +267,7 @@ TEST_F(DataFileTest, LoadingInTheOtherOrderSwapsTheNamesThroughTheReaderRules) {
   EXPECT_EQ('2', Common(0)[kGroupOffset]);
 
   ResetPhoneBookImage();
-  WriteBytes(dir_ / "kanji-first", Fixture("common-kanji-first.txt"));
+  WriteFile(dir_ / "kanji-first", Fixture("common-kanji-first.txt"));
   ASSERT_EQ(kDataFileDone, Load("kanji-first", kDataFileCommonBook, 0));
   EXPECT_EQ("ﾔﾏﾀﾞ ﾀﾛｳ", TextKanji(Common(0)));  // the kana column, read as the kanji name
   EXPECT_EQ("    ", TextKana(Common(0)));
@@ -282,13 +282,13 @@ TEST_F(DataFileTest, HeaderTextsOfALoadedFileGoIntoTheNextSave) {
   file.replace(79, 6, "444444");
   file.replace(88, 5, "HEAD5");
   file.replace(113, 72, std::string(72, '6'));
-  WriteBytes(dir_ / "in", file);
+  WriteFile(dir_ / "in", file);
   ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
   EXPECT_EQ(0, std::memcmp(HeaderText4, "444444", 6));
 
   platform::SetClock([] { return kFixedClock + 3600 * 1000; });
   ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
-  std::string header = ReadBytes(dir_ / "out").substr(0, kHeaderLineBytes);
+  std::string header = ReadFile(dir_ / "out").substr(0, kHeaderLineBytes);
   std::string expected = file.substr(0, kHeaderLineBytes);
   expected.replace(0, 12, "202612161030");
   EXPECT_EQ(expected, header);
@@ -297,21 +297,21 @@ TEST_F(DataFileTest, HeaderTextsOfALoadedFileGoIntoTheNextSave) {
 TEST_F(DataFileTest, FileWithoutHeaderLineIsReadFromItsFirstByteAndClearsTheTexts) {
   std::memcpy(HeaderText1, "OLD", 3);
   std::string file = Fixture("common-kana-first.qbdat").substr(kHeaderLineBytes);
-  WriteBytes(dir_ / "in", file);
+  WriteFile(dir_ / "in", file);
   ASSERT_EQ(kDataFileDone, Load("in", kDataFileCommonBook));
   EXPECT_EQ("0312345678", TextNumber(Common(0)));
   EXPECT_EQ(std::string(kHeaderText1Width, '\0'), std::string(HeaderText1, kHeaderText1Width));
   ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
-  EXPECT_EQ(FreshHeader(), ReadBytes(dir_ / "out").substr(0, kHeaderLineBytes));
+  EXPECT_EQ(FreshHeader(), ReadFile(dir_ / "out").substr(0, kHeaderLineBytes));
 }
 
 TEST_F(DataFileTest, ShortFilesAndMissingFiles) {
   // Shorter than a header line but starting like one: its texts as far as they go, no body.
-  WriteBytes(dir_ / "short", "202601010000,ABCDEFG");
+  WriteFile(dir_ / "short", "202601010000,ABCDEFG");
   ASSERT_EQ(kDataFileDone, Load("short", kDataFileCommonBook));
   EXPECT_EQ(std::string("ABCDEFG") + std::string(17, '\0'), std::string(HeaderText1, 24));
   EXPECT_EQ(std::string(kHeaderText2Width, '\0'), std::string(HeaderText2, kHeaderText2Width));
-  WriteBytes(dir_ / "empty", "");
+  WriteFile(dir_ / "empty", "");
   EXPECT_EQ(kDataFileDone, Load("empty", kDataFilePersonalBooks));
 
   // A file that cannot be opened changes nothing, the header texts included.
@@ -456,7 +456,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
   for (int k = 0; k < 20; ++k) body += "102,9" + std::to_string(80 + k) + ",2" + std::to_string(k) + ",,\r\n";
   // The kana name is the rest of the line, commas included (stored as blanks).
   body += "103,980,3,高,ｱ,ｲ漢\r\n";
-  WriteBytes(dir_ / "in", body);
+  WriteFile(dir_ / "in", body);
   ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
   EXPECT_EQ("10", TextNumber(My(101, 980)));
   EXPECT_EQ("118", TextNumber(My(101, 998)));
@@ -469,7 +469,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
 
   ResetPhoneBookImage();
   body = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n101,980,3,高,ｱ,ｲ漢\r\n";
-  WriteBytes(dir_ / "in", body);
+  WriteFile(dir_ / "in", body);
   ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
   EXPECT_EQ("3", TextNumber(My(101, 980)));
   EXPECT_EQ("高", TextKanji(My(101, 980)));
@@ -477,7 +477,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
 
   // The first data line must be position 101.
   ResetPhoneBookImage();
-  WriteBytes(dir_ / "in", "x\r\n102,980,5,,\r\n");
+  WriteFile(dir_ / "in", "x\r\n102,980,5,,\r\n");
   ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
   EXPECT_EQ("", TextNumber(My(102, 980)));
 }
@@ -485,7 +485,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
 TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   PutSmallImage();
   const std::string old = "old contents\r\n";
-  WriteBytes(dir_ / "book.qbdat", old);
+  WriteFile(dir_ / "book.qbdat", old);
 
   // A write that fails part way (the file size limit stands in for a full disk).
   struct rlimit saved {};
@@ -497,7 +497,7 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   int result = Save("book.qbdat", kDataFileCommonBook);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(kDataFileFailed, result);
-  EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
+  EXPECT_EQ(old, ReadFile(dir_ / "book.qbdat"));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
 
   // A folder that cannot be written, holding a file that can.
@@ -505,7 +505,7 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   fs::permissions(dir_, static_cast<fs::perms>(0555));
   EXPECT_EQ(kDataFileFailed, SaveWithoutRootRights("book.qbdat", kDataFilePersonalBooks));
   fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(old, ReadBytes(dir_ / "book.qbdat"));
+  EXPECT_EQ(old, ReadFile(dir_ / "book.qbdat"));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   // A folder that cannot be created.
   WorkFolderPtr = "/proc/no-such-folder/";
@@ -514,7 +514,7 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   std::string sub = folder_ + "new/deeper\\";
   WorkFolderPtr = sub.c_str();
   EXPECT_EQ(kDataFileDone, Save("book.qbdat", kDataFileCommonBook));
-  EXPECT_EQ(Fixture("common-kana-first.qbdat"), ReadBytes(dir_ / "new/deeper/book.qbdat"));
+  EXPECT_EQ(Fixture("common-kana-first.qbdat"), ReadFile(dir_ / "new/deeper/book.qbdat"));
 }
 
 }  // namespace

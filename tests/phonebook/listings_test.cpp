@@ -14,7 +14,7 @@
 #include "engine/entry.h"
 #include "engine/image.h"
 #include "phonebook/data_files.h"
-#include "file_bytes.h"
+#include "tests/file_bytes.h"
 #include "phonebook_fixture.h"
 
 namespace fs = std::filesystem;
@@ -125,7 +125,7 @@ TEST_F(ListingFileTest, WrittenListingFilesByKind) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(kDataFileDone, SaveDataFile(c.kind)) << c.kind;
-    std::string bytes = ReadBytes(c.path);
+    std::string bytes = ReadFile(c.path);
     ASSERT_EQ(kHeaderLineBytes + c.records * kListingRowBytes, bytes.size()) << c.kind;
     EXPECT_EQ(",", bytes.substr(185, 1)) << c.kind;
     if (c.records) {
@@ -143,7 +143,7 @@ TEST_F(ListingFileTest, EverythingFileCarriesTheCommonBook) {
   PutCommonRecord(0, a.data());
   PutCommonRecord(599, b.data());
   ASSERT_EQ(kDataFileDone, SaveDataFile(kDataFileEverything));
-  std::string bytes = ReadBytes(Fixed("RM_ALL00.DAT"));
+  std::string bytes = ReadFile(Fixed("RM_ALL00.DAT"));
   ASSERT_EQ(kHeaderLineBytes + 600u * kListingRowBytes, bytes.size());
   EXPECT_EQ("000", bytes.substr(kHeaderLineBytes, 3));
   EXPECT_EQ("\r\n", bytes.substr(kHeaderLineBytes + 190, 2));
@@ -165,12 +165,12 @@ TEST_F(ListingFileTest, SliceFilesCopyWholeAreas) {
   ImageArea(kSliceStart[0])[0] = 0x5A;
   ImageArea(kSliceStart[0] + 1)[3] = 0x77;
   ASSERT_EQ(kDataFileDone, SaveDataFile(10));
-  std::string bytes = ReadBytes(Fixed("RM_FX_02.DAT"));
+  std::string bytes = ReadFile(Fixed("RM_FX_02.DAT"));
   ASSERT_EQ(kHeaderLineBytes + 300u * kListingRowBytes, bytes.size());
   EXPECT_EQ(0x5A, static_cast<uint8_t>(bytes[kHeaderLineBytes]));
   EXPECT_EQ(kDataFileFailed, LoadDataFile(10));  // no "01" file yet
 
-  WriteBytes(Fixed("RM_FX_01.DAT"), bytes);
+  WriteFile(Fixed("RM_FX_01.DAT"), bytes);
   ImageArea(kSliceStart[0])[0] = 0;
   ImageArea(kSliceStart[0] + 1)[3] = 0;
   ASSERT_EQ(kDataFileDone, LoadDataFile(10));
@@ -181,7 +181,7 @@ TEST_F(ListingFileTest, SliceFilesCopyWholeAreas) {
   // one and the same storage).
   uint32_t first = ImageAreaSize[kSliceStart[1]];
   std::string part(first + 1, '\x11');
-  WriteBytes(Fixed("RM_VL_01.DAT"), part);
+  WriteFile(Fixed("RM_VL_01.DAT"), part);
   ImageArea(kSliceStart[1] + 2)[0] = 0x22;
   ASSERT_EQ(kDataFileDone, LoadDataFile(11));
   EXPECT_EQ(0x11, ImageArea(kSliceStart[1])[first - 1]);
@@ -190,7 +190,7 @@ TEST_F(ListingFileTest, SliceFilesCopyWholeAreas) {
 
 TEST_F(ListingFileTest, OneTouchFileKeepsItsRecords) {
   std::string file = Record("ihello") + Record("xskip") + Record("isecond");
-  WriteBytes(dir_ / "flows" / "data.qbdat", file);
+  WriteFile(dir_ / "flows" / "data.qbdat", file);
   std::memset(OneTouchRows, 'x', sizeof OneTouchRows);
   ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileOneTouch));
   EXPECT_EQ(Record("ihello"), std::string(OneTouchRows[0], kListingRowBytes));
@@ -206,12 +206,12 @@ TEST_F(ListingFileTest, CommandRecordsRunOnTerminalOne) {
 
   // Only records that begin with "*" are run, over an image cleared for them first.
   TerminalRecord(9)[15] = 7;
-  WriteBytes(dir_ / "flows" / "data.qbdat", Record("9200") + Record("#*9200"));
+  WriteFile(dir_ / "flows" / "data.qbdat", Record("9200") + Record("#*9200"));
   ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommandRecords));
   EXPECT_EQ("", AnswerLineOf(1).substr(0, 5));
   EXPECT_EQ(7, TerminalRecord(9)[15]);
 
-  WriteBytes(dir_ / "flows" / "data.qbdat", Record("x") + Record("*9200") + Record("y"));
+  WriteFile(dir_ / "flows" / "data.qbdat", Record("x") + Record("*9200") + Record("y"));
   ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommandRecords));
   EXPECT_EQ("9200=", AnswerLineOf(1).substr(0, 5));
   EXPECT_EQ(0, TerminalRecord(9)[15]);

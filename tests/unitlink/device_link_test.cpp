@@ -16,6 +16,7 @@
 #include "platform/arp.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
+#include "tests/file_bytes.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/progress.h"
 
@@ -28,24 +29,6 @@ using unitsim::SimMainUnit;
 
 constexpr char kError[] = "エラー";
 constexpr char kPassword[] = "1234";
-
-std::string ReadFile(const std::string& path) {
-  std::string data;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    std::fclose(f);
-  }
-  return data;
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;

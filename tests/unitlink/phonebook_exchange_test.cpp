@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/file_bytes.h"
 #include "unitlink/sjis_text.h"
 
 namespace {
@@ -12,11 +13,6 @@ namespace {
 const std::string kFixtures = std::string(SD_FIXTURES) + "/unitlink/";
 constexpr int kCommaForm = 0;
 constexpr int kSForm = 1;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string ReadBack(std::FILE* f) {
   std::rewind(f);

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kFixedTime = std::int64_t{1767225600} * 1000;  // Thu, 01 Jan 2026 00:00:00 GMT
 const char kDate[] = "Date: Thu, 01 Jan 2026 00:00:00 GMT\r\n";
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 std::string Stem(const char* format, int a, int b = 0) {
   char text[24];
   std::snprintf(text, sizeof text, format, a, b);

@@ -9,13 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Exchange(unsigned port, const std::string& request, bool closeWriteSide) {
   std::string reply;
   std::atomic<bool> done{false};

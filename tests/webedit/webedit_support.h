@@ -13,6 +13,7 @@
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/phonebook/phonebook_fixture.h"
+#include "tests/file_bytes.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
 
@@ -101,7 +102,6 @@ inline std::string HtmlFolder() { return std::string(SD_BINARY_DIR) + "/app/HTML
 // same time never share (or delete) them.
 inline std::string ScratchFolder() { return std::string(SD_BINARY_DIR) + "/webedit_scratch/"; }
 
-std::string ReadFile(const std::string& path);
 
 // Sends raw bytes to 127.0.0.1:port and returns everything that comes back until the server
 // closes. While it waits, the calling (user-interface) thread keeps pumping.
