@@ -1,6 +1,5 @@
 #include "app/data_set_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "phonebook/data_files.h"
@@ -14,14 +13,6 @@ constexpr char kFirstLineFormat[] =
 constexpr int kFirstLineChars = 191;
 
 bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string ReadWhole(std::FILE* f) {
-  std::string data;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-  return data;
-}
 
 }  // namespace
 
@@ -47,10 +38,8 @@ bool WriteDataSetFile(const std::string& folder) {
   std::string base = folder.empty() ? std::string() : platform::WithTrailingSlash(folder);
   std::string joined = DataSetFirstLine(platform::LocalTimeDigits());
   for (int n = 0; n < kDsetFileCount; ++n) {
-    std::FILE* f = std::fopen((base + DsetFileName(n)).c_str(), "rb");
-    if (f == nullptr) continue;
-    std::string data = ReadWhole(f);
-    std::fclose(f);
+    std::string data;
+    if (!platform::ReadWholeFile(base + DsetFileName(n), data)) continue;
     if (data.size() <= static_cast<size_t>(kDsetHeaderBytes)) continue;
     size_t at = kDsetHeaderBytes;
     while (at < data.size() && IsLeadingSpace(data[at])) ++at;

@@ -224,6 +224,18 @@ std::string WithTrailingSlash(const std::string& folder) {
   return f + "/";
 }
 
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  data.clear();
+  char buf[4096];
+  size_t n;
+  while (data.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  bool ok = !std::ferror(f) && data.size() <= maxBytes;
+  std::fclose(f);
+  return ok;
+}
+
 // ---- Programs ---------------------------------------------------------------------------------
 
 void SetLauncher(LauncherFn launcher) {

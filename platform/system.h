@@ -2,6 +2,7 @@
 // and the few facts the program asks of the machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -81,6 +82,9 @@ std::string ProgramFolder();
 std::string CurrentDirectory();
 // Ensures a folder text ends in exactly one '/'; a trailing '\\' counts as the separator.
 std::string WithTrailingSlash(const std::string& folder);
+// Reads a whole file into `data`; false when it cannot be opened or read, or holds more than
+// `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes = SIZE_MAX);
 
 // ---- Programs started by the tool -------------------------------------------------------------
 

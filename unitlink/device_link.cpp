@@ -86,20 +86,6 @@ std::string DataFileHeaderLine() {
   return std::string(line, sizeof line);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  data.clear();
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.append(buf, n);
-    if (data.size() > static_cast<size_t>(kMaxBodyBytes)) break;
-  }
-  bool ok = !std::ferror(f) && data.size() <= static_cast<size_t>(kMaxBodyBytes);
-  std::fclose(f);
-  return ok;
-}
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -503,7 +489,7 @@ int CDeviceLink::ServeFile(const std::string& name) {
   std::string serve_path = source;
   if (!file_list) {
     std::string local;
-    std::string temp = ReadWholeFile(source, local) ? MakeTempFile() : "";
+    std::string temp = platform::ReadWholeFile(source, local, kMaxBodyBytes) ? MakeTempFile() : "";
     if (temp.empty()) {
       SendDeviceResponse(403, *accepted_);
       return 0;
@@ -532,7 +518,7 @@ int CDeviceLink::ServeFile(const std::string& name) {
     serve_path = temp;
   }
   std::string data;
-  if (!ReadWholeFile(serve_path, data)) {
+  if (!platform::ReadWholeFile(serve_path, data, kMaxBodyBytes)) {
     SendDeviceResponse(403, *accepted_);
     return 0;
   }
