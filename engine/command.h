@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "engine/slots.h"
 
 // Row kinds (byte 0).
 enum : uint8_t {
@@ -39,8 +40,12 @@ constexpr int kCommandGroupCount = 19;
 constexpr int kCommandRowCount = 843;    // 823 commands, 19 terminators, the not-available row
 constexpr int kNotAvailableRow = 842;
 constexpr int kHandlerSlotCount = 209;
-constexpr uint8_t kSlotNotAvailable = 60;
-constexpr uint8_t kSlotNone = 255;
+// A row of slot 60 whose variant is this marks a command whose handler family is not in the
+// engine yet; it answers "--P" like a command this system does not offer.
+constexpr uint8_t kVariantNotBuilt = 0xFF;
+inline bool IsNotBuiltRow(const CommandRow& row) {
+  return row.slot == kSlotNotAvailable && row.variant == kVariantNotBuilt;
+}
 
 // Result codes of a SET or SHOW handler.
 enum : uint8_t {
@@ -68,6 +73,32 @@ extern const CommandHandler* ActiveSetHandlers;
 extern const CommandHandler* ActiveShowHandlers;
 void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, const CommandHandler* show);
 void RestoreCommandTables();
+
+// Builders for the common row shapes; a row of another shape is written out in full.
+// A field-limit byte: high nibble the minimum digits, low nibble the maximum (0 = 16).
+struct FieldLimits {
+  uint8_t bytes[6];
+};
+// One on/off digit and no address field: a bit of a system byte (slot 0).
+constexpr CommandRow FlagRow(uint8_t variant, uint8_t item, uint8_t mask) {
+  return {kKindOrdinary, 0x01, {0x11}, 0, kSlotSystemFlag, variant, item, mask};
+}
+// One data field of exactly one digit and no address field.
+constexpr CommandRow DigitRow(uint8_t slot, uint8_t variant, uint8_t item = 0, uint8_t mask = 0) {
+  return {kKindOrdinary, 0x01, {0x11}, 0, slot, variant, item, mask};
+}
+// An ordinary row with `counts` as byte 1 and the limits of its fields; with address fields it
+// resumes a series entry at field 1 (ResumeAt moves that).
+constexpr CommandRow FieldsRow(uint8_t slot, uint8_t counts, FieldLimits limits, uint8_t variant = 0,
+                               uint8_t item = 0, uint8_t mask = 0) {
+  const uint8_t* l = limits.bytes;
+  const uint8_t resume = (counts >> 4) != 0 ? 1 : 0;
+  return {kKindOrdinary, counts, {l[0], l[1], l[2], l[3], l[4], l[5]}, resume, slot, variant, item, mask};
+}
+constexpr CommandRow ResumeAt(CommandRow row, uint8_t field) {
+  row.resume = field;
+  return row;
+}
 
 // Field accessors of a row. Fields are numbered from 1, address fields first.
 inline int AddressFieldCount(const CommandRow& row) { return row.counts >> 4; }

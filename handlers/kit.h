@@ -1,8 +1,27 @@
 // The handler kit: what every SET/SHOW handler family shares. The row being dispatched and the
 // column of its first field; the byte targets that rows select by variant and item (among them
-// `FieldPointerTable`); bit fields stored and read back through one pair of accessors; the
-// group-range and port-range address forms; the two-digit code values; and SHOW appends that
-// never pass the end of the entry line.
+// `FieldPointerTable`); bit fields stored and read back through one pair of accessors; clears
+// read back; the group-range and port-range address forms and the SHOW opening over them; the
+// two-digit code values; and SHOW appends that never pass the end of the entry line.
+//
+// How to write a handler family (handlers/first/system_bits.cpp is the model):
+// - One file a family, `handlers/first/` or `handlers/second/`, with a header declaring its
+//   Set*/Show* pairs. The file opens with a comment naming its slots and what each stores.
+// - Per-slot constants (areas, record sizes, bytes, ranges) stand next to the handlers of their
+//   slot, with the exact values; nothing is shared between slots through hidden state.
+// - Where the row's variant picks the target, a table indexed by variant whose entry 0 has no
+//   target (`ByVariant`, `CurrentVariantByte`); a variant past the table gives entry 0, and a
+//   missing target answers "--P" on both sides.
+// - SET: parse every field (an invalid one answers "--P" and stores nothing), choose the target,
+//   store, read back (`StoreField`, `StoreMaskBits`, `ClearBytes`, `ReadBackResult`).
+// - SHOW: the same address parse (`OpenGroupShow`, `OpenPortShow` for the range forms), then the
+//   value through `ShowChar`, `ShowDecimal` or the engine's appends after `HasShowRoom`.
+// - Its rows are lines of engine/command_rows.cpp (naming the slot from engine/slots.h), its
+//   slots lines of engine/handler_slots.cpp. Whatever two families need goes here, not into a
+//   family file.
+// - Tests are tables of typed commands and answer lines (tests/handlers/handler_lines.h); a
+//   handler that no row selects is reached by `PutRow`, which puts a made-up row into a copy of
+//   the table.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +38,9 @@ inline bool IsBlankAt(const EntryRecord* r, int column) { return LineAt(r, colum
 
 // 0 when the read-back matched, else "--c".
 inline uint8_t ReadBackResult(bool equal) { return equal ? kHandlerOk : kHandlerDiffers; }
+
+// Zeroes n bytes and reads them back: 0 when they all read 0, else "--c".
+uint8_t ClearBytes(uint8_t* bytes, int n);
 
 // --- Byte targets ----------------------------------------------------------------------------
 
@@ -134,6 +156,13 @@ bool ParseGroupRange(const EntryRecord* r, int column, unsigned lo, unsigned hi,
 using PortParser = uint8_t (*)(const EntryRecord*, int);
 bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressRange* out);
 
+// The opening of a SHOW over a range form: one address only (the last left empty) and room for
+// n characters on the line; false answers "--P". The Open* forms parse the range at the first
+// field first.
+inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int n);
+bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out);
+bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out);
+
 // The next position index after `index` that a typed code names (1-12, 37-48, 129-144); a
 // range walk visits only those, so every index it hands on decodes to a real port.
 int NextTypedPortIndex(int index);
@@ -147,6 +176,9 @@ uint8_t ParseCodeValue(const EntryRecord* r, int column);
 
 // True when n more characters and the closing "c" fit in the entry line.
 inline bool HasShowRoom(const EntryRecord* r, int n) { return r->length + n + 1 <= kEntryLineColumns; }
+inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int n) {
+  return range.single && HasShowRoom(r, n);
+}
 // Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);

@@ -204,8 +204,7 @@ uint8_t SetRangeFlagPair(EntryRecord* r) {
 
 uint8_t ShowRangeFlagPair(EntryRecord* r) {
   AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kRecordCount, &range) || !range.single) return kHandlerInvalid;
-  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
+  if (!OpenGroupShow(r, 1, kRecordCount, 3, &range)) return kHandlerInvalid;
   const uint8_t mask = CurrentRow().mask;
   const uint8_t* record = RangeRecord(range.first);
   AppendChar(r, MaskBitsChar(mask, record + kFirstFlagByte));
@@ -338,12 +337,7 @@ uint8_t SetIndexedNumber(EntryRecord* r) {
   if (index == kInvalidByte) return kHandlerInvalid;
   uint8_t* number = ImageArea(kNumberArea) + kNumberBytes * index;
   if (LineAt(r, c + 2) == '0' && LineAt(r, c + 3) == '0' && IsBlankAt(r, c + 4)) {
-    bool cleared = true;
-    for (int i = 0; i < kNumberBytes; ++i) {
-      number[i] = 0;
-      if (number[i] != 0) cleared = false;
-    }
-    return ReadBackResult(cleared);
+    return ClearBytes(number, kNumberBytes);
   }
   PackDigitsLowFirst(r, kNumberDigits, c + 2, number);
   return CompareDigitsLowFirst(r, kNumberDigits, c + 2, number);
@@ -373,13 +367,7 @@ uint8_t SetPortList(EntryRecord* r) {
   }
   if (at.position == 0) {
     if (port != kNoPort) return kHandlerInvalid;
-    bool cleared = true;
-    for (int b = 1; b <= v->positions; ++b) {
-      uint8_t* byte = PortListByte(*v, at.list, b);
-      *byte = 0;
-      if (*byte != 0) cleared = false;
-    }
-    return ReadBackResult(cleared);
+    return ClearBytes(PortListByte(*v, at.list, 1), v->positions);
   }
   uint8_t result = kHandlerOk;
   if (v->unique && port != kNoPort) {

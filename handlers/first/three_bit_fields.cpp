@@ -132,9 +132,7 @@ uint8_t ClearAllSlots(uint8_t* (*slot_of)(int port, int k)) {
   uint8_t result = kHandlerOk;
   for (int port = 1; port <= kDestinationCount; ++port) {
     for (int k = 1; k <= 2; ++k) {
-      uint8_t* slot = slot_of(port, k);
-      slot[0] = slot[1] = 0;
-      if (slot[0] != 0 || slot[1] != 0) result = kHandlerDiffers;
+      if (ClearBytes(slot_of(port, k), 2) != kHandlerOk) result = kHandlerDiffers;
     }
     MarkPageChanged(port);
   }
@@ -316,7 +314,7 @@ uint8_t ShowGroupThreeBitPair(EntryRecord* r) {
   const BitField* field;
   if (!GroupPairTarget(CurrentRow().variant, &offset, &field)) return kHandlerInvalid;
   AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kGroupEntries, &range) || !range.single) return kHandlerInvalid;
+  if (!OpenGroupShow(r, 1, kGroupEntries, 1, &range)) return kHandlerInvalid;
   const uint8_t* byte = ImageArea(kGroupArea) + kGroupRecordStride * (range.first - 1) + offset;
   return ShowChar(r, NibbleToHexChar(field->get(byte)));
 }
@@ -342,9 +340,7 @@ uint8_t SetExtensionFlag(EntryRecord* r) {
 uint8_t ShowExtensionFlag(EntryRecord* r) {
   const uint8_t mask = CurrentRow().mask;
   AddressRange range;
-  if (mask == 0 || !ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range) || !range.single) {
-    return kHandlerInvalid;
-  }
+  if (mask == 0 || !OpenPortShow(r, ParsePortCode, 1, &range)) return kHandlerInvalid;
   int port = DecodePortCode(range.first);
   return ShowChar(r, MaskBitsChar(mask, DestinationRecord(port) + kDestinationFlagByte));
 }
@@ -375,7 +371,7 @@ uint8_t SetExtensionNumberSlots(EntryRecord* r) {
 uint8_t ShowExtensionNumberSlots(EntryRecord* r) {
   AddressRange range;
   uint8_t k;
-  if (!ParseSlotAddress(r, &range, &k) || !range.single || !HasShowRoom(r, 2 + kSlotDigits)) return kHandlerInvalid;
+  if (!ParseSlotAddress(r, &range, &k) || !ShowsOneAddress(r, range, 2 + kSlotDigits)) return kHandlerInvalid;
   const uint8_t* slot = NumberSlot(DecodePortCode(range.first), k);
   if (IsEntryForm(slot)) {
     AppendText(r, "1,");
@@ -404,7 +400,7 @@ uint8_t SetExtensionCodeSlots(EntryRecord* r) {
 uint8_t ShowExtensionCodeSlots(EntryRecord* r) {
   AddressRange range;
   uint8_t k;
-  if (!ParseSlotAddress(r, &range, &k) || !range.single || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  if (!ParseSlotAddress(r, &range, &k) || !ShowsOneAddress(r, range, 3)) return kHandlerInvalid;
   const uint8_t* slot = CodeSlot(DecodePortCode(range.first), k);
   if (IsEntryForm(slot)) AppendEntryForm(r, slot);  // any other slot shows nothing
   return kHandlerOk;

@@ -53,14 +53,17 @@ TEST(CommandTable, GroupsAndRows) {
 
 TEST(CommandTable, RowsKeepTheirForms) {
   int not_available = 0;
+  int unbuilt = 0;
   for (int r = 0; r < kNotAvailableRow; ++r) {
     const CommandRow& row = CommandTable[r];
     if (row.kind == kKindTerminator) continue;
     if (row.slot == kSlotNotAvailable) ++not_available;
+    if (IsNotBuiltRow(row)) ++unbuilt;
     EXPECT_EQ(AddressFieldCount(row) > 0, row.resume != 0) << "row " << r;
     EXPECT_TRUE(row.slot < kHandlerSlotCount || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite);
   }
-  EXPECT_GE(not_available, 335);
+  // The commands not offered, and those whose handler family is still to come.
+  EXPECT_EQ(not_available, 335 + unbuilt);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].kind, kKindMemoryShow);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("024")].kind, kKindMemoryWrite);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].resume, 3);

@@ -89,6 +89,15 @@ uint8_t* ResolveTarget(const ByteTarget& target, int item) {
   return FixedTargetByte(target);
 }
 
+uint8_t ClearBytes(uint8_t* bytes, int n) {
+  bool cleared = true;
+  for (int i = 0; i < n; ++i) {
+    bytes[i] = 0;
+    if (bytes[i] != 0) cleared = false;
+  }
+  return ReadBackResult(cleared);
+}
+
 // --- Bit fields
 
 namespace {
@@ -175,6 +184,14 @@ bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressR
   out->last = last;
   out->next = column + 8;
   return true;
+}
+
+bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out) {
+  return ParseGroupRange(r, FirstFieldColumn(), lo, hi, out) && ShowsOneAddress(r, *out, n);
+}
+
+bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out) {
+  return ParsePortRange(r, FirstFieldColumn(), parse, out) && ShowsOneAddress(r, *out, n);
 }
 
 int NextTypedPortIndex(int index) {
