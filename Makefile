@@ -40,7 +40,7 @@ fuzz:
 tsan:
 	scripts/install-deps test
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_TSAN=ON
-	cmake --build build/tsan -j $(JOBS) --target test_webedit test_unitlink
+	cmake --build build/tsan -j $(JOBS) --target test_webedit test_unitlink html_pages
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_webedit
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_unitlink
 
