@@ -5,11 +5,6 @@
 // Input: a selector byte, then the bytes. Selector bit 0 clear: the bytes are the whole
 // request. Set: they are a form body, posted to a phone-book page with a Content-Length that
 // fits (bit 1: the personal books' page), so the decoder sees every mutation of the body.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,6 +12,7 @@
 
 #include "engine/reset.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/loopback.h"
 #include "unitlink/tcp_socket.h"
 #include "webedit/http_server.h"
 
@@ -53,25 +49,6 @@ Editor& TheEditor() {
   return editor;
 }
 
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) fuzz::Fail("no connection");
-  return fd;
-}
-
-bool SendAll(int fd, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,12 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     request = bytes;
   }
-  int client = Connect(editor.port);
+  int client = ConnectToLoopback(static_cast<unsigned>(editor.port));
+  if (client < 0) fuzz::Fail("no connection");
   auto connection = std::make_unique<CTcpSocket>();
   if (!editor.listener.Accept(*connection)) fuzz::Fail("no accepted connection");
   // The whole request is in the connection and the client's side is shut before the worker
   // starts, as from a browser that sent it and waits.
-  if (!SendAll(client, request)) fuzz::Fail("the request could not be sent");
+  if (!SendAllBytes(client, request)) fuzz::Fail("the request could not be sent");
   shutdown(client, SHUT_WR);
   {
     // The worker owns the connection: it closes when the worker goes.

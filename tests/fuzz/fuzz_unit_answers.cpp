@@ -8,7 +8,6 @@
 // its requests, and in a read its answers to the tool's pull requests.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/loopback.h"
 #include "unitlink/device_link.h"
 
 namespace {
@@ -29,24 +29,14 @@ constexpr int kWaitMs = 2000;  // no step of a stand-in exchange waits longer
 const char kLocalSysTan[] = "header\r\ncolumns\r\n000,0311112222,name,kana,1\r\n";
 const char kLocalTelTan[] = "header\r\ncolumns\r\n101,00,0311112222,kana,name\r\n";
 
-int LoopbackSocket(int port, bool listen_on) {
+// A listener on a free loopback port.
+int LoopbackListener() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) fuzz::Fail("no socket");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (listen_on) {
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0)
-      fuzz::Fail("no listener");
-    return fd;
-  }
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0)
+    fuzz::Fail("no listener");
   return fd;
 }
 
@@ -57,18 +47,7 @@ int PortOf(int fd) {
   return ntohs(addr.sin_port);
 }
 
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, kWaitMs) == 1;
-}
-
-void SendAll(int fd, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    at += static_cast<size_t>(n);
-  }
-}
+bool Readable(int fd) { return ReadableWithin(fd, kWaitMs); }
 
 // Reads until the peer closes (or goes quiet); true when `until` was seen on the way.
 bool Drain(int fd, const char* until = nullptr) {
@@ -91,9 +70,9 @@ struct StandIn {
 
   StandIn() {
     fuzz::StartQuietly();
-    unitListener = LoopbackSocket(0, true);
+    unitListener = LoopbackListener();
     unitPort = PortOf(unitListener);
-    int probe = LoopbackSocket(0, true);
+    int probe = LoopbackListener();
     toolPort = PortOf(probe);
     close(probe);
     folder = fuzz::ScratchFolder() + "link";
@@ -107,11 +86,11 @@ struct StandIn {
     if (tool < 0) return;
     // The request is read whole first: the tool's listener is up by then.
     if (Drain(tool, "\r\n\r\n")) {
-      SendAll(tool, answer);
+      SendAllBytes(tool, answer);
       shutdown(tool, SHUT_WR);
-      int own = LoopbackSocket(toolPort, false);
+      int own = ConnectToLoopback(static_cast<unsigned>(toolPort));
       if (own >= 0) {
-        SendAll(own, ownConnection);
+        SendAllBytes(own, ownConnection);
         shutdown(own, SHUT_WR);
         Drain(own);
         close(own);

@@ -4,12 +4,6 @@
 // each poster had answered, and nothing of a truncated post.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
 #include "unitlink/text_codec.h"
 #include "webedit/http_server.h"
@@ -44,32 +39,11 @@ int LoadSeconds() {
   return seconds > 0 ? seconds : 3;
 }
 
-int Connect(unsigned port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
-}
-
-bool SendAll(int fd, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Everything until the server closes; false when it went quiet for kAnswerWaitMs.
 bool ReadToClose(int fd, std::string& reply) {
   char block[4096];
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, kAnswerWaitMs) != 1) return false;
+    if (!ReadableWithin(fd, kAnswerWaitMs)) return false;
     ssize_t n = recv(fd, block, sizeof block, 0);
     if (n <= 0) return true;
     reply.append(block, static_cast<size_t>(n));
@@ -78,9 +52,9 @@ bool ReadToClose(int fd, std::string& reply) {
 
 // One whole request and its whole answer; false when there was none.
 bool Ask(unsigned port, const std::string& request, std::string& reply) {
-  int fd = Connect(port);
+  int fd = ConnectToLoopback(port);
   if (fd < 0) return false;
-  bool ok = SendAll(fd, request) && ReadToClose(fd, reply);
+  bool ok = SendAllBytes(fd, request) && ReadToClose(fd, reply);
   close(fd);
   return ok && reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0;
 }
@@ -169,32 +143,33 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   std::vector<int> personalRounds(kPersonalPosters, -1);
   std::vector<std::thread> clients;
 
-  for (int p = 0; p < kCommonPosters; ++p) {
-    clients.emplace_back([&, p] {
+  // A poster posts its own page round after round and keeps the last round answered.
+  auto poster = [&](std::function<std::string(int round)> request, int& lastRound) {
+    int* last = &lastRound;
+    return [&, request, last] {
       for (int round = 0; running(); ++round) {
         std::string reply;
-        std::string body = CommonBody(p + 1, [&](int e) { return CommonNumber(p, round, e); });
-        if (!Ask(port, PostText(port, "/16tansyuku_" + Digits(p + 1, 2) + "m.html", body), reply)) {
+        if (!Ask(port, request(round), reply)) {
           ++unanswered;
           return;
         }
         ++answered;
-        commonRounds[p] = round;
+        *last = round;
       }
-    });
+    };
+  };
+  for (int p = 0; p < kCommonPosters; ++p) {
+    clients.emplace_back(poster(
+        [&, p](int round) {
+          return PostText(port, "/16tansyuku_" + Digits(p + 1, 2) + "m.html",
+                          CommonBody(p + 1, [&](int e) { return CommonNumber(p, round, e); }));
+        },
+        commonRounds[p]));
   }
   for (int p = 0; p < kPersonalPosters; ++p) {
-    clients.emplace_back([&, p] {
-      for (int round = 0; running(); ++round) {
-        std::string reply;
-        if (!Ask(port, PostText(port, "/17tel_" + Digits(p + 1, 2) + "m.html", PersonalBody(p + 1, p, round)), reply)) {
-          ++unanswered;
-          return;
-        }
-        ++answered;
-        personalRounds[p] = round;
-      }
-    });
+    clients.emplace_back(poster(
+        [&, p](int round) { return PostText(port, "/17tel_" + Digits(p + 1, 2) + "m.html", PersonalBody(p + 1, p, round)); },
+        personalRounds[p]));
   }
   for (int r = 0; r < kReaders; ++r) {
     clients.emplace_back([&, r] {
@@ -213,9 +188,9 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   for (int i = 0; i < kIdlers; ++i) {
     clients.emplace_back([&, i] {
       while (running()) {
-        int fd = Connect(port);
+        int fd = ConnectToLoopback(port);
         if (fd < 0) continue;
-        if (i % 2) SendAll(fd, "GET /16tansyuku_01m.ht");
+        if (i % 2) SendAllBytes(fd, "GET /16tansyuku_01m.ht");
         std::string ignored;
         if (!ReadToClose(fd, ignored)) ++idleKept;
         close(fd);
@@ -229,9 +204,9 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
         std::string whole = PostText(port, "/16tansyuku_12m.html",
                                      CommonBody(kTruncatedPage, [&](int e) { return CommonNumber(8, round, e); }));
         size_t cut = t % 2 ? whole.find("\r\n\r\n") + 100 : whole.find("Content-Length");
-        int fd = Connect(port);
+        int fd = ConnectToLoopback(port);
         if (fd < 0) continue;
-        SendAll(fd, whole.substr(0, cut));
+        SendAllBytes(fd, whole.substr(0, cut));
         if (round % 2) shutdown(fd, SHUT_WR);  // half the time the client says it is done
         std::string ignored;
         if (!ReadToClose(fd, ignored)) ++idleKept;
