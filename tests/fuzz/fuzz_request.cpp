@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     worker.Run();
   }
   char sink[4096];
-  while (recv(client, sink, sizeof sink, 0) > 0) {
+  while (ReceiveSome(client, sink, sizeof sink) > 0) {
   }
   close(client);
   return 0;

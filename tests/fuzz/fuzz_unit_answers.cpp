@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -54,7 +55,7 @@ bool Drain(int fd, const char* until = nullptr) {
   std::string seen;
   char block[4096];
   while (Readable(fd)) {
-    ssize_t n = recv(fd, block, sizeof block, 0);
+    ssize_t n = ReceiveSome(fd, block, sizeof block);
     if (n <= 0) break;
     seen.append(block, static_cast<size_t>(n));
     if (until && seen.find(until) != std::string::npos) return true;
@@ -82,7 +83,9 @@ struct StandIn {
   // The unit's side of one exchange.
   void Serve(const std::string& answer, const std::string& ownConnection) const {
     if (!Readable(unitListener)) return;
-    int tool = accept4(unitListener, nullptr, nullptr, SOCK_CLOEXEC);
+    int tool;
+    while ((tool = accept4(unitListener, nullptr, nullptr, SOCK_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (tool < 0) return;
     // The request is read whole first: the tool's listener is up by then.
     if (Drain(tool, "\r\n\r\n")) {

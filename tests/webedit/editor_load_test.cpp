@@ -44,7 +44,7 @@ bool ReadToClose(int fd, std::string& reply) {
   char block[4096];
   for (;;) {
     if (!ReadableWithin(fd, kAnswerWaitMs)) return false;
-    ssize_t n = recv(fd, block, sizeof block, 0);
+    ssize_t n = ReceiveSome(fd, block, sizeof block);
     if (n <= 0) return true;
     reply.append(block, static_cast<size_t>(n));
   }
