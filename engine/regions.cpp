@@ -36,6 +36,14 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t ModeNumberBytes[kModeNumberBytesSize];
+uint8_t IndexTerminalTable[kIndexTerminalEntries * kIndexTerminalEntrySize];
+uint8_t NumberTable9308[kNumberTable9308Count * kRegisteredNumberEntrySize];
+uint8_t NumberTable089[kNumberTable089Count * kRegisteredNumberEntrySize];
+uint8_t NumberTable423[kNumberTable423Count * kRegisteredNumberEntrySize];
+uint8_t SystemInfoBlock[kSystemInfoBlockSize];
+uint8_t StatusInfoBytes[kStatusInfoBytesSize];
+uint8_t NibblePairByte;
 
 namespace {
 
@@ -79,6 +87,14 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {ModeNumberBytes, sizeof ModeNumberBytes},
+    {IndexTerminalTable, sizeof IndexTerminalTable},
+    {NumberTable9308, sizeof NumberTable9308},
+    {NumberTable089, sizeof NumberTable089},
+    {NumberTable423, sizeof NumberTable423},
+    {SystemInfoBlock, sizeof SystemInfoBlock},
+    {StatusInfoBytes, sizeof StatusInfoBytes},
+    {&NibblePairByte, sizeof NibblePairByte},
 };
 
 }  // namespace
