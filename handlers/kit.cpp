@@ -222,3 +222,23 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   AppendNumber(r, static_cast<uint16_t>(value), n, 10);
   return kHandlerOk;
 }
+
+// --- Digit fields: clear forms and packed stores
+
+namespace {
+constexpr int kLongestDigitField = 16;
+}  // namespace
+
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
+  int digits = 0;
+  while (digits < kLongestDigitField && IsDigitChar(LineAt(r, column + digits))) {
+    if (LineAt(r, column + digits) != '0') return false;
+    ++digits;
+  }
+  return digits == n;
+}
+
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {
+  PackDigits(r, n, column, packed);
+  return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
+}

@@ -182,3 +182,13 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 // Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
+
+// --- Digit fields: clear forms and packed stores ----------------------------------------------
+
+// True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
+// "00000") that some number fields take instead of a number. A longer or shorter run of
+// digits, or any other digit, is a number.
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// Packs n characters from the column, first in the high nibble, and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
