@@ -242,3 +242,9 @@ uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {
   PackDigits(r, n, column, packed);
   return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
 }
+
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendDigits(r, n, packed);
+  return kHandlerOk;
+}

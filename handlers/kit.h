@@ -192,3 +192,6 @@ bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
 // Packs n characters from the column, first in the high nibble, and compares them back: 0 when
 // they read back, else 2 ("--c").
 uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
+// Appends a packed number up to n digits (it ends at an empty nibble); 1 ("--P") when n digits
+// would not fit, else 0.
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed);
