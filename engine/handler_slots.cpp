@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/code_bytes_units.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
@@ -58,16 +59,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNumberClassEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotHexSetting, RejectNotAvailable, RejectNotAvailable},
     {kSlotPointedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCodeOrIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCommonSpeedDialNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPackedNumberField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortAssignment, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRecordCodeByte, SetRecordCodeByte, ShowRecordCodeByte},
+    {kSlotUnitItemValue, SetUnitItemValue, ShowUnitItemValue},
+    {kSlotUnitAssignment, SetUnitAssignment, ShowUnitAssignment},
+    {kSlotPortListEntry, SetPortListEntry, ShowPortListEntry},
+    {kSlotDialCode, SetDialCode, ShowDialCode},
+    {kSlotCodeOrIndex, SetCodeOrIndex, ShowCodeOrIndex},
+    {kSlotTwoDigitValue, SetTwoDigitValue, ShowTwoDigitValue},
+    {kSlotCommonSpeedDialNumber, SetCommonSpeedDialNumber, ShowCommonSpeedDialNumber},
+    {kSlotPackedNumberField, SetPackedNumberField, ShowPackedNumberField},
+    {kSlotPortAssignment, SetPortAssignment, ShowPortAssignment},
     {kSlotUnitValuePair, RejectNotAvailable, RejectNotAvailable},
     {kSlotPlaceholder, RejectNotAvailable, RejectNotAvailable},
     {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
@@ -122,7 +123,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPackedDigitsField, RejectNotAvailable, RejectNotAvailable},
     {kSlotNumberEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotTimeSchedule, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemSlot, RejectNotAvailable, RejectNotAvailable},
+    {kSlotUnitItemSlot, SetUnitItemSlot, ShowUnitItemSlot},
     {kSlotFiveCodeNumbers, RejectNotAvailable, RejectNotAvailable},
     {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
