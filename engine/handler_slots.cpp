@@ -6,6 +6,7 @@
 
 #include "engine/command.h"
 #include "handlers/first/code_bytes_units.h"
+#include "handlers/first/dial_code_records.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
@@ -39,16 +40,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotDigitField, RejectNotAvailable, RejectNotAvailable},
     {kSlotOneHotEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotDialCodeLength, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotModeAndNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIndexedFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTextTable, SetTextTable, ShowTextTable},
+    {kSlotDigitByte, SetDigitByte, ShowDigitByte},
+    {kSlotDialCodeOwner, AcceptNoop, ShowDialCodeOwner},  // shows only
+    {kSlotModeAndNumber, SetModeAndNumber, ShowModeAndNumber},
+    {kSlotIndexedFlag, SetIndexedFlag, ShowIndexedFlag},
+    {kSlotFourEntryMode, SetFourEntryMode, ShowFourEntryMode},
+    {kSlotRecordField, SetRecordField, ShowRecordField},
+    {kSlotFourEntryLevel, SetFourEntryLevel, ShowFourEntryLevel},
+    {kSlotRecordNumber, SetRecordNumber, ShowRecordNumber},
+    {kSlotSmallChoice, SetSmallChoice, ShowSmallChoice},
     {kSlotSixModeField, RejectNotAvailable, RejectNotAvailable},
     {kSlotWordMaskPair, RejectNotAvailable, RejectNotAvailable},
     {kSlotDateEntry, RejectNotAvailable, RejectNotAvailable},
@@ -73,7 +74,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPlaceholder, RejectNotAvailable, RejectNotAvailable},
     {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
     {kSlotNumberListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFourDigitValue, SetFourDigitValue, ShowFourDigitValue},
     {kSlotTerminalListEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalNumberByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotSixDigitGrid, RejectNotAvailable, RejectNotAvailable},
