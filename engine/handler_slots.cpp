@@ -9,6 +9,7 @@
 #include "handlers/first/dial_code_records.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
+#include "handlers/first/system_info.h"
 #include "handlers/first/three_bit_fields.h"
 
 namespace {
@@ -120,15 +121,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotRangeMaskFlag, RejectNotAvailable, RejectNotAvailable},
     {kSlotEntryFlags, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotEntryFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSystemInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotPackedDigitsField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTimeSchedule, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSystemInfo, AcceptNoop, ShowSystemInfo},  // shows only
+    {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField},
+    {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry},
+    {kSlotTimeSchedule, SetTimeSchedule, ShowTimeSchedule},
     {kSlotUnitItemSlot, SetUnitItemSlot, ShowUnitItemSlot},
-    {kSlotFiveCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveCodeNumbers, SetFiveCodeNumbers, ShowFiveCodeNumbers},
+    {kSlotNibbleValue, SetNibbleValue, ShowNibbleValue},
+    {kSlotStatusInfo, AcceptNoop, ShowStatusInfo},  // shows only
+    {kSlotEightCodeNumbers, SetEightCodeNumbers, ShowEightCodeNumbers},
     {kSlotShiftedField, RejectNotAvailable, RejectNotAvailable},
     {kSlotMultiField, RejectNotAvailable, RejectNotAvailable},
     {kSlotPairModeField, RejectNotAvailable, RejectNotAvailable},
