@@ -248,3 +248,9 @@ uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
   AppendDigits(r, n, packed);
   return kHandlerOk;
 }
+
+uint8_t ShowStoredChars(EntryRecord* r, const uint8_t* chars, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, chars[i] == 0 ? ' ' : static_cast<char>(chars[i]));
+  return kHandlerOk;
+}

@@ -208,9 +208,8 @@ uint8_t SetTextTable(EntryRecord* r) {
 
 uint8_t ShowTextTable(EntryRecord* r) {
   const uint8_t* text = TextEntry(r);
-  if (text == nullptr || !HasShowRoom(r, kTextChars)) return kHandlerInvalid;
-  for (int i = 0; i < kTextChars; ++i) AppendChar(r, static_cast<char>(text[i]));
-  return kHandlerOk;
+  if (text == nullptr) return kHandlerInvalid;
+  return ShowStoredChars(r, text, kTextChars);
 }
 
 // --- Slot 21

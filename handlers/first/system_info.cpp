@@ -68,11 +68,6 @@ void AppendPaddedText(EntryRecord* r, const uint8_t* text, int n) {
   for (; i < n; ++i) AppendChar(r, ' ');
 }
 
-// Bytes as stored, except that a 0 byte shows as a blank: the entry line never holds a NUL.
-void AppendStoredBytes(EntryRecord* r, const uint8_t* bytes, int n) {
-  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
-}
-
 // --- Slot 101: image area 62 bytes 0..7.
 constexpr int kPackedDigitsArea = 62;
 constexpr int kPackedDigitsBytes = 8;
@@ -392,10 +387,9 @@ uint8_t ShowSystemInfo(EntryRecord* r) {
     }
     case kInfoTail:
       if (!HasShowRoom(r, kSystemInfoTailTextSize + 1 + kSystemInfoTailBytesSize)) return kHandlerInvalid;
-      AppendStoredBytes(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
+      ShowStoredChars(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
       AppendChar(r, ',');
-      AppendStoredBytes(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
-      return kHandlerOk;
+      return ShowStoredChars(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
     default: return kHandlerInvalid;
   }
 }

@@ -187,6 +187,8 @@ TEST_F(DialCodeRecords, HandlersWithoutRows) {
   });
   EXPECT_EQ(std::memcmp(ImageArea(10) + 36, "1234567890", 10), 0);
   EXPECT_EQ(ImageArea(10)[36 + 10], 0);
+  ImageArea(10)[12 + 4] = 0;  // a NUL from a data file shows as a blank
+  ExpectLines({{"*93001#", "9300=1-          c"}});
   // slots 25 and 27: bits 3-2 and 7-5 of byte 4(entry - 1) of image area 7
   PutRow("9301", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotFourEntryMode, 0, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotFourEntryLevel, 0, 0, 0});
