@@ -249,8 +249,8 @@ uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
   return kHandlerOk;
 }
 
-uint8_t ShowStoredChars(EntryRecord* r, const uint8_t* chars, int n) {
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
-  for (int i = 0; i < n; ++i) AppendChar(r, chars[i] == 0 ? ' ' : static_cast<char>(chars[i]));
+  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
   return kHandlerOk;
 }

@@ -197,4 +197,4 @@ uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
 uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed);
 // Appends n stored characters as they are, a 0 byte as a blank so that the entry line never
 // holds a NUL; 1 ("--P") when they would not fit, else 0.
-uint8_t ShowStoredChars(EntryRecord* r, const uint8_t* chars, int n);
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);

@@ -209,7 +209,7 @@ uint8_t SetTextTable(EntryRecord* r) {
 uint8_t ShowTextTable(EntryRecord* r) {
   const uint8_t* text = TextEntry(r);
   if (text == nullptr) return kHandlerInvalid;
-  return ShowStoredChars(r, text, kTextChars);
+  return ShowStoredText(r, text, kTextChars);
 }
 
 // --- Slot 21

@@ -387,9 +387,9 @@ uint8_t ShowSystemInfo(EntryRecord* r) {
     }
     case kInfoTail:
       if (!HasShowRoom(r, kSystemInfoTailTextSize + 1 + kSystemInfoTailBytesSize)) return kHandlerInvalid;
-      ShowStoredChars(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
+      ShowStoredText(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
       AppendChar(r, ',');
-      return ShowStoredChars(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
+      return ShowStoredText(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
     default: return kHandlerInvalid;
   }
 }
