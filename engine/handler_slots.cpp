@@ -8,6 +8,7 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/digit_records.h"
 
 namespace {
 
@@ -198,16 +199,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPortShortNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortCodeByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortFourDigitNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionTableBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineRecordField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigits8, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigits24, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntrySetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialNumberTableEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSingleByteSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotBlockEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWideRecordEntry, RejectNotAvailable, RejectNotAvailable},
+    {kSlotExtensionTableBit, SetExtensionTableBit, ShowExtensionTableBit},
+    {kSlotEightEntryNumber, SetEightEntryNumber, ShowEightEntryNumber},
+    {kSlotLineRecordField, SetLineRecordField, ShowLineRecordField},
+    {kSlotExtensionDigits8, SetExtensionDigits8, ShowExtensionDigits8},
+    {kSlotExtensionDigits24, SetExtensionDigits24, ShowExtensionDigits24},
+    {kSlotEightEntrySetting, SetEightEntrySetting, ShowEightEntrySetting},
+    {kSlotDialNumberTableEntry, SetDialNumberTableEntry, ShowDialNumberTableEntry},
+    {kSlotSingleByteSetting, SetSingleByteSetting, ShowSingleByteSetting},
+    {kSlotBlockEntryField, SetBlockEntryField, ShowBlockEntryField},
+    {kSlotWideRecordEntry, SetWideRecordEntry, ShowWideRecordEntry},
     {kSlotSixteenEntryNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotWideRecordNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotQuadEntryField, RejectNotAvailable, RejectNotAvailable},
