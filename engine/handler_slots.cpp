@@ -9,6 +9,7 @@
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/second/digit_records.h"
+#include "handlers/second/ip_settings.h"
 
 namespace {
 
@@ -209,14 +210,14 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotSingleByteSetting, SetSingleByteSetting, ShowSingleByteSetting},
     {kSlotBlockEntryField, SetBlockEntryField, ShowBlockEntryField},
     {kSlotWideRecordEntry, SetWideRecordEntry, ShowWideRecordEntry},
-    {kSlotSixteenEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWideRecordNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotQuadEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightByFiftyEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotBitmapRange, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpAddress, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpPortNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpTerminalTable, RejectNotAvailable, RejectNotAvailable},  // shows only; a store is refused
+    {kSlotSixteenEntryNumber, SetSixteenEntryNumber, ShowSixteenEntryNumber},
+    {kSlotWideRecordNumber, SetWideRecordNumber, ShowWideRecordNumber},
+    {kSlotQuadEntryField, SetQuadEntryField, ShowQuadEntryField},
+    {kSlotEightByFiftyEntry, SetEightByFiftyEntry, ShowEightByFiftyEntry},
+    {kSlotBitmapRange, SetBitmapRange, ShowBitmapRange},
+    {kSlotIpAddress, SetIpAddress, ShowIpAddress},
+    {kSlotIpPortNumber, SetIpPortNumber, ShowIpPortNumber},
+    {kSlotIpTerminalTable, RejectNotAvailable, ShowIpTerminalTable},  // shows only; a store is refused
     {kSlotIdle198, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle199, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle200, AcceptNoop, AcceptNoop},  // selected by no row
