@@ -10,6 +10,7 @@
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/ip_settings.h"
+#include "handlers/second/weekly_modes.h"
 
 namespace {
 
@@ -224,11 +225,11 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotIdle201, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle202, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle203, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotExtensionDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordIndexField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotThreeEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWeeklyModeEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryDialDigits, RejectNotAvailable, RejectNotAvailable},
+    {kSlotExtensionDialString, SetExtensionDialString, ShowExtensionDialString},
+    {kSlotRecordIndexField, SetRecordIndexField, ShowRecordIndexField},
+    {kSlotThreeEntryNumber, SetThreeEntryNumber, ShowThreeEntryNumber},
+    {kSlotWeeklyModeEntry, SetWeeklyModeEntry, ShowWeeklyModeEntry},
+    {kSlotFiveEntryDialDigits, SetFiveEntryDialDigits, ShowFiveEntryDialDigits},
 };
 
 constexpr bool SlotsInOrder() {
