@@ -44,6 +44,8 @@ uint8_t NumberTable423[kNumberTable423Count * kRegisteredNumberEntrySize];
 uint8_t SystemInfoBlock[kSystemInfoBlockSize];
 uint8_t StatusInfoBytes[kStatusInfoBytesSize];
 uint8_t NibblePairByte;
+uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
 namespace {
 
@@ -95,6 +97,8 @@ const Region kRegions[] = {
     {SystemInfoBlock, sizeof SystemInfoBlock},
     {StatusInfoBytes, sizeof StatusInfoBytes},
     {&NibblePairByte, sizeof NibblePairByte},
+    {SignedLevelTable, sizeof SignedLevelTable},
+    {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };
 
 }  // namespace
@@ -108,6 +112,9 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+
+// Only the first position holds a cabinet.
+const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
   return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |

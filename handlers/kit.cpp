@@ -223,6 +223,23 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   return kHandlerOk;
 }
 
+// --- Data fields of a varying length
+
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}
+
 // --- Digit fields: clear forms and packed stores
 
 namespace {
@@ -230,12 +247,11 @@ constexpr int kLongestDigitField = 16;
 }  // namespace
 
 bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
-  int digits = 0;
-  while (digits < kLongestDigitField && IsDigitChar(LineAt(r, column + digits))) {
-    if (LineAt(r, column + digits) != '0') return false;
-    ++digits;
+  if (DigitsAt(r, column, kLongestDigitField) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (LineAt(r, column + i) != '0') return false;
   }
-  return digits == n;
+  return true;
 }
 
 uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {

@@ -183,6 +183,18 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
 // --- Digit fields: clear forms and packed stores ----------------------------------------------
 
 // True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
