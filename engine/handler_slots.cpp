@@ -8,6 +8,7 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/selected_fields.h"
 
 namespace {
 
@@ -28,16 +29,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPortList, SetPortList, ShowPortList},
     {kSlotSystemValue, SetSystemValue, ShowSystemValue},
     {kSlotValuePairTable, SetValuePairTable, ShowValuePairTable},
-    {kSlotSmallValueField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryFlag, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSmallValueField, SetSmallValueField, ShowSmallValueField},
+    {kSlotFiveEntryFlag, SetFiveEntryFlag, ShowFiveEntryFlag},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
     {kSlotGroupModePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSelectedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotOneHotEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeLength, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryCode, SetFiveEntryCode, ShowFiveEntryCode},
+    {kSlotFiveEntryText, SetFiveEntryText, ShowFiveEntryText},
+    {kSlotSelectedField, SetSelectedField, ShowSelectedField},
+    {kSlotDigitField, SetDigitField, ShowDigitField},
+    {kSlotOneHotEntry, SetOneHotEntry, ShowOneHotEntry},
+    {kSlotDialCodeLength, SetDialCodeLength, ShowDialCodeLength},
     {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
     {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
