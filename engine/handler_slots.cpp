@@ -8,6 +8,8 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/masks_dates.h"
+#include "handlers/second/number_classes.h"
 #include "handlers/second/selected_fields.h"
 
 namespace {
@@ -49,16 +51,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
     {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWordMaskPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDateEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberAndValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixModeField, SetSixModeField, ShowSixModeField},
+    {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
+    {kSlotDateEntry, SetDateEntry, ShowDateEntry},
+    {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue},
     {kSlotStatusValue, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotUniqueCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNonZeroDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberClassEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode},
+    {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField},
+    {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
+    {kSlotHexSetting, SetHexSetting, ShowHexSetting},
+    {kSlotPointedField, SetPointedField, ShowPointedField},
     {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
