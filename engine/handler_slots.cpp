@@ -9,6 +9,7 @@
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/second/masks_dates.h"
+#include "handlers/second/multi_fields.h"
 #include "handlers/second/number_classes.h"
 #include "handlers/second/selected_fields.h"
 
@@ -130,17 +131,17 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotShiftedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMultiField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPairModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotAuxByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveByteField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryLevel, RejectNotAvailable, RejectNotAvailable},
+    {kSlotShiftedField, SetShiftedField, ShowShiftedField},
+    {kSlotMultiField, SetMultiField, ShowMultiField},
+    {kSlotPairModeField, SetPairModeField, ShowPairModeField},
+    {kSlotAuxByte, SetAuxByte, ShowAuxByte},
+    {kSlotTwelveByteField, SetTwelveByteField, ShowTwelveByteField},
+    {kSlotFiveEntryLevel, SetFiveEntryLevel, ShowFiveEntryLevel},
     {kSlotIdle115, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotFiveEntryByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedChangeField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryByte, SetFiveEntryByte, ShowFiveEntryByte},
+    {kSlotFiveEntryField, SetFiveEntryField, ShowFiveEntryField},
+    {kSlotTerminalItemBit, SetTerminalItemBit, ShowTerminalItemBit},
+    {kSlotPointedChangeField, SetPointedChangeField, ShowPointedChangeField},
     {kSlotRangeLevelPair, RejectNotAvailable, RejectNotAvailable},
     {kSlotSmallByteValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row
