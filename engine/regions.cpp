@@ -40,6 +40,8 @@ uint8_t BytesAfterArea58[kBytesAfterArea58Size];
 uint8_t BytesAfterArea116[kBytesAfterArea116Size];
 uint8_t WorkAreaValueByte;
 uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
 namespace {
 
@@ -87,6 +89,8 @@ const Region kRegions[] = {
     {BytesAfterArea116, sizeof BytesAfterArea116},
     {&WorkAreaValueByte, sizeof WorkAreaValueByte},
     {DataSetNumberBytes, sizeof DataSetNumberBytes},
+    {SignedLevelTable, sizeof SignedLevelTable},
+    {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };
 
 }  // namespace
@@ -100,6 +104,9 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+
+// Only the first position holds a cabinet.
+const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
   return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |

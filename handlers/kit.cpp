@@ -258,3 +258,20 @@ uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
   list[index] = value;
   return ReadBackResult(equal && list[index] == value);
 }
+
+// --- Data fields of a varying length
+
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}

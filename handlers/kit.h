@@ -200,3 +200,15 @@ uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n);
 // once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
 // else 2.
 uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
+
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);

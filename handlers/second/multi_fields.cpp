@@ -213,16 +213,13 @@ constexpr uint8_t kVariantBlockNumber = 18;
 constexpr int kBlockNumberDigits = 16;
 constexpr int kBlockNumberBytes = 8;
 
-// A single "0" typed as the number: it clears.
-bool IsSingleZeroAt(const EntryRecord* r, int column) { return LineAt(r, column) == '0' && IsBlankAt(r, column + 1); }
-
 uint8_t SetBlockNumber(EntryRecord* r) {
   const int c = FirstFieldColumn();
   const int number = c + 6;
   uint8_t block = ParseByteField(r, c, 2, 1, kNumberBlockCount);
   uint8_t entry = ParseByteField(r, c + 3, 2, 0, kNumberBlockEntries);
   if (block == kInvalidByte || entry == kInvalidByte) return kHandlerInvalid;
-  if (IsSingleZeroAt(r, number)) {
+  if (IsLoneZero(r, number)) {  // a single "0" clears
     if (entry != 0) return ClearBytes(NumberBlockEntry(block, entry), kBlockNumberBytes);
     uint8_t result = kHandlerOk;
     for (int e = 1; e <= kNumberBlockEntries; ++e) {

@@ -73,8 +73,7 @@ int CompareKeys(const Key& a, const Key& b) {
 // The key typed at the column, closed by "-": its digits (a sixth one dropped) and the column
 // after the "-"; false when there is no such key.
 bool ParseTypedKey(const EntryRecord* r, int column, Key* key, int* next) {
-  int n = 0;
-  while (n < kTypedDigits && IsDigitChar(LineAt(r, column + n))) ++n;
+  const int n = DigitsAt(r, column, kTypedDigits);
   if (n == 0 || LineAt(r, column + n) != '-') return false;
   key->count = n < kKeyDigits ? n : kKeyDigits;
   for (int i = 0; i < key->count; ++i) key->digits[i] = static_cast<uint8_t>(LineAt(r, column + i) - '0');
