@@ -36,6 +36,7 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t ChangeNoticeByte;
 
 namespace {
 
@@ -79,6 +80,7 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {&ChangeNoticeByte, sizeof ChangeNoticeByte},
 };
 
 }  // namespace

@@ -205,6 +205,9 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();

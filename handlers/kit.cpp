@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -221,4 +222,18 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
   AppendNumber(r, static_cast<uint16_t>(value), n, 10);
   return kHandlerOk;
+}
+
+// --- Digit counts and second-group port codes
+
+int DigitCountAt(const EntryRecord* r, int column, int max) {
+  int n = 0;
+  while (n < max && IsDigitChar(LineAt(r, column + n))) ++n;
+  return n;
+}
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
 }

@@ -182,3 +182,16 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 // Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
+
+// --- Digit counts and second-group port codes ------------------------------------------------
+
+// The digits standing from `column` on, up to `max` of them and never past the line.
+int DigitCountAt(const EntryRecord* r, int column, int max);
+// True when the field at the column holds the one digit "0" and nothing after it.
+inline bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && DigitCountAt(r, column, 2) == 1;
+}
+
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
