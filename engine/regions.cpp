@@ -37,6 +37,8 @@ uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
 uint8_t ChangeNoticeByte;
+uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
 namespace {
 
@@ -81,6 +83,8 @@ const Region kRegions[] = {
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
     {&ChangeNoticeByte, sizeof ChangeNoticeByte},
+    {SignedLevelTable, sizeof SignedLevelTable},
+    {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };
 
 }  // namespace
@@ -94,6 +98,9 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+
+// Only the first position holds a cabinet.
+const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
   return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |

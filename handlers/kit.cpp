@@ -224,13 +224,24 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   return kHandlerOk;
 }
 
-// --- Digit counts and second-group port codes
+// --- Data fields of a varying length
 
-int DigitCountAt(const EntryRecord* r, int column, int max) {
-  int n = 0;
-  while (n < max && IsDigitChar(LineAt(r, column + n))) ++n;
-  return n;
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
 }
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
 
 uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
   uint8_t index = ParseTerminalPortCode(r, column);

@@ -183,14 +183,19 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 
-// --- Digit counts and second-group port codes ------------------------------------------------
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
 
-// The digits standing from `column` on, up to `max` of them and never past the line.
-int DigitCountAt(const EntryRecord* r, int column, int max);
-// True when the field at the column holds the one digit "0" and nothing after it.
-inline bool IsLoneZero(const EntryRecord* r, int column) {
-  return LineAt(r, column) == '0' && DigitCountAt(r, column, 2) == 1;
-}
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// --- Second-group port codes ------------------------------------------------------------------
 
 // A terminal code of the second twelve positions, "137".."148": its position index 37..48;
 // 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.

@@ -235,10 +235,10 @@ uint8_t SetPortLongValue(EntryRecord* r) {
   int c = FirstFieldColumn();
   int port = RecordPortAt(r, c);
   uint32_t value = ParseLongField(r, c + 4, kPortValueDigits, 0, kPortValueMax);
-  int n = DigitCountAt(r, c + 4, kPortValueDigits);
+  int n = DigitsAt(r, c + 4, kPortValueDigits);
   if (port == 0 || value == kInvalidLong) return kHandlerInvalid;
   uint8_t flag;
-  if (value == 0 && n == 1) {
+  if (IsLoneZero(r, c + 4)) {
     flag = 0;  // a lone "0" clears the port's value
   } else if (n == kPortValueDigits) {
     flag = kValueSetBit;
@@ -277,7 +277,7 @@ uint8_t SetPortShortNumber(EntryRecord* r) {
   int c = FirstFieldColumn();
   int port = RecordPortAt(r, c);
   int column = c + 4;
-  int n = DigitCountAt(r, column, kShortNumberDigits);
+  int n = DigitsAt(r, column, kShortNumberDigits);
   bool leading_zero = LineAt(r, column) == '0';
   if (port == 0 || n == 0 || (leading_zero && n > 1)) return kHandlerInvalid;
   for (int k = 0; k < kPortRecords16Count; ++k) {
@@ -346,9 +346,9 @@ uint8_t SetPortFourDigitNumber(EntryRecord* r) {
   AddressRange range;
   if (parse == nullptr || !ParsePortRange(r, FirstFieldColumn(), parse, &range)) return kHandlerInvalid;
   int column = range.next;
-  int n = DigitCountAt(r, column, kFourDigits);
+  int n = DigitsAt(r, column, kFourDigits);
   if (n == 0) return kHandlerInvalid;
-  bool clear = n == 1 && LineAt(r, column) == '0';
+  bool clear = IsLoneZero(r, column);
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
     if (port < kFirstRecordPort) continue;

@@ -396,7 +396,7 @@ uint8_t SetRegisteredNumber(EntryRecord* r) {
   uint8_t* number = RegisteredNumberOf(row.variant, row.item, &width);
   if (number == nullptr) return kHandlerInvalid;
   int c = FirstFieldColumn();
-  int n = DigitCountAt(r, c, kLongNumberDigits);
+  int n = DigitsAt(r, c, kLongNumberDigits);
   if (row.variant == 1) {
     // Five digits only as five zeros, which clear the number; fewer are stored as typed.
     if (n == kFiveDigits) {
@@ -464,7 +464,7 @@ uint8_t SetFourDigitCode(EntryRecord* r) {
   if (offset < 0) return kHandlerInvalid;
   uint8_t* code = SystemByteBlock() + offset;
   int c = FirstFieldColumn();
-  int n = DigitCountAt(r, c, kFourDigits + 1);
+  int n = DigitsAt(r, c, kFourDigits + 1);
   if (n == 2 && !IsFieldNonZero(r, c, 2)) return ClearBytes(code, 2);
   if (n != kFourDigits) return kHandlerInvalid;
   PackDigits(r, kFourDigits, c, code);
@@ -482,7 +482,7 @@ uint8_t ShowFourDigitCode(EntryRecord* r) {
 
 uint8_t SetFiveDigitValue(EntryRecord* r) {
   int c = FirstFieldColumn();
-  int n = DigitCountAt(r, c, kFiveDigits + 1);
+  int n = DigitsAt(r, c, kFiveDigits + 1);
   bool leading_zero = LineAt(r, c) == '0';
   switch (CurrentRow().variant) {
     case 1: {
@@ -508,7 +508,7 @@ uint8_t SetFiveDigitValue(EntryRecord* r) {
     }
     case 3: {
       uint8_t* number = ImageArea(kLongValueArea) + kLongValueByte;
-      if (n == 1 && leading_zero) return ClearBytes(number, 3);
+      if (IsLoneZero(r, c)) return ClearBytes(number, 3);
       if (n < 1 || n > kFiveDigits || leading_zero) return kHandlerInvalid;
       PackDigits(r, kFiveDigits, c, number);
       return CompareDigits(r, kFiveDigits, c, number);

@@ -399,7 +399,7 @@ uint8_t SetNumberRecord(EntryRecord* r) {
   // A word parse: 255 is a value here, not the invalid marker.
   uint16_t value = ParseWordField(r, c + 3, 3, 0, 255);
   int number_column = c + 7;
-  bool has_number = DigitCountAt(r, number_column, kRecordNumberDigits) > 0;
+  bool has_number = DigitsAt(r, number_column, kRecordNumberDigits) > 0;
   if (n == kInvalidByte || value == kInvalidWord) return kHandlerInvalid;
   if (!has_number && value == 0) {
     if (n != 0) return ClearNumberRecord(n);

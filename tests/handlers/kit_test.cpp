@@ -151,10 +151,10 @@ TEST_F(Kit, CodeValuesAndShowRoom) {
 
 TEST_F(Kit, DigitCountsAndSecondGroupCodes) {
   EntryRecord r = LineOf("9521=137-0123 4567890123456");  // all 27 columns
-  EXPECT_EQ(DigitCountAt(&r, 9, 9), 4);
-  EXPECT_EQ(DigitCountAt(&r, 14, 9), 9);
-  EXPECT_EQ(DigitCountAt(&r, 14, 40), 13);  // never past the line
-  EXPECT_EQ(DigitCountAt(&r, 4, 9), 0);
+  EXPECT_EQ(DigitsAt(&r, 9, 9), 4);
+  EXPECT_EQ(DigitsAt(&r, 14, 9), 9);
+  EXPECT_EQ(DigitsAt(&r, 14, 40), 13);  // never past the line
+  EXPECT_EQ(DigitsAt(&r, 4, 9), 0);
   EntryRecord zero = LineOf("9523=137,-0");
   EntryRecord zeros = LineOf("9523=137,-00");
   EXPECT_TRUE(IsLoneZero(&zero, 10));
