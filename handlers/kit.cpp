@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -274,4 +275,12 @@ bool IsLoneZero(const EntryRecord* r, int column) {
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;
   return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
 }
