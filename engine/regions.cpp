@@ -36,6 +36,11 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+uint8_t WorkAreaValueByte;
+uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+uint8_t ChangeNoticeByte;
 uint8_t ModeNumberBytes[kModeNumberBytesSize];
 uint8_t IndexTerminalTable[kIndexTerminalEntries * kIndexTerminalEntrySize];
 uint8_t NumberTable9308[kNumberTable9308Count * kRegisteredNumberEntrySize];
@@ -89,6 +94,11 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {BytesAfterArea58, sizeof BytesAfterArea58},
+    {BytesAfterArea116, sizeof BytesAfterArea116},
+    {&WorkAreaValueByte, sizeof WorkAreaValueByte},
+    {DataSetNumberBytes, sizeof DataSetNumberBytes},
+    {&ChangeNoticeByte, sizeof ChangeNoticeByte},
     {ModeNumberBytes, sizeof ModeNumberBytes},
     {IndexTerminalTable, sizeof IndexTerminalTable},
     {NumberTable9308, sizeof NumberTable9308},

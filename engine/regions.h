@@ -205,6 +205,20 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Nine setting bytes that follow image area 58 and five that follow image area 116 in the
+// unit's memory; no area lists them.
+constexpr int kBytesAfterArea58Size = 9;
+constexpr int kBytesAfterArea116Size = 5;
+extern uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+extern uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+
+// One work byte of the unit outside its configuration memory.
+extern uint8_t WorkAreaValueByte;
+
+// The 32-bit number that the data-set apply writes, most significant byte first.
+constexpr int kDataSetNumberBytesSize = 4;
+extern uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+
 // Eight records of eight signed levels: a magnitude in bits 4-0, bit 7 set when negative.
 constexpr int kSignedLevelRecordCount = 8;
 constexpr int kSignedLevelRecordSize = 8;
@@ -219,6 +233,9 @@ inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 
 
 // The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
 extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
+
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
 
 // Four bytes of command 034: byte 0 a two-digit value, bytes 2-3 a packed number of up to four
 // digits (one of the two is set, the other cleared).

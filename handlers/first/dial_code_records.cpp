@@ -198,12 +198,7 @@ uint8_t* TextEntry(const EntryRecord* r) {
 uint8_t SetTextTable(EntryRecord* r) {
   uint8_t* text = TextEntry(r);
   if (text == nullptr) return kHandlerInvalid;
-  const int from = FirstFieldColumn() + 2;
-  for (int i = 0; i < kTextChars; ++i) {
-    text[i] = static_cast<uint8_t>(LineAt(r, from + i));
-    if (text[i] != static_cast<uint8_t>(LineAt(r, from + i))) return kHandlerDiffers;
-  }
-  return kHandlerOk;
+  return StoreLineText(r, FirstFieldColumn() + 2, kTextChars, text);
 }
 
 uint8_t ShowTextTable(EntryRecord* r) {
