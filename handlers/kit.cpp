@@ -222,3 +222,48 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   AppendNumber(r, static_cast<uint16_t>(value), n, 10);
   return kHandlerOk;
 }
+
+// --- Value pairs, record bytes and stored texts
+
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
+  if (blank != kInvalidByte && IsBlankAt(r, column)) return blank;
+  return ParseByteField(r, column, 1, lo, hi);
+}
+
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second) {
+  *first = ParseByteField(r, column, 1, lo, hi);
+  if (*first == kInvalidByte) return false;
+  *second = ParseDigitOrBlank(r, column + 2, lo, hi, *first);
+  return *second != kInvalidByte;
+}
+
+uint8_t ShowCharPair(EntryRecord* r, char first, char second) {
+  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendChar(r, first);
+  AppendChar(r, ',');
+  AppendChar(r, second);
+  return kHandlerOk;
+}
+
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record) {
+  if (at.stride == 0 || at.area >= kImageAreaCount || record < 0) return nullptr;
+  uint32_t offset = static_cast<uint32_t>(at.stride) * static_cast<uint32_t>(record) + at.offset;
+  if (offset >= ImageAreaSize[at.area]) return nullptr;
+  return ImageArea(at.area) + offset;
+}
+
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, bool blank_as_zero) {
+  for (int i = 0; i < n; ++i) {
+    char c = LineAt(r, column + i);
+    uint8_t value = blank_as_zero && c == ' ' ? 0 : static_cast<uint8_t>(c);
+    bytes[i] = value;
+    if (bytes[i] != value) return kHandlerDiffers;
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
+  return kHandlerOk;
+}

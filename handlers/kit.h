@@ -182,3 +182,33 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 // Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
+
+// --- Value pairs, record bytes and stored texts ------------------------------------------------
+
+// A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
+// refuses a blank); kInvalidByte when invalid.
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank);
+
+// Two one-digit values lo..hi at `column` and `column` + 2. The second may be left blank and then
+// takes the first. False when either is invalid.
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second);
+
+// Appends two characters separated by ","; 1 ("--P") when they would not fit, else 0.
+uint8_t ShowCharPair(EntryRecord* r, char first, char second);
+
+// A byte of a table of records in an image area: record n at stride x n + offset.
+struct AreaRecordByte {
+  uint8_t area;
+  uint8_t stride;  // 0: no table
+  uint8_t offset;
+};
+// The byte of record n, or nullptr when there is no table or the byte lies outside the area.
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
+
+// Copies n line characters from the column into `bytes`, a blank as 0 when `blank_as_zero`,
+// reading each back; the first byte that reads back different ends the copy with 2, else 0.
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, bool blank_as_zero);
+
+// Appends n stored bytes as characters, a zero byte as a blank: a zero would end the answer line
+// for every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
