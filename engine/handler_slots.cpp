@@ -8,6 +8,7 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/first/unit_values.h"
 
 namespace {
 
@@ -68,16 +69,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotCommonSpeedDialNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotPackedNumberField, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitValuePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPlaceholder, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberListEntry, RejectNotAvailable, RejectNotAvailable},
+    {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair},
+    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder},
+    {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
+    {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
     {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalListEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalNumberByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixDigitGrid, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitCodeEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalThreeBitField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
+    {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry},
+    {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField},
     {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
     {kSlotDataClear, RejectNotAvailable, AcceptNoop},  // stores only
     {kSlotRegisteredNumber, RejectNotAvailable, RejectNotAvailable},
