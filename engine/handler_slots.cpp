@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/function_key_groups.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
@@ -179,15 +180,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotExtensionNumberSlots, SetExtensionNumberSlots, ShowExtensionNumberSlots},
     {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
     {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
-    {kSlotFunctionKey, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFunctionKey, SetFunctionKey, ShowFunctionKey},
     {kSlotTerminalPartner, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMappedCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalRangeValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigitRecord, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupBit, SetGroupBit, ShowGroupBit},
+    {kSlotGroupValue, SetGroupValue, ShowGroupValue},
+    {kSlotGroupCode, SetGroupCode, ShowGroupCode},
+    {kSlotMappedCode, SetMappedCode, ShowMappedCode},
+    {kSlotTwoDigitSetting, SetTwoDigitSetting, ShowTwoDigitSetting},
+    {kSlotTerminalRangeValue, SetTerminalRangeValue, ShowTerminalRangeValue},
+    {kSlotExtensionDigitRecord, SetExtensionDigitRecord, ShowExtensionDigitRecord},
     {kSlotIdle169, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotLineEntryPort, RejectNotAvailable, RejectNotAvailable},
     {kSlotLineEntryId, RejectNotAvailable, RejectNotAvailable},
