@@ -6,6 +6,7 @@
 
 #include "engine/command.h"
 #include "handlers/first/function_key_groups.h"
+#include "handlers/first/group_settings.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
@@ -33,7 +34,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotSmallValueField, RejectNotAvailable, RejectNotAvailable},
     {kSlotFiveEntryFlag, RejectNotAvailable, RejectNotAvailable},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
-    {kSlotGroupModePair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair},
     {kSlotFiveEntryCode, RejectNotAvailable, RejectNotAvailable},
     {kSlotFiveEntryText, RejectNotAvailable, RejectNotAvailable},
     {kSlotSelectedField, RejectNotAvailable, RejectNotAvailable},
@@ -100,16 +101,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalItemFlags, RejectNotAvailable, RejectNotAvailable},
     {kSlotLinePartner, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalBitAndValues, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoWayChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNameListPort, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupNumberByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupPlaceholder, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotGroupText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupHighLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupLevelPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice},
+    {kSlotNameListPort, SetNameListPort, ShowNameListPort},
+    {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte},
+    {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag},
+    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop},  // stores only
+    {kSlotGroupText, SetGroupText, ShowGroupText},
+    {kSlotGroupMode, SetGroupMode, ShowGroupMode},
+    {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting},
+    {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel},
+    {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair},
     {kSlotGroupMemberBit, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupThreeBitField, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupNibble, RejectNotAvailable, RejectNotAvailable},
@@ -172,7 +173,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalRangeField, RejectNotAvailable, RejectNotAvailable},
     {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
     {kSlotChangeByte, SetChangeByte, ShowChangeByte},
-    {kSlotGroupFlagPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair},
     {kSlotThreeBitField, SetThreeBitField, ShowThreeBitField},
     {kSlotRecordEightField, SetRecordEightField, ShowRecordEightField},
     {kSlotGroupThreeBitPair, SetGroupThreeBitPair, ShowGroupThreeBitPair},
