@@ -7,6 +7,7 @@
 #include "engine/command.h"
 #include "handlers/first/function_key_groups.h"
 #include "handlers/first/group_settings.h"
+#include "handlers/first/range_levels.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
@@ -141,16 +142,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFiveEntryField, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalItemBit, RejectNotAvailable, RejectNotAvailable},
     {kSlotPointedChangeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallByteValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRangeLevelPair, SetRangeLevelPair, ShowRangeLevelPair},
+    {kSlotSmallByteValue, SetSmallByteValue, ShowSmallByteValue},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotCountValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLimitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSpecialNumber, RejectNotAvailable, RejectNotAvailable},
+    {kSlotCountValue, SetCountValue, ShowCountValue},
+    {kSlotLimitValue, SetLimitValue, ShowLimitValue},
+    {kSlotSpecialNumber, SetSpecialNumber, ShowSpecialNumber},
     {kSlotIdle126, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotEightEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveEntryFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUniquePortCode, RejectNotAvailable, RejectNotAvailable},
+    {kSlotEightEntryText, SetEightEntryText, ShowEightEntryText},
+    {kSlotTwelveEntryFlags, SetTwelveEntryFlags, ShowTwelveEntryFlags},
+    {kSlotUniquePortCode, SetUniquePortCode, ShowUniquePortCode},
     {kSlotIdle130, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotRangedCount, RejectNotAvailable, RejectNotAvailable},
     {kSlotValueGrid, RejectNotAvailable, RejectNotAvailable},
