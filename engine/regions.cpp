@@ -39,6 +39,8 @@ uint8_t NibbleOptionByte;
 uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
 uint8_t GroupSettingMarker;
 uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
+uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
 namespace {
 
@@ -85,6 +87,8 @@ const Region kRegions[] = {
     {GroupSettingRecords, sizeof GroupSettingRecords},
     {&GroupSettingMarker, sizeof GroupSettingMarker},
     {SpecialNumbers, sizeof SpecialNumbers},
+    {SignedLevelTable, sizeof SignedLevelTable},
+    {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };
 
 }  // namespace
@@ -98,6 +102,9 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+
+// Only the first position holds a cabinet.
+const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
   return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |

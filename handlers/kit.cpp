@@ -267,3 +267,20 @@ uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
   for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
   return kHandlerOk;
 }
+
+// --- Data fields of a varying length
+
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}

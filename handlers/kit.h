@@ -212,3 +212,15 @@ uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, b
 // Appends n stored bytes as characters, a zero byte as a blank: a zero would end the answer line
 // for every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
 uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
+
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);

@@ -230,7 +230,7 @@ uint8_t SetSpecialNumber(EntryRecord* r) {
   const uint8_t length = MeasureDigitField(r, number);
   if (length == 0 || length > kSpecialDigits) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
-  if (length == 1 && LineAt(r, number) == '0') {  // a single "0" clears
+  if (IsLoneZero(r, number)) {  // a single "0" clears
     for (int e = n == 0 ? 1 : n; e <= (n == 0 ? kSpecialNumberCount : n); ++e) {
       if (ClearBytes(SpecialNumber(e), kSpecialNumberSize) != kHandlerOk) result = kHandlerDiffers;
     }

@@ -191,7 +191,7 @@ uint8_t SetNumberListEntry(EntryRecord* r) {
   uint8_t e = ParseByteField(r, c, 2, 0, list.entries);
   if (e == kInvalidByte) return kHandlerInvalid;
   const int number = c + 3;
-  if (LineAt(r, number) == '0' && IsBlankAt(r, number + 1)) {  // the single digit 0 clears
+  if (IsLoneZero(r, number)) {  // the single digit 0 clears
     if (e != 0) return ClearBytes(NumberListEntry(list, e), list.bytes);
     uint8_t result = kHandlerOk;
     for (int n = 1; n <= list.entries; ++n) {
