@@ -268,6 +268,25 @@ uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
   return kHandlerOk;
 }
 
+uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count) {
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), 1, count, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  for (int n = range.first; n <= range.last; ++n) {
+    SetBitAt(n - 1, value, bits);
+    if (CompareBitAt(n - 1, value, bits) != kCompareEqual) return kHandlerDiffers;
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
+  AppendBitAt(r, range.first - 1, bits);
+  return kHandlerOk;
+}
+
 // --- Data fields of a varying length
 
 int DigitsAt(const EntryRecord* r, int column, int n) {

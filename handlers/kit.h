@@ -213,6 +213,12 @@ uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, b
 // for every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
 uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
 
+// Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
+// takes one digit 0..1 after the range and sets or clears every flag of it, stopping with 2 at
+// the first that reads back different; the SHOW takes one flag and appends it.
+uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
+
 // --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
 
 // A one-digit field that may be left empty: kBlankDigit when the column is blank.

@@ -545,22 +545,6 @@ uint8_t ShowTerminalRangeValue(EntryRecord* r) {
 
 // --- Slot 168
 
-uint8_t SetExtensionDigitRecord(EntryRecord* r) {
-  AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kFlagRowCount, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t* flags = ImageArea(kFlagRowArea);
-  for (int n = range.first; n <= range.last; ++n) {
-    SetBitAt(n - 1, value, flags);
-    if (CompareBitAt(n - 1, value, flags) != kCompareEqual) return kHandlerDiffers;
-  }
-  return kHandlerOk;
-}
+uint8_t SetExtensionDigitRecord(EntryRecord* r) { return SetRangeBits(r, ImageArea(kFlagRowArea), kFlagRowCount); }
 
-uint8_t ShowExtensionDigitRecord(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kFlagRowCount, 1, &range)) return kHandlerInvalid;
-  AppendBitAt(r, range.first - 1, ImageArea(kFlagRowArea));
-  return kHandlerOk;
-}
+uint8_t ShowExtensionDigitRecord(EntryRecord* r) { return ShowRangeBit(r, ImageArea(kFlagRowArea), kFlagRowCount); }
