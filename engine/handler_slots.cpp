@@ -14,6 +14,10 @@
 #include "handlers/first/unit_values.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/ip_settings.h"
+#include "handlers/second/masks_dates.h"
+#include "handlers/second/multi_fields.h"
+#include "handlers/second/number_classes.h"
+#include "handlers/second/selected_fields.h"
 #include "handlers/second/weekly_modes.h"
 
 namespace {
@@ -35,16 +39,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPortList, SetPortList, ShowPortList},
     {kSlotSystemValue, SetSystemValue, ShowSystemValue},
     {kSlotValuePairTable, SetValuePairTable, ShowValuePairTable},
-    {kSlotSmallValueField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryFlag, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSmallValueField, SetSmallValueField, ShowSmallValueField},
+    {kSlotFiveEntryFlag, SetFiveEntryFlag, ShowFiveEntryFlag},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
     {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair},
-    {kSlotFiveEntryCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSelectedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotOneHotEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeLength, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryCode, SetFiveEntryCode, ShowFiveEntryCode},
+    {kSlotFiveEntryText, SetFiveEntryText, ShowFiveEntryText},
+    {kSlotSelectedField, SetSelectedField, ShowSelectedField},
+    {kSlotDigitField, SetDigitField, ShowDigitField},
+    {kSlotOneHotEntry, SetOneHotEntry, ShowOneHotEntry},
+    {kSlotDialCodeLength, SetDialCodeLength, ShowDialCodeLength},
     {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
     {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
@@ -55,16 +59,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
     {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWordMaskPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDateEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberAndValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixModeField, SetSixModeField, ShowSixModeField},
+    {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
+    {kSlotDateEntry, SetDateEntry, ShowDateEntry},
+    {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue},
     {kSlotStatusValue, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotUniqueCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNonZeroDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberClassEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode},
+    {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField},
+    {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
+    {kSlotHexSetting, SetHexSetting, ShowHexSetting},
+    {kSlotPointedField, SetPointedField, ShowPointedField},
     {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
@@ -134,17 +138,17 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotShiftedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMultiField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPairModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotAuxByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveByteField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryLevel, RejectNotAvailable, RejectNotAvailable},
+    {kSlotShiftedField, SetShiftedField, ShowShiftedField},
+    {kSlotMultiField, SetMultiField, ShowMultiField},
+    {kSlotPairModeField, SetPairModeField, ShowPairModeField},
+    {kSlotAuxByte, SetAuxByte, ShowAuxByte},
+    {kSlotTwelveByteField, SetTwelveByteField, ShowTwelveByteField},
+    {kSlotFiveEntryLevel, SetFiveEntryLevel, ShowFiveEntryLevel},
     {kSlotIdle115, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotFiveEntryByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedChangeField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryByte, SetFiveEntryByte, ShowFiveEntryByte},
+    {kSlotFiveEntryField, SetFiveEntryField, ShowFiveEntryField},
+    {kSlotTerminalItemBit, SetTerminalItemBit, ShowTerminalItemBit},
+    {kSlotPointedChangeField, SetPointedChangeField, ShowPointedChangeField},
     {kSlotRangeLevelPair, SetRangeLevelPair, ShowRangeLevelPair},
     {kSlotSmallByteValue, SetSmallByteValue, ShowSmallByteValue},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row

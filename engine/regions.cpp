@@ -39,6 +39,10 @@ uint8_t NibbleOptionByte;
 uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
 uint8_t GroupSettingMarker;
 uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
+uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+uint8_t WorkAreaValueByte;
+uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
 uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
 uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
@@ -87,6 +91,10 @@ const Region kRegions[] = {
     {GroupSettingRecords, sizeof GroupSettingRecords},
     {&GroupSettingMarker, sizeof GroupSettingMarker},
     {SpecialNumbers, sizeof SpecialNumbers},
+    {BytesAfterArea58, sizeof BytesAfterArea58},
+    {BytesAfterArea116, sizeof BytesAfterArea116},
+    {&WorkAreaValueByte, sizeof WorkAreaValueByte},
+    {DataSetNumberBytes, sizeof DataSetNumberBytes},
     {SignedLevelTable, sizeof SignedLevelTable},
     {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };

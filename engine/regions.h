@@ -224,6 +224,20 @@ constexpr int kSpecialNumberCount = 16;
 constexpr int kSpecialNumberSize = 2;
 extern uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
 
+// Nine setting bytes that follow image area 58 and five that follow image area 116 in the
+// unit's memory; no area lists them.
+constexpr int kBytesAfterArea58Size = 9;
+constexpr int kBytesAfterArea116Size = 5;
+extern uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+extern uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+
+// One work byte of the unit outside its configuration memory.
+extern uint8_t WorkAreaValueByte;
+
+// The 32-bit number that the data-set apply writes, most significant byte first.
+constexpr int kDataSetNumberBytesSize = 4;
+extern uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+
 // Eight records of eight signed levels: a magnitude in bits 4-0, bit 7 set when negative.
 constexpr int kSignedLevelRecordCount = 8;
 constexpr int kSignedLevelRecordSize = 8;

@@ -19,6 +19,7 @@ RegionSpan RegionOf(uint8_t region) {
     case kRegionRegistered: return {RegisteredNumberBlock, kRegisteredNumberBlockSize};
     case kRegionAuxIp: return {AuxIpSettings, kAuxIpSettingsSize};
     case kRegionNibbleOption: return {&NibbleOptionByte, 1};
+    case kRegionWorkArea: return {&WorkAreaValueByte, 1};
     default: return {nullptr, 0};
   }
 }
@@ -252,16 +253,6 @@ uint8_t* RecordByteOf(const AreaRecordByte& at, int record) {
   return ImageArea(at.area) + offset;
 }
 
-uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, bool blank_as_zero) {
-  for (int i = 0; i < n; ++i) {
-    char c = LineAt(r, column + i);
-    uint8_t value = blank_as_zero && c == ' ' ? 0 : static_cast<uint8_t>(c);
-    bytes[i] = value;
-    if (bytes[i] != value) return kHandlerDiffers;
-  }
-  return kHandlerOk;
-}
-
 uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
   for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
@@ -285,6 +276,41 @@ uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
   if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
   AppendBitAt(r, range.first - 1, bits);
   return kHandlerOk;
+}
+
+// --- Field values, unique lists
+
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
+  uint8_t value = field.get(byte);
+  if (digits == 1) return ShowChar(r, NibbleToHexChar(value));
+  return ShowDecimal(r, value, digits);
+}
+
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(LineAt(r, column + i));
+    bytes[i] = c;
+    if (bytes[i] != c) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, static_cast<char>(bytes[i]));
+  return kHandlerOk;
+}
+
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
+  bool equal = true;
+  for (int i = 0; i < count; ++i) {
+    if (i == index || list[i] != value) continue;
+    list[i] = 0;
+    if (list[i] != 0) equal = false;
+  }
+  list[index] = value;
+  return ReadBackResult(equal && list[index] == value);
 }
 
 // --- Data fields of a varying length

@@ -59,6 +59,7 @@ enum TargetRegion : uint8_t {
   kRegionRegistered,
   kRegionAuxIp,
   kRegionNibbleOption,
+  kRegionWorkArea,
   kRegionCount,
 };
 
@@ -205,12 +206,8 @@ struct AreaRecordByte {
 // The byte of record n, or nullptr when there is no table or the byte lies outside the area.
 uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
 
-// Copies n line characters from the column into `bytes`, a blank as 0 when `blank_as_zero`,
-// reading each back; the first byte that reads back different ends the copy with 2, else 0.
-uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes, bool blank_as_zero);
-
-// Appends n stored bytes as characters, a zero byte as a blank: a zero would end the answer line
-// for every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
+// As ShowText below, but a zero byte shows as a blank: a zero would end the answer line for
+// every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
 uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
 
 // Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
@@ -218,6 +215,23 @@ uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
 // the first that reads back different; the SHOW takes one flag and appends it.
 uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
+
+// --- Field values, unique lists -------------------------------------------------------------
+
+// The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
+// 1 ("--P") when it would not fit, else 0.
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits);
+
+// Copies n line characters from the column into bytes as they are and reads them back: 0 when
+// they all read back so, else 2. The SHOW twin appends n bytes as characters, or answers "--P"
+// when they would not fit.
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes);
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n);
+
+// Stores `value` into entry `index` of a list of `count` bytes that holds each value at most
+// once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
+// else 2.
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
 
 // --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
 

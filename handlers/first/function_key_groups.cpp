@@ -395,7 +395,7 @@ uint8_t ShowGroupValue(EntryRecord* r) {
   uint8_t g = ParseGroup(r);
   if (v.field == nullptr || g == kInvalidByte) return kHandlerInvalid;
   const uint8_t value = v.field->get(GroupByteOf(v.at, g));
-  if (variant != kThreeFlagsVariant) return ShowChar(r, NibbleToHexChar(value));
+  if (variant != kThreeFlagsVariant) return ShowFieldValue(r, *v.field, GroupByteOf(v.at, g), 1);
   if (!HasShowRoom(r, 2 * kThreeFlags - 1)) return kHandlerInvalid;
   for (int i = 0; i < kThreeFlags; ++i) {
     if (i > 0) AppendChar(r, ',');
@@ -454,8 +454,8 @@ uint8_t ShowMappedCode(EntryRecord* r) {
   uint8_t g = ParseGroup(r);
   if (v.kind == kMappedNone || g == kInvalidByte) return kHandlerInvalid;
   const uint8_t* byte = GroupByteOf(v.at, g);
-  if (v.kind == kMappedDigit) return ShowChar(r, NibbleToHexChar(GetBits210(byte)));
-  if (v.kind == kMappedNibble) return ShowDecimal(r, GetHighNibble(byte), 2);
+  if (v.kind == kMappedDigit) return ShowFieldValue(r, kBits210Field, byte, 1);
+  if (v.kind == kMappedNibble) return ShowFieldValue(r, kHighNibbleField, byte, 2);
   return ShowCodeByte(r, byte);
 }
 
@@ -540,7 +540,7 @@ uint8_t ShowTerminalRangeValue(EntryRecord* r) {
   if (v.parse == nullptr || !OpenPortShow(r, v.parse, 2, &range)) return kHandlerInvalid;
   uint8_t t = DecodePortCode(range.first);
   if (t == kNoPort || t == kInvalidPort) return kHandlerInvalid;
-  return ShowDecimal(r, TerminalValueField(variant).get(TerminalValueByte(variant, t)), 2);
+  return ShowFieldValue(r, TerminalValueField(variant), TerminalValueByte(variant, t), 2);
 }
 
 // --- Slot 168

@@ -232,8 +232,7 @@ uint8_t ShowGroupMode(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
   AddressRange range;
   if (ModeByte(variant, 1) == nullptr || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
-  AppendChar(r, NibbleToHexChar(GetBits10(ModeByte(variant, range.first))));
-  return kHandlerOk;
+  return ShowFieldValue(r, kBits10Field, ModeByte(variant, range.first), 1);
 }
 
 // --- Slot 13
@@ -306,8 +305,7 @@ uint8_t SetGroupHighLevel(EntryRecord* r) {
 uint8_t ShowGroupHighLevel(EntryRecord* r) {
   AddressRange range;
   if (!OpenGroup(r, 1, &range)) return kHandlerInvalid;
-  AppendChar(r, NibbleToHexChar(GetBits765(GroupRecord(range.first) + kLevelPair.first)));
-  return kHandlerOk;
+  return ShowFieldValue(r, kBits765Field, GroupRecord(range.first) + kLevelPair.first, 1);
 }
 
 // --- Slot 80
@@ -336,7 +334,7 @@ uint8_t SetNameListPort(EntryRecord* r) {
   const int column = FirstFieldColumn() + 4;
   uint8_t result;
   if (IsFieldNonBlank(r, column, kNameChars)) {
-    result = StoreLineText(r, column, kNameChars, entry, false);
+    result = StoreLineText(r, column, kNameChars, entry);
   } else {
     result = ClearBytes(entry, kNameChars);
   }
@@ -378,7 +376,14 @@ uint8_t SetGroupText(EntryRecord* r) {
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
   uint8_t* entry = GroupTextEntry(g);
   if (IsGroupTextClear(r, c + 3)) return ClearBytes(entry, kGroupTextChars);
-  return StoreLineText(r, c + 3, kGroupTextChars, entry, true);
+  bool equal = true;
+  for (int i = 0; i < kGroupTextChars; ++i) {  // a blank is kept as 0
+    const char ch = LineAt(r, c + 3 + i);
+    const uint8_t stored = ch == ' ' ? 0 : static_cast<uint8_t>(ch);
+    entry[i] = stored;
+    if (entry[i] != stored) equal = false;
+  }
+  return ReadBackResult(equal);
 }
 
 uint8_t ShowGroupText(EntryRecord* r) {

@@ -187,7 +187,7 @@ uint8_t ShowSmallByteValue(EntryRecord* r) {
   const SmallValue* v;
   const uint8_t* byte = CurrentVariantByte(kSmallValues, &v);
   if (byte == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, v->field->get(byte), v->digits);
+  return ShowFieldValue(r, *v->field, byte, v->digits);
 }
 
 // --- Slot 123
@@ -265,10 +265,10 @@ uint8_t SetEightEntryText(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t e = ParseByteField(r, c, 1, 0, kTextRecords);
   if (e == kInvalidByte) return kHandlerInvalid;
-  if (e != 0) return StoreLineText(r, c + 2, kTextChars, TextRecord(e), false);
+  if (e != 0) return StoreLineText(r, c + 2, kTextChars, TextRecord(e));
   uint8_t result = kHandlerOk;
   for (int n = 1; n <= kTextRecords; ++n) {
-    if (StoreLineText(r, c + 2, kTextChars, TextRecord(n), false) != kHandlerOk) result = kHandlerDiffers;
+    if (StoreLineText(r, c + 2, kTextChars, TextRecord(n)) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }

@@ -317,5 +317,5 @@ uint8_t SetTerminalThreeBitField(EntryRecord* r) {
 uint8_t ShowTerminalThreeBitField(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, ParseLinePortCode, 1, &range)) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(GetBits210(PortThreeBitByte(range.first))));
+  return ShowFieldValue(r, kBits210Field, PortThreeBitByte(range.first), 1);
 }
