@@ -7,11 +7,14 @@
 #include "engine/command.h"
 #include "handlers/first/function_key_groups.h"
 #include "handlers/first/group_settings.h"
+#include "handlers/first/line_ports.h"
 #include "handlers/first/range_levels.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
+#include "handlers/first/terminal_flags.h"
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/first/unit_values.h"
+#include "handlers/first/value_grids.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/ip_settings.h"
 #include "handlers/second/masks_dates.h"
@@ -63,7 +66,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
     {kSlotDateEntry, SetDateEntry, ShowDateEntry},
     {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue},
-    {kSlotStatusValue, AcceptNoop, RejectNotAvailable},  // shows only
+    {kSlotStatusValue, AcceptNoop, ShowStatusValue},  // shows only
     {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode},
     {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField},
     {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
@@ -84,21 +87,21 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
     {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
     {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalNumberByte, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
+    {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
     {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
     {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry},
     {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField},
     {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
-    {kSlotDataClear, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotRegisteredNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotValueFlagMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixDigitNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalState, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotTerminalFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalModePair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotDataClear, RequestDataClear, AcceptNoop},  // stores only
+    {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber},
+    {kSlotValueFlagMode, SetValueFlagMode, ShowValueFlagMode},
+    {kSlotFourDigitCode, SetFourDigitCode, ShowFourDigitCode},
+    {kSlotFiveDigitValue, SetFiveDigitValue, ShowFiveDigitValue},
+    {kSlotSixDigitNumber, SetSixDigitNumber, ShowSixDigitNumber},
+    {kSlotTerminalState, AcceptNoop, ShowTerminalState},  // shows only
+    {kSlotTerminalFlag, SetTerminalFlag, ShowTerminalFlag},
+    {kSlotTerminalModePair, SetTerminalModePair, ShowTerminalModePair},
     {kSlotTerminalLevelPair, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalDialString, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalItemMaskA, RejectNotAvailable, RejectNotAvailable},
@@ -160,15 +163,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTwelveEntryFlags, SetTwelveEntryFlags, ShowTwelveEntryFlags},
     {kSlotUniquePortCode, SetUniquePortCode, ShowUniquePortCode},
     {kSlotIdle130, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotRangedCount, RejectNotAvailable, RejectNotAvailable},
-    {kSlotValueGrid, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberRecord, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSubDispatch, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeHighLevel, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRangedCount, SetRangedCount, ShowRangedCount},
+    {kSlotValueGrid, SetValueGrid, ShowValueGrid},
+    {kSlotNumberRecord, SetNumberRecord, ShowNumberRecord},
+    {kSlotEightEntryFlags, SetEightEntryFlags, ShowEightEntryFlags},
+    {kSlotEightEntryNibble, SetEightEntryNibble, ShowEightEntryNibble},
+    {kSlotEightEntryCode, SetEightEntryCode, ShowEightEntryCode},
+    {kSlotRangeFlag, SetRangeFlag, ShowRangeFlag},
+    {kSlotSubDispatch, SelectSubSetHandler, SelectSubShowHandler},
+    {kSlotRangeHighLevel, SetRangeHighLevel, ShowRangeHighLevel},
     {kSlotHexPairCheck, RejectNotAvailable, AcceptNoop},  // stores only
     {kSlotEightEntryBit, RejectNotAvailable, RejectNotAvailable},
     {kSlotEightEntryTriple, RejectNotAvailable, RejectNotAvailable},
@@ -199,16 +202,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalRangeValue, SetTerminalRangeValue, ShowTerminalRangeValue},
     {kSlotExtensionDigitRecord, SetExtensionDigitRecord, ShowExtensionDigitRecord},
     {kSlotIdle169, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotLineEntryPort, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryId, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryPortB, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryPortC, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortLongValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortShortNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortCodeByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortFourDigitNumber, RejectNotAvailable, RejectNotAvailable},
+    {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort},
+    {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId},
+    {kSlotLineEntryPortB, SetLineEntryPortB, ShowLineEntryPortB},
+    {kSlotLineEntryPortC, SetLineEntryPortC, ShowLineEntryPortC},
+    {kSlotHexNumber, SetHexNumber, ShowHexNumber},
+    {kSlotLineEntryValue, SetLineEntryValue, ShowLineEntryValue},
+    {kSlotPortLongValue, SetPortLongValue, ShowPortLongValue},
+    {kSlotPortShortNumber, SetPortShortNumber, ShowPortShortNumber},
+    {kSlotPortCodeByte, SetPortCodeByte, ShowPortCodeByte},
+    {kSlotPortFourDigitNumber, SetPortFourDigitNumber, ShowPortFourDigitNumber},
     {kSlotExtensionTableBit, SetExtensionTableBit, ShowExtensionTableBit},
     {kSlotEightEntryNumber, SetEightEntryNumber, ShowEightEntryNumber},
     {kSlotLineRecordField, SetLineRecordField, ShowLineRecordField},

@@ -43,6 +43,7 @@ uint8_t BytesAfterArea58[kBytesAfterArea58Size];
 uint8_t BytesAfterArea116[kBytesAfterArea116Size];
 uint8_t WorkAreaValueByte;
 uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+uint8_t ChangeNoticeByte;
 uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
 uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
@@ -95,6 +96,7 @@ const Region kRegions[] = {
     {BytesAfterArea116, sizeof BytesAfterArea116},
     {&WorkAreaValueByte, sizeof WorkAreaValueByte},
     {DataSetNumberBytes, sizeof DataSetNumberBytes},
+    {&ChangeNoticeByte, sizeof ChangeNoticeByte},
     {SignedLevelTable, sizeof SignedLevelTable},
     {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };

@@ -253,6 +253,9 @@ inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 
 // The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
 extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
 
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();

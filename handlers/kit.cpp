@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -278,6 +279,31 @@ uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
   return kHandlerOk;
 }
 
+namespace {
+constexpr int kClearTextZeros = 5;
+}  // namespace
+
+bool IsZeroClearText(const EntryRecord* r, int column) {
+  return DigitsAt(r, column, kClearTextZeros + 1) == kClearTextZeros && !IsFieldNonZero(r, column, kClearTextZeros);
+}
+
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const char c = LineAt(r, column + i);
+    const uint8_t stored = c == ' ' ? 0 : static_cast<uint8_t>(c);
+    bytes[i] = stored;
+    if (bytes[i] != stored) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n) {
+  int shown = 0;
+  while (shown < n && bytes[shown] != 0) ++shown;
+  return ShowText(r, bytes, shown);
+}
+
 // --- Field values, unique lists
 
 uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
@@ -328,4 +354,12 @@ bool IsLoneZero(const EntryRecord* r, int column) {
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;
   return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
 }

@@ -216,6 +216,15 @@ uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
 uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 
+// Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
+bool IsZeroClearText(const EntryRecord* r, int column);
+// Copies n line characters from the column into `bytes`, a blank as 0, reading each back: 0
+// when they all read back so, else 2.
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
+// Appends the stored characters up to the first zero byte, at most n; 1 ("--P") when they
+// would not fit, else 0.
+uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n);
+
 // --- Field values, unique lists -------------------------------------------------------------
 
 // The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
@@ -244,3 +253,9 @@ int DigitsAt(const EntryRecord* r, int column, int n);
 bool IsLoneZero(const EntryRecord* r, int column);
 // The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// --- Second-group port codes ------------------------------------------------------------------
+
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);

@@ -136,16 +136,8 @@ uint8_t* GroupNumberByte(uint8_t variant) {
 constexpr int kGroupTextArea = 36;
 constexpr int kGroupTextEntrySize = 15;
 constexpr int kGroupTextChars = 10;
-constexpr char kGroupTextClear[] = "00000 ";  // five "0" and a blank clear the text
 
 uint8_t* GroupTextEntry(int g) { return ImageArea(kGroupTextArea) + kGroupTextEntrySize * (g - 1); }
-
-bool IsGroupTextClear(const EntryRecord* r, int column) {
-  for (int i = 0; kGroupTextClear[i] != '\0'; ++i) {
-    if (LineAt(r, column + i) != kGroupTextClear[i]) return false;
-  }
-  return true;
-}
 
 // --- Slot 87: a value 0..3 shifted into the row's mask of a group setting record.
 constexpr uint8_t kSettingMarkerBit = 0x02;
@@ -375,24 +367,14 @@ uint8_t SetGroupText(EntryRecord* r) {
   uint8_t g = ParseByteField(r, c, 2, 1, kGroupCount);
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
   uint8_t* entry = GroupTextEntry(g);
-  if (IsGroupTextClear(r, c + 3)) return ClearBytes(entry, kGroupTextChars);
-  bool equal = true;
-  for (int i = 0; i < kGroupTextChars; ++i) {  // a blank is kept as 0
-    const char ch = LineAt(r, c + 3 + i);
-    const uint8_t stored = ch == ' ' ? 0 : static_cast<uint8_t>(ch);
-    entry[i] = stored;
-    if (entry[i] != stored) equal = false;
-  }
-  return ReadBackResult(equal);
+  if (IsZeroClearText(r, c + 3)) return ClearBytes(entry, kGroupTextChars);
+  return StoreTextBlankAsZero(r, c + 3, kGroupTextChars, entry);
 }
 
 uint8_t ShowGroupText(EntryRecord* r) {
   uint8_t g = ParseByteField(r, FirstFieldColumn(), 2, 1, kGroupCount);
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
-  const uint8_t* entry = GroupTextEntry(g);
-  int n = 0;
-  while (n < kGroupTextChars && entry[n] != 0) ++n;
-  return ShowStoredText(r, entry, n);
+  return ShowTextToZero(r, GroupTextEntry(g), kGroupTextChars);
 }
 
 // --- Slot 87
