@@ -5,12 +5,15 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/code_bytes_units.h"
+#include "handlers/first/dial_code_records.h"
 #include "handlers/first/function_key_groups.h"
 #include "handlers/first/group_settings.h"
 #include "handlers/first/line_ports.h"
 #include "handlers/first/range_levels.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
+#include "handlers/first/system_info.h"
 #include "handlers/first/terminal_flags.h"
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/first/unit_values.h"
@@ -52,16 +55,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotDigitField, SetDigitField, ShowDigitField},
     {kSlotOneHotEntry, SetOneHotEntry, ShowOneHotEntry},
     {kSlotDialCodeLength, SetDialCodeLength, ShowDialCodeLength},
-    {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotModeAndNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIndexedFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTextTable, SetTextTable, ShowTextTable},
+    {kSlotDigitByte, SetDigitByte, ShowDigitByte},
+    {kSlotDialCodeOwner, AcceptNoop, ShowDialCodeOwner},  // shows only
+    {kSlotModeAndNumber, SetModeAndNumber, ShowModeAndNumber},
+    {kSlotIndexedFlag, SetIndexedFlag, ShowIndexedFlag},
+    {kSlotFourEntryMode, SetFourEntryMode, ShowFourEntryMode},
+    {kSlotRecordField, SetRecordField, ShowRecordField},
+    {kSlotFourEntryLevel, SetFourEntryLevel, ShowFourEntryLevel},
+    {kSlotRecordNumber, SetRecordNumber, ShowRecordNumber},
+    {kSlotSmallChoice, SetSmallChoice, ShowSmallChoice},
     {kSlotSixModeField, SetSixModeField, ShowSixModeField},
     {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
     {kSlotDateEntry, SetDateEntry, ShowDateEntry},
@@ -72,21 +75,21 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
     {kSlotHexSetting, SetHexSetting, ShowHexSetting},
     {kSlotPointedField, SetPointedField, ShowPointedField},
-    {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCodeOrIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCommonSpeedDialNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPackedNumberField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortAssignment, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRecordCodeByte, SetRecordCodeByte, ShowRecordCodeByte},
+    {kSlotUnitItemValue, SetUnitItemValue, ShowUnitItemValue},
+    {kSlotUnitAssignment, SetUnitAssignment, ShowUnitAssignment},
+    {kSlotPortListEntry, SetPortListEntry, ShowPortListEntry},
+    {kSlotDialCode, SetDialCode, ShowDialCode},
+    {kSlotCodeOrIndex, SetCodeOrIndex, ShowCodeOrIndex},
+    {kSlotTwoDigitValue, SetTwoDigitValue, ShowTwoDigitValue},
+    {kSlotCommonSpeedDialNumber, SetCommonSpeedDialNumber, ShowCommonSpeedDialNumber},
+    {kSlotPackedNumberField, SetPackedNumberField, ShowPackedNumberField},
+    {kSlotPortAssignment, SetPortAssignment, ShowPortAssignment},
     {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair},
     {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder},
     {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
     {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
-    {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFourDigitValue, SetFourDigitValue, ShowFourDigitValue},
     {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
     {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
     {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
@@ -132,15 +135,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotRangeMaskFlag, RejectNotAvailable, RejectNotAvailable},
     {kSlotEntryFlags, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotEntryFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSystemInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotPackedDigitsField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTimeSchedule, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemSlot, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSystemInfo, AcceptNoop, ShowSystemInfo},  // shows only
+    {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField},
+    {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry},
+    {kSlotTimeSchedule, SetTimeSchedule, ShowTimeSchedule},
+    {kSlotUnitItemSlot, SetUnitItemSlot, ShowUnitItemSlot},
+    {kSlotFiveCodeNumbers, SetFiveCodeNumbers, ShowFiveCodeNumbers},
+    {kSlotNibbleValue, SetNibbleValue, ShowNibbleValue},
+    {kSlotStatusInfo, AcceptNoop, ShowStatusInfo},  // shows only
+    {kSlotEightCodeNumbers, SetEightCodeNumbers, ShowEightCodeNumbers},
     {kSlotShiftedField, SetShiftedField, ShowShiftedField},
     {kSlotMultiField, SetMultiField, ShowMultiField},
     {kSlotPairModeField, SetPairModeField, ShowPairModeField},

@@ -363,3 +363,28 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
   if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
   return kInvalidPort;
 }
+
+// --- Digit fields: clear forms and packed stores
+
+namespace {
+constexpr int kLongestDigitField = 16;
+}  // namespace
+
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
+  if (DigitsAt(r, column, kLongestDigitField) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (LineAt(r, column + i) != '0') return false;
+  }
+  return true;
+}
+
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {
+  PackDigits(r, n, column, packed);
+  return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
+}
+
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendDigits(r, n, packed);
+  return kHandlerOk;
+}

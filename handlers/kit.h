@@ -259,3 +259,16 @@ uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsign
 // A terminal code of the second twelve positions, "137".."148": its position index 37..48;
 // 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
 uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
+
+// --- Digit fields: clear forms and packed stores ----------------------------------------------
+
+// True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
+// "00000") that some number fields take instead of a number. A longer or shorter run of
+// digits, or any other digit, is a number.
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// Packs n characters from the column, first in the high nibble, and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
+// Appends a packed number up to n digits (it ends at an empty nibble); 1 ("--P") when n digits
+// would not fit, else 0.
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed);
