@@ -97,9 +97,10 @@ class CDeviceLink {
   bool DropAnnouncedBody(CTcpSocket& socket);
   int ServeFile(const std::string& name);
   std::string WorkPath(const std::string& name) const;
-  std::string TempFolder() const;
+  std::string TempFolder();
+  void RemoveFreshTempFolder();
   void RemoveFromList(const std::string& name);
-  void DeleteOldTempFiles() const;
+  void DeleteOldTempFiles();
   bool CommitPulledFiles();
   void DiscardPulledFiles();
 
@@ -140,4 +141,6 @@ class CDeviceLink {
   HeaderLineFn headerLine_;
   // Pulled and converted files waiting for the exchange to succeed: local name -> staged path.
   std::map<std::string, std::string> pulled_;
+  // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.
+  std::string freshTempFolder_;
 };
