@@ -181,12 +181,17 @@ int CDeviceLink::WritePhoneBooks(int slow) {
 }
 
 int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int direction) {
+  // The exchange dispatches messages while it waits; an exchange asked for from one of them
+  // would take over this one's sockets, list and files. It is refused; this one goes on.
+  if (exchanging_) return -1;
+  exchanging_ = true;
   SetFileList(std::move(names));
   slow_ = slow;
   int result = RunExchange(direction);
   client_.reset();
   listener_.reset();
   RemoveFreshTempFolder();
+  exchanging_ = false;
   return result;
 }
 

@@ -43,7 +43,8 @@ class CDeviceLink {
   void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
   void SetHeaderLineWriter(HeaderLineFn writer);
 
-  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown) ----
+  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
+  // exchange asked for while one runs, which is refused at once) ----
   int ReadPhoneBooks(int slow);
   int WritePhoneBooks(int slow);
   int RunExchange(int direction);
@@ -143,4 +144,5 @@ class CDeviceLink {
   std::map<std::string, std::string> pulled_;
   // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.
   std::string freshTempFolder_;
+  bool exchanging_ = false;
 };
