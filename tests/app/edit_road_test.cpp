@@ -261,23 +261,18 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
 
 namespace {
 
-// What a user tries while the menu's server stops (posted to, so the stop's own message pumps
-// deliver it): every button, Escape, the close box, and a command that reaches the menu anyway.
-class StopTries : public platform::Window {
+// What a user tries while the menu's server stops (the stop's own message pumps deliver the
+// try): every button, Escape, the close box, and a command that reaches the menu anyway.
+class StopTries : public TryFromInside {
  public:
-  explicit StopTries(CMenuSelectDlg& menu) : menu_(menu) {
-    SetCaption("tries");
-    RegisterWindow();
-    Post();
-  }
-  ~StopTries() override { UnregisterWindow(); }
-  platform::LResult WindowProc(unsigned message, platform::WParam, platform::LParam) override {
-    if (message != kTry || tried) return 0;
-    if (menu_.Server().IsRunning()) {
-      Post();
-      return 0;
-    }
-    tried = true;
+  explicit StopTries(CMenuSelectDlg& menu) : menu_(menu) {}
+  bool waitCursor = false;
+  bool restarted = false;
+  int usable = 0;
+
+ protected:
+  bool Ready() override { return !menu_.Server().IsRunning(); }
+  void Try() override {
     waitCursor = platform::Ui().WaitCursor();
     for (int id : {kIdFileLoadButton, kIdFileSaveButton, kIdDetailedButton, static_cast<int>(IDCANCEL)})
       usable += menu_.UserClicks(id) ? 1 : 0;
@@ -285,16 +280,9 @@ class StopTries : public platform::Window {
     menu_.UserPressesKey(platform::VK_ESCAPE);
     menu_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(kIdDetailedButton, platform::BN_CLICKED), 0);
     restarted = menu_.Server().IsRunning();
-    return 0;
   }
-  bool tried = false;
-  bool waitCursor = false;
-  bool restarted = false;
-  int usable = 0;
 
  private:
-  static constexpr unsigned kTry = platform::WM_USER + 9;
-  void Post() { platform::Ui().PostMessage(GetSafeHwnd(), kTry, 0, 0); }
   CMenuSelectDlg& menu_;
 };
 

@@ -290,39 +290,27 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find("000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n"), std::string::npos);
 }
 
-// Tries the roads again from inside a running exchange (posted to, so the exchange's own message
-// pumps deliver it): the road buttons, a command that reaches the dialog anyway, and the link.
-class AgainWindow : public platform::Window {
+// Tries the roads again from inside a running exchange (its own message pumps deliver the try):
+// the road buttons, a command that reaches the dialog anyway, and the link.
+class AgainWindow : public TryFromInside {
  public:
-  explicit AgainWindow(CSpeedDialDlg& main) : main_(main) {
-    SetCaption("again");
-    RegisterWindow();
-    Post();
-  }
-  ~AgainWindow() override { UnregisterWindow(); }
-  platform::LResult WindowProc(unsigned message, platform::WParam, platform::LParam) override {
-    if (message != kTry || tried) return 0;
+  explicit AgainWindow(CSpeedDialDlg& main) : main_(main) {}
+  int clickable = 0;
+  int nestedRead = 0;
+  int nestedWrite = 0;
+
+ protected:
+  bool Ready() override { return AfxGetApp()->Link()->ExchangeState() == devicehttp::kStateDataFiles; }
+  void Try() override {
     CDeviceLink* link = AfxGetApp()->Link();
-    if (link->ExchangeState() != devicehttp::kStateDataFiles) {
-      Post();
-      return 0;
-    }
-    tried = true;
     for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton}) clickable += main_.UserClicks(id) ? 1 : 0;
     for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton})
       main_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(id, platform::BN_CLICKED), 0);
     nestedRead = link->ReadPhoneBooks(0);
     nestedWrite = link->WritePhoneBooks(0);
-    return 0;
   }
-  bool tried = false;
-  int clickable = 0;
-  int nestedRead = 0;
-  int nestedWrite = 0;
 
  private:
-  static constexpr unsigned kTry = platform::WM_USER + 7;
-  void Post() { platform::Ui().PostMessage(GetSafeHwnd(), kTry, 0, 0); }
   CSpeedDialDlg& main_;
 };
 

@@ -82,8 +82,10 @@ size_t AllocatedBytes() {
 #endif
 }
 
-int ConnectLoopback(unsigned port) {
+// A connection to the editor; with `receiveBuffer`, the client's receive buffer is that small.
+int ConnectLoopback(unsigned port, int receiveBuffer = 0) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -358,14 +360,7 @@ TEST_F(EditorServerTest, AClientThatStopsReadingHoldsUpNobodyElse) {
   port = server.BoundPort();
   // Far more than the system buffers between the two ends hold.
   WriteFile(root_ + "huge.bin", std::string(16 * 1024 * 1024, 'x'));
-  int stalled = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int small = 4096;
-  setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int stalled = ConnectLoopback(port, 4096);
   std::string request = "GET /huge.bin HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_EQ(send(stalled, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
   // Its answer has begun: the worker holds the lock, and its sends soon stall.
