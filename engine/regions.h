@@ -205,6 +205,38 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Nine setting bytes that follow image area 58 and five that follow image area 116 in the
+// unit's memory; no area lists them.
+constexpr int kBytesAfterArea58Size = 9;
+constexpr int kBytesAfterArea116Size = 5;
+extern uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+extern uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+
+// One work byte of the unit outside its configuration memory.
+extern uint8_t WorkAreaValueByte;
+
+// The 32-bit number that the data-set apply writes, most significant byte first.
+constexpr int kDataSetNumberBytesSize = 4;
+extern uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+
+// Eight records of eight signed levels: a magnitude in bits 4-0, bit 7 set when negative.
+constexpr int kSignedLevelRecordCount = 8;
+constexpr int kSignedLevelRecordSize = 8;
+extern uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+inline uint8_t* SignedLevelRecord(int e) { return SignedLevelTable + (e - 1) * kSignedLevelRecordSize; }
+
+// Two 4-byte records, each a value 1..8 in byte 0 or up to four packed digits in bytes 1-2.
+constexpr int kIndexOrNumberRecordCount = 2;
+constexpr int kIndexOrNumberRecordSize = 4;
+extern uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
+inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 1) * kIndexOrNumberRecordSize; }
+
+// The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
+extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
+
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();

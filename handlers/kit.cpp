@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -19,6 +20,7 @@ RegionSpan RegionOf(uint8_t region) {
     case kRegionRegistered: return {RegisteredNumberBlock, kRegisteredNumberBlockSize};
     case kRegionAuxIp: return {AuxIpSettings, kAuxIpSettingsSize};
     case kRegionNibbleOption: return {&NibbleOptionByte, 1};
+    case kRegionWorkArea: return {&WorkAreaValueByte, 1};
     default: return {nullptr, 0};
   }
 }
@@ -221,4 +223,64 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
   AppendNumber(r, static_cast<uint16_t>(value), n, 10);
   return kHandlerOk;
+}
+
+// --- Field values, unique lists
+
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
+  uint8_t value = field.get(byte);
+  if (digits == 1) return ShowChar(r, NibbleToHexChar(value));
+  return ShowDecimal(r, value, digits);
+}
+
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(LineAt(r, column + i));
+    bytes[i] = c;
+    if (bytes[i] != c) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, static_cast<char>(bytes[i]));
+  return kHandlerOk;
+}
+
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
+  bool equal = true;
+  for (int i = 0; i < count; ++i) {
+    if (i == index || list[i] != value) continue;
+    list[i] = 0;
+    if (list[i] != 0) equal = false;
+  }
+  list[index] = value;
+  return ReadBackResult(equal && list[index] == value);
+}
+
+// --- Data fields of a varying length
+
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
 }

@@ -59,6 +59,7 @@ enum TargetRegion : uint8_t {
   kRegionRegistered,
   kRegionAuxIp,
   kRegionNibbleOption,
+  kRegionWorkArea,
   kRegionCount,
 };
 
@@ -182,3 +183,38 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 // Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
+
+// --- Field values, unique lists -------------------------------------------------------------
+
+// The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
+// 1 ("--P") when it would not fit, else 0.
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits);
+
+// Copies n line characters from the column into bytes as they are and reads them back: 0 when
+// they all read back so, else 2. The SHOW twin appends n bytes as characters, or answers "--P"
+// when they would not fit.
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes);
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n);
+
+// Stores `value` into entry `index` of a list of `count` bytes that holds each value at most
+// once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
+// else 2.
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
+
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// --- Second-group port codes ------------------------------------------------------------------
+
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
