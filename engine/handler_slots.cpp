@@ -5,11 +5,15 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/function_key_groups.h"
+#include "handlers/first/group_settings.h"
 #include "handlers/first/line_ports.h"
+#include "handlers/first/range_levels.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/terminal_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/first/unit_values.h"
 #include "handlers/first/value_grids.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/ip_settings.h"
@@ -41,7 +45,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotSmallValueField, SetSmallValueField, ShowSmallValueField},
     {kSlotFiveEntryFlag, SetFiveEntryFlag, ShowFiveEntryFlag},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
-    {kSlotGroupModePair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair},
     {kSlotFiveEntryCode, SetFiveEntryCode, ShowFiveEntryCode},
     {kSlotFiveEntryText, SetFiveEntryText, ShowFiveEntryText},
     {kSlotSelectedField, SetSelectedField, ShowSelectedField},
@@ -78,16 +82,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotCommonSpeedDialNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotPackedNumberField, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitValuePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPlaceholder, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberListEntry, RejectNotAvailable, RejectNotAvailable},
+    {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair},
+    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder},
+    {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
+    {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
     {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
     {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
-    {kSlotSixDigitGrid, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitCodeEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalThreeBitField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
+    {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry},
+    {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField},
     {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
     {kSlotDataClear, RequestDataClear, AcceptNoop},  // stores only
     {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber},
@@ -108,16 +112,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalItemFlags, RejectNotAvailable, RejectNotAvailable},
     {kSlotLinePartner, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalBitAndValues, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoWayChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNameListPort, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupNumberByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupPlaceholder, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotGroupText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupHighLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupLevelPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice},
+    {kSlotNameListPort, SetNameListPort, ShowNameListPort},
+    {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte},
+    {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag},
+    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop},  // stores only
+    {kSlotGroupText, SetGroupText, ShowGroupText},
+    {kSlotGroupMode, SetGroupMode, ShowGroupMode},
+    {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting},
+    {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel},
+    {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair},
     {kSlotGroupMemberBit, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupThreeBitField, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupNibble, RejectNotAvailable, RejectNotAvailable},
@@ -148,16 +152,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFiveEntryField, SetFiveEntryField, ShowFiveEntryField},
     {kSlotTerminalItemBit, SetTerminalItemBit, ShowTerminalItemBit},
     {kSlotPointedChangeField, SetPointedChangeField, ShowPointedChangeField},
-    {kSlotRangeLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallByteValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRangeLevelPair, SetRangeLevelPair, ShowRangeLevelPair},
+    {kSlotSmallByteValue, SetSmallByteValue, ShowSmallByteValue},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotCountValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLimitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSpecialNumber, RejectNotAvailable, RejectNotAvailable},
+    {kSlotCountValue, SetCountValue, ShowCountValue},
+    {kSlotLimitValue, SetLimitValue, ShowLimitValue},
+    {kSlotSpecialNumber, SetSpecialNumber, ShowSpecialNumber},
     {kSlotIdle126, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotEightEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveEntryFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUniquePortCode, RejectNotAvailable, RejectNotAvailable},
+    {kSlotEightEntryText, SetEightEntryText, ShowEightEntryText},
+    {kSlotTwelveEntryFlags, SetTwelveEntryFlags, ShowTwelveEntryFlags},
+    {kSlotUniquePortCode, SetUniquePortCode, ShowUniquePortCode},
     {kSlotIdle130, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotRangedCount, SetRangedCount, ShowRangedCount},
     {kSlotValueGrid, SetValueGrid, ShowValueGrid},
@@ -180,7 +184,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalRangeField, RejectNotAvailable, RejectNotAvailable},
     {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
     {kSlotChangeByte, SetChangeByte, ShowChangeByte},
-    {kSlotGroupFlagPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair},
     {kSlotThreeBitField, SetThreeBitField, ShowThreeBitField},
     {kSlotRecordEightField, SetRecordEightField, ShowRecordEightField},
     {kSlotGroupThreeBitPair, SetGroupThreeBitPair, ShowGroupThreeBitPair},
@@ -188,15 +192,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotExtensionNumberSlots, SetExtensionNumberSlots, ShowExtensionNumberSlots},
     {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
     {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
-    {kSlotFunctionKey, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFunctionKey, SetFunctionKey, ShowFunctionKey},
     {kSlotTerminalPartner, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMappedCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalRangeValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigitRecord, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupBit, SetGroupBit, ShowGroupBit},
+    {kSlotGroupValue, SetGroupValue, ShowGroupValue},
+    {kSlotGroupCode, SetGroupCode, ShowGroupCode},
+    {kSlotMappedCode, SetMappedCode, ShowMappedCode},
+    {kSlotTwoDigitSetting, SetTwoDigitSetting, ShowTwoDigitSetting},
+    {kSlotTerminalRangeValue, SetTerminalRangeValue, ShowTerminalRangeValue},
+    {kSlotExtensionDigitRecord, SetExtensionDigitRecord, ShowExtensionDigitRecord},
     {kSlotIdle169, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort},
     {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId},

@@ -36,6 +36,9 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
+uint8_t GroupSettingMarker;
+uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
 uint8_t BytesAfterArea58[kBytesAfterArea58Size];
 uint8_t BytesAfterArea116[kBytesAfterArea116Size];
 uint8_t WorkAreaValueByte;
@@ -86,6 +89,9 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {GroupSettingRecords, sizeof GroupSettingRecords},
+    {&GroupSettingMarker, sizeof GroupSettingMarker},
+    {SpecialNumbers, sizeof SpecialNumbers},
     {BytesAfterArea58, sizeof BytesAfterArea58},
     {BytesAfterArea116, sizeof BytesAfterArea116},
     {&WorkAreaValueByte, sizeof WorkAreaValueByte},

@@ -126,6 +126,13 @@ inline uint8_t* NumberBlocks() { return NumberBlockStorage + kNumberBlockLead; }
 inline uint8_t* NumberBlock(int b) { return NumberBlockStorage + kNumberBlockLead + (b - 1) * kNumberBlockSize; }
 inline uint8_t* NumberBlockEntry(int b, int e) { return NumberBlock(b) + (e - 1) * kNumberBlockEntrySize; }
 
+// `GroupBlocks` share the store of the number blocks: group block g (1..7) of 262 bytes starts
+// the 22 bytes before number block g, so its bytes 0-21 are the lead in front of that number
+// block (the group's own settings) and the number block's entries follow from its byte 22.
+constexpr int kGroupBlockCount = kNumberBlockCount;
+constexpr int kGroupBlockSize = kNumberBlockSize;
+inline uint8_t* GroupBlock(int g) { return NumberBlock(g) - kNumberBlockLead; }
+
 // One-byte dial codes of the owner codes 800..899.
 constexpr int kDialCodes800Size = 100;
 extern uint8_t DialCodes800[kDialCodes800Size];
@@ -204,6 +211,18 @@ extern uint8_t SystemText[kSystemTextSize];
 
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
+
+// Per-group setting bytes kept beside the areas: 8 records of 28 bytes (group g at record g-1),
+// and one further byte whose bit 1 the second setting of each record raises.
+constexpr int kGroupSettingRecordCount = 8;
+constexpr int kGroupSettingRecordSize = 28;
+extern uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
+extern uint8_t GroupSettingMarker;
+
+// Sixteen two-byte special numbers of up to four digits, packed first digit high.
+constexpr int kSpecialNumberCount = 16;
+constexpr int kSpecialNumberSize = 2;
+extern uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
 
 // Nine setting bytes that follow image area 58 and five that follow image area 116 in the
 // unit's memory; no area lists them.
