@@ -313,14 +313,6 @@ void BeforeRun(const std::string& text, int number) {
 
 // ---- Text helpers ----
 
-std::string_view Trim(std::string_view s) {
-  const char* kSpace = " \t\r\n\v\f";
-  size_t begin = s.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos) return {};
-  size_t end = s.find_last_not_of(kSpace);
-  return s.substr(begin, end - begin + 1);
-}
-
 std::string CommandStart(int number) {
   char text[16];
   std::snprintf(text, sizeof text, number < kFirstFourDigitNumber ? "*%03d" : "*%04d", number);
@@ -400,9 +392,8 @@ bool IsDsetCommandWhole(const std::string& text) {
 }
 
 bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag) {
-  for (std::string_view piece : SjisSplit(text, kItemSeparator)) {
-    std::string_view item = Trim(piece);
-    if (!item.empty() && !IsDsetCommandWhole(DsetItemText(number, item, dataSetFlag))) return false;
+  for (std::string_view item : SjisItems(text, kItemSeparator)) {
+    if (!IsDsetCommandWhole(DsetItemText(number, item, dataSetFlag))) return false;
   }
   return true;
 }
@@ -443,9 +434,7 @@ std::string DsetElementToCommands(int number, std::string_view text, std::FILE* 
                                   bool* whole) {
   std::string last;
   if (whole != nullptr) *whole = true;
-  for (std::string_view piece : SjisSplit(text, kItemSeparator)) {
-    std::string_view item = Trim(piece);
-    if (item.empty()) continue;
+  for (std::string_view item : SjisItems(text, kItemSeparator)) {
     bool ok;
     std::string command = DsetItemToCommand(number, item, dataSetFlag, &ok);
     if (!ok) {

@@ -49,18 +49,9 @@ Line TemplateLine(bool nandemo) {
   return line;
 }
 
-std::string_view Trim(std::string_view s) {
-  const char* kSpace = " \t\r\n\v\f";
-  size_t begin = s.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos) return {};
-  return s.substr(begin, s.find_last_not_of(kSpace) - begin + 1);
-}
-
 template <typename ItemToLine>
 void TextToLines(std::string_view text, std::FILE* local, ItemToLine to_line) {
-  for (std::string_view piece : SjisSplit(text, ',')) {
-    std::string_view item = Trim(piece);
-    if (item.empty()) continue;
+  for (std::string_view item : SjisItems(text, ',')) {
     std::string line = to_line(item);
     if (local != nullptr) {
       std::fwrite(line.data(), 1, line.size(), local);

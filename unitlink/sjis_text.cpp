@@ -36,3 +36,14 @@ std::vector<std::string_view> SjisSplit(std::string_view text, char separator) {
   pieces.push_back(text.substr(i));
   return pieces;
 }
+
+std::vector<std::string_view> SjisItems(std::string_view text, char separator) {
+  constexpr char kSpace[] = " \t\r\n\v\f";
+  std::vector<std::string_view> items;
+  for (std::string_view piece : SjisSplit(text, separator)) {
+    const size_t begin = piece.find_first_not_of(kSpace);
+    if (begin == std::string_view::npos) continue;
+    items.push_back(piece.substr(begin, piece.find_last_not_of(kSpace) - begin + 1));
+  }
+  return items;
+}

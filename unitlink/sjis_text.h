@@ -18,3 +18,7 @@ std::string SjisReplaceAll(std::string_view text, std::string_view from, std::st
 
 // The pieces of the text between the separators (found as SjisFind finds them).
 std::vector<std::string_view> SjisSplit(std::string_view text, char separator);
+
+// The items of an element text: the pieces between the separators with the white space at both
+// ends removed, empty ones left out.
+std::vector<std::string_view> SjisItems(std::string_view text, char separator);

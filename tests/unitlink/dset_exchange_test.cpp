@@ -20,6 +20,7 @@
 #include "platform/scripted_ui.h"
 #include "tests/file_bytes.h"
 #include "unitlink/progress.h"
+#include "unitlink/sjis_text.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(DsetTest, ItemsBecomeCommandTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(DsetItemText(c.number, c.item, c.flag), c.text) << c.number << " " << c.item;
   }
+}
+
+TEST(SjisText, SearchesStepOverDoubleByteCharacters) {
+  // "ピ" is 83 73: its second byte is no "s".
+  EXPECT_EQ(SjisFind("\x83\x73s", "s"), 2u);
+  EXPECT_EQ(SjisFind("\x83\x73", "s"), std::string_view::npos);
+  EXPECT_EQ(SjisReplaceAll("a\x83\x73s", "s", "#"), "a\x83\x73#");
+  EXPECT_EQ(SjisItems(" 1 ,\n\n,\x83\x73 ", ','), (std::vector<std::string_view>{"1", "\x83\x73"}));
+  EXPECT_EQ(SjisItems("", ','), std::vector<std::string_view>{});
 }
 
 TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {
