@@ -205,6 +205,17 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Twelve flag records 52 bytes apart; byte 0 of each holds flag bits.
+constexpr int kFlagRecordCount = 12;
+constexpr int kFlagRecordStride = 52;
+extern uint8_t FlagRecordTable[kFlagRecordCount * kFlagRecordStride];
+inline uint8_t* FlagRecord(int e) { return FlagRecordTable + (e - 1) * kFlagRecordStride; }
+
+// One flag byte, and two terminal numbers whose entry records hold two more flag bytes.
+extern uint8_t EntryFlagByte;
+constexpr int kFlagTerminalNumberCount = 2;
+extern uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();
