@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -221,4 +222,62 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
   AppendNumber(r, static_cast<uint16_t>(value), n, 10);
   return kHandlerOk;
+}
+
+// --- Per-port records over a port range
+
+const PortKind kLinePorts = {ParseLinePortCode, DecodePortByte};
+const PortKind kTerminalPorts = {ParseTerminalPortCode, DecodePortCode};
+const PortKind kTerminalPortsNoGroup = {ParsePortCodeNoGroup, DecodePortCode};
+
+namespace {
+constexpr int kPortTable12Size = 12;
+constexpr int kPortTable116Size = 116;
+}  // namespace
+
+uint8_t* PortTable12Record(int port) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (port - 1); }
+uint8_t* PortTable116Record(int port) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (port - 1); }
+
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortKind& kind, const PortByte& at,
+                            const BitField& field, int value, bool go_on) {
+  uint8_t result = kHandlerOk;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    int port = kind.decode(static_cast<uint8_t>(index));
+    if (StoreField(field, value, PortByteOf(at, port)) == kHandlerOk) continue;
+    if (!go_on) return kHandlerDiffers;
+    result = kHandlerDiffers;
+  }
+  return result;
+}
+
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortKind& kind, const PortByte& at,
+                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on) {
+  AddressRange range;
+  if (!ParsePortRange(r, FirstFieldColumn(), kind.parse, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, digits, min, max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  return StoreFieldOverPorts(range, kind, at, field, value, go_on);
+}
+
+uint8_t ShowPortField(EntryRecord* r, const PortKind& kind, const PortByte& at, const BitField& field,
+                      int digits) {
+  AddressRange range;
+  if (!OpenPortShow(r, kind.parse, digits == 0 ? 1 : digits, &range)) return kHandlerInvalid;
+  uint8_t value = field.get(PortByteOf(at, kind.decode(range.first)));
+  return digits == 0 ? ShowChar(r, NibbleToHexChar(value)) : ShowDecimal(r, value, digits);
+}
+
+bool ParsePortPair(const EntryRecord* r, int column, const PortKind& kind, uint8_t* first, uint8_t* second) {
+  uint8_t a = kind.parse(r, column);
+  uint8_t b = IsBlankAt(r, column + 4) ? a : kind.parse(r, column + 4);
+  if (a == kInvalidPort || b == kInvalidPort) return false;
+  *first = kind.decode(a);
+  *second = kind.decode(b);
+  return true;
+}
+
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
+  AppendPortCode(r, first);
+  AppendChar(r, ',');
+  AppendPortCode(r, second);
 }
