@@ -8,6 +8,7 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/port_settings.h"
 
 namespace {
 
@@ -88,16 +89,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalState, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotTerminalFlag, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalModePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemMaskA, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineCounters, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineTerminalNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemMaskB, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalLineFields, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLinePartner, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalBitAndValues, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalLevelPair, SetTerminalLevelPair, ShowTerminalLevelPair},
+    {kSlotTerminalDialString, SetTerminalDialString, ShowTerminalDialString},
+    {kSlotTerminalItemMaskA, SetTerminalItemMaskA, ShowTerminalItemMaskA},
+    {kSlotLineCounters, ClearLineCounters, ShowLineCounters},
+    {kSlotLineTerminalNibble, SetLineTerminalNibble, ShowLineTerminalNibble},
+    {kSlotTerminalItemMaskB, SetTerminalItemMaskB, ShowTerminalItemMaskB},
+    {kSlotTerminalLineFields, SetTerminalLineFields, ShowTerminalLineFields},
+    {kSlotTerminalItemFlags, SetTerminalItemFlags, ShowTerminalItemFlags},
+    {kSlotLinePartner, SetLinePartner, ShowLinePartner},
+    {kSlotTerminalBitAndValues, SetTerminalBitAndValues, ShowTerminalBitAndValues},
     {kSlotTwoWayChoice, RejectNotAvailable, RejectNotAvailable},
     {kSlotNameListPort, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupNumberByte, RejectNotAvailable, RejectNotAvailable},
@@ -179,7 +180,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
     {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
     {kSlotFunctionKey, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalPartner, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalPartner, SetTerminalPartner, ShowTerminalPartner},
     {kSlotGroupBit, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupCode, RejectNotAvailable, RejectNotAvailable},
