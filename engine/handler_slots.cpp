@@ -8,6 +8,7 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/group_numbering.h"
 #include "handlers/second/port_settings.h"
 
 namespace {
@@ -109,16 +110,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotGroupSetting, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupHighLevel, RejectNotAvailable, RejectNotAvailable},
     {kSlotGroupLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupMemberBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupThreeBitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialStringPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberPlanEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupPortIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitType, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotRangeMaskFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEntryFlags, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotEntryFlag, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupMemberBit, SetGroupMemberBit, ShowGroupMemberBit},
+    {kSlotGroupThreeBitField, SetGroupThreeBitField, ShowGroupThreeBitField},
+    {kSlotGroupNibble, SetGroupNibble, ShowGroupNibble},
+    {kSlotDialStringPair, SetDialStringPair, ShowDialStringPair},
+    {kSlotNumberPlanEntry, SetNumberPlanEntry, ShowNumberPlanEntry},
+    {kSlotGroupPortIndex, SetGroupPortIndex, ShowGroupPortIndex},
+    {kSlotUnitType, AcceptNoop, ShowUnitType},  // shows only
+    {kSlotRangeMaskFlag, SetRangeMaskFlag, ShowRangeMaskFlag},
+    {kSlotEntryFlags, AcceptNoop, ShowEntryFlags},  // shows only
+    {kSlotEntryFlag, SetEntryFlag, ShowEntryFlag},
     {kSlotSystemInfo, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotPackedDigitsField, RejectNotAvailable, RejectNotAvailable},
     {kSlotNumberEntry, RejectNotAvailable, RejectNotAvailable},
