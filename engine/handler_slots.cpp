@@ -10,6 +10,7 @@
 #include "handlers/first/three_bit_fields.h"
 #include "handlers/second/group_numbering.h"
 #include "handlers/second/port_settings.h"
+#include "handlers/second/range_records.h"
 
 namespace {
 
@@ -160,16 +161,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotRangeFlag, RejectNotAvailable, RejectNotAvailable},
     {kSlotSubDispatch, RejectNotAvailable, RejectNotAvailable},
     {kSlotRangeHighLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexPairCheck, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotEightEntryBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryTriple, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeRecordByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeRecordValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeTerminalIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineTerminalLink, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalRangeField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotHexPairCheck, CheckHexPair, AcceptNoop},  // stores only
+    {kSlotEightEntryBit, SetEightEntryBit, ShowEightEntryBit},
+    {kSlotEightEntryTriple, SetEightEntryTriple, ShowEightEntryTriple},
+    {kSlotRangeRecordByte, SetRangeRecordByte, ShowRangeRecordByte},
+    {kSlotRangeRecordValue, SetRangeRecordValue, ShowRangeRecordValue},
+    {kSlotRangeTerminalIndex, SetRangeTerminalIndex, ShowRangeTerminalIndex},
+    {kSlotPortDialString, SetPortDialString, ShowPortDialString},
+    {kSlotLineTerminalLink, SetLineTerminalLink, ShowLineTerminalLink},
+    {kSlotPortByte, SetPortByte, ShowPortByte},
+    {kSlotTerminalRangeField, SetTerminalRangeField, ShowTerminalRangeField},
     {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
     {kSlotChangeByte, SetChangeByte, ShowChangeByte},
     {kSlotGroupFlagPair, RejectNotAvailable, RejectNotAvailable},
