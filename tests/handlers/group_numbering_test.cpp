@@ -30,6 +30,9 @@ TEST_F(GroupNumbering, MemberBitsOfOneOrBothArrays) {
     EXPECT_EQ(GroupRecord(g)[4], 0x44) << g;  // member 5 is bit 6
     EXPECT_EQ(GroupRecord(g)[12], 0x44) << g;
   }
+  // a series entry goes on at the member: the next digits are the next member of the group
+  ExpectLines({{"*11004#50#21#", "110=04,,2-1P"}});
+  EXPECT_EQ(GroupRecord(4)[4], 0x0C);
 }
 
 TEST_F(GroupNumbering, LevelAndNibblesOverAGroupRange) {

@@ -160,6 +160,9 @@ TEST_F(PortSettings, TwentyFourFlagsWithTheirItemZeroForm) {
   });
   for (int b = 1; b <= 3; ++b) EXPECT_EQ(PortTable116(36)[b], 0) << b;
   EXPECT_EQ(PortTable116(65)[1], 255);
+  // a series entry goes on at the item: the next digits are the next item of the same port
+  ExpectLines({{"*366137#051#060#", "366=137,,06-0P"}});
+  EXPECT_EQ(PortTable116(65)[1], 0xDF);
 
   // variants 1 and 2: bytes 0-2 and 12-14 of image area 69 (records 1-4 set after a reset)
   PutRow("9300", {kKindOrdinary, 0x31, {0x33, 0x03, 0x22, 0x11}, 1, kSlotTerminalItemFlags, 1, 0, 0});
