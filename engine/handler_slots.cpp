@@ -8,9 +8,12 @@
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/second/digit_records.h"
 #include "handlers/second/group_numbering.h"
+#include "handlers/second/ip_settings.h"
 #include "handlers/second/port_settings.h"
 #include "handlers/second/range_records.h"
+#include "handlers/second/weekly_modes.h"
 
 namespace {
 
@@ -201,35 +204,35 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPortShortNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortCodeByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotPortFourDigitNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionTableBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineRecordField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigits8, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigits24, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntrySetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialNumberTableEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSingleByteSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotBlockEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWideRecordEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixteenEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWideRecordNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotQuadEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightByFiftyEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotBitmapRange, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpAddress, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpPortNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIpTerminalTable, RejectNotAvailable, RejectNotAvailable},  // shows only; a store is refused
+    {kSlotExtensionTableBit, SetExtensionTableBit, ShowExtensionTableBit},
+    {kSlotEightEntryNumber, SetEightEntryNumber, ShowEightEntryNumber},
+    {kSlotLineRecordField, SetLineRecordField, ShowLineRecordField},
+    {kSlotExtensionDigits8, SetExtensionDigits8, ShowExtensionDigits8},
+    {kSlotExtensionDigits24, SetExtensionDigits24, ShowExtensionDigits24},
+    {kSlotEightEntrySetting, SetEightEntrySetting, ShowEightEntrySetting},
+    {kSlotDialNumberTableEntry, SetDialNumberTableEntry, ShowDialNumberTableEntry},
+    {kSlotSingleByteSetting, SetSingleByteSetting, ShowSingleByteSetting},
+    {kSlotBlockEntryField, SetBlockEntryField, ShowBlockEntryField},
+    {kSlotWideRecordEntry, SetWideRecordEntry, ShowWideRecordEntry},
+    {kSlotSixteenEntryNumber, SetSixteenEntryNumber, ShowSixteenEntryNumber},
+    {kSlotWideRecordNumber, SetWideRecordNumber, ShowWideRecordNumber},
+    {kSlotQuadEntryField, SetQuadEntryField, ShowQuadEntryField},
+    {kSlotEightByFiftyEntry, SetEightByFiftyEntry, ShowEightByFiftyEntry},
+    {kSlotBitmapRange, SetBitmapRange, ShowBitmapRange},
+    {kSlotIpAddress, SetIpAddress, ShowIpAddress},
+    {kSlotIpPortNumber, SetIpPortNumber, ShowIpPortNumber},
+    {kSlotIpTerminalTable, RejectNotAvailable, ShowIpTerminalTable},  // shows only; a store is refused
     {kSlotIdle198, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle199, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle200, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle201, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle202, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotIdle203, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotExtensionDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordIndexField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotThreeEntryNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWeeklyModeEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryDialDigits, RejectNotAvailable, RejectNotAvailable},
+    {kSlotExtensionDialString, SetExtensionDialString, ShowExtensionDialString},
+    {kSlotRecordIndexField, SetRecordIndexField, ShowRecordIndexField},
+    {kSlotThreeEntryNumber, SetThreeEntryNumber, ShowThreeEntryNumber},
+    {kSlotWeeklyModeEntry, SetWeeklyModeEntry, ShowWeeklyModeEntry},
+    {kSlotFiveEntryDialDigits, SetFiveEntryDialDigits, ShowFiveEntryDialDigits},
 };
 
 constexpr bool SlotsInOrder() {

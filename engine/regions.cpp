@@ -39,6 +39,8 @@ uint8_t NibbleOptionByte;
 uint8_t FlagRecordTable[kFlagRecordCount * kFlagRecordStride];
 uint8_t EntryFlagByte;
 uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
+uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
 namespace {
 
@@ -85,6 +87,8 @@ const Region kRegions[] = {
     {FlagRecordTable, sizeof FlagRecordTable},
     {&EntryFlagByte, sizeof EntryFlagByte},
     {FlagTerminalNumbers, sizeof FlagTerminalNumbers},
+    {SignedLevelTable, sizeof SignedLevelTable},
+    {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };
 
 }  // namespace
@@ -98,6 +102,9 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+
+// Only the first position holds a cabinet.
+const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
   return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |

@@ -216,6 +216,21 @@ extern uint8_t EntryFlagByte;
 constexpr int kFlagTerminalNumberCount = 2;
 extern uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
 
+// Eight records of eight signed levels: a magnitude in bits 4-0, bit 7 set when negative.
+constexpr int kSignedLevelRecordCount = 8;
+constexpr int kSignedLevelRecordSize = 8;
+extern uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
+inline uint8_t* SignedLevelRecord(int e) { return SignedLevelTable + (e - 1) * kSignedLevelRecordSize; }
+
+// Two 4-byte records, each a value 1..8 in byte 0 or up to four packed digits in bytes 1-2.
+constexpr int kIndexOrNumberRecordCount = 2;
+constexpr int kIndexOrNumberRecordSize = 4;
+extern uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
+inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 1) * kIndexOrNumberRecordSize; }
+
+// The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
+extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
+
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();

@@ -281,3 +281,20 @@ void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
   AppendChar(r, ',');
   AppendPortCode(r, second);
 }
+
+// --- Data fields of a varying length
+
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
+
+bool IsLoneZero(const EntryRecord* r, int column) {
+  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
+}
+
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}

@@ -226,3 +226,15 @@ uint8_t ShowPortField(EntryRecord* r, const PortKind& kind, const PortByte& at, 
 bool ParsePortPair(const EntryRecord* r, int column, const PortKind& kind, uint8_t* first, uint8_t* second);
 // Appends "ppp,qqq" (7 characters).
 void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);
+
+// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+bool IsLoneZero(const EntryRecord* r, int column);
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);

@@ -69,6 +69,49 @@ TEST(CommandTable, RowsKeepTheirForms) {
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].resume, 3);
 }
 
+// The finished table against the figures of its design: once no row waits for its handler
+// family, the kinds, the not-available rows, the field counts and the slots the rows select.
+TEST(CommandTable, FinishedTableTotals) {
+  int rows = 0, unbuilt = 0, not_available = 0;
+  int kinds[256] = {}, address_fields[4] = {}, data_fields[5] = {};
+  bool selected[kHandlerSlotCount] = {};
+  for (int r = 0; r < kNotAvailableRow; ++r) {
+    const CommandRow& row = CommandTable[r];
+    if (row.kind == kKindTerminator) continue;
+    ++rows;
+    if (IsNotBuiltRow(row)) ++unbuilt;
+    if (row.slot == kSlotNotAvailable) ++not_available;
+    ++kinds[row.kind];
+    if (AddressFieldCount(row) < 4) ++address_fields[AddressFieldCount(row)];
+    if (DataFieldCount(row) < 5) ++data_fields[DataFieldCount(row)];
+    if (row.slot < kHandlerSlotCount) selected[row.slot] = true;
+  }
+  EXPECT_EQ(rows, 823);
+  if (unbuilt > 0) GTEST_SKIP() << unbuilt << " rows wait for their handler families";
+
+  EXPECT_EQ(kinds[kKindOrdinary], 818);
+  EXPECT_EQ(kinds[kKindDataClear], 1);
+  EXPECT_EQ(kinds[kKindCharCodes], 2);
+  EXPECT_EQ(kinds[kKindMemoryShow], 1);
+  EXPECT_EQ(kinds[kKindMemoryWrite], 1);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("007")].kind, kKindDataClear);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("679")].kind, kKindCharCodes);
+  EXPECT_EQ(CommandTable[LookupCommandRowByCode("721")].kind, kKindCharCodes);
+  EXPECT_EQ(not_available, 335);
+  EXPECT_EQ(address_fields[0], 553);
+  EXPECT_EQ(address_fields[1], 133);
+  EXPECT_EQ(address_fields[2], 118);
+  EXPECT_EQ(address_fields[3], 19);
+  EXPECT_EQ(data_fields[0], 349);
+  EXPECT_EQ(data_fields[1], 438);
+  EXPECT_EQ(data_fields[2], 26);
+  EXPECT_EQ(data_fields[3], 9);
+  EXPECT_EQ(data_fields[4], 1);
+  int slots = 0;
+  for (bool s : selected) slots += s ? 1 : 0;
+  EXPECT_EQ(slots, 141);
+}
+
 // Commands that exist in the numbering but that this system does not offer: each keeps the
 // form of the not-available row, whatever handler family lands later.
 TEST(CommandTable, NotAvailableCommands) {
