@@ -296,8 +296,7 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   NumberPlanHook();
   const int c = FirstFieldColumn();
   const int number = c + 4;
-  int digits = 0;
-  while (digits < kPlanDigitsMax && IsDigitChar(LineAt(r, number + digits))) ++digits;
+  const int digits = DigitsAt(r, number, kPlanDigitsMax);
   if (digits == 0) return kHandlerInvalid;
   const uint8_t* classes = ImageArea(kAreaDialCodeClassTable);
   const int length = GetBits10(classes + DigitToNibble(LineAt(r, number))) + 1;

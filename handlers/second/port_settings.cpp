@@ -186,12 +186,6 @@ void ClearDialString(int n, uint8_t mask) {
   record[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
 }
 
-int CountNumberDigits(const EntryRecord* r, int column) {
-  int n = 0;
-  while (n < kDialStringDigits && IsDigitChar(LineAt(r, column + n))) ++n;
-  return n;
-}
-
 }  // namespace
 
 // --- Slot 70
@@ -242,7 +236,7 @@ uint8_t SetTerminalDialString(EntryRecord* r) {
   }
   uint8_t flag = ParseByteField(r, flag_column, 1, 0, 1);
   if (n == 0 || index == kNoPort || flag == kInvalidByte) return kHandlerInvalid;
-  const int digits = CountNumberDigits(r, number_column);
+  const int digits = DigitsAt(r, number_column, kDialStringDigits);
   if (digits != GetBits210(SystemByteBlock() + kRequiredDigitsByte)) return kHandlerInvalid;
 
   const uint8_t port = DecodePortCode(index);
