@@ -5,14 +5,21 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/line_ports.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
+#include "handlers/first/terminal_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/first/value_grids.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/group_numbering.h"
 #include "handlers/second/ip_settings.h"
+#include "handlers/second/masks_dates.h"
+#include "handlers/second/multi_fields.h"
+#include "handlers/second/number_classes.h"
 #include "handlers/second/port_settings.h"
 #include "handlers/second/range_records.h"
+#include "handlers/second/selected_fields.h"
 #include "handlers/second/weekly_modes.h"
 
 namespace {
@@ -34,16 +41,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotPortList, SetPortList, ShowPortList},
     {kSlotSystemValue, SetSystemValue, ShowSystemValue},
     {kSlotValuePairTable, SetValuePairTable, ShowValuePairTable},
-    {kSlotSmallValueField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryFlag, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSmallValueField, SetSmallValueField, ShowSmallValueField},
+    {kSlotFiveEntryFlag, SetFiveEntryFlag, ShowFiveEntryFlag},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
     {kSlotGroupModePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSelectedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotOneHotEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeLength, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryCode, SetFiveEntryCode, ShowFiveEntryCode},
+    {kSlotFiveEntryText, SetFiveEntryText, ShowFiveEntryText},
+    {kSlotSelectedField, SetSelectedField, ShowSelectedField},
+    {kSlotDigitField, SetDigitField, ShowDigitField},
+    {kSlotOneHotEntry, SetOneHotEntry, ShowOneHotEntry},
+    {kSlotDialCodeLength, SetDialCodeLength, ShowDialCodeLength},
     {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
     {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
@@ -54,16 +61,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
     {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
     {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotWordMaskPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDateEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberAndValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotStatusValue, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotUniqueCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNonZeroDigitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberClassEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixModeField, SetSixModeField, ShowSixModeField},
+    {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
+    {kSlotDateEntry, SetDateEntry, ShowDateEntry},
+    {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue},
+    {kSlotStatusValue, AcceptNoop, ShowStatusValue},  // shows only
+    {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode},
+    {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField},
+    {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
+    {kSlotHexSetting, SetHexSetting, ShowHexSetting},
+    {kSlotPointedField, SetPointedField, ShowPointedField},
     {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
@@ -79,21 +86,21 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
     {kSlotNumberListEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalNumberByte, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
+    {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
     {kSlotSixDigitGrid, RejectNotAvailable, RejectNotAvailable},
     {kSlotFourDigitCodeEntry, RejectNotAvailable, RejectNotAvailable},
     {kSlotTerminalThreeBitField, RejectNotAvailable, RejectNotAvailable},
     {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
-    {kSlotDataClear, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotRegisteredNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotValueFlagMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSixDigitNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalState, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotTerminalFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalModePair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotDataClear, RequestDataClear, AcceptNoop},  // stores only
+    {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber},
+    {kSlotValueFlagMode, SetValueFlagMode, ShowValueFlagMode},
+    {kSlotFourDigitCode, SetFourDigitCode, ShowFourDigitCode},
+    {kSlotFiveDigitValue, SetFiveDigitValue, ShowFiveDigitValue},
+    {kSlotSixDigitNumber, SetSixDigitNumber, ShowSixDigitNumber},
+    {kSlotTerminalState, AcceptNoop, ShowTerminalState},  // shows only
+    {kSlotTerminalFlag, SetTerminalFlag, ShowTerminalFlag},
+    {kSlotTerminalModePair, SetTerminalModePair, ShowTerminalModePair},
     {kSlotTerminalLevelPair, SetTerminalLevelPair, ShowTerminalLevelPair},
     {kSlotTerminalDialString, SetTerminalDialString, ShowTerminalDialString},
     {kSlotTerminalItemMaskA, SetTerminalItemMaskA, ShowTerminalItemMaskA},
@@ -133,17 +140,17 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
     {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotShiftedField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMultiField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPairModeField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotAuxByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveByteField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryLevel, RejectNotAvailable, RejectNotAvailable},
+    {kSlotShiftedField, SetShiftedField, ShowShiftedField},
+    {kSlotMultiField, SetMultiField, ShowMultiField},
+    {kSlotPairModeField, SetPairModeField, ShowPairModeField},
+    {kSlotAuxByte, SetAuxByte, ShowAuxByte},
+    {kSlotTwelveByteField, SetTwelveByteField, ShowTwelveByteField},
+    {kSlotFiveEntryLevel, SetFiveEntryLevel, ShowFiveEntryLevel},
     {kSlotIdle115, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotFiveEntryByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveEntryField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPointedChangeField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFiveEntryByte, SetFiveEntryByte, ShowFiveEntryByte},
+    {kSlotFiveEntryField, SetFiveEntryField, ShowFiveEntryField},
+    {kSlotTerminalItemBit, SetTerminalItemBit, ShowTerminalItemBit},
+    {kSlotPointedChangeField, SetPointedChangeField, ShowPointedChangeField},
     {kSlotRangeLevelPair, RejectNotAvailable, RejectNotAvailable},
     {kSlotSmallByteValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row
@@ -155,15 +162,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTwelveEntryFlags, RejectNotAvailable, RejectNotAvailable},
     {kSlotUniquePortCode, RejectNotAvailable, RejectNotAvailable},
     {kSlotIdle130, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotRangedCount, RejectNotAvailable, RejectNotAvailable},
-    {kSlotValueGrid, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberRecord, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSubDispatch, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeHighLevel, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRangedCount, SetRangedCount, ShowRangedCount},
+    {kSlotValueGrid, SetValueGrid, ShowValueGrid},
+    {kSlotNumberRecord, SetNumberRecord, ShowNumberRecord},
+    {kSlotEightEntryFlags, SetEightEntryFlags, ShowEightEntryFlags},
+    {kSlotEightEntryNibble, SetEightEntryNibble, ShowEightEntryNibble},
+    {kSlotEightEntryCode, SetEightEntryCode, ShowEightEntryCode},
+    {kSlotRangeFlag, SetRangeFlag, ShowRangeFlag},
+    {kSlotSubDispatch, SelectSubSetHandler, SelectSubShowHandler},
+    {kSlotRangeHighLevel, SetRangeHighLevel, ShowRangeHighLevel},
     {kSlotHexPairCheck, CheckHexPair, AcceptNoop},  // stores only
     {kSlotEightEntryBit, SetEightEntryBit, ShowEightEntryBit},
     {kSlotEightEntryTriple, SetEightEntryTriple, ShowEightEntryTriple},
@@ -194,16 +201,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalRangeValue, RejectNotAvailable, RejectNotAvailable},
     {kSlotExtensionDigitRecord, RejectNotAvailable, RejectNotAvailable},
     {kSlotIdle169, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotLineEntryPort, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryId, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryPortB, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryPortC, RejectNotAvailable, RejectNotAvailable},
-    {kSlotHexNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineEntryValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortLongValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortShortNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortCodeByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortFourDigitNumber, RejectNotAvailable, RejectNotAvailable},
+    {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort},
+    {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId},
+    {kSlotLineEntryPortB, SetLineEntryPortB, ShowLineEntryPortB},
+    {kSlotLineEntryPortC, SetLineEntryPortC, ShowLineEntryPortC},
+    {kSlotHexNumber, SetHexNumber, ShowHexNumber},
+    {kSlotLineEntryValue, SetLineEntryValue, ShowLineEntryValue},
+    {kSlotPortLongValue, SetPortLongValue, ShowPortLongValue},
+    {kSlotPortShortNumber, SetPortShortNumber, ShowPortShortNumber},
+    {kSlotPortCodeByte, SetPortCodeByte, ShowPortCodeByte},
+    {kSlotPortFourDigitNumber, SetPortFourDigitNumber, ShowPortFourDigitNumber},
     {kSlotExtensionTableBit, SetExtensionTableBit, ShowExtensionTableBit},
     {kSlotEightEntryNumber, SetEightEntryNumber, ShowEightEntryNumber},
     {kSlotLineRecordField, SetLineRecordField, ShowLineRecordField},

@@ -39,6 +39,11 @@ uint8_t NibbleOptionByte;
 uint8_t FlagRecordTable[kFlagRecordCount * kFlagRecordStride];
 uint8_t EntryFlagByte;
 uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
+uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+uint8_t WorkAreaValueByte;
+uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+uint8_t ChangeNoticeByte;
 uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
 uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
@@ -87,6 +92,11 @@ const Region kRegions[] = {
     {FlagRecordTable, sizeof FlagRecordTable},
     {&EntryFlagByte, sizeof EntryFlagByte},
     {FlagTerminalNumbers, sizeof FlagTerminalNumbers},
+    {BytesAfterArea58, sizeof BytesAfterArea58},
+    {BytesAfterArea116, sizeof BytesAfterArea116},
+    {&WorkAreaValueByte, sizeof WorkAreaValueByte},
+    {DataSetNumberBytes, sizeof DataSetNumberBytes},
+    {&ChangeNoticeByte, sizeof ChangeNoticeByte},
     {SignedLevelTable, sizeof SignedLevelTable},
     {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };

@@ -216,6 +216,20 @@ extern uint8_t EntryFlagByte;
 constexpr int kFlagTerminalNumberCount = 2;
 extern uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
 
+// Nine setting bytes that follow image area 58 and five that follow image area 116 in the
+// unit's memory; no area lists them.
+constexpr int kBytesAfterArea58Size = 9;
+constexpr int kBytesAfterArea116Size = 5;
+extern uint8_t BytesAfterArea58[kBytesAfterArea58Size];
+extern uint8_t BytesAfterArea116[kBytesAfterArea116Size];
+
+// One work byte of the unit outside its configuration memory.
+extern uint8_t WorkAreaValueByte;
+
+// The 32-bit number that the data-set apply writes, most significant byte first.
+constexpr int kDataSetNumberBytesSize = 4;
+extern uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+
 // Eight records of eight signed levels: a magnitude in bits 4-0, bit 7 set when negative.
 constexpr int kSignedLevelRecordCount = 8;
 constexpr int kSignedLevelRecordSize = 8;
@@ -230,6 +244,9 @@ inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 
 
 // The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
 extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
+
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
 
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).

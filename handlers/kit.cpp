@@ -20,6 +20,7 @@ RegionSpan RegionOf(uint8_t region) {
     case kRegionRegistered: return {RegisteredNumberBlock, kRegisteredNumberBlockSize};
     case kRegionAuxIp: return {AuxIpSettings, kAuxIpSettingsSize};
     case kRegionNibbleOption: return {&NibbleOptionByte, 1};
+    case kRegionWorkArea: return {&WorkAreaValueByte, 1};
     default: return {nullptr, 0};
   }
 }
@@ -226,9 +227,9 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
 
 // --- Per-port records over a port range
 
-const PortKind kLinePorts = {ParseLinePortCode, DecodePortByte};
-const PortKind kTerminalPorts = {ParseTerminalPortCode, DecodePortCode};
-const PortKind kTerminalPortsNoGroup = {ParsePortCodeNoGroup, DecodePortCode};
+const PortForm kLineForm = {ParseLinePortCode, DecodePortByte};
+const PortForm kTerminalForm = {ParseTerminalPortCode, DecodePortCode};
+const PortForm kPlainForm = {ParsePortCodeNoGroup, DecodePortCode};
 
 namespace {
 constexpr int kPortTable12Size = 12;
@@ -238,7 +239,7 @@ constexpr int kPortTable116Size = 116;
 uint8_t* PortTable12Record(int port) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (port - 1); }
 uint8_t* PortTable116Record(int port) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (port - 1); }
 
-uint8_t StoreFieldOverPorts(const AddressRange& range, const PortKind& kind, const PortByte& at,
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
                             const BitField& field, int value, bool go_on) {
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
@@ -250,7 +251,7 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortKind& kind, con
   return result;
 }
 
-uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortKind& kind, const PortByte& at,
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
                               const BitField& field, int digits, unsigned min, unsigned max, bool go_on) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), kind.parse, &range)) return kHandlerInvalid;
@@ -259,15 +260,14 @@ uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortKind& kind, const 
   return StoreFieldOverPorts(range, kind, at, field, value, go_on);
 }
 
-uint8_t ShowPortField(EntryRecord* r, const PortKind& kind, const PortByte& at, const BitField& field,
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
                       int digits) {
   AddressRange range;
-  if (!OpenPortShow(r, kind.parse, digits == 0 ? 1 : digits, &range)) return kHandlerInvalid;
-  uint8_t value = field.get(PortByteOf(at, kind.decode(range.first)));
-  return digits == 0 ? ShowChar(r, NibbleToHexChar(value)) : ShowDecimal(r, value, digits);
+  if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
+  return ShowFieldValue(r, field, PortByteOf(at, kind.decode(range.first)), digits);
 }
 
-bool ParsePortPair(const EntryRecord* r, int column, const PortKind& kind, uint8_t* first, uint8_t* second) {
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second) {
   uint8_t a = kind.parse(r, column);
   uint8_t b = IsBlankAt(r, column + 4) ? a : kind.parse(r, column + 4);
   if (a == kInvalidPort || b == kInvalidPort) return false;
@@ -280,6 +280,41 @@ void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
   AppendPortCode(r, first);
   AppendChar(r, ',');
   AppendPortCode(r, second);
+}
+
+// --- Field values, unique lists
+
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
+  uint8_t value = field.get(byte);
+  if (digits == 1) return ShowChar(r, NibbleToHexChar(value));
+  return ShowDecimal(r, value, digits);
+}
+
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(LineAt(r, column + i));
+    bytes[i] = c;
+    if (bytes[i] != c) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, static_cast<char>(bytes[i]));
+  return kHandlerOk;
+}
+
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
+  bool equal = true;
+  for (int i = 0; i < count; ++i) {
+    if (i == index || list[i] != value) continue;
+    list[i] = 0;
+    if (list[i] != 0) equal = false;
+  }
+  list[index] = value;
+  return ReadBackResult(equal && list[index] == value);
 }
 
 // --- Data fields of a varying length
@@ -297,4 +332,12 @@ bool IsLoneZero(const EntryRecord* r, int column) {
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;
   return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
 }

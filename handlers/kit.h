@@ -59,6 +59,7 @@ enum TargetRegion : uint8_t {
   kRegionRegistered,
   kRegionAuxIp,
   kRegionNibbleOption,
+  kRegionWorkArea,
   kRegionCount,
 };
 
@@ -186,13 +187,13 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 // --- Per-port records over a port range -----------------------------------------------------
 
 // A typed port code's parser and the decoding that turns its values into internal ports.
-struct PortKind {
+struct PortForm {
   PortParser parse;
   uint8_t (*decode)(uint8_t index);
 };
-extern const PortKind kLinePorts;             // "101".."112" (ParseLinePortCode, DecodePortByte)
-extern const PortKind kTerminalPorts;         // ParseTerminalPortCode, DecodePortCode
-extern const PortKind kTerminalPortsNoGroup;  // ParsePortCodeNoGroup, DecodePortCode
+extern const PortForm kLineForm;      // "101".."112": ParseLinePortCode, DecodePortByte
+extern const PortForm kTerminalForm;  // also "137".."148": ParseTerminalPortCode, DecodePortCode
+extern const PortForm kPlainForm;     // ParsePortCodeNoGroup, DecodePortCode
 
 // Record p-1 of a per-port table, for internal port p (1..128).
 using PortRecordOf = uint8_t* (*)(int port);
@@ -208,24 +209,40 @@ inline uint8_t* PortByteOf(const PortByte& at, int port) { return at.record(port
 
 // Stores the value into the field of that byte for every port of the range, each read back: a
 // difference gives 2 at once, or with `go_on` is remembered while the walk goes on.
-uint8_t StoreFieldOverPorts(const AddressRange& range, const PortKind& kind, const PortByte& at,
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
                             const BitField& field, int value, bool go_on);
 
 // A port range of the kind at the first field and one value of `digits` digits (min..max)
 // after it, stored as above.
-uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortKind& kind, const PortByte& at,
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
                               const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
 
-// The SHOW of such a field for one port: one hexadecimal digit (digits 0) or `digits`
-// decimal digits.
-uint8_t ShowPortField(EntryRecord* r, const PortKind& kind, const PortByte& at, const BitField& field,
+// The SHOW of such a field for one port, as `ShowFieldValue` shows it.
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
                       int digits);
 
 // A pair of port codes "ppp,qqq" at `column`, decoded into internal ports; a blank second code
 // stands for the first, "000" for none. False when either code is invalid.
-bool ParsePortPair(const EntryRecord* r, int column, const PortKind& kind, uint8_t* first, uint8_t* second);
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second);
 // Appends "ppp,qqq" (7 characters).
 void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);
+
+// --- Field values, unique lists -------------------------------------------------------------
+
+// The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
+// 1 ("--P") when it would not fit, else 0.
+uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits);
+
+// Copies n line characters from the column into bytes as they are and reads them back: 0 when
+// they all read back so, else 2. The SHOW twin appends n bytes as characters, or answers "--P"
+// when they would not fit.
+uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes);
+uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n);
+
+// Stores `value` into entry `index` of a list of `count` bytes that holds each value at most
+// once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
+// else 2.
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
 
 // --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
 
@@ -238,3 +255,9 @@ int DigitsAt(const EntryRecord* r, int column, int n);
 bool IsLoneZero(const EntryRecord* r, int column);
 // The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// --- Second-group port codes ------------------------------------------------------------------
+
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);

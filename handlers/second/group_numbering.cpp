@@ -369,7 +369,7 @@ uint8_t SetGroupPortIndex(EntryRecord* r) {
   AddressRange range;
   if (v.first == 0 || !ParseGroups(r, &range)) return kHandlerInvalid;
   uint8_t first, second;
-  if (!ParsePortPair(r, range.next, kTerminalPorts, &first, &second)) return kHandlerInvalid;
+  if (!ParsePortPair(r, range.next, kTerminalForm, &first, &second)) return kHandlerInvalid;
   if (v.class_check) {
     for (int g = range.first; g <= range.last; ++g) {
       int group_class = GetHighNibble(GroupRecord(g) + kGroupClassByte);

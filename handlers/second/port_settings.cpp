@@ -33,7 +33,7 @@ uint8_t* FlagArrayRecord(int port) { return ImageArea(kFlagArrayArea) + kFlagArr
 // Item i is bit i - 1 + `item_bit_base` of the array; item 0 is every bit of `all_first` ..
 // `all_first + all_count - 1`.
 struct ItemBits {
-  const PortKind* ports;  // nullptr: no target
+  const PortForm* ports;  // nullptr: no target
   PortByte first;         // the array's first byte
   uint8_t item_digits;
   uint8_t last_item;
@@ -46,25 +46,25 @@ struct ItemBits {
 constexpr ItemBits kNoItemBits = {nullptr, {nullptr, 0}, 0, 0, 0, 0, 0, 0};
 
 // Slot 72, *113: items 1..4 are bits 0..3 of TerminalRecord byte 4; item 0 sets all eight.
-const ItemBits kItemMaskA = {&kTerminalPortsNoGroup, {TerminalRecord, 4}, 1, 4, 0, 0, 8, 0};
+const ItemBits kItemMaskA = {&kPlainForm, {TerminalRecord, 4}, 1, 4, 0, 0, 8, 0};
 // Slot 75, *642: classes 1..7 are bits 1..7 of the array at TerminalRecord bytes 5-6; class 0
 // sets bits 1..15.
-const ItemBits kItemMaskB = {&kLinePorts, {TerminalRecord, 5}, 2, 7, 1, 1, 15, 0};
+const ItemBits kItemMaskB = {&kLineForm, {TerminalRecord, 5}, 2, 7, 1, 1, 15, 0};
 
 // Slot 77: 24 flags of three bytes.
 const ItemBits kItemFlags[] = {
     /* 0 */ kNoItemBits,
-    /* 1 */ {&kTerminalPorts, {FlagArrayRecord, 0}, 2, 24, 0, 0, 24, 3},
-    /* 2 */ {&kTerminalPorts, {FlagArrayRecord, 12}, 2, 24, 0, 0, 24, 3},
-    /* 3 */ {&kTerminalPorts, {PortTable116Record, 1}, 2, 24, 0, 0, 24, 3},  // *366
+    /* 1 */ {&kTerminalForm, {FlagArrayRecord, 0}, 2, 24, 0, 0, 24, 3},
+    /* 2 */ {&kTerminalForm, {FlagArrayRecord, 12}, 2, 24, 0, 0, 24, 3},
+    /* 3 */ {&kTerminalForm, {PortTable116Record, 1}, 2, 24, 0, 0, 24, 3},  // *366
 };
 
 // Slot 79: eight bits of one byte.
 const ItemBits kItemByteBits[] = {
     /* 0 */ kNoItemBits,
-    /* 1 */ {&kTerminalPorts, {TerminalRecord, 21}, 2, 8, 0, 0, 8, 1},
-    /* 2 */ {&kTerminalPorts, {TerminalRecord, 29}, 2, 8, 0, 0, 8, 1},
-    /* 3 */ {&kTerminalPortsNoGroup, {TerminalRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
+    /* 1 */ {&kTerminalForm, {TerminalRecord, 21}, 2, 8, 0, 0, 8, 1},
+    /* 2 */ {&kTerminalForm, {TerminalRecord, 29}, 2, 8, 0, 0, 8, 1},
+    /* 3 */ {&kPlainForm, {TerminalRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
 };
 
 bool ParseItemAddress(const EntryRecord* r, const ItemBits& b, AddressRange* range, uint8_t* item) {
@@ -117,7 +117,7 @@ uint8_t ShowItemBits(EntryRecord* r, const ItemBits& b) {
 
 // --- Slot 74: a nibble value of two digits.
 struct NibbleVariant {
-  const PortKind* ports;  // nullptr: no target
+  const PortForm* ports;  // nullptr: no target
   PortByte at;
   uint8_t min;
   uint8_t max;
@@ -125,15 +125,15 @@ struct NibbleVariant {
 
 const NibbleVariant kNibbleVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, 0, 0},
-    /* 1 */ {&kLinePorts, {TerminalRecord, 3}, 0, 4},      // *325
-    /* 2 */ {&kTerminalPorts, {TerminalRecord, 2}, 1, 3},  // *710
-    /* 3 */ {&kTerminalPorts, {NibbleAreaRecord, 0}, 0, 3},  // *718
+    /* 1 */ {&kLineForm, {TerminalRecord, 3}, 0, 4},      // *325
+    /* 2 */ {&kTerminalForm, {TerminalRecord, 2}, 1, 3},  // *710
+    /* 3 */ {&kTerminalForm, {NibbleAreaRecord, 0}, 0, 3},  // *718
 };
 constexpr int kNibbleDigits = 2;
 
 // --- Slot 76: two- and three-bit fields of one digit.
 struct LineFieldVariant {
-  const PortKind* ports;  // nullptr: no target
+  const PortForm* ports;  // nullptr: no target
   PortByte at;
   const BitField* field;
   uint8_t min;
@@ -143,12 +143,12 @@ struct LineFieldVariant {
 
 const LineFieldVariant kLineFieldVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, nullptr, 0, 0, false},
-    /* 1 */ {&kLinePorts, {PortTable12Record, 10}, &kBits10Field, 0, 3, true},
-    /* 2 */ {&kTerminalPorts, {PortTable12Record, 9}, &kBits10Field, 0, 3, false},
-    /* 3 */ {&kLinePorts, {PortTable8Record, 1}, &kBits10Field, 0, 1, false},
-    /* 4 */ {&kTerminalPorts, {PortTable8Record, 1}, &kBits654Field, 1, 2, false},  // *9140
-    /* 5 */ {&kTerminalPorts, {PortTable8Record, 0}, &kBits54Field, 0, 2, false},   // *520
-    /* 6 */ {&kLinePorts, {PortTable8Record, 1}, &kBits210Field, 0, 4, false},      // *701
+    /* 1 */ {&kLineForm, {PortTable12Record, 10}, &kBits10Field, 0, 3, true},
+    /* 2 */ {&kTerminalForm, {PortTable12Record, 9}, &kBits10Field, 0, 3, false},
+    /* 3 */ {&kLineForm, {PortTable8Record, 1}, &kBits10Field, 0, 1, false},
+    /* 4 */ {&kTerminalForm, {PortTable8Record, 1}, &kBits654Field, 1, 2, false},  // *9140
+    /* 5 */ {&kTerminalForm, {PortTable8Record, 0}, &kBits54Field, 0, 2, false},   // *520
+    /* 6 */ {&kLineForm, {PortTable8Record, 1}, &kBits210Field, 0, 4, false},      // *701
 };
 
 // --- Slot 70: two levels 0..6 in bits 2-0 of two TerminalRecord bytes.
@@ -192,7 +192,7 @@ void ClearDialString(int n, uint8_t mask) {
 
 uint8_t SetTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), kTerminalPortsNoGroup.parse, &range)) return kHandlerInvalid;
+  if (!ParsePortRange(r, FirstFieldColumn(), kPlainForm.parse, &range)) return kHandlerInvalid;
   uint8_t a = ParseByteField(r, range.next, 1, 0, kLevelMax);
   uint8_t b = IsBlankAt(r, range.next + 2) ? a : ParseByteField(r, range.next + 2, 1, 0, kLevelMax);
   if (a == kInvalidByte || b == kInvalidByte) return kHandlerInvalid;
@@ -207,7 +207,7 @@ uint8_t SetTerminalLevelPair(EntryRecord* r) {
 
 uint8_t ShowTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
-  if (!OpenPortShow(r, kTerminalPortsNoGroup.parse, 3, &range)) return kHandlerInvalid;
+  if (!OpenPortShow(r, kPlainForm.parse, 3, &range)) return kHandlerInvalid;
   int port = DecodePortCode(range.first);
   AppendChar(r, NibbleToHexChar(GetBits210(PortByteOf(kLevelA, port))));
   AppendChar(r, ',');
@@ -287,7 +287,7 @@ uint8_t ShowTerminalItemMaskA(EntryRecord* r) { return ShowItemBits(r, kItemMask
 
 uint8_t ClearLineCounters(EntryRecord* r) {
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), kLinePorts.parse, &range)) return kHandlerInvalid;
+  if (!ParsePortRange(r, FirstFieldColumn(), kLineForm.parse, &range)) return kHandlerInvalid;
   if (LineAt(r, range.next) != '0' || LineAt(r, range.next + 1) != '0') return kHandlerInvalid;
   const uint8_t first = DecodePortByte(range.first);
   const uint8_t last = DecodePortByte(range.last);
@@ -301,7 +301,7 @@ uint8_t ClearLineCounters(EntryRecord* r) {
 
 uint8_t ShowLineCounters(EntryRecord* r) {
   AddressRange range;
-  if (!OpenPortShow(r, kLinePorts.parse, kLineCounterCount * 4 - 1, &range)) return kHandlerInvalid;
+  if (!OpenPortShow(r, kLineForm.parse, kLineCounterCount * 4 - 1, &range)) return kHandlerInvalid;
   const uint8_t* counters = LineCounters(DecodePortByte(range.first));
   for (int i = 0; i < kLineCounterCount; ++i) {
     if (i > 0) AppendChar(r, ',');
@@ -342,7 +342,7 @@ uint8_t SetTerminalLineFields(EntryRecord* r) {
 uint8_t ShowTerminalLineFields(EntryRecord* r) {
   const LineFieldVariant& v = ByVariant(kLineFieldVariants, CurrentRow().variant);
   if (v.ports == nullptr) return kHandlerInvalid;
-  return ShowPortField(r, *v.ports, v.at, *v.field, 0);
+  return ShowPortField(r, *v.ports, v.at, *v.field, 1);
 }
 
 // --- Slot 77
@@ -354,15 +354,15 @@ uint8_t ShowTerminalItemFlags(EntryRecord* r) { return ShowItemBits(r, ByVariant
 
 uint8_t SetLinePartner(EntryRecord* r) {
   AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), kLinePorts.parse, &range)) return kHandlerInvalid;
+  if (!ParsePortRange(r, FirstFieldColumn(), kLineForm.parse, &range)) return kHandlerInvalid;
   uint8_t partner = ParseLinePortCode(r, range.next);  // "000": none
   if (partner == kInvalidPort) return kHandlerInvalid;
-  return StoreFieldOverPorts(range, kLinePorts, kLinePartner, kWholeByteField, DecodePortByte(partner), false);
+  return StoreFieldOverPorts(range, kLineForm, kLinePartner, kWholeByteField, DecodePortByte(partner), false);
 }
 
 uint8_t ShowLinePartner(EntryRecord* r) {
   AddressRange range;
-  if (!OpenPortShow(r, kLinePorts.parse, 3, &range)) return kHandlerInvalid;
+  if (!OpenPortShow(r, kLineForm.parse, 3, &range)) return kHandlerInvalid;
   AppendPortCode(r, *PortByteOf(kLinePartner, DecodePortByte(range.first)));
   return kHandlerOk;
 }

@@ -22,7 +22,7 @@ uint8_t GetBit0(const uint8_t* byte) { return *byte & 1; }
 const BitField kBit0Field = {SetBit0, GetBit0, 1};
 
 struct RangeFieldVariant {
-  const PortKind* ports;  // nullptr: no target
+  const PortForm* ports;  // nullptr: no target
   PortByte at;
   const BitField* field;  // nullptr: the fields are parsed and nothing is stored
   uint8_t max;
@@ -30,15 +30,15 @@ struct RangeFieldVariant {
 
 const RangeFieldVariant kRangeFieldVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, nullptr, 0},
-    /* 1 */ {&kLinePorts, {PortTable8Record, 2}, &kBits76Field, 1},      // *829
-    /* 2 */ {&kLinePorts, {PortTable12Record, 0}, &kBits32Field, 3},     // *9287
-    /* 3 */ {&kLinePorts, {TerminalRecord, 3}, &kBits76Field, 2},        // *303
-    /* 4 */ {&kLinePorts, {PortTable12Record, 11}, &kBit0Field, 1},      // *315
-    /* 5 */ {&kTerminalPorts, {TerminalRecord, 46}, &kBits32Field, 2},   // *387
-    /* 6 */ {&kLinePorts, {PortTable116Record, 0}, &kBits21Field, 2},    // *183
-    /* 7 */ {&kLinePorts, {nullptr, 0}, nullptr, 9},
-    /* 8 */ {&kLinePorts, {TerminalRecord, 47}, &kBits210Field, 7},      // *818
-    /* 9 */ {&kLinePorts, {PortTable8Record, 2}, &kBits54Field, 1},
+    /* 1 */ {&kLineForm, {PortTable8Record, 2}, &kBits76Field, 1},      // *829
+    /* 2 */ {&kLineForm, {PortTable12Record, 0}, &kBits32Field, 3},     // *9287
+    /* 3 */ {&kLineForm, {TerminalRecord, 3}, &kBits76Field, 2},        // *303
+    /* 4 */ {&kLineForm, {PortTable12Record, 11}, &kBit0Field, 1},      // *315
+    /* 5 */ {&kTerminalForm, {TerminalRecord, 46}, &kBits32Field, 2},   // *387
+    /* 6 */ {&kLineForm, {PortTable116Record, 0}, &kBits21Field, 2},    // *183
+    /* 7 */ {&kLineForm, {nullptr, 0}, nullptr, 9},
+    /* 8 */ {&kLineForm, {TerminalRecord, 47}, &kBits210Field, 7},      // *818
+    /* 9 */ {&kLineForm, {PortTable8Record, 2}, &kBits54Field, 1},
 };
 
 // --- Slots 143, 144: a field of the entries 01..24 of image area 54 or 84.
@@ -219,17 +219,11 @@ uint8_t SetEightEntryTriple(EntryRecord* r) {
   uint8_t s = ParseByteField(r, c + 3, 1, 1, kNumberSlots);
   if (e == 0 || s == kInvalidByte) return kHandlerInvalid;
   uint8_t* slot = OddEntryRecord(e) + 1 + kNumberSlotSize * (s - 1);
-  bool equal = true;
   if (IsBlankAt(r, number + kNumberSlotSize)) {  // four digits: the characters as they stand
-    for (int i = 0; i < kNumberSlotSize; ++i) {
-      if (!IsDigitChar(LineAt(r, number + i))) return kHandlerInvalid;
-    }
-    for (int i = 0; i < kNumberSlotSize; ++i) {
-      slot[i] = static_cast<uint8_t>(LineAt(r, number + i));
-      if (slot[i] != static_cast<uint8_t>(LineAt(r, number + i))) equal = false;
-    }
-    return ReadBackResult(equal);
+    if (DigitsAt(r, number, kNumberSlotSize) != kNumberSlotSize) return kHandlerInvalid;
+    return StoreLineText(r, number, kNumberSlotSize, slot);
   }
+  bool equal = true;
   uint8_t fill;
   if (IsFiveTimes(r, number, '0')) {
     fill = 0;
@@ -251,11 +245,8 @@ uint8_t ShowEightEntryTriple(EntryRecord* r) {
   uint8_t s = ParseByteField(r, c + 3, 1, 1, kNumberSlots);
   if (e == 0 || s == kInvalidByte || !HasShowRoom(r, kNumberSlotSize + 1)) return kHandlerInvalid;
   const uint8_t* slot = OddEntryRecord(e) + 1 + kNumberSlotSize * (s - 1);
-  if (slot[0] == 0 || slot[0] == kSlotAllNines) {
-    AppendText(r, slot[0] == 0 ? "00000" : "99999");
-  } else {
-    for (int i = 0; i < kNumberSlotSize; ++i) AppendChar(r, static_cast<char>(slot[i]));
-  }
+  if (slot[0] != 0 && slot[0] != kSlotAllNines) return ShowText(r, slot, kNumberSlotSize);
+  AppendText(r, slot[0] == 0 ? "00000" : "99999");
   return kHandlerOk;
 }
 
@@ -275,7 +266,7 @@ uint8_t SetRangeTerminalIndex(EntryRecord* r) {
   AddressRange range;
   uint8_t first, second;
   if (!ParseGroupRange(r, FirstFieldColumn(), 1, kRangeEntries, &range) ||
-      !ParsePortPair(r, range.next, kTerminalPorts, &first, &second)) {
+      !ParsePortPair(r, range.next, kTerminalForm, &first, &second)) {
     return kHandlerInvalid;
   }
   uint8_t result = kHandlerOk;
@@ -394,10 +385,10 @@ constexpr unsigned kPortByteMax = 3;
 }  // namespace
 
 uint8_t SetPortByte(EntryRecord* r) {
-  return SetFieldOverPortRange(r, kTerminalPortsNoGroup, kPortByte7, kWholeByteField, 2, 0, kPortByteMax, true);
+  return SetFieldOverPortRange(r, kPlainForm, kPortByte7, kWholeByteField, 2, 0, kPortByteMax, true);
 }
 
-uint8_t ShowPortByte(EntryRecord* r) { return ShowPortField(r, kTerminalPortsNoGroup, kPortByte7, kWholeByteField, 2); }
+uint8_t ShowPortByte(EntryRecord* r) { return ShowPortField(r, kPlainForm, kPortByte7, kWholeByteField, 2); }
 
 // --- Slot 149: 829=ppp,[qqq]-v
 
@@ -414,5 +405,5 @@ uint8_t SetTerminalRangeField(EntryRecord* r) {
 uint8_t ShowTerminalRangeField(EntryRecord* r) {
   const RangeFieldVariant& v = ByVariant(kRangeFieldVariants, CurrentRow().variant);
   if (v.ports == nullptr || v.field == nullptr) return kHandlerInvalid;
-  return ShowPortField(r, *v.ports, v.at, *v.field, 0);
+  return ShowPortField(r, *v.ports, v.at, *v.field, 1);
 }
