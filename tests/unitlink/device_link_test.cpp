@@ -219,6 +219,7 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
             "<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n"
             "</root>\r\n");
   ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.error, "");
   EXPECT_EQ(unit.received[0].name, "sys-tan.txt");
   EXPECT_EQ(unit.received[0].body, kUnitSysTan);
   EXPECT_EQ(unit.received[1].body, kUnitTelTan);
