@@ -5,11 +5,18 @@
 #include <array>
 
 #include "engine/command.h"
+#include "handlers/first/code_bytes_units.h"
+#include "handlers/first/dial_code_records.h"
+#include "handlers/first/function_key_groups.h"
+#include "handlers/first/group_settings.h"
 #include "handlers/first/line_ports.h"
+#include "handlers/first/range_levels.h"
 #include "handlers/first/system_bits.h"
 #include "handlers/first/system_flags.h"
+#include "handlers/first/system_info.h"
 #include "handlers/first/terminal_flags.h"
 #include "handlers/first/three_bit_fields.h"
+#include "handlers/first/unit_values.h"
 #include "handlers/first/value_grids.h"
 #include "handlers/second/digit_records.h"
 #include "handlers/second/group_numbering.h"
@@ -44,23 +51,23 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotSmallValueField, SetSmallValueField, ShowSmallValueField},
     {kSlotFiveEntryFlag, SetFiveEntryFlag, ShowFiveEntryFlag},
     {kSlotFlagPair, SetFlagPair, ShowFlagPair},
-    {kSlotGroupModePair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair},
     {kSlotFiveEntryCode, SetFiveEntryCode, ShowFiveEntryCode},
     {kSlotFiveEntryText, SetFiveEntryText, ShowFiveEntryText},
     {kSlotSelectedField, SetSelectedField, ShowSelectedField},
     {kSlotDigitField, SetDigitField, ShowDigitField},
     {kSlotOneHotEntry, SetOneHotEntry, ShowOneHotEntry},
     {kSlotDialCodeLength, SetDialCodeLength, ShowDialCodeLength},
-    {kSlotTextTable, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDigitByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCodeOwner, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotModeAndNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotIndexedFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourEntryLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRecordNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallChoice, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTextTable, SetTextTable, ShowTextTable},
+    {kSlotDigitByte, SetDigitByte, ShowDigitByte},
+    {kSlotDialCodeOwner, AcceptNoop, ShowDialCodeOwner},  // shows only
+    {kSlotModeAndNumber, SetModeAndNumber, ShowModeAndNumber},
+    {kSlotIndexedFlag, SetIndexedFlag, ShowIndexedFlag},
+    {kSlotFourEntryMode, SetFourEntryMode, ShowFourEntryMode},
+    {kSlotRecordField, SetRecordField, ShowRecordField},
+    {kSlotFourEntryLevel, SetFourEntryLevel, ShowFourEntryLevel},
+    {kSlotRecordNumber, SetRecordNumber, ShowRecordNumber},
+    {kSlotSmallChoice, SetSmallChoice, ShowSmallChoice},
     {kSlotSixModeField, SetSixModeField, ShowSixModeField},
     {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
     {kSlotDateEntry, SetDateEntry, ShowDateEntry},
@@ -71,26 +78,26 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
     {kSlotHexSetting, SetHexSetting, ShowHexSetting},
     {kSlotPointedField, SetPointedField, ShowPointedField},
-    {kSlotRecordCodeByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCodeOrIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotCommonSpeedDialNumber, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPackedNumberField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortAssignment, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitValuePair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPlaceholder, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDayHourMinute, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberListEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRecordCodeByte, SetRecordCodeByte, ShowRecordCodeByte},
+    {kSlotUnitItemValue, SetUnitItemValue, ShowUnitItemValue},
+    {kSlotUnitAssignment, SetUnitAssignment, ShowUnitAssignment},
+    {kSlotPortListEntry, SetPortListEntry, ShowPortListEntry},
+    {kSlotDialCode, SetDialCode, ShowDialCode},
+    {kSlotCodeOrIndex, SetCodeOrIndex, ShowCodeOrIndex},
+    {kSlotTwoDigitValue, SetTwoDigitValue, ShowTwoDigitValue},
+    {kSlotCommonSpeedDialNumber, SetCommonSpeedDialNumber, ShowCommonSpeedDialNumber},
+    {kSlotPackedNumberField, SetPackedNumberField, ShowPackedNumberField},
+    {kSlotPortAssignment, SetPortAssignment, ShowPortAssignment},
+    {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair},
+    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder},
+    {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
+    {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
+    {kSlotFourDigitValue, SetFourDigitValue, ShowFourDigitValue},
     {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
     {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
-    {kSlotSixDigitGrid, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFourDigitCodeEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalThreeBitField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
+    {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry},
+    {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField},
     {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
     {kSlotDataClear, RequestDataClear, AcceptNoop},  // stores only
     {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber},
@@ -111,16 +118,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalItemFlags, SetTerminalItemFlags, ShowTerminalItemFlags},
     {kSlotLinePartner, SetLinePartner, ShowLinePartner},
     {kSlotTerminalBitAndValues, SetTerminalBitAndValues, ShowTerminalBitAndValues},
-    {kSlotTwoWayChoice, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNameListPort, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupNumberByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupPlaceholder, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotGroupText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupMode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupHighLevel, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupLevelPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice},
+    {kSlotNameListPort, SetNameListPort, ShowNameListPort},
+    {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte},
+    {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag},
+    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop},  // stores only
+    {kSlotGroupText, SetGroupText, ShowGroupText},
+    {kSlotGroupMode, SetGroupMode, ShowGroupMode},
+    {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting},
+    {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel},
+    {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair},
     {kSlotGroupMemberBit, SetGroupMemberBit, ShowGroupMemberBit},
     {kSlotGroupThreeBitField, SetGroupThreeBitField, ShowGroupThreeBitField},
     {kSlotGroupNibble, SetGroupNibble, ShowGroupNibble},
@@ -131,15 +138,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotRangeMaskFlag, SetRangeMaskFlag, ShowRangeMaskFlag},
     {kSlotEntryFlags, AcceptNoop, ShowEntryFlags},  // shows only
     {kSlotEntryFlag, SetEntryFlag, ShowEntryFlag},
-    {kSlotSystemInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotPackedDigitsField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTimeSchedule, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitItemSlot, RejectNotAvailable, RejectNotAvailable},
-    {kSlotFiveCodeNumbers, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNibbleValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotStatusInfo, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotEightCodeNumbers, RejectNotAvailable, RejectNotAvailable},
+    {kSlotSystemInfo, AcceptNoop, ShowSystemInfo},  // shows only
+    {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField},
+    {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry},
+    {kSlotTimeSchedule, SetTimeSchedule, ShowTimeSchedule},
+    {kSlotUnitItemSlot, SetUnitItemSlot, ShowUnitItemSlot},
+    {kSlotFiveCodeNumbers, SetFiveCodeNumbers, ShowFiveCodeNumbers},
+    {kSlotNibbleValue, SetNibbleValue, ShowNibbleValue},
+    {kSlotStatusInfo, AcceptNoop, ShowStatusInfo},  // shows only
+    {kSlotEightCodeNumbers, SetEightCodeNumbers, ShowEightCodeNumbers},
     {kSlotShiftedField, SetShiftedField, ShowShiftedField},
     {kSlotMultiField, SetMultiField, ShowMultiField},
     {kSlotPairModeField, SetPairModeField, ShowPairModeField},
@@ -151,16 +158,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotFiveEntryField, SetFiveEntryField, ShowFiveEntryField},
     {kSlotTerminalItemBit, SetTerminalItemBit, ShowTerminalItemBit},
     {kSlotPointedChangeField, SetPointedChangeField, ShowPointedChangeField},
-    {kSlotRangeLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSmallByteValue, RejectNotAvailable, RejectNotAvailable},
+    {kSlotRangeLevelPair, SetRangeLevelPair, ShowRangeLevelPair},
+    {kSlotSmallByteValue, SetSmallByteValue, ShowSmallByteValue},
     {kSlotIdle122, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotCountValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLimitValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotSpecialNumber, RejectNotAvailable, RejectNotAvailable},
+    {kSlotCountValue, SetCountValue, ShowCountValue},
+    {kSlotLimitValue, SetLimitValue, ShowLimitValue},
+    {kSlotSpecialNumber, SetSpecialNumber, ShowSpecialNumber},
     {kSlotIdle126, AcceptNoop, AcceptNoop},  // selected by no row
-    {kSlotEightEntryText, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwelveEntryFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUniquePortCode, RejectNotAvailable, RejectNotAvailable},
+    {kSlotEightEntryText, SetEightEntryText, ShowEightEntryText},
+    {kSlotTwelveEntryFlags, SetTwelveEntryFlags, ShowTwelveEntryFlags},
+    {kSlotUniquePortCode, SetUniquePortCode, ShowUniquePortCode},
     {kSlotIdle130, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotRangedCount, SetRangedCount, ShowRangedCount},
     {kSlotValueGrid, SetValueGrid, ShowValueGrid},
@@ -183,7 +190,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalRangeField, SetTerminalRangeField, ShowTerminalRangeField},
     {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
     {kSlotChangeByte, SetChangeByte, ShowChangeByte},
-    {kSlotGroupFlagPair, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair},
     {kSlotThreeBitField, SetThreeBitField, ShowThreeBitField},
     {kSlotRecordEightField, SetRecordEightField, ShowRecordEightField},
     {kSlotGroupThreeBitPair, SetGroupThreeBitPair, ShowGroupThreeBitPair},
@@ -191,15 +198,15 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotExtensionNumberSlots, SetExtensionNumberSlots, ShowExtensionNumberSlots},
     {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
     {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
-    {kSlotFunctionKey, RejectNotAvailable, RejectNotAvailable},
+    {kSlotFunctionKey, SetFunctionKey, ShowFunctionKey},
     {kSlotTerminalPartner, SetTerminalPartner, ShowTerminalPartner},
-    {kSlotGroupBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotMappedCode, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTwoDigitSetting, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalRangeValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotExtensionDigitRecord, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupBit, SetGroupBit, ShowGroupBit},
+    {kSlotGroupValue, SetGroupValue, ShowGroupValue},
+    {kSlotGroupCode, SetGroupCode, ShowGroupCode},
+    {kSlotMappedCode, SetMappedCode, ShowMappedCode},
+    {kSlotTwoDigitSetting, SetTwoDigitSetting, ShowTwoDigitSetting},
+    {kSlotTerminalRangeValue, SetTerminalRangeValue, ShowTerminalRangeValue},
+    {kSlotExtensionDigitRecord, SetExtensionDigitRecord, ShowExtensionDigitRecord},
     {kSlotIdle169, AcceptNoop, AcceptNoop},  // selected by no row
     {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort},
     {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId},

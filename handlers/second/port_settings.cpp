@@ -193,9 +193,8 @@ void ClearDialString(int n, uint8_t mask) {
 uint8_t SetTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), kPlainForm.parse, &range)) return kHandlerInvalid;
-  uint8_t a = ParseByteField(r, range.next, 1, 0, kLevelMax);
-  uint8_t b = IsBlankAt(r, range.next + 2) ? a : ParseByteField(r, range.next + 2, 1, 0, kLevelMax);
-  if (a == kInvalidByte || b == kInvalidByte) return kHandlerInvalid;
+  uint8_t a, b;
+  if (!ParseValuePair(r, range.next, 0, kLevelMax, &a, &b)) return kHandlerInvalid;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
     uint8_t first = StoreField(kBits210Field, a, PortByteOf(kLevelA, port));
@@ -209,10 +208,8 @@ uint8_t ShowTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, kPlainForm.parse, 3, &range)) return kHandlerInvalid;
   int port = DecodePortCode(range.first);
-  AppendChar(r, NibbleToHexChar(GetBits210(PortByteOf(kLevelA, port))));
-  AppendChar(r, ',');
-  AppendChar(r, NibbleToHexChar(GetBits210(PortByteOf(kLevelB, port))));
-  return kHandlerOk;
+  return ShowCharPair(r, NibbleToHexChar(GetBits210(PortByteOf(kLevelA, port))),
+                      NibbleToHexChar(GetBits210(PortByteOf(kLevelB, port))));
 }
 
 // --- Slot 71: 351=nn-ppp,f,dddd

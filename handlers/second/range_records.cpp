@@ -45,9 +45,7 @@ const RangeFieldVariant kRangeFieldVariants[] = {
 constexpr unsigned kRangeEntries = 24;
 
 struct EntryFieldTarget {
-  uint8_t area;
-  uint8_t record_size;
-  uint8_t offset;
+  AreaRecordByte at;      // entry e is record e-1
   const BitField* field;  // nullptr: no target
   uint8_t min;
   uint8_t max;
@@ -55,19 +53,15 @@ struct EntryFieldTarget {
 
 // Slot 143 by variant: 0 is *643, 1 is *365.
 const EntryFieldTarget kRecordByteVariants[] = {
-    /* 0 */ {54, 12, 0, &kLowNibbleField, 1, 7},
-    /* 1 */ {84, 4, 0, &kLowNibbleField, 0, 3},
+    /* 0 */ {{54, 12, 0}, &kLowNibbleField, 1, 7},
+    /* 1 */ {{84, 4, 0}, &kLowNibbleField, 0, 3},
 };
-const EntryFieldTarget kNoEntryField = {0, 0, 0, nullptr, 0, 0};
-const EntryFieldTarget kRecordValue = {54, 12, 6, &kWholeByteField, 1, 8};  // slot 144
+const EntryFieldTarget kNoEntryField = {{0, 0, 0}, nullptr, 0, 0};
+const EntryFieldTarget kRecordValue = {{54, 12, 6}, &kWholeByteField, 1, 8};  // slot 144
 
 const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
   constexpr unsigned kCount = sizeof kRecordByteVariants / sizeof kRecordByteVariants[0];
   return variant < kCount ? kRecordByteVariants[variant] : kNoEntryField;
-}
-
-uint8_t* EntryFieldByte(const EntryFieldTarget& t, int entry) {
-  return ImageArea(t.area) + t.record_size * (entry - 1) + t.offset;
 }
 
 uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
@@ -77,7 +71,7 @@ uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int e = range.first; e <= range.last; ++e) {
-    if (StoreField(*t.field, value, EntryFieldByte(t, e)) != kHandlerOk) result = kHandlerDiffers;
+    if (StoreField(*t.field, value, RecordByteOf(t.at, e - 1)) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -85,15 +79,12 @@ uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
 uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
   AddressRange range;
   if (t.field == nullptr || !OpenGroupShow(r, 1, kRangeEntries, 2, &range)) return kHandlerInvalid;
-  return ShowDecimal(r, t.field->get(EntryFieldByte(t, range.first)), 2);
+  return ShowDecimal(r, t.field->get(RecordByteOf(t.at, range.first - 1)), 2);
 }
 
 // --- Slot 145: two terminal ports of an entry of image area 54, bytes 8 and 9.
-constexpr int kEntryPortArea = 54;
-constexpr int kEntryPortRecordSize = 12;
-constexpr int kEntryFirstPort = 8;
-constexpr int kEntrySecondPort = 9;
-uint8_t* EntryPortRecord(int e) { return ImageArea(kEntryPortArea) + kEntryPortRecordSize * (e - 1); }
+constexpr AreaRecordByte kEntryPorts = {54, 12, 8};  // the second port in the byte after
+constexpr int kEntrySecondPort = 1;
 
 // --- Slots 141, 142: image area 131, four 16-byte records for the odd entries 1, 3, 5, 7:
 // byte 0 a flag (0x80 on), bytes 1-4, 5-8, 9-12 three number slots.
@@ -113,9 +104,9 @@ int ParseOddEntry(const EntryRecord* r, int column, unsigned last) {
   return e == kInvalidByte || e % 2 == 0 ? 0 : e;
 }
 
-bool IsFiveTimes(const EntryRecord* r, int column, char c) {
+bool IsFiveNines(const EntryRecord* r, int column) {
   for (int i = 0; i < kNumberSlotSize + 1; ++i) {
-    if (LineAt(r, column + i) != c) return false;
+    if (LineAt(r, column + i) != '9') return false;
   }
   return true;
 }
@@ -225,9 +216,9 @@ uint8_t SetEightEntryTriple(EntryRecord* r) {
   }
   bool equal = true;
   uint8_t fill;
-  if (IsFiveTimes(r, number, '0')) {
+  if (IsZeroClearText(r, number)) {
     fill = 0;
-  } else if (IsFiveTimes(r, number, '9')) {
+  } else if (IsFiveNines(r, number)) {
     fill = kSlotAllNines;
   } else {
     return kHandlerInvalid;
@@ -271,10 +262,10 @@ uint8_t SetRangeTerminalIndex(EntryRecord* r) {
   }
   uint8_t result = kHandlerOk;
   for (int e = range.first; e <= range.last; ++e) {
-    uint8_t* record = EntryPortRecord(e);
-    record[kEntryFirstPort] = first;
-    record[kEntrySecondPort] = second;
-    if (record[kEntryFirstPort] != first || record[kEntrySecondPort] != second) result = kHandlerDiffers;
+    uint8_t* ports = RecordByteOf(kEntryPorts, e - 1);
+    ports[0] = first;
+    ports[kEntrySecondPort] = second;
+    if (ports[0] != first || ports[kEntrySecondPort] != second) result = kHandlerDiffers;
   }
   return result;
 }
@@ -282,8 +273,8 @@ uint8_t SetRangeTerminalIndex(EntryRecord* r) {
 uint8_t ShowRangeTerminalIndex(EntryRecord* r) {
   AddressRange range;
   if (!OpenGroupShow(r, 1, kRangeEntries, 7, &range)) return kHandlerInvalid;
-  const uint8_t* record = EntryPortRecord(range.first);
-  AppendPortPair(r, record[kEntryFirstPort], record[kEntrySecondPort]);
+  const uint8_t* ports = RecordByteOf(kEntryPorts, range.first - 1);
+  AppendPortPair(r, ports[0], ports[kEntrySecondPort]);
   return kHandlerOk;
 }
 
@@ -294,7 +285,7 @@ uint8_t SetPortDialString(EntryRecord* r) {
   const int digits = c + 4;
   uint8_t index = ParsePortCodeNoGroup(r, c);
   if (index == kInvalidPort) return kHandlerInvalid;
-  const bool clear = IsFiveTimes(r, digits, '0');
+  const bool clear = IsZeroClearText(r, digits);
   if (!clear && !IsBlankAt(r, digits + kPortDialDigits)) return kHandlerInvalid;
   // Port 000 walks the position values 1..72 that name ports.
   const int first = index == kNoPort ? 1 : index;
