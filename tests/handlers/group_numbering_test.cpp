@@ -120,6 +120,21 @@ TEST_F(GroupNumbering, NumberPlanGivesANumberOneOwner) {
   EXPECT_EQ(DestinationRecord(1)[0], 0);
 }
 
+// The owner lookup of *010 sees every number that *082 gives and takes away.
+TEST_F(GroupNumbering, NumberPlanSeenThroughTheOwnerLookup) {
+  ClassTable()[2] = 2;  // numbers that begin with 2 have three digits
+  ExpectLines({
+      {"*01010##", "010=10-101c"}, {"*010201##", "010=201-99c"},
+      {"*082102201#", "082=102-201P"}, {"*010201##", "010=201-102c"},
+      {"*082101201#", "082=101-201P"}, {"*010201##", "010=201-101c"}, {"*01010##", "010=10-99c"},
+      {"*082805202#", "082=805-202P"}, {"*010202##", "010=202-805c"},
+      {"*082999201#", "082=999-201P"}, {"*010201##", "010=201-99c"}, {"*010202##", "010=202-805c"},
+      {"*01070##", "010=70-700c"}, {"*08210370#", "082=103-70P"}, {"*01070##", "010=70-103c"},
+      {"*082700#", "082=700-c"},
+      {"*0109##", "010=9-14c"}, {"*0828219#", "082=821-9P"}, {"*0109##", "010=9-99c"},  // feature code 9 goes too
+  });
+}
+
 TEST_F(GroupNumbering, NumberPlanFixedOwners) {
   ExpectLines({{"*0827025#", "--P"}});  // 5 begins two-digit numbers after a reset
   ClassTable()[5] = 0;
