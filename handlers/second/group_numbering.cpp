@@ -138,12 +138,6 @@ uint8_t* TerminalNumber(int port) {
 // the group's destination record.
 uint8_t* PortNumber(uint8_t port) { return port <= kTerminalCount ? TerminalNumber(port) : DestinationRecord(port); }
 
-// Packs the four number characters into two bytes and reads them back.
-bool StoreNumber(const EntryRecord* r, int column, uint8_t* bytes) {
-  PackDigits(r, kPlanDigitsMax, column, bytes);
-  return CompareDigits(r, kPlanDigitsMax, column, bytes) == kCompareEqual;
-}
-
 // One packed byte (one or two digits), read back.
 uint8_t StoreCodeByte(uint8_t code, uint8_t* byte) {
   *byte = code;
@@ -313,7 +307,7 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
     PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
-    return ReadBackResult(StoreNumber(r, number, DialCode601(owner.yy)));
+    return StoreDigits(r, kPlanDigitsMax, number, DialCode601(owner.yy));
   }
   if (owner.digits && owner.x == '8' && length <= 2) {
     if (owner.yy != kOwner800) return kHandlerInvalid;
@@ -329,37 +323,30 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   const uint8_t port = DecodePortCode(index);
   PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
   if (port <= kTerminalCount) {
-    bool equal = StoreNumber(r, number, TerminalNumber(port));
+    uint8_t stored = StoreDigits(r, kPlanDigitsMax, number, TerminalNumber(port));
     RelinkNumberOrderEntry(port);
-    if (!equal) return kHandlerDiffers;
+    if (stored != kHandlerOk) return stored;
   }
-  if (!StoreNumber(r, number, DestinationRecord(port))) return kHandlerDiffers;
+  if (StoreDigits(r, kPlanDigitsMax, number, DestinationRecord(port)) != kHandlerOk) return kHandlerDiffers;
   MarkPageChanged(port);
   return kHandlerOk;
 }
 
 uint8_t ShowNumberPlanEntry(EntryRecord* r) {
   const int c = FirstFieldColumn();
-  if (!HasShowRoom(r, kPlanDigitsMax)) return kHandlerInvalid;
   const OwnerCode owner = ReadOwnerCode(r, c);
   if (owner.digits && owner.x == '7') {
     if (!IsSettable700(owner.yy)) return kHandlerInvalid;
-    AppendDigits(r, 2, DialCode700(owner.yy));
-    return kHandlerOk;
+    return ShowDigits(r, 2, DialCode700(owner.yy));
   }
   if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
-    AppendDigits(r, kPlanDigitsMax, DialCode601(owner.yy));
-    return kHandlerOk;
+    return ShowDigits(r, kPlanDigitsMax, DialCode601(owner.yy));
   }
-  if (owner.digits && owner.x == '8' && owner.yy == kOwner800) {
-    AppendDigits(r, 2, DialCodes800 + kOwner800);
-    return kHandlerOk;
-  }
+  if (owner.digits && owner.x == '8' && owner.yy == kOwner800) return ShowDigits(r, 2, DialCodes800 + kOwner800);
   uint8_t index = ParsePortCode(r, c);  // "999" and "000" are no port
   if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
-  AppendDigits(r, kPlanDigitsMax, PortNumber(DecodePortCode(index)));
-  return kHandlerOk;
+  return ShowDigits(r, kPlanDigitsMax, PortNumber(DecodePortCode(index)));
 }
 
 // --- Slot 95: 333=gg,[hh]-ppp,qqq; a blank second port is the first

@@ -253,12 +253,10 @@ uint8_t SetTerminalDialString(EntryRecord* r) {
     }
   }
   uint8_t* record = DialStringRecord(n);
-  record[0] = packed[0];
-  record[1] = packed[1];
+  uint8_t number_result = StoreDigits(r, kDialStringDigits, number_column, record);
   record[kDialStringPortByte] = port;
   uint8_t flag_result = StoreMaskBits(mask, flag, record + kDialStringFlagByte);
-  bool equal = CompareDigits(r, kDialStringDigits, number_column, record) == kCompareEqual &&
-               record[kDialStringPortByte] == port && flag_result == kHandlerOk;
+  bool equal = number_result == kHandlerOk && record[kDialStringPortByte] == port && flag_result == kHandlerOk;
   return ReadBackResult(equal);
 }
 
@@ -271,8 +269,7 @@ uint8_t ShowTerminalDialString(EntryRecord* r) {
   AppendChar(r, ',');
   AppendChar(r, MaskBitsChar(mask, record + kDialStringFlagByte));
   AppendChar(r, ',');
-  AppendDigits(r, kDialStringDigits, record);
-  return kHandlerOk;
+  return ShowDigits(r, kDialStringDigits, record);
 }
 
 // --- Slot 72

@@ -293,13 +293,7 @@ uint8_t SetPortDialString(EntryRecord* r) {
   uint8_t result = kHandlerOk;
   for (int i = first; i <= last; i = NextTypedPortIndex(i)) {
     uint8_t* bytes = PortTable12Record(DecodePortCode(static_cast<uint8_t>(i))) + kPortDialByte;
-    uint8_t stored;
-    if (clear) {
-      stored = ClearBytes(bytes, 2);
-    } else {
-      PackDigits(r, kPortDialDigits, digits, bytes);
-      stored = ReadBackResult(CompareDigits(r, kPortDialDigits, digits, bytes) == kCompareEqual);
-    }
+    uint8_t stored = clear ? ClearBytes(bytes, 2) : StoreDigits(r, kPortDialDigits, digits, bytes);
     if (stored != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
@@ -307,9 +301,8 @@ uint8_t SetPortDialString(EntryRecord* r) {
 
 uint8_t ShowPortDialString(EntryRecord* r) {
   uint8_t index = ParsePortCodeNoGroup(r, FirstFieldColumn());
-  if (index == kInvalidPort || index == kNoPort || !HasShowRoom(r, kPortDialDigits)) return kHandlerInvalid;
-  AppendDigits(r, kPortDialDigits, PortTable12Record(DecodePortCode(index)) + kPortDialByte);
-  return kHandlerOk;
+  if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
+  return ShowDigits(r, kPortDialDigits, PortTable12Record(DecodePortCode(index)) + kPortDialByte);
 }
 
 // --- Slot 147: lll-ttt, line lll linked to terminal ttt (variant 1 or 2)
