@@ -184,6 +184,49 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 
+// --- Per-port records over a port range -----------------------------------------------------
+
+// A typed port code's parser and the decoding that turns its values into internal ports.
+struct PortForm {
+  PortParser parse;
+  uint8_t (*decode)(uint8_t index);
+};
+extern const PortForm kLineForm;      // "101".."112": ParseLinePortCode, DecodePortByte
+extern const PortForm kTerminalForm;  // also "137".."148": ParseTerminalPortCode, DecodePortCode
+extern const PortForm kPlainForm;     // ParsePortCodeNoGroup, DecodePortCode
+
+// Record p-1 of a per-port table, for internal port p (1..128).
+using PortRecordOf = uint8_t* (*)(int port);
+uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
+uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+
+// One byte of the records of a per-port table.
+struct PortByte {
+  PortRecordOf record;
+  uint8_t offset;
+};
+inline uint8_t* PortByteOf(const PortByte& at, int port) { return at.record(port) + at.offset; }
+
+// Stores the value into the field of that byte for every port of the range, each read back: a
+// difference gives 2 at once, or with `go_on` is remembered while the walk goes on.
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
+                            const BitField& field, int value, bool go_on);
+
+// A port range of the kind at the first field and one value of `digits` digits (min..max)
+// after it, stored as above.
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
+                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
+
+// The SHOW of such a field for one port, as `ShowFieldValue` shows it.
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                      int digits);
+
+// A pair of port codes "ppp,qqq" at `column`, decoded into internal ports; a blank second code
+// stands for the first, "000" for none. False when either code is invalid.
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second);
+// Appends "ppp,qqq" (7 characters).
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);
+
 // --- Value pairs, record bytes and stored texts ------------------------------------------------
 
 // A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
