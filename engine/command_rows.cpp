@@ -20,10 +20,10 @@ namespace {
 constexpr CommandRow kNotAvailable = {kKindOrdinary, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNotAvailable, 0, 0, 0};
 constexpr CommandRow kNotBuilt = {kKindOrdinary, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNotAvailable, kVariantNotBuilt, 0, 0};
 constexpr CommandRow kGroupEnd = {kKindTerminator, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNone, 0, 0, 0};
-// The memory entries lay out their own address and value fields; the row's field bytes are
-// not read for them.
-constexpr CommandRow kMemoryShowRow = {kKindMemoryShow, 0x30, {0, 0, 0, 0, 0, 0}, 3, kSlotNone, 0, 0, 0};
-constexpr CommandRow kMemoryWriteRow = {kKindMemoryWrite, 0x30, {0, 0, 0, 0, 0, 0}, 3, kSlotNone, 0, 0, 0};
+// The memory entries lay out their own address and value fields (three address fields and the
+// byte's value); the key machine does not read the row's field bytes for them.
+constexpr CommandRow kMemoryShowRow = {kKindMemoryShow, 0x31, {0, 0, 0, 0, 0, 0}, 3, kSlotNone, 0, 0, 0};
+constexpr CommandRow kMemoryWriteRow = {kKindMemoryWrite, 0x31, {0, 0, 0, 0, 0, 0}, 3, kSlotNone, 0, 0, 0};
 
 }  // namespace
 
