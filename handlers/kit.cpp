@@ -336,14 +336,6 @@ uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
   return kHandlerOk;
 }
 
-namespace {
-constexpr int kClearTextZeros = 5;
-}  // namespace
-
-bool IsZeroClearText(const EntryRecord* r, int column) {
-  return DigitsAt(r, column, kClearTextZeros + 1) == kClearTextZeros && !IsFieldNonZero(r, column, kClearTextZeros);
-}
-
 uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
   bool equal = true;
   for (int i = 0; i < n; ++i) {
@@ -404,9 +396,6 @@ int DigitsAt(const EntryRecord* r, int column, int n) {
   return count;
 }
 
-bool IsLoneZero(const EntryRecord* r, int column) {
-  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
-}
 
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;

@@ -260,7 +260,9 @@ uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 
 // Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
-bool IsZeroClearText(const EntryRecord* r, int column);
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+constexpr int kClearTextZeros = 5;
+inline bool IsZeroClearText(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, kClearTextZeros); }
 // Copies n line characters from the column into `bytes`, a blank as 0, reading each back: 0
 // when they all read back so, else 2.
 uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
@@ -293,7 +295,7 @@ constexpr uint8_t kBlankDigit = 0xFE;
 // How many digits stand at the column before the first other character, at most n.
 int DigitsAt(const EntryRecord* r, int column, int n);
 // True when the field at the column is exactly one "0": no digit follows it.
-bool IsLoneZero(const EntryRecord* r, int column);
+inline bool IsLoneZero(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, 1); }
 // The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
 
@@ -305,10 +307,9 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
 
 // --- Digit fields: clear forms and packed stores ----------------------------------------------
 
-// True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
-// "00000") that some number fields take instead of a number. A longer or shorter run of
-// digits, or any other digit, is a number.
-bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// IsZeroDigitsField: true when the digits at the column are exactly n "0" digits, the clear
+// forms ("0", "000", "00000") that some number fields take instead of a number. A longer or
+// shorter run of digits, or any other digit, is a number.
 // Packs n characters from the column, first in the high nibble, and compares them back: 0 when
 // they read back, else 2 ("--c").
 uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
