@@ -49,7 +49,8 @@ class CDeviceLink {
   // unless a test hands in rows).
   void SetListingBuilders(CategoryListingFn category, OneTouchListingFn oneTouch);
 
-  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown) ----
+  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
+  // exchange asked for while one runs, which is refused at once) ----
   int ReadPhoneBooks(int slow);
   int WritePhoneBooks(int slow);
   int RunExchange(int direction);
@@ -108,9 +109,10 @@ class CDeviceLink {
   bool DropAnnouncedBody(CTcpSocket& socket);
   int ServeFile(const std::string& name);
   std::string WorkPath(const std::string& name) const;
-  std::string TempFolder() const;
+  std::string TempFolder();
+  void RemoveFreshTempFolder();
   void RemoveFromList(const std::string& name);
-  void DeleteOldTempFiles() const;
+  void DeleteOldTempFiles();
   bool CommitPulledFiles();
   // The converted body of a pulled file behind its header line; false when a data-set item
   // cannot be applied whole (then nothing of that file has been applied).
@@ -159,4 +161,7 @@ class CDeviceLink {
   OneTouchListingFn oneTouchListing_ = BuildOneTouchListing;
   // Pulled and converted files waiting for the exchange to succeed: local name -> staged path.
   std::map<std::string, std::string> pulled_;
+  // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.
+  std::string freshTempFolder_;
+  bool exchanging_ = false;
 };
