@@ -150,11 +150,13 @@ TEST_F(DsetTest, SettingsStoredWithoutARun) {
   EXPECT_EQ(LineCounterTable[1], 2);
   EXPECT_EQ(LineCounterTable[2], 3);
   EXPECT_EQ(LineCounterTable[3], 255);
+  EXPECT_EQ(Show("*009101##"), "009=101,-001,002,003,255c");
 
-  t = "*01112031#";
+  t = "*01112030#";
   EXPECT_EQ(PrepareDsetCommand(t), 0);
-  EXPECT_EQ(SlotCardTable()[SlotOfCabinetNumber(12)], 31);
-  EXPECT_EQ(SlotUnitTypeTable[SlotOfCabinetNumber(12)], 31);
+  EXPECT_EQ(SlotCardTable()[SlotOfCabinetNumber(12)], 30);
+  EXPECT_EQ(SlotUnitTypeTable[SlotOfCabinetNumber(12)], 30);
+  EXPECT_EQ(Show("*01112#"), "011=12-030c");
   // An unknown cabinet names slot 27, which is no slot: nothing is stored.
   uint8_t cards[kSlotCount], types[kSlotCount];
   std::memcpy(cards, SlotCardTable(), kSlotCount);
