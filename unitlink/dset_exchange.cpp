@@ -298,7 +298,7 @@ void BeforeRun(const std::string& text, int number) {
       break;
     case 0: ApplyDefaultCommands(); break;
     case 9410:
-      if (IsDigit(t.At(kLongFieldColumn))) StatusInfoBytes[kStatusDigit9410] = static_cast<uint8_t>(t.At(5) - '0');
+      if (IsDigit(t.At(kLongFieldColumn))) StatusInfoBytes[kStatusDigit9410] = static_cast<uint8_t>(t.At(kLongFieldColumn) - '0');
       break;
     case 21: {
       constexpr uint8_t kSetValue = 16;

@@ -11,7 +11,7 @@
 #include "phonebook/listing_rows.h"
 #include "phonebook/listings.h"
 
-// Parts 0..8 are "dset-000.txt" .. "dset-800.txt", part 9 is "dset-9000.txt".
+// The data-set files by number: 0..8 are "dset-000.txt" .. "dset-800.txt", 9 is "dset-9000.txt".
 constexpr int kDsetPartCount = 10;
 constexpr int kDsetLongPart = 9;
 
