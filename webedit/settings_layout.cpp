@@ -49,6 +49,8 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
   };
   if (token == "t") {
     control.kind = SettingsControlKind::Text;
+  } else if (token == "d") {
+    control.kind = SettingsControlKind::Display;
   } else if (token == "f") {
     control.kind = SettingsControlKind::Flag;
     if (!FitsField("0", row, field)) refuse("a flag does not fit");
@@ -162,7 +164,10 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     if (pieces > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
     std::vector<std::string> problems;
     for (int j = 0; j < d; ++j) {
-      SettingsControl control = ControlOf(j < static_cast<int>(tokens.size()) ? tokens[j] : "t", row, a + j + 1, problems);
+      // A name keyed as character codes would come back as digits that mean other characters:
+      // it is only shown.
+      std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
+      SettingsControl control = ControlOf(token, row, a + j + 1, problems);
       control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(control);
     }

@@ -135,6 +135,8 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
       {"9141", 12, "101", {{K::Text, "h9141_101"}}},
       {"9309", 1, "01", {{K::Text, "h9309_01n1"}, {K::Text, "h9309_01n2"}, {K::Flag, "h9309_01n3"}}},
       {"029", 8, "01,00", {{K::Check, "h029_01_00"}}},
+      // A name keyed as character codes is only shown.
+      {"721", 5, "0", {{K::Display, "h721_0"}}},
       // A display of several values has one box per value.
       {"860", 4, "1", {{K::Display, "h860_1n1"}, {K::Display, "h860_1n2"}, {K::Display, "h860_1n3"}, {K::Display, "h860_1n4"}}},
   };
@@ -396,13 +398,19 @@ void ExpectSame(const ImageState& posted, const ImageState& typed, const std::st
   for (const auto& page : typed.pages) EXPECT_EQ(posted.pages.at(page.first), page.second) << what << ": " << page.first;
 }
 
-// A page posted as it came is its values stored again: nothing changes.
-TEST_F(SettingsPageRenderTest, PostingAnUnchangedPageChangesNothing) {
+// A page posted as it came stores its values again: every value it shows stays, and a second
+// such post changes no byte. (The first may: a store can write a value twice over, as the
+// numbering plan does into the destination records, or raise a change notice.)
+TEST_F(SettingsPageRenderTest, PostingAnUnchangedPageKeepsItsValues) {
   for (const SettingsPageCommands& page : SettingsPageTable) {
     ResetImage();
     ImageState before = Snapshot(NameOf(page));
-    DecodeFormPost(FormBody(ControlsOf(before.pages[NameOf(page)]), {}));
-    ExpectSame(Snapshot(NameOf(page)), before, NameOf(page));
+    std::string body = FormBody(ControlsOf(before.pages[NameOf(page)]), {});
+    DecodeFormPost(body);
+    ImageState once = Snapshot(NameOf(page));
+    EXPECT_EQ(once.pages, before.pages) << NameOf(page);
+    DecodeFormPost(body);
+    ExpectSame(Snapshot(NameOf(page)), once, NameOf(page));
   }
 }
 
@@ -432,17 +440,20 @@ TEST_F(SettingsPageRenderTest, PostingAPageChangesTheImageAsTheTypedCommand) {
     ASSERT_NE(page, nullptr) << c.command;
     ASSERT_EQ(LayOutSettingsCommand(c.command).state, SettingsCommandState::Ready) << c.command;
 
+    // The page posted as it came, then the command typed; against the page posted with the
+    // change.
     ResetImage();
     if (c.prepare) c.prepare();
+    std::vector<RenderedControl> controls = ControlsOf(Rendered(NameOf(*page)));
+    DecodeFormPost(FormBody(controls, {}));
     ImageState before = Snapshot();
-    std::string body = FormBody(ControlsOf(Rendered(NameOf(*page))), c.changes);
-    DecodeFormPost(body);
-    ImageState posted = Snapshot();
+    ASSERT_NE(RunCommandOnTerminal(1, c.typed), nullptr) << c.typed;
+    ImageState typed = Snapshot();
 
     ResetImage();
     if (c.prepare) c.prepare();
-    ASSERT_NE(RunCommandOnTerminal(1, c.typed), nullptr) << c.typed;
-    ImageState typed = Snapshot();
+    DecodeFormPost(FormBody(controls, c.changes));
+    ImageState posted = Snapshot();
 
     EXPECT_FALSE(typed.areas == before.areas && typed.pages == before.pages) << c.kind << ": the command changes nothing";
     ExpectSame(posted, typed, c.kind);
