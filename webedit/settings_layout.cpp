@@ -7,18 +7,6 @@
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> pieces;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) pieces.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return pieces;
-}
-
 // The optional end of a range: a later field without a minimum and with the maximum of the
 // field before it.
 bool IsRangeEnd(const CommandRow& row, int field) {
@@ -101,7 +89,7 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   std::vector<int> fields;
   for (int f = 1; f <= a; ++f)
     if (!IsRangeEnd(row, f)) fields.push_back(f);
-  std::vector<std::string> lists = Split(note ? note->addresses : "");
+  std::vector<std::string> lists = SplitSettingsList(note ? note->addresses : "", ' ');
   if (lists.size() != fields.size()) layout.problems.push_back("address lists do not match the address fields");
   std::vector<std::vector<std::string>> axes;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -131,7 +119,7 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   }
   if (combinations.size() > kMostRowsPerCommand) layout.problems.push_back("too many rows");
 
-  std::vector<std::string> tokens = Split(note ? note->controls : "");
+  std::vector<std::string> tokens = SplitSettingsList(note ? note->controls : "", ' ');
   if (d == 0) {
     for (const std::string& t : tokens)
       if (t != "d") layout.problems.push_back("a command without data fields only shows: " + t);

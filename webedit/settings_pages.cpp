@@ -630,9 +630,7 @@ std::string SettingsPageTitle(const char* stem, int page) {
   return std::string();
 }
 
-namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> SplitSettingsList(const std::string& text, char separator) {
   std::vector<std::string> pieces;
   size_t at = 0;
   while (at <= text.size()) {
@@ -644,6 +642,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return pieces;
 }
 
+namespace {
+
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -654,12 +654,12 @@ bool AllDigits(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> SettingsPageCommandList(const SettingsPageCommands& page) {
-  return Split(page.commands, ' ');
+  return SplitSettingsList(page.commands, ' ');
 }
 
 std::vector<std::string> ExpandValueList(const std::string& list) {
   std::vector<std::string> values;
-  for (const std::string& piece : Split(list, ',')) {
+  for (const std::string& piece : SplitSettingsList(list, ',')) {
     size_t dash = piece.find('-');
     if (dash == std::string::npos) {
       if (AllDigits(piece)) values.push_back(piece);

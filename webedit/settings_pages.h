@@ -56,6 +56,9 @@ std::string SettingsPageTitle(const char* stem, int page);
 // The commands of a page in their order.
 std::vector<std::string> SettingsPageCommandList(const SettingsPageCommands& page);
 
+// The non-empty pieces of a text between the separators.
+std::vector<std::string> SplitSettingsList(const std::string& text, char separator);
+
 // The values of a list: "01-03,07" gives 01, 02, 03, 07 (a run keeps the width of its first
 // value). A malformed piece gives no values.
 std::vector<std::string> ExpandValueList(const std::string& list);
