@@ -55,6 +55,7 @@ const DialogTemplate& MenuDialogTemplate() {
           {kIdFileLoadButton, ControlKind::PushButton, "ファイルデータ読込", {37, 15, 115, 25}, cs::kTabStop},
           {kIdFileSaveButton, ControlKind::PushButton, "ファイルデータ保存", {37, 60, 115, 25}, cs::kTabStop},
           {kIdDetailedButton, ControlKind::PushButton, "詳細設定", {37, 105, 115, 25}, cs::kTabStop},
+          {kIdEditorAddressText, ControlKind::Static, "", {37, 134, 140, 19}},
           {IDCANCEL, ControlKind::PushButton, "戻る", {115, 155, 60, 20}, cs::kTabStop},
       });
   return t;

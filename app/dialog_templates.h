@@ -31,6 +31,8 @@ constexpr int kIdDupRefusedRadio = 2565;
 constexpr int kIdFileLoadButton = 1294;
 constexpr int kIdFileSaveButton = 1295;
 constexpr int kIdDetailedButton = 1077;
+// The editor's address, for a user whose browser did not open by itself.
+constexpr int kIdEditorAddressText = 1296;
 
 // Progress dialogs (339, 377).
 constexpr int kIdProgressBar = 2164;

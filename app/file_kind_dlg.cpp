@@ -108,15 +108,7 @@ platform::FileDialogRequest CFileKindDlg::Request(bool open) const {
 }
 
 void CFileKindDlg::SetBusy(bool busy) {
-  for (int id : {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(platform::IDCANCEL)}) {
-    EnableControl(id, !busy);
-  }
-  EnableCloseItem(!busy);
-  if (CSpeedDialApp* app = AfxGetApp()) {
-    app->SetWaitCursor(busy ? 1 : 0);
-  } else {
-    platform::Ui().SetWaitCursor(busy);
-  }
+  SetDialogBusy(*this, {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(platform::IDCANCEL)}, busy);
 }
 
 void CFileKindDlg::LoadLocalFile() {

@@ -6,6 +6,7 @@
 #include "app/dialog_templates.h"
 #include "app/file_kind_dlg.h"
 #include "app/messages.h"
+#include "app/speed_dial_app.h"
 #include "phonebook/record_store.h"
 #include "platform/app_lock.h"
 #include "platform/system.h"
@@ -48,11 +49,12 @@ bool CMenuSelectDlg::OnInitDialog() {
 }
 
 platform::LResult CMenuSelectDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
-  if (message == platform::WM_TIMER && !server_.IsRunning()) EnableControl(kIdDetailedButton, true);
+  if (message == platform::WM_TIMER && !server_.IsRunning() && !stopping_) EnableControl(kIdDetailedButton, true);
   return Dialog::WindowProc(message, wparam, lparam);
 }
 
 void CMenuSelectDlg::OnDetailedSettings() {
+  if (stopping_) return;
   if (!server_.IsRunning()) {
     std::optional<std::uint64_t> free = QueryFreeMemory();
     if (free && *free < kServerMemoryBytes) {
@@ -71,6 +73,8 @@ void CMenuSelectDlg::OnDetailedSettings() {
     }
     SnapshotBooks();
   }
+  // The browser may not come up (it may refuse to run as root): the user can type the address.
+  SetDlgItemText(kIdEditorAddressText, kEditorAddressLabel + EditorUrl());
   LaunchBrowser();
 }
 
@@ -92,19 +96,27 @@ int CMenuSelectDlg::LaunchBrowser() {
 }
 
 void CMenuSelectDlg::OnCancel() {
-  // Stopping waits for the requests still being answered, so the copy-back sees their edits.
+  if (stopping_) return;
+  stopping_ = true;
+  // Stopping waits for the requests still being read or answered (each within its deadline),
+  // so the copy-back sees their edits; meanwhile the wait cursor shows and nothing else starts.
+  SetDialogBusy(*this, {kIdFileLoadButton, kIdFileSaveButton, kIdDetailedButton, platform::IDCANCEL}, true);
   server_.StopServer();
+  SetDlgItemText(kIdEditorAddressText, "");
   if (DuplicateCheckEnabled == 1) CopyBackBooks();
+  SetDialogBusy(*this, {}, false);
   EndDialog(platform::IDCANCEL);
 }
 
 void CMenuSelectDlg::OnFileLoad() {
+  if (stopping_) return;
   CFileKindDlg dialog;
   FileDialogMode = kFileDialogLoad;
   dialog.DoModal();
 }
 
 void CMenuSelectDlg::OnFileSave() {
+  if (stopping_) return;
   CFileKindDlg dialog;
   if (DuplicateCheckEnabled == 1) CopyBackBooks();
   FileDialogMode = kFileDialogSave;

@@ -32,6 +32,9 @@ class CMenuSelectDlg : public platform::Dialog {
 
  private:
   CEasyHttpServer server_;
+  // Set while the server stops: the stop may wait for a request still arriving, and the menu
+  // takes no command meanwhile.
+  bool stopping_ = false;
 };
 
 // The folder of the running program, ending in '/'.

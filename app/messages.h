@@ -34,6 +34,8 @@ inline constexpr char kDiskFullText[] = "\n空き容量が不足しています�
 // Menu dialog.
 inline constexpr char kMemoryShortText[] = "\nメモリ不足のため、\nサーバが起動できませんでした。\n";
 inline constexpr char kServerFailedText[] = "\nサーバの起動に失敗しました。\n";
+// Shown under the buttons while the editor runs, followed by its address.
+inline constexpr char kEditorAddressLabel[] = "ブラウザで開くアドレス：\n";
 
 // Host and password dialogs.
 inline constexpr char kHostEmptyText[] = "\nホスト名または、IPアドレスを入力してください。\n";

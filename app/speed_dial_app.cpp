@@ -68,3 +68,13 @@ int CSpeedDialApp::Run() {
 }
 
 void CSpeedDialApp::SetWaitCursor(int on) { platform::Ui().SetWaitCursor(on != 0); }
+
+void SetDialogBusy(platform::Dialog& dialog, std::initializer_list<int> buttons, bool busy) {
+  for (int id : buttons) dialog.EnableControl(id, !busy);
+  dialog.EnableCloseItem(!busy);
+  if (CSpeedDialApp* app = AfxGetApp()) {
+    app->SetWaitCursor(busy ? 1 : 0);
+  } else {
+    platform::Ui().SetWaitCursor(busy);
+  }
+}

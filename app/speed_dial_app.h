@@ -2,7 +2,10 @@
 // shutdown. It owns the one link to the main unit; the application's lock (platform::AppLock)
 // is the program's only lock.
 #pragma once
+#include <initializer_list>
 #include <memory>
+
+#include "platform/dialog.h"
 
 #include "unitlink/device_link.h"
 
@@ -45,3 +48,7 @@ class CSpeedDialApp {
 
 // The running application object; null before one is constructed.
 CSpeedDialApp* AfxGetApp();
+
+// A dialog busy with a long step: its buttons and its close box take nothing and the wait
+// cursor shows (busy false: all back).
+void SetDialogBusy(platform::Dialog& dialog, std::initializer_list<int> buttons, bool busy);

@@ -36,6 +36,8 @@ constexpr int32_t kTelTanColumnOrder = 0;
 constexpr int kPumpsAfterShow = 10;
 constexpr int kPositionStart = 0;
 constexpr int kPositionEnd = 100;
+// The buttons that start a road.
+constexpr int kRoadButtons[] = {kIdReadButton, kIdWriteButton, kIdEditButton};
 
 // The flow's own folder text stays valid while its loads and saves run; afterwards the pointers
 // name nothing of it.
@@ -161,7 +163,37 @@ bool CSpeedDialDlg::AskToStart(std::string& password, const char* question, cons
   return platform::Ui().MessageBox(GetSafeHwnd(), question, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
+bool CSpeedDialDlg::BeginRoad() {
+  if (roadRunning_) return false;
+  roadRunning_ = true;
+  for (int id : kRoadButtons) EnableControl(id, false);
+  return true;
+}
+
+void CSpeedDialDlg::EndRoad() {
+  for (int id : kRoadButtons) EnableControl(id, true);
+  roadRunning_ = false;
+}
+
 void CSpeedDialDlg::OnReadPhoneBook() {
+  if (!BeginRoad()) return;
+  ReadRoad();
+  EndRoad();
+}
+
+void CSpeedDialDlg::OnWritePhoneBook() {
+  if (!BeginRoad()) return;
+  WriteRoad();
+  EndRoad();
+}
+
+void CSpeedDialDlg::OnEditPhoneBook() {
+  if (!BeginRoad()) return;
+  EditRoad();
+  EndRoad();
+}
+
+void CSpeedDialDlg::ReadRoad() {
   platform::UiPort& ui = platform::Ui();
   CDeviceLink* link = Link();
   std::string password;
@@ -196,7 +228,7 @@ void CSpeedDialDlg::OnReadPhoneBook() {
   ShowWindow(platform::SW_SHOWNORMAL);
 }
 
-void CSpeedDialDlg::OnWritePhoneBook() {
+void CSpeedDialDlg::WriteRoad() {
   platform::UiPort& ui = platform::Ui();
   CDeviceLink* link = Link();
   std::string password;
@@ -240,7 +272,7 @@ void CSpeedDialDlg::OnWritePhoneBook() {
   ShowWindow(platform::SW_SHOWNORMAL);
 }
 
-void CSpeedDialDlg::OnEditPhoneBook() {
+void CSpeedDialDlg::EditRoad() {
   PhoneBookKind = kPhoneBookNone;
   {
     CMenuSelectDlg menu;

@@ -31,6 +31,15 @@ class CSpeedDialDlg : public platform::Dialog {
   virtual int SaveBookFile(int kind);
 
  private:
+  // The three roads; each runs inside its button's handler.
+  void ReadRoad();
+  void WriteRoad();
+  void EditRoad();
+  // A road runs from BeginRoad to EndRoad, the road buttons disabled meanwhile; BeginRoad is
+  // false (and starts nothing) while another road runs, whose progress dialogs and exchange
+  // keep dispatching messages.
+  bool BeginRoad();
+  void EndRoad();
   bool LoadBook(const char* name, int32_t order, int kind);
   bool SaveBook(const char* name, int32_t order, int kind);
   // Host and password dialogs; true when both ended with OK (the password is then in `password`).
@@ -40,4 +49,6 @@ class CSpeedDialDlg : public platform::Dialog {
   // The exit question; true when the answer is Yes.
   bool ConfirmExit();
   CDeviceLink* Link() const;
+
+  bool roadRunning_ = false;
 };

@@ -160,6 +160,9 @@ void ConfirmCompleteEntry(EntryRecord* r);
 void EraseCompleteEntry(EntryRecord* r);
 
 // Special entry kinds (see special_entry.cpp).
+// True for the terminals named by SystemByteBlock bytes 42 and 43, the only ones that may see
+// and patch memory or clear the data.
+bool IsMaintenanceTerminal(uint8_t terminal);
 void EnterFirstCodeDigit(EntryRecord* r);
 void ConfirmCodedEntry(EntryRecord* r);
 void EnterCodedChar(EntryRecord* r);

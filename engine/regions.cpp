@@ -36,10 +36,22 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
+uint8_t GroupSettingMarker;
+uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
 uint8_t BytesAfterArea58[kBytesAfterArea58Size];
 uint8_t BytesAfterArea116[kBytesAfterArea116Size];
 uint8_t WorkAreaValueByte;
 uint8_t DataSetNumberBytes[kDataSetNumberBytesSize];
+uint8_t ChangeNoticeByte;
+uint8_t ModeNumberBytes[kModeNumberBytesSize];
+uint8_t IndexTerminalTable[kIndexTerminalEntries * kIndexTerminalEntrySize];
+uint8_t NumberTable9308[kNumberTable9308Count * kRegisteredNumberEntrySize];
+uint8_t NumberTable089[kNumberTable089Count * kRegisteredNumberEntrySize];
+uint8_t NumberTable423[kNumberTable423Count * kRegisteredNumberEntrySize];
+uint8_t SystemInfoBlock[kSystemInfoBlockSize];
+uint8_t StatusInfoBytes[kStatusInfoBytesSize];
+uint8_t NibblePairByte;
 uint8_t SignedLevelTable[kSignedLevelRecordCount * kSignedLevelRecordSize];
 uint8_t IndexOrNumberRecords[kIndexOrNumberRecordCount * kIndexOrNumberRecordSize];
 
@@ -85,10 +97,22 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {GroupSettingRecords, sizeof GroupSettingRecords},
+    {&GroupSettingMarker, sizeof GroupSettingMarker},
+    {SpecialNumbers, sizeof SpecialNumbers},
     {BytesAfterArea58, sizeof BytesAfterArea58},
     {BytesAfterArea116, sizeof BytesAfterArea116},
     {&WorkAreaValueByte, sizeof WorkAreaValueByte},
     {DataSetNumberBytes, sizeof DataSetNumberBytes},
+    {&ChangeNoticeByte, sizeof ChangeNoticeByte},
+    {ModeNumberBytes, sizeof ModeNumberBytes},
+    {IndexTerminalTable, sizeof IndexTerminalTable},
+    {NumberTable9308, sizeof NumberTable9308},
+    {NumberTable089, sizeof NumberTable089},
+    {NumberTable423, sizeof NumberTable423},
+    {SystemInfoBlock, sizeof SystemInfoBlock},
+    {StatusInfoBytes, sizeof StatusInfoBytes},
+    {&NibblePairByte, sizeof NibblePairByte},
     {SignedLevelTable, sizeof SignedLevelTable},
     {IndexOrNumberRecords, sizeof IndexOrNumberRecords},
 };

@@ -126,6 +126,13 @@ inline uint8_t* NumberBlocks() { return NumberBlockStorage + kNumberBlockLead; }
 inline uint8_t* NumberBlock(int b) { return NumberBlockStorage + kNumberBlockLead + (b - 1) * kNumberBlockSize; }
 inline uint8_t* NumberBlockEntry(int b, int e) { return NumberBlock(b) + (e - 1) * kNumberBlockEntrySize; }
 
+// `GroupBlocks` share the store of the number blocks: group block g (1..7) of 262 bytes starts
+// the 22 bytes before number block g, so its bytes 0-21 are the lead in front of that number
+// block (the group's own settings) and the number block's entries follow from its byte 22.
+constexpr int kGroupBlockCount = kNumberBlockCount;
+constexpr int kGroupBlockSize = kNumberBlockSize;
+inline uint8_t* GroupBlock(int g) { return NumberBlock(g) - kNumberBlockLead; }
+
 // One-byte dial codes of the owner codes 800..899.
 constexpr int kDialCodes800Size = 100;
 extern uint8_t DialCodes800[kDialCodes800Size];
@@ -205,6 +212,18 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Per-group setting bytes kept beside the areas: 8 records of 28 bytes (group g at record g-1),
+// and one further byte whose bit 1 the second setting of each record raises.
+constexpr int kGroupSettingRecordCount = 8;
+constexpr int kGroupSettingRecordSize = 28;
+extern uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
+extern uint8_t GroupSettingMarker;
+
+// Sixteen two-byte special numbers of up to four digits, packed first digit high.
+constexpr int kSpecialNumberCount = 16;
+constexpr int kSpecialNumberSize = 2;
+extern uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
+
 // Nine setting bytes that follow image area 58 and five that follow image area 116 in the
 // unit's memory; no area lists them.
 constexpr int kBytesAfterArea58Size = 9;
@@ -233,6 +252,59 @@ inline uint8_t* IndexOrNumberRecord(int e) { return IndexOrNumberRecords + (e - 
 
 // The cabinet number of each position of `CabinetIpAddresses`; 0 where no cabinet is.
 extern const uint8_t CabinetNumberList[kCabinetIpAddressCount];
+
+// Bit 0 tells the unit that the five-digit system number changed.
+extern uint8_t ChangeNoticeByte;
+
+// Four bytes of command 034: byte 0 a two-digit value, bytes 2-3 a packed number of up to four
+// digits (one of the two is set, the other cleared).
+constexpr int kModeNumberBytesSize = 4;
+extern uint8_t ModeNumberBytes[kModeNumberBytesSize];
+
+// Four 3-byte entries, entry n (1..4) at 3(n - 1); byte 0 names a terminal (0 = none). Nothing in
+// this system writes them; the indexed flag and the unit information read them.
+constexpr int kIndexTerminalEntries = 4;
+constexpr int kIndexTerminalEntrySize = 3;
+extern uint8_t IndexTerminalTable[kIndexTerminalEntries * kIndexTerminalEntrySize];
+// The terminal that entry n (1..4) names, 0 for none or an entry outside 1..4.
+inline uint8_t IndexTerminal(int n) {
+  return n >= 1 && n <= kIndexTerminalEntries ? IndexTerminalTable[kIndexTerminalEntrySize * (n - 1)] : 0;
+}
+
+// Number registration tables of 8-byte entries, up to 16 packed digits each.
+constexpr int kRegisteredNumberEntrySize = 8;
+constexpr int kNumberTable9308Count = 16;
+constexpr int kNumberTable089Count = 20;
+constexpr int kNumberTable423Count = 20;
+extern uint8_t NumberTable9308[kNumberTable9308Count * kRegisteredNumberEntrySize];
+extern uint8_t NumberTable089[kNumberTable089Count * kRegisteredNumberEntrySize];
+extern uint8_t NumberTable423[kNumberTable423Count * kRegisteredNumberEntrySize];
+
+// System information that only the main unit itself fills: six 16-bit words (items 00, 01, 02,
+// 09, 98 and 99 of command 004, low byte first), three six-character texts (items 01, 90 and 91
+// of command 003), and a seven-character text followed by two bytes.
+constexpr int kSystemInfoWordCount = 6;
+constexpr int kSystemInfoWordsOffset = 0;
+constexpr int kSystemInfoTextSize = 6;
+constexpr int kSystemInfoTextCount = 3;
+constexpr int kSystemInfoTextsOffset = 12;
+constexpr int kSystemInfoTailTextSize = 7;
+constexpr int kSystemInfoTailTextOffset = 30;
+constexpr int kSystemInfoTailBytesSize = 2;
+constexpr int kSystemInfoTailBytesOffset = 37;
+constexpr int kSystemInfoBlockSize = 39;
+extern uint8_t SystemInfoBlock[kSystemInfoBlockSize];
+
+// Status values that the data-set apply stores and commands 021 and 9410 show: the flag and the
+// value byte of command 021, and the digit of command 9410.
+constexpr int kStatusFlag021 = 0;
+constexpr int kStatusValue021 = 1;
+constexpr int kStatusDigit9410 = 2;
+constexpr int kStatusInfoBytesSize = 3;
+extern uint8_t StatusInfoBytes[kStatusInfoBytesSize];
+
+// One byte whose two nibbles hold two settings of 0..8 (commands 9214 and 9215).
+extern uint8_t NibblePairByte;
 
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).

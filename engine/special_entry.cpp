@@ -51,12 +51,6 @@ void AppendHexByte(EntryRecord* r, uint8_t byte) {
   AppendChar(r, NibbleToHexChar(byte & 0x0F));
 }
 
-bool IsMaintenanceTerminal(uint8_t terminal) {
-  if (terminal < 1 || terminal > kEntryTerminalCount) return false;
-  const uint8_t* sys = SystemByteBlock();
-  return terminal == sys[kMaintenanceTerminalByte1] || terminal == sys[kMaintenanceTerminalByte2];
-}
-
 // Shows a SHOW's error and gives false, or gives true with the value on the line.
 bool RunShow(EntryRecord* r) {
   uint8_t result = ShowCommand(r);
@@ -100,6 +94,12 @@ bool CountSeriesItem(EntryRecord* r, const CommandRow& row) {
 }
 
 }  // namespace
+
+bool IsMaintenanceTerminal(uint8_t terminal) {
+  if (terminal < 1 || terminal > kEntryTerminalCount) return false;
+  const uint8_t* sys = SystemByteBlock();
+  return terminal == sys[kMaintenanceTerminalByte1] || terminal == sys[kMaintenanceTerminalByte2];
+}
 
 uint32_t ParseHexAddress(const EntryRecord* r) {
   uint32_t address = 0;

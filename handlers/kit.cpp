@@ -3,6 +3,7 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
+#include "engine/port_codes.h"
 #include "engine/regions.h"
 
 namespace {
@@ -224,6 +225,85 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   return kHandlerOk;
 }
 
+// --- Value pairs, record bytes and stored texts
+
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
+  if (blank != kInvalidByte && IsBlankAt(r, column)) return blank;
+  return ParseByteField(r, column, 1, lo, hi);
+}
+
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second) {
+  *first = ParseByteField(r, column, 1, lo, hi);
+  if (*first == kInvalidByte) return false;
+  *second = ParseDigitOrBlank(r, column + 2, lo, hi, *first);
+  return *second != kInvalidByte;
+}
+
+uint8_t ShowCharPair(EntryRecord* r, char first, char second) {
+  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendChar(r, first);
+  AppendChar(r, ',');
+  AppendChar(r, second);
+  return kHandlerOk;
+}
+
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record) {
+  if (at.stride == 0 || at.area >= kImageAreaCount || record < 0) return nullptr;
+  uint32_t offset = static_cast<uint32_t>(at.stride) * static_cast<uint32_t>(record) + at.offset;
+  if (offset >= ImageAreaSize[at.area]) return nullptr;
+  return ImageArea(at.area) + offset;
+}
+
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
+  return kHandlerOk;
+}
+
+uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count) {
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), 1, count, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  for (int n = range.first; n <= range.last; ++n) {
+    SetBitAt(n - 1, value, bits);
+    if (CompareBitAt(n - 1, value, bits) != kCompareEqual) return kHandlerDiffers;
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
+  AppendBitAt(r, range.first - 1, bits);
+  return kHandlerOk;
+}
+
+namespace {
+constexpr int kClearTextZeros = 5;
+}  // namespace
+
+bool IsZeroClearText(const EntryRecord* r, int column) {
+  return DigitsAt(r, column, kClearTextZeros + 1) == kClearTextZeros && !IsFieldNonZero(r, column, kClearTextZeros);
+}
+
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const char c = LineAt(r, column + i);
+    const uint8_t stored = c == ' ' ? 0 : static_cast<uint8_t>(c);
+    bytes[i] = stored;
+    if (bytes[i] != stored) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n) {
+  int shown = 0;
+  while (shown < n && bytes[shown] != 0) ++shown;
+  return ShowText(r, bytes, shown);
+}
+
 // --- Field values, unique lists
 
 uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
@@ -274,4 +354,37 @@ bool IsLoneZero(const EntryRecord* r, int column) {
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;
   return ParseByteField(r, column, 1, lo, hi);
+}
+
+// --- Second-group port codes
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
+}
+
+// --- Digit fields: clear forms and packed stores
+
+namespace {
+constexpr int kLongestDigitField = 16;
+}  // namespace
+
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
+  if (DigitsAt(r, column, kLongestDigitField) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (LineAt(r, column + i) != '0') return false;
+  }
+  return true;
+}
+
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {
+  PackDigits(r, n, column, packed);
+  return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
+}
+
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendDigits(r, n, packed);
+  return kHandlerOk;
 }

@@ -184,6 +184,47 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 
+// --- Value pairs, record bytes and stored texts ------------------------------------------------
+
+// A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
+// refuses a blank); kInvalidByte when invalid.
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank);
+
+// Two one-digit values lo..hi at `column` and `column` + 2. The second may be left blank and then
+// takes the first. False when either is invalid.
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second);
+
+// Appends two characters separated by ","; 1 ("--P") when they would not fit, else 0.
+uint8_t ShowCharPair(EntryRecord* r, char first, char second);
+
+// A byte of a table of records in an image area: record n at stride x n + offset.
+struct AreaRecordByte {
+  uint8_t area;
+  uint8_t stride;  // 0: no table
+  uint8_t offset;
+};
+// The byte of record n, or nullptr when there is no table or the byte lies outside the area.
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
+
+// As ShowText below, but a zero byte shows as a blank: a zero would end the answer line for
+// every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
+uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
+
+// Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
+// takes one digit 0..1 after the range and sets or clears every flag of it, stopping with 2 at
+// the first that reads back different; the SHOW takes one flag and appends it.
+uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
+
+// Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
+bool IsZeroClearText(const EntryRecord* r, int column);
+// Copies n line characters from the column into `bytes`, a blank as 0, reading each back: 0
+// when they all read back so, else 2.
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
+// Appends the stored characters up to the first zero byte, at most n; 1 ("--P") when they
+// would not fit, else 0.
+uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n);
+
 // --- Field values, unique lists -------------------------------------------------------------
 
 // The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
@@ -212,3 +253,22 @@ int DigitsAt(const EntryRecord* r, int column, int n);
 bool IsLoneZero(const EntryRecord* r, int column);
 // The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// --- Second-group port codes ------------------------------------------------------------------
+
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
+
+// --- Digit fields: clear forms and packed stores ----------------------------------------------
+
+// True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
+// "00000") that some number fields take instead of a number. A longer or shorter run of
+// digits, or any other digit, is a number.
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// Packs n characters from the column, first in the high nibble, and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
+// Appends a packed number up to n digits (it ends at an empty nibble); 1 ("--P") when n digits
+// would not fit, else 0.
+uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed);

@@ -227,16 +227,19 @@ int CountFreeEntries(int position) {
 }
 
 void ResetPhoneBookTables(int type) {
-  if (type < 0 || type >= kCapacityTypeCount) return;
+  for (int block = 0; block < kPersonalBlockCount; ++block) EmptyPersonalBlock(type, block);
+}
+
+void EmptyPersonalBlock(int type, int block) {
+  if (type < 0 || type >= kCapacityTypeCount || block < 0 || block >= kPersonalBlockCount) return;
   const PhoneBookLayout& layout = kPhoneBookLayouts[type];
   uint8_t* area = PhoneBookArea();
   if (type != 0) {
-    std::memset(area + layout.personal_offset, 0, layout.block_size * kPersonalBlockCount);
+    std::memset(MyRecordIn(area, layout, block, 0), 0, layout.block_size);
     return;
   }
-  for (int block = 0; block < kPersonalBlockCount; ++block)
-    for (int index = 0; index < layout.per_position; ++index)
-      EmptyLayout0Record(MyRecordIn(area, layout, block, index), true);
+  for (int index = 0; index < layout.per_position; ++index)
+    EmptyLayout0Record(MyRecordIn(area, layout, block, index), true);
 }
 
 void ResetCommonPhoneBook(int type) {

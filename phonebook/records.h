@@ -110,6 +110,9 @@ int CountFreeEntries(int position);
 
 // Resets per capacity type; other types do nothing.
 void ResetPhoneBookTables(int type);
+// Empties the records of one personal block (0..63) as the reset does; other types or blocks do
+// nothing.
+void EmptyPersonalBlock(int type, int block);
 void ResetCommonPhoneBook(int type);
 void ClearCapacityArea();
 // Clears every two-byte number slot of the 144 destinations (their two slots and their two

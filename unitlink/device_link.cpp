@@ -51,6 +51,9 @@ constexpr int kLastOneTouchMajor = 3;
 const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
 
 constexpr char kTempFolderName[] = "Hxo2_S";
+// When "Hxo2_S" cannot be trusted, a folder of this exchange's own beside it.
+constexpr char kFreshFolderSuffix[] = "-XXXXXX";
+constexpr mode_t kPrivateFolderMode = 0700;
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kConnectionSuffix[] = ".xml";
 
@@ -104,6 +107,13 @@ bool EndsWith(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
+// A real folder (not a link to one) of this user that nobody else may enter.
+bool IsPrivateFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 0777) == kPrivateFolderMode;
+}
+
 // Removes a file when it goes out of scope, so a file holding the password never stays behind.
 struct RemoveOnExit {
   std::string path;
@@ -129,6 +139,7 @@ void Wipe(std::string& secret) {
 CDeviceLink::CDeviceLink(platform::WindowHandle owner) : owner_(owner), headerLine_(DataFileHeaderLine) {}
 
 CDeviceLink::~CDeviceLink() {
+  RemoveFreshTempFolder();
   Wipe(password_);
   Wipe(reportedPassword_);
 }
@@ -170,11 +181,17 @@ int CDeviceLink::WritePhoneBooks(int slow) {
 }
 
 int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int direction) {
+  // The exchange dispatches messages while it waits; an exchange asked for from one of them
+  // would take over this one's sockets, list and files. It is refused; this one goes on.
+  if (exchanging_) return -1;
+  exchanging_ = true;
   SetFileList(std::move(names));
   slow_ = slow;
   int result = RunExchange(direction);
   client_.reset();
   listener_.reset();
+  RemoveFreshTempFolder();
+  exchanging_ = false;
   return result;
 }
 
@@ -715,7 +732,7 @@ int CDeviceLink::WriteFileListXml(int direction) {
 
 std::string CDeviceLink::MakeTempFile() {
   std::string folder = TempFolder();
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  if (folder.empty()) return "";
   std::string pattern = folder + "/XXXXXX" + kTempSuffix;
   int fd = ::mkstemps(pattern.data(), static_cast<int>(std::strlen(kTempSuffix)));
   if (fd < 0) return "";
@@ -727,10 +744,35 @@ std::string CDeviceLink::WorkPath(const std::string& name) const {
   return workFolder_.empty() ? name : workFolder_ + "/" + name;
 }
 
-std::string CDeviceLink::TempFolder() const { return WorkPath(kTempFolderName); }
+std::string CDeviceLink::TempFolder() {
+  // The password and the books pass through here: a folder found under the name is used only
+  // when it is ours and closed to everybody else, never through a link.
+  std::string folder = WorkPath(kTempFolderName);
+  ::mkdir(folder.c_str(), kPrivateFolderMode);
+  if (IsPrivateFolder(folder)) return folder;
+  if (!freshTempFolder_.empty() && IsPrivateFolder(freshTempFolder_)) return freshTempFolder_;
+  std::string pattern = folder + kFreshFolderSuffix;
+  if (::mkdtemp(pattern.data()) == nullptr) return "";
+  freshTempFolder_ = pattern;
+  return freshTempFolder_;
+}
 
-void CDeviceLink::DeleteOldTempFiles() const {
+void CDeviceLink::RemoveFreshTempFolder() {
+  if (freshTempFolder_.empty()) return;
+  if (DIR* dir = ::opendir(freshTempFolder_.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      std::string file = entry->d_name;
+      if (file != "." && file != "..") ::unlink((freshTempFolder_ + "/" + file).c_str());
+    }
+    ::closedir(dir);
+  }
+  ::rmdir(freshTempFolder_.c_str());
+  freshTempFolder_.clear();
+}
+
+void CDeviceLink::DeleteOldTempFiles() {
   std::string folder = TempFolder();
+  if (folder.empty()) return;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (dirent* entry = ::readdir(dir)) {

@@ -43,7 +43,8 @@ class CDeviceLink {
   void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
   void SetHeaderLineWriter(HeaderLineFn writer);
 
-  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown) ----
+  // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
+  // exchange asked for while one runs, which is refused at once) ----
   int ReadPhoneBooks(int slow);
   int WritePhoneBooks(int slow);
   int RunExchange(int direction);
@@ -97,9 +98,10 @@ class CDeviceLink {
   bool DropAnnouncedBody(CTcpSocket& socket);
   int ServeFile(const std::string& name);
   std::string WorkPath(const std::string& name) const;
-  std::string TempFolder() const;
+  std::string TempFolder();
+  void RemoveFreshTempFolder();
   void RemoveFromList(const std::string& name);
-  void DeleteOldTempFiles() const;
+  void DeleteOldTempFiles();
   bool CommitPulledFiles();
   void DiscardPulledFiles();
 
@@ -140,4 +142,7 @@ class CDeviceLink {
   HeaderLineFn headerLine_;
   // Pulled and converted files waiting for the exchange to succeed: local name -> staged path.
   std::map<std::string, std::string> pulled_;
+  // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.
+  std::string freshTempFolder_;
+  bool exchanging_ = false;
 };

@@ -30,23 +30,23 @@ std::string ReadAll(std::FILE* f) {
 }
 
 // The fourth character of a record (the separator behind the 3-digit position) becomes "_".
-std::string MarkPositionSeparator(const std::string& line) {
+// False for a line whose fourth character is a lead byte cut off by the line's end.
+bool MarkPositionSeparator(std::string& line) {
   size_t at = 0;
   for (int c = 0; c < 3 && at < line.size(); ++c) {
     at += platform::IsSjisLeadByte(static_cast<unsigned char>(line[at])) ? 2 : 1;
   }
-  if (at >= line.size()) return line;
+  if (at >= line.size()) return true;
   const size_t width = platform::IsSjisLeadByte(static_cast<unsigned char>(line[at])) ? 2 : 1;
-  return line.substr(0, at) + "_" + line.substr(at + width);
+  if (at + width > line.size()) return false;
+  line.replace(at, width, "_");
+  return true;
 }
 
-int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const char* element,
-                  int lastRecord, bool personal) {
-  Write(temp, "<root>\n\n");
-  Write(temp, std::string("<") + element + ">\n\n");
-  std::rewind(local);
-  const std::string all = ReadAll(local);
-
+std::string CsvToExchangeText(std::string_view all, int separatorFlag, const char* element, int lastRecord,
+                              bool personal) {
+  std::string out = "<root>\n\n";
+  out += std::string("<") + element + ">\n\n";
   size_t pos = 0;
   for (int skipped = 0; skipped < kLocalLinesBeforeRecords && pos < all.size(); ++skipped) {
     const size_t lf = all.find('\n', pos);
@@ -56,19 +56,26 @@ int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const ch
   while (pos < all.size()) {
     const size_t lf = all.find('\n', pos);
     const size_t end = lf == std::string::npos ? all.size() : lf;
-    std::string line = all.substr(pos, end - pos);
+    std::string line(all.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-    ++count;
     // A last line without its CR ends its record all the same.
     if (line.back() == '\r') line.pop_back();
     if (separatorFlag == 1) line = SjisReplaceAll(line, ",", "s");
-    if (personal) line = MarkPositionSeparator(line);
+    if (personal && !MarkPositionSeparator(line)) continue;
+    ++count;
     line += count == lastRecord ? "\n\n" : ",\n\n";
-    Write(temp, line);
+    out += line;
   }
-  Write(temp, std::string("</") + element + ">\n\n");
-  Write(temp, "</root>\n");
+  out += std::string("</") + element + ">\n\n";
+  out += "</root>\n";
+  return out;
+}
+
+int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const char* element,
+                  int lastRecord, bool personal) {
+  std::rewind(local);
+  Write(temp, CsvToExchangeText(ReadAll(local), separatorFlag, element, lastRecord, personal));
   return 1;
 }
 
@@ -84,6 +91,14 @@ int CsvToSysTan(std::FILE* local, std::FILE* temp, int separatorFlag) {
 
 int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag) {
   return CsvToExchange(local, temp, separatorFlag, kTelTanElement, kTelTanRecordCount, true);
+}
+
+std::string CsvToSysTanText(std::string_view local, int separatorFlag) {
+  return CsvToExchangeText(local, separatorFlag, kSysTanElement, kSysTanRecordCount, false);
+}
+
+std::string CsvToTelTanText(std::string_view local, int separatorFlag) {
+  return CsvToExchangeText(local, separatorFlag, kTelTanElement, kTelTanRecordCount, true);
 }
 
 void SysTanToCsv(const CXmlElementList& elements, std::FILE* local, int separatorFlag) {

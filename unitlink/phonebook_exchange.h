@@ -5,6 +5,8 @@
 // (the "s" form), 0 for the comma form.
 #pragma once
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "unitlink/xml_doc_reader.h"
 
@@ -21,6 +23,10 @@ void TelTanToCsv(const CXmlElementList& elements, std::FILE* local, int separato
 // unit's form in `temp` (open for writing). Result 1.
 int CsvToSysTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag);
+// The same on the local file's bytes; the main unit's form is the result. A record line that
+// cannot be converted is skipped, as lines that hold no record are.
+std::string CsvToSysTanText(std::string_view local, int separatorFlag);
+std::string CsvToTelTanText(std::string_view local, int separatorFlag);
 
 class CExchangeFileConverter {
  public:

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kNotReadyPauseMs = 50;       // a wait that woke without our socket
 constexpr int kPauseBeforeBodyMs = 1000;   // the receives pause once before their first wait
+constexpr int kGrowBytes = 16 * 1024;      // a growing receive asks for at most this at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
@@ -212,9 +214,13 @@ int CTcpSocket::SendLine(const std::string& text) {
   return Send(line.data(), static_cast<int>(line.size()));
 }
 
-CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds) {
-  const bool forever = seconds <= 0;
-  const long long deadline = NowMs() + (forever ? 0 : static_cast<long long>(seconds) * 1000);
+CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long deadlineMs) {
+  bool forever = seconds <= 0;
+  long long deadline = NowMs() + (forever ? 0 : static_cast<long long>(seconds) * 1000);
+  if (deadlineMs > 0 && (forever || deadlineMs < deadline)) {
+    forever = false;
+    deadline = deadlineMs;
+  }
   for (;;) {
     int ms = -1;
     if (!forever) {
@@ -242,12 +248,12 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   int length = 0;
   char previous = 0;
   while (length < size - 1) {
-    if (timeout != nullptr) {
+    if (timeout != nullptr || readDeadlineMs_ > 0) {
       WaitResult w;
-      while ((w = WaitReadable(fd, seconds)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
+      while ((w = WaitReadable(fd, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
       if (w == WaitResult::kFailed) return -1;
       if (w == WaitResult::kTimeout) {
-        *timeout = -1;
+        if (timeout != nullptr) *timeout = -1;
         return -1;
       }
     }
@@ -270,18 +276,22 @@ int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(b
 
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
-int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int progress) {
+int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress) {
   const int fd = handle_.load();
   if (fd < 0 || length < 0 || length > kMaxReceiveBytes) return -1;
   int total = 0;
   int remaining = length;
   Pause(kPauseBeforeBodyMs);
   while (remaining > 0) {
-    const WaitResult w = WaitReadable(fd, timeout);
+    const WaitResult w = WaitReadable(fd, timeout, readDeadlineMs_);
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) break;
     if (w == WaitResult::kNotReady) continue;
-    const int n = RetryRecv(fd, buffer + total, remaining < chunk ? remaining : chunk);
+    const int ask = remaining < chunk ? remaining : chunk;
+    if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(ask));
+    char* into = grow != nullptr ? grow->data() + total : buffer + total;
+    const int n = RetryRecv(fd, into, ask);
+    if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(n > 0 ? n : 0));
     if (n == 0) break;
     if (n < 0) return -1;
     total += n;
@@ -292,11 +302,28 @@ int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int
 }
 
 int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
-  return RecvChunks(buffer, length, timeout, length, 0);
+  return RecvChunks(buffer, nullptr, length, timeout, length, 0);
 }
 
 int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
-  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
+  return RecvChunks(buffer, nullptr, length, timeout, kChunkBytes, progress);
+}
+
+int CTcpSocket::RecvAllGrowing(std::string& buffer, int length, int timeout) {
+  buffer.clear();
+  return RecvChunks(nullptr, &buffer, length, timeout, kGrowBytes, 0);
+}
+
+void CTcpSocket::SetReadDeadline(int seconds) {
+  readDeadlineMs_ = seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0;
+}
+
+int CTcpSocket::SetSendTimeout(int seconds) {
+  const int fd = handle_.load();
+  if (fd < 0) return 0;
+  timeval limit{};
+  limit.tv_sec = seconds > 0 ? seconds : 0;
+  return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0 ? 1 : 0;
 }
 
 int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {

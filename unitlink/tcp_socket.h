@@ -69,6 +69,16 @@ class CTcpSocket {
   // `progress` is 1; the total, or the failing send's negative result.
   int SendWithProgress(const char* data, int length, int progress);
 
+  // As RecvAll into `buffer`, which grows only as the bytes arrive, whatever length a peer
+  // announces; the count received (the buffer's size), or -1 on error.
+  int RecvAllGrowing(std::string& buffer, int length, int timeout);
+
+  // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
+  // whatever time-out the read was given; 0 or less lifts the limit.
+  void SetReadDeadline(int seconds);
+  // A send that cannot go on for `seconds` ends with what it sent (or -1); 1 when set.
+  int SetSendTimeout(int seconds);
+
   int SetKeepAlive(int on);
   int Close();  // always 1; wakes a thread blocked in Accept on this socket
   // Ends both directions but keeps the handle: a thread blocked reading this socket wakes, and
@@ -89,11 +99,14 @@ class CTcpSocket {
 
  private:
   enum class WaitResult { kReady, kTimeout, kFailed, kNotReady };
-  static WaitResult WaitReadable(int fd, int seconds);
+  // Waits at most `seconds` (none: 0 or less), and never past `deadlineMs` of the monotonic
+  // clock when that is set.
+  static WaitResult WaitReadable(int fd, int seconds, long long deadlineMs);
   bool AcceptCondition(const std::string& callerAddress) const;
   void Adopt(int fd, const sockaddr_in& peer, int type);
   int ReadLineImpl(char* buffer, int size, int* timeout);
-  int RecvChunks(char* buffer, int length, int timeout, int chunk, int progress);
+  // Into `buffer`, or appended to `grow` when that is given.
+  int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress);
 
   // What the socket asks of the platform: progress posts, the ARP utility, pauses, messages.
   static void PostProgress(int total);
@@ -102,6 +115,7 @@ class CTcpSocket {
   void ShowError(const std::string& text) const;
 
   std::atomic<int> handle_{-1};
+  long long readDeadlineMs_ = 0;  // 0: none
   int type_ = 0;
   sockaddr_in peer_{};
   platform::WindowHandle ownerWindow_ = platform::kNoWindow;

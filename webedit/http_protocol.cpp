@@ -17,7 +17,9 @@ const char kFormContentType[] = "application/x-www-form-urlencoded";
 
 namespace {
 
-const char kOriginHeader[] = "Origin: ";
+const char kOriginName[] = "Origin";
+const char kRefererName[] = "Referer";
+const char kHttpScheme[] = "http://";
 
 struct StatusRow { int code; const char* text; };
 const StatusRow kStatusRows[] = {
@@ -73,6 +75,16 @@ std::string Trim(const std::string& text) {
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// A header name against a name of the slot table ("Host: "), without regard to case.
+bool SameHeaderName(const std::string& name, const char* known) {
+  size_t n = std::char_traits<char>::length(known);
+  while (n > 0 && (known[n - 1] == ' ' || known[n - 1] == ':')) --n;
+  if (name.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(known[i]))) return false;
+  return true;
 }
 
 // "name" or "name:port" for each local name.
@@ -143,17 +155,39 @@ bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestIn
 
 HeaderLine ParseHeaderLine(const std::string& line) {
   HeaderLine parsed;
-  for (int slot = 0; slot < kHeaderSlotCount; ++slot) {
-    if (StartsWith(line, kHeaderNames[slot])) {
-      parsed.slot = slot;
-      break;
-    }
-  }
-  parsed.isOrigin = parsed.slot < 0 && StartsWith(line, kOriginHeader);
-  if (parsed.slot < 0 && !parsed.isOrigin) return parsed;
-  size_t colon = line.find(": ");
-  parsed.value = Trim(line.substr(colon + 2));
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) return parsed;
+  size_t nameEnd = colon;
+  while (nameEnd > 0 && (line[nameEnd - 1] == ' ' || line[nameEnd - 1] == '\t')) --nameEnd;
+  const std::string name = line.substr(0, nameEnd);
+  for (int slot = 0; slot < kHeaderSlotCount && parsed.slot < 0; ++slot)
+    if (SameHeaderName(name, kHeaderNames[slot])) parsed.slot = slot;
+  parsed.isOrigin = parsed.slot < 0 && SameHeaderName(name, kOriginName);
+  parsed.isReferer = parsed.slot < 0 && SameHeaderName(name, kRefererName);
+  if (parsed.slot < 0 && !parsed.isOrigin && !parsed.isReferer) return parsed;
+  parsed.value = Trim(line.substr(colon + 1));
   return parsed;
+}
+
+int RequestHeaders::Take(const std::string& line) {
+  HeaderLine header = ParseHeaderLine(line);
+  if (header.isOrigin) {
+    ++originCount;
+    origin = header.value;
+  } else if (header.isReferer) {
+    hasReferer = true;
+    referer = header.value;
+  } else if (header.slot >= 0) {
+    values[header.slot] = header.value;
+  }
+  return header.slot;
+}
+
+bool RequestHeaders::FromOwnSite(unsigned port, bool withBody) const {
+  if (!IsLocalHostHeader(values[kHeaderHost], port)) return false;
+  if (originCount > 1) return false;
+  if (originCount == 1) return IsLocalOrigin(origin, port);
+  return !withBody || !hasReferer || IsLocalReferer(referer, port);
 }
 
 long ContentLengthValue(const std::string& value) {
@@ -178,9 +212,14 @@ bool IsSafeRequestPath(const std::string& path) {
 bool IsLocalHostHeader(const std::string& host, unsigned port) { return IsLocalAuthority(host, port); }
 
 bool IsLocalOrigin(const std::string& origin, unsigned port) {
-  const char scheme[] = "http://";
-  if (!StartsWith(origin, scheme)) return false;
-  return IsLocalAuthority(origin.substr(sizeof scheme - 1), port);
+  if (!StartsWith(origin, kHttpScheme)) return false;
+  return IsLocalAuthority(origin.substr(sizeof kHttpScheme - 1), port);
+}
+
+bool IsLocalReferer(const std::string& referer, unsigned port) {
+  if (!StartsWith(referer, kHttpScheme)) return false;
+  std::string rest = referer.substr(sizeof kHttpScheme - 1);
+  return IsLocalAuthority(rest.substr(0, rest.find_first_of("/?#")), port);
 }
 
 std::string SlashedPath(const std::string& requestPath) {

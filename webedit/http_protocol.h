@@ -50,13 +50,30 @@ class CHttpRequestInfo {
 bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestInfo& info);
 int ParseQueryString(const std::string& query, CHttpRequestInfo& info);
 
-// One parsed header line: the slot (-1 for one we do not keep) and the trimmed value.
+// One parsed header line: the slot (-1 for one we do not keep) and the trimmed value. Names
+// compare without regard to case, and the blank after the colon may be missing.
 struct HeaderLine {
   int slot = -1;
   bool isOrigin = false;
+  bool isReferer = false;
   std::string value;
 };
 HeaderLine ParseHeaderLine(const std::string& line);
+
+// The header lines of one request, taken one at a time.
+struct RequestHeaders {
+  std::string values[kHeaderSlotCount];
+  int originCount = 0;
+  std::string origin;
+  bool hasReferer = false;
+  std::string referer;
+
+  // One header line without its CR LF; the slot it filled, or -1.
+  int Take(const std::string& line);
+  // Sent by a page of this editor: the Host names us, at most one Origin is given and it is
+  // ours, and a request with a body that has no Origin does not come from another site's page.
+  bool FromOwnSite(unsigned port, bool withBody) const;
+};
 // The decimal number at the start of a Content-Length value; -1 when it has no digits or
 // does not fit.
 long ContentLengthValue(const std::string& value);
@@ -68,6 +85,8 @@ bool IsSafeRequestPath(const std::string& path);
 bool IsLocalHostHeader(const std::string& host, unsigned port);
 // An Origin header names our own origin.
 bool IsLocalOrigin(const std::string& origin, unsigned port);
+// A Referer header names a page of our own origin.
+bool IsLocalReferer(const std::string& referer, unsigned port);
 
 // A request path (backslash separators) with "/" separators, and a folder joined with one;
 // doubled separators become one.

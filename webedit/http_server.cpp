@@ -185,10 +185,12 @@ void CEasyHttpServer::StopServer() {
 void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
   server->workerConfig_ = server->config_;
   platform::WindowHandle owner = server->owner_;
-  while (server->IsRunning()) {
+  while (server->WaitForWorkerSlot()) {
     auto connection = std::make_unique<CTcpSocket>();
     if (!server->listenSocket_.Accept(*connection)) {
       if (!server->IsRunning()) break;
+      // An accept that fails at once would fail again at once: give the cause time to pass.
+      platform::Sleep(kAcceptRetryMs);
       continue;
     }
     auto worker = std::make_unique<CEasyHttpWorker>(&server->workerConfig_, std::move(connection), owner, server);
@@ -203,6 +205,13 @@ void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
       server->WorkerEnded();  // the worker and its connection went with the failed start
     }
   }
+}
+
+bool CEasyHttpServer::WaitForWorkerSlot() {
+  std::unique_lock<std::mutex> hold(workersMutex_);
+  while (IsRunning() && activeWorkers_ >= kMaxWorkers)
+    workersDone_.wait_for(hold, std::chrono::milliseconds(kWorkerWaitMs));
+  return IsRunning();
 }
 
 void CEasyHttpServer::WorkerStarted() {
@@ -279,29 +288,27 @@ bool CEasyHttpWorker::ReadRequest() {
     int n = socket_->ReadLine(line, kMaxHeaderLine + 1, timeout);
     if (n < 0 && timeout == -1) return false;  // the client went quiet
     if (n <= 0) break;
-    HeaderLine header = ParseHeaderLine(line);
-    if (header.isOrigin) {
-      origin_ = header.value;
-      hasOrigin_ = true;
-    } else if (header.slot >= 0) {
-      headers_[header.slot] = header.value;
-      info_.SetHeader(header.slot, header.value);
-    }
+    int slot = head_.Take(line);
+    if (slot >= 0) info_.SetHeader(slot, head_.values[slot]);
   }
-  const std::string& length = headers_[kHeaderContentLength];
+  const std::string& length = head_.values[kHeaderContentLength];
   if (length.empty()) return true;
   contentLength_ = ContentLengthValue(length);
   if (contentLength_ < 0 || contentLength_ > config_->maxBodySize) return false;
   hasContentLength_ = true;
-  body_.assign(static_cast<size_t>(contentLength_), '\0');
   if (contentLength_ == 0) return true;
-  int got = socket_->RecvAll(body_.data(), static_cast<int>(contentLength_), config_->requestTimeout);
+  // The buffer grows with what arrives, not with what the client announced.
+  int got = socket_->RecvAllGrowing(body_, static_cast<int>(contentLength_), config_->requestTimeout);
   // A body that did not arrive whole is not decoded at all.
   return got == contentLength_;
 }
 
 void CEasyHttpWorker::Run() {
   if (!config_ || !socket_) return;
+  // One deadline for the whole request: a client that trickles its bytes holds its worker (and
+  // the stop) no longer than one that sends nothing. A stalled send ends the answer as soon.
+  socket_->SetReadDeadline(config_->requestTimeout);
+  socket_->SetSendTimeout(config_->requestTimeout);
   // Read before taking the lock, so a quiet connection holds up nobody else. Until its first
   // line has come the connection may be a spare one the browser never uses, and the stop ends
   // it; a request already begun is read and answered, so an edit posted as the editor closes
@@ -311,12 +318,11 @@ void CEasyHttpWorker::Run() {
   if (!ReadRequest()) return;
   platform::AppLockGuard lock;
   refresh_ = false;
-  unsigned port = server_->BoundPort();
-  if (!IsLocalHostHeader(headers_[kHeaderHost], port) || (hasOrigin_ && !IsLocalOrigin(origin_, port))) {
+  if (!head_.FromOwnSite(server_->BoundPort(), hasContentLength_)) {
     SendStatus(403);
     return;
   }
-  if (hasContentLength_ && headers_[kHeaderContentType] == kFormContentType) HandleFormPost();
+  if (hasContentLength_ && head_.values[kHeaderContentType] == kFormContentType) HandleFormPost();
   SendResponse();
 }
 
@@ -350,78 +356,76 @@ void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
     ShowErrorDialog(text);
 }
 
-void CEasyHttpWorker::SendStatus(int status) {
-  std::string header = FormatResponseHeader(status, 0, 0, config_->serverName);
-  socket_->Send(header.data(), static_cast<int>(header.size()));
+void CEasyHttpWorker::SendStatus(int status) { SendAll(FormatResponseHeader(status, 0, 0, config_->serverName)); }
+
+bool CEasyHttpWorker::SendAll(const std::string& bytes) {
+  return socket_->Send(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
 }
 
 bool CEasyHttpWorker::SendBlocks(const char* data, size_t size) {
   int fullBlocks = 0;
   for (size_t at = 0; at < size;) {
     int n = static_cast<int>(std::min<size_t>(kSendBlock, size - at));
-    if (socket_->Send(data + at, n) < 0) return false;
+    if (socket_->Send(data + at, n) != n) return false;
     at += n;
     if (n == kSendBlock && ++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
   }
   return true;
 }
 
+bool CEasyHttpWorker::SendFile(int fd, long size, int kind) {
+  bool ok = SendAll(FormatResponseHeader(200, kind, size, config_->serverName));
+  char block[kSendBlock];
+  int fullBlocks = 0;
+  while (ok) {
+    ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ok = socket_->Send(block, static_cast<int>(n)) == n;
+    if (n < kSendBlock) break;
+    if (++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
+  }
+  if (close(fd) != 0) {
+    char message[128];
+    std::snprintf(message, sizeof message, kSentFileCloseError, static_cast<long>(errno));
+    platform::Ui().MessageBox(owner_, message, kErrorCaption, platform::MB_ICONWARNING);
+  }
+  return ok;
+}
+
 void CEasyHttpWorker::SendResponse() {
   std::string target;
-  std::string page;
-  std::string filePath;
-  bool rendered = false;
   if (!IsSafeRequestPath(path_)) {
     SendStatus(404);
     return;
   }
+  bool sent = false;
   if (server_->FindPageAlias(path_, target)) {
+    std::string page;
     RenderContext context{config_->documentRoot, &server_->postedFlag, owner_};
     if (!RenderTemplatePage(context, path_, page)) {
       SendStatus(404);
       return;
     }
-    rendered = true;
-    filePath = path_;
+    int kind = ContentKindForPath(path_);
+    sent = SendAll(FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName)) &&
+           SendBlocks(page.data(), page.size());
   } else {
-    filePath = JoinPath(config_->documentRoot, path_);
-    if (filePath.back() == '/') filePath += config_->indexPage;
-  }
-  int kind = ContentKindForPath(filePath);
-  if (rendered) {
-    std::string header = FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName);
-    if (socket_->Send(header.data(), static_cast<int>(header.size())) >= 0) SendBlocks(page.data(), page.size());
-  } else {
-    // The file is opened before anything is sent: what cannot be read answers 404.
-    int fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string relative = SlashedPath(path_);
+    if (relative.back() == '/') relative += config_->indexPage;
+    // Opened before anything is sent: what cannot be read, or lies behind a link, answers 404.
+    int fd = platform::OpenFileBeneath(config_->documentRoot, relative);
     struct stat info{};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || fstat(fd, &info) != 0) {
       if (fd >= 0) close(fd);
       SendStatus(404);
       return;
     }
-    std::string header = FormatResponseHeader(200, kind, static_cast<long>(info.st_size), config_->serverName);
-    bool ok = socket_->Send(header.data(), static_cast<int>(header.size())) >= 0;
-    char block[kSendBlock];
-    int fullBlocks = 0;
-    while (ok) {
-      ssize_t n = read(fd, block, sizeof block);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      if (socket_->Send(block, static_cast<int>(n)) < 0) break;
-      if (n < kSendBlock) break;
-      if (++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
-    }
-    if (close(fd) != 0) {
-      char message[128];
-      std::snprintf(message, sizeof message, kSentFileCloseError, static_cast<long>(errno));
-      platform::Ui().MessageBox(owner_, message, kErrorCaption, platform::MB_ICONWARNING);
-    }
+    sent = SendFile(fd, static_cast<long>(info.st_size), ContentKindForPath(JoinPath(config_->documentRoot, relative)));
   }
-  if (refresh_) {
-    for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
-    std::string document = RefreshDocument(headers_[kHeaderHost] + SlashedPath(path_));
-    socket_->Send(document.data(), static_cast<int>(document.size()));
-    for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
-  }
+  // A client that stopped reading gets nothing more.
+  if (!sent || !refresh_) return;
+  for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
+  SendAll(RefreshDocument(head_.values[kHeaderHost] + SlashedPath(path_)));
+  for (int i = 0; i < kRefreshPasses; ++i) platform::Sleep(kRefreshPassMs);
 }

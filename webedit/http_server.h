@@ -28,7 +28,8 @@ struct HttpServerConfig {
   std::string logFile = "./http.log";  // kept, no log is written
   std::string serverName = "EasyHttpServer/1.0";
   int refreshFlag = 0;
-  // Seconds a worker waits for the next byte of its request before it gives up.
+  // Seconds a worker gives the whole request (line, headers and body) to arrive, and any one
+  // send of its answer to go through.
   int requestTimeout = 10;
 };
 
@@ -40,6 +41,11 @@ void ShowErrorDialog(const std::string& text);
 
 class CEasyHttpServer {
  public:
+  // Workers at once; further connections wait in the backlog until one ends.
+  static constexpr int kMaxWorkers = 8;
+  // The pause after a failed accept (out of descriptors, say) before the next one.
+  static constexpr int kAcceptRetryMs = 100;
+
   CEasyHttpServer();
   explicit CEasyHttpServer(const HttpServerConfig& config);
   ~CEasyHttpServer();  // stops the server and waits for its workers
@@ -84,6 +90,8 @@ class CEasyHttpServer {
  private:
   friend class CEasyHttpWorker;
   static void ListenThreadProc(CEasyHttpServer* server);
+  // Waits until fewer than kMaxWorkers run; false when the server stops meanwhile.
+  bool WaitForWorkerSlot();
   void WorkerStarted();
   void WorkerEnded();
   void WaitForWorkers();
@@ -135,7 +143,10 @@ class CEasyHttpWorker {
   void ReportDuplicate(int page, bool common);
   void SendResponse();
   void SendStatus(int status);
+  // Each send must go through whole: a client that stops reading ends the answer.
+  bool SendAll(const std::string& bytes);
   bool SendBlocks(const char* data, size_t size);
+  bool SendFile(int fd, long size, int kind);
 
   HttpServerConfig* config_;
   std::unique_ptr<CTcpSocket> socket_;
@@ -145,9 +156,7 @@ class CEasyHttpWorker {
   long contentLength_ = 0;
   bool hasContentLength_ = false;
   std::string requestLine_;
-  std::string headers_[kHeaderSlotCount];
-  std::string origin_;
-  bool hasOrigin_ = false;
+  RequestHeaders head_;
   CHttpRequestInfo info_;
   std::string path_;
   bool refresh_ = false;

@@ -1,10 +1,13 @@
 #include "webedit/template_filler.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system.h"
 #include "webedit/editor_data.h"
 #include "webedit/http_protocol.h"
 
@@ -378,9 +381,12 @@ std::string WithCrLfLineEnds(const std::string& text) {
 }
 
 int RenderTemplatePage(RenderContext& context, const std::string& requestPath, std::string& page) {
-  std::string path = JoinPath(context.documentRoot, requestPath);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
+  int fd = platform::OpenFileBeneath(context.documentRoot, SlashedPath(requestPath));
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) close(fd);
+    return 0;
+  }
   std::string text;
   char block[8192];
   size_t n;

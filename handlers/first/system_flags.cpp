@@ -26,8 +26,7 @@ uint8_t* RangeRecord(int n) { return ImageArea(kRecordArea) + kRecordSize * (n -
 
 // A one-digit flag at the column; a blank takes `blank_value` (255: a blank is invalid).
 uint8_t ParseFlag(const EntryRecord* r, int column, uint8_t blank_value = kInvalidByte) {
-  if (blank_value != kInvalidByte && IsBlankAt(r, column)) return blank_value;
-  return ParseByteField(r, column, 1, 0, 1);
+  return ParseDigitOrBlank(r, column, 0, 1, blank_value);
 }
 
 // --- Slot 2: the option byte and the marker set after a good store.

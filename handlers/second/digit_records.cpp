@@ -207,13 +207,8 @@ constexpr int kTextRecordSize = 15;
 constexpr int kTextEntries = 8;
 constexpr int kTextChars = 11;
 constexpr int kTextFlagByte = 12;
-constexpr int kClearTextZeros = 5;  // a text of exactly five zeros empties the entry
 
 uint8_t* TextRecord(int n) { return ImageArea(kTextTableArea) + kTextRecordSize * (n - 1); }
-
-bool IsClearText(const EntryRecord* r, int column) {
-  return DigitsAt(r, column, kClearTextZeros + 1) == kClearTextZeros && !IsFieldNonZero(r, column, kClearTextZeros);
-}
 
 uint8_t SetDialText(EntryRecord* r) {
   AddressRange range;
@@ -221,7 +216,7 @@ uint8_t SetDialText(EntryRecord* r) {
   uint8_t flag = ParseByteField(r, range.next, 1, 0, 1);
   if (flag == kInvalidByte) return kHandlerInvalid;
   const int text = range.next + 2;
-  const bool clear = IsClearText(r, text);
+  const bool clear = IsZeroClearText(r, text);  // five zeros empty the entry
   uint8_t result = kHandlerOk;  // a difference does not stop the range
   for (int n = range.first; n <= range.last; ++n) {
     uint8_t* record = TextRecord(n);
@@ -230,11 +225,7 @@ uint8_t SetDialText(EntryRecord* r) {
       if (ClearBytes(record, kTextChars) != kHandlerOk) result = kHandlerDiffers;
       continue;
     }
-    for (int i = 0; i < kTextChars; ++i) {
-      const char c = LineAt(r, text + i);
-      const uint8_t stored = c == ' ' ? 0 : static_cast<uint8_t>(c);
-      if (StoreField(kWholeByteField, stored, record + i) != kHandlerOk) result = kHandlerDiffers;
-    }
+    if (StoreTextBlankAsZero(r, text, kTextChars, record) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -245,8 +236,7 @@ uint8_t ShowDialText(EntryRecord* r) {
   const uint8_t* record = TextRecord(range.first);
   AppendChar(r, DigitChar(record[kTextFlagByte]));
   AppendChar(r, ',');
-  for (int i = 0; i < kTextChars && record[i] != 0; ++i) AppendChar(r, static_cast<char>(record[i]));
-  return kHandlerOk;
+  return ShowTextToZero(r, record, kTextChars);
 }
 
 // --- Slot 187: image area 80 byte 8: bit 4 the set flag, bits 3-0 a value 1..7.

@@ -477,25 +477,9 @@ uint8_t ShowEightByFiftyEntry(EntryRecord* r) {
 
 // --- Slot 194
 
-uint8_t SetBitmapRange(EntryRecord* r) {
-  AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kBitmapEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t* bits = ImageArea(kBitmapArea);
-  for (int n = range.first; n <= range.last; ++n) {
-    SetBitAt(n - 1, value, bits);
-    if (CompareBitAt(n - 1, value, bits) != kCompareEqual) return kHandlerDiffers;
-  }
-  return kHandlerOk;
-}
+uint8_t SetBitmapRange(EntryRecord* r) { return SetRangeBits(r, ImageArea(kBitmapArea), kBitmapEntries); }
 
-uint8_t ShowBitmapRange(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kBitmapEntries, 1, &range)) return kHandlerInvalid;
-  AppendBitAt(r, range.first - 1, ImageArea(kBitmapArea));
-  return kHandlerOk;
-}
+uint8_t ShowBitmapRange(EntryRecord* r) { return ShowRangeBit(r, ImageArea(kBitmapArea), kBitmapEntries); }
 
 // --- Slot 195: every field and every cross-check comes before the store.
 

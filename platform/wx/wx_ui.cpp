@@ -7,10 +7,13 @@
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, which it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/statbmp.h>
 #include <wx/valtext.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text.h"
@@ -20,6 +23,25 @@ namespace {
 
 wxString W(const std::string& cp932) { return wxString::FromUTF8(Cp932ToUtf8(cp932).c_str()); }
 std::string N(const wxString& s) { return Utf8ToCp932(std::string(s.ToUTF8().data())); }
+
+// The buttons of the program's message boxes read the same whatever the locale.
+constexpr char kOkButtonText[] = "OK";
+constexpr char kCancelButtonText[] = "キャンセル";
+constexpr char kYesButtonText[] = "はい";
+constexpr char kNoButtonText[] = "いいえ";
+// The question before a save replaces a file, behind the file's path.
+constexpr char kReplaceQuestion[] = " は既にあります。\n置き換えますか？";
+
+// A message box of the toolkit's own drawing (the desktop's native one shows no picture), with
+// the buttons of `buttons` (wxOK, wxCANCEL, wxYES_NO) and the picture of `icon` (wxICON_*, 0 for
+// none). Its result is the toolkit's button id.
+int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long buttons, long icon,
+                   long extra) {
+  wxGenericMessageDialog box(parent, text, caption, buttons | icon | extra | wxCENTRE);
+  box.SetOKCancelLabels(W(kOkButtonText), W(kCancelButtonText));
+  box.SetYesNoCancelLabels(W(kYesButtonText), W(kNoButtonText), W(kCancelButtonText));
+  return box.ShowModal();
+}
 
 }  // namespace
 
@@ -170,6 +192,7 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
         if (auto* control = dynamic_cast<wxControl*>(w)) {
           if (control->GetLabelText() != text) control->SetLabelText(text);
         }
+        if (c.kind == ControlKind::Static) FitStatic(i);
         break;
     }
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
@@ -180,6 +203,35 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
       if (FindFocus() != w) w->SetFocus();
     }
     syncing_ = false;
+  }
+
+  // A static keeps its place in the template but is never too narrow for its text in the font
+  // shown: the template was laid out for another font, whose characters are narrower. A static
+  // with room for as many lines as its text has lines grows to the text's width, away from its
+  // alignment; one with room to spare is left to wrap its text as laid out. Nothing else moves.
+  void FitStatic(std::size_t i) {
+    const ControlTemplate& c = model_.Template().controls[i];
+    wxWindow* w = widgets_[i];
+    wxPoint pos = ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y));
+    wxSize size = ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height));
+    const int room = std::max(1, size.y / std::max(1, w->GetCharHeight()));
+    const std::string& text = model_.ControlAt(i).text;
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    if (lines >= room) {
+      // The size given at creation is no lower bound of what the text itself needs.
+      w->SetMinSize(wxDefaultSize);
+      w->InvalidateBestSize();
+      int extra = w->GetBestSize().x - size.x;
+      if (extra > 0) {
+        if (c.style & control_style::kCenter) {
+          pos.x -= extra / 2;
+        } else if (c.style & control_style::kRight) {
+          pos.x -= extra;
+        }
+        size.x += extra;
+      }
+    }
+    if (w->GetRect() != wxRect(pos, size)) w->SetSize(wxRect(pos, size));
   }
 
   void OnCharHook(wxKeyEvent& event) {
@@ -316,17 +368,17 @@ int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::s
     case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
     default: style = wxOK; break;
   }
+  long icon = 0;
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: style |= wxICON_ERROR; break;
-    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
-    case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
-    default: style |= wxICON_NONE; break;
+    case MB_ICONHAND: icon = wxICON_ERROR; break;
+    case MB_ICONQUESTION: icon = wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: icon = wxICON_WARNING; break;
+    case MB_ICONASTERISK: icon = wxICON_INFORMATION; break;
+    default: break;
   }
-  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
-  wxMessageDialog box(ToolkitWindow(owner), W(text), W(caption), style);
-  if (type & MB_SETFOREGROUND) box.Raise();
-  switch (box.ShowModal()) {
+  // A modal box comes to the front by itself; topmost keeps it there.
+  long extra = (type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? wxSTAY_ON_TOP : 0;
+  switch (ShowMessageBox(ToolkitWindow(owner), W(text), W(caption), style, icon, extra)) {
     case wxID_OK: return IDOK;
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
@@ -351,12 +403,10 @@ FileDialogResult WxUi::DoFileDialog(const FileDialogRequest& request) {
                                             request.default_extension);
     wxString shown = wxString::FromUTF8(path.c_str());
     if (ask_overwrite && wxFileExists(shown)) {
-      wxMessageDialog replace(
-          ToolkitWindow(request.owner),
-          wxString::Format(_("File '%s' already exists, do you really want to overwrite it?"),
-                           shown),
-          _("Confirm"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-      if (replace.ShowModal() != wxID_YES) continue;  // back to the file dialog
+      wxString question = shown + W(kReplaceQuestion);
+      if (ShowMessageBox(ToolkitWindow(request.owner), question, W(request.title), wxYES_NO, wxICON_WARNING,
+                         wxNO_DEFAULT) != wxID_YES)
+        continue;  // back to the file dialog
     }
     return MakeFileDialogResult(path);
   }

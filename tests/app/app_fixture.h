@@ -81,6 +81,37 @@ inline void PutCommon(int entry, const std::string& number, const std::string& k
   PutCommonRecord(entry, t);
 }
 
+// Acts from inside a running flow: the window keeps posting itself a message, which whatever
+// message pump of the flow runs next delivers, until Ready() holds; then Try() runs once.
+class TryFromInside : public platform::Window {
+ public:
+  TryFromInside() {
+    SetCaption("try from inside");
+    RegisterWindow();
+    Post();
+  }
+  ~TryFromInside() override { UnregisterWindow(); }
+  platform::LResult WindowProc(unsigned message, platform::WParam, platform::LParam) override {
+    if (message != kTry || tried) return 0;
+    if (!Ready()) {
+      Post();
+      return 0;
+    }
+    tried = true;
+    Try();
+    return 0;
+  }
+  bool tried = false;
+
+ protected:
+  virtual bool Ready() = 0;
+  virtual void Try() = 0;
+
+ private:
+  static constexpr unsigned kTry = platform::WM_USER + 7;
+  void Post() { platform::Ui().PostMessage(GetSafeHwnd(), kTry, 0, 0); }
+};
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app/dialog_templates.h"
@@ -122,9 +123,11 @@ class EditRoadTest : public ShellTest {
 TEST_F(EditRoadTest, WithTheCheckOffThePostGoesStraightIntoTheImage) {
   CSpeedDialApp app;
   unsigned port = 0;
+  std::string shownAddress;
   Script(kIdDupAllowedRadio, [&](CMenuSelectDlg& menu) {
     ASSERT_TRUE(menu.Server().IsRunning());
     port = menu.Server().BoundPort();
+    shownAddress = menu.GetDlgItemText(kIdEditorAddressText);
     std::string reply = PostPage(port, "16tansyuku_01m.html",
                                  CommonPageOne({{3, {"0312345678", "山田", "ﾔﾏﾀﾞ", "02"}}}));
     EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
@@ -134,9 +137,11 @@ TEST_F(EditRoadTest, WithTheCheckOffThePostGoesStraightIntoTheImage) {
   app.Run();
   ui.Verify();
   EXPECT_EQ(CommonEntry(3), (Entry{"0312345678", "ﾔﾏﾀﾞ", "山田", '2'}));
-  // The browser was sent to the editor on this machine's loopback address.
+  // The browser was sent to the editor on this machine's loopback address, and the menu showed
+  // that address for a browser that does not come up.
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "http://127.0.0.1:" + std::to_string(port) + "/"}));
+  EXPECT_EQ(shownAddress, "ブラウザで開くアドレス：\nhttp://127.0.0.1:" + std::to_string(port) + "/");
 }
 
 TEST_F(EditRoadTest, WithTheCheckOnTheEditIsCopiedBackWhenTheMenuCloses) {
@@ -255,6 +260,69 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
 }  // namespace
 
 namespace {
+
+// What a user tries while the menu's server stops (the stop's own message pumps deliver the
+// try): every button, Escape, the close box, and a command that reaches the menu anyway.
+class StopTries : public TryFromInside {
+ public:
+  explicit StopTries(CMenuSelectDlg& menu) : menu_(menu) {}
+  bool waitCursor = false;
+  bool restarted = false;
+  int usable = 0;
+
+ protected:
+  bool Ready() override { return !menu_.Server().IsRunning(); }
+  void Try() override {
+    waitCursor = platform::Ui().WaitCursor();
+    for (int id : {kIdFileLoadButton, kIdFileSaveButton, kIdDetailedButton, static_cast<int>(IDCANCEL)})
+      usable += menu_.UserClicks(id) ? 1 : 0;
+    usable += menu_.UserCloses() ? 1 : 0;
+    menu_.UserPressesKey(platform::VK_ESCAPE);
+    menu_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(kIdDetailedButton, platform::BN_CLICKED), 0);
+    restarted = menu_.Server().IsRunning();
+  }
+
+ private:
+  CMenuSelectDlg& menu_;
+};
+
+TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
+  // A post whose body is still on its way when the user presses "戻る": the stop waits for it,
+  // no longer than the request's deadline, with the wait cursor and the menu shut to input.
+  std::atomic<bool> inBody{false};
+  platform::ScopedSleeper signal([&](int ms) {
+    if (ms >= 1000) inBody = true;  // the worker's one pause before it waits for the body
+  });
+  CMenuSelectDlg menu;
+  std::unique_ptr<StopTries> tries;
+  int client = -1;
+  ui.ExpectDialog(kMenuDialogTemplate)
+      .Inspect([&](platform::Dialog&) { menu.Server().SetRequestTimeout(2); })
+      .Click(kIdDetailedButton)
+      .Inspect([&](platform::Dialog&) {
+        unsigned port = menu.Server().BoundPort();
+        client = ConnectLoopback(port);
+        ASSERT_GE(client, 0);
+        std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000\r\n\r\ns000n1=";
+        ::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        for (int i = 0; i < 10000 && !inBody; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(inBody);
+        tries = std::make_unique<StopTries>(menu);
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  ui.Verify();
+  ASSERT_TRUE(tries && tries->tried) << "the stop did not wait for the request";
+  EXPECT_TRUE(tries->waitCursor);
+  EXPECT_EQ(tries->usable, 0);
+  EXPECT_FALSE(tries->restarted);
+  EXPECT_FALSE(platform::Ui().WaitCursor());
+  EXPECT_FALSE(menu.Server().IsRunning());
+  EXPECT_EQ(launched.size(), 1u);
+  EXPECT_EQ(menu.GetDlgItemText(kIdEditorAddressText), "");
+  ::close(client);
+}
 
 TEST_F(EditRoadTest, ClosingWithTheCheckOnCopiesTheWorkingCopyBack) {
   DuplicateCheckEnabled = 1;

@@ -1,6 +1,7 @@
 // The main dialog's roads end to end: start-up, a whole read and a whole write against the
 // simulated main unit (pauses at zero), their failures, and the exit confirmation.
 #include <climits>
+#include <memory>
 
 #include "app/data_set_file.h"
 #include "app/dialog_templates.h"
@@ -8,6 +9,7 @@
 #include "app/speed_dial_dlg.h"
 #include "tests/app/app_fixture.h"
 #include "tests/unitsim/sim_main_unit.h"
+#include "unitlink/device_link.h"
 #include "unitlink/progress.h"
 
 namespace {
@@ -286,6 +288,83 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   for (const auto& f : unit.received) found = found || f.body.find("0312345678") != std::string::npos;
   EXPECT_TRUE(found);
   EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find("000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n"), std::string::npos);
+}
+
+// Tries the roads again from inside a running exchange (its own message pumps deliver the try):
+// the road buttons, a command that reaches the dialog anyway, and the link.
+class AgainWindow : public TryFromInside {
+ public:
+  explicit AgainWindow(CSpeedDialDlg& main) : main_(main) {}
+  int clickable = 0;
+  int nestedRead = 0;
+  int nestedWrite = 0;
+
+ protected:
+  bool Ready() override { return AfxGetApp()->Link()->ExchangeState() == devicehttp::kStateDataFiles; }
+  void Try() override {
+    CDeviceLink* link = AfxGetApp()->Link();
+    for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton}) clickable += main_.UserClicks(id) ? 1 : 0;
+    for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton})
+      main_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(id, platform::BN_CLICKED), 0);
+    nestedRead = link->ReadPhoneBooks(0);
+    nestedWrite = link->WritePhoneBooks(0);
+  }
+
+ private:
+  CSpeedDialDlg& main_;
+};
+
+TEST_F(MainFlowTest, ARunningRoadStartsNoOtherOne) {
+  for (int button : {kIdReadButton, kIdWriteButton}) {
+    SCOPED_TRACE(button == kIdReadButton ? "read" : "write");
+    platform::ScriptedUi local;
+    unitsim::SimMainUnit unit(Config());
+    unit.Start();
+    TestApp app;
+    std::unique_ptr<AgainWindow> again;
+    local.ExpectDialog(kMainDialogTemplate)
+        .Inspect([&](platform::Dialog& d) {
+          AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
+          AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
+          if (button == kIdWriteButton) PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+          again = std::make_unique<AgainWindow>(static_cast<CSpeedDialDlg&>(d));
+        })
+        .Click(button)
+        .Inspect([](platform::Dialog& d) {
+          for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton}) EXPECT_TRUE(d.IsControlEnabled(id)) << id;
+        })
+        .Click(kIdExitButton);
+    local.ExpectDialog(kHostDialogTemplate)
+        .Type(kIdHostEdit, "127.0.0.1")
+        .Inspect([&](platform::Dialog& d) { d.SetDlgItemText(kIdPortEdit, std::to_string(unit.Port())); })
+        .Click(IDOK);
+    local.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, kPassword).Click(IDOK);
+    // Only the one road's boxes: the tries from inside it start nothing and show nothing.
+    if (button == kIdReadButton) {
+      local.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+      local.ExpectMessageBox(kReadDoneText, kReadDoneCaption, IDOK);
+    } else {
+      local.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+      local.ExpectMessageBox(kWriteDoneText, kWriteDoneCaption, IDOK);
+    }
+    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, IDYES);
+    app.Run();
+    unit.Join();
+    local.Verify();
+    ASSERT_TRUE(again && again->tried);
+    EXPECT_EQ(again->clickable, 0);
+    EXPECT_NE(again->nestedRead, 0);
+    EXPECT_NE(again->nestedWrite, 0);
+    if (button == kIdReadButton) {
+      // The running read kept its pulled files and finished them.
+      EXPECT_EQ(unit.error, "");
+      EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
+      EXPECT_EQ(MyEntry(101, 980), (Entry{"0311112222", "ｽｽﾞｷ", "鈴木", '0'}));
+    } else {
+      EXPECT_EQ(unit.received.size(), 3u);
+    }
+    again.reset();
+  }
 }
 
 TEST_F(MainFlowTest, CancelledDialogsAndConfirmationsChangeNothing) {

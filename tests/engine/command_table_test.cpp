@@ -154,7 +154,7 @@ TEST(CommandTable, NumbersOutsideTheGroups) {
 TEST(CommandTable, KeypadAnswersNotAvailable) {
   ResetImage();
   const char* commands[] = {"*299#", "*190#", "*9144#", "*9254#", "*9480#", "*9600#",
-                            "*005#", "*9100#", "*101#", "*9539#"};
+                            "*005#", "*9100#", "*9216#", "*9539#"};
   for (const char* text : commands) {
     EXPECT_EQ(RunCommandOnTerminal(1, text), nullptr) << text;
     EXPECT_EQ(AnswerLineOf(1), std::string("--P") + std::string(24, ' ')) << text;

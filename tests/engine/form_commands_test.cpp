@@ -165,13 +165,22 @@ TEST_F(FormCommands, Fixup030StoresTheKey) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), ImageArea(kAreaButtonTable)));
   EXPECT_TRUE(std::equal(area175.begin(), area175.end(), ImageArea(175)));
 
-  // The keypad path leaves the key to whoever takes the request; the form path stores it, even
-  // while the command itself answers "--P".
+  // The keypad path posts the request and leaves the key to whoever takes it; the form path
+  // stores the key before the command posts the same request.
   char posted[] = "*03010106965#";
+  KeyContext.request_byte = 0;
+  KeyContext.request_key = 0;
+  KeyContext.request_value = 0;
   RunCommandOnTerminal(1, posted);
+  EXPECT_EQ(Shown(), "030=101,06-965P");
+  EXPECT_EQ(KeyContext.result, 6);
+  EXPECT_EQ(KeyContext.request_byte, 1);
+  EXPECT_EQ(KeyContext.request_key, 6);
+  EXPECT_EQ(KeyContext.request_value, 965);
   EXPECT_EQ(KeyPair(1, 6), std::make_pair(12, 6));
-  RunFormCommand(1, posted, nullptr, 0);
+  EXPECT_EQ(RunFormCommand(1, posted, nullptr, 0), 0);
   EXPECT_EQ(KeyPair(1, 6), std::make_pair(0x9C, 0x65));
+  EXPECT_EQ(KeyContext.result, 6);
 }
 
 TEST_F(FormCommands, RunFormCommandAndQueries) {

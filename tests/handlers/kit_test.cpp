@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/image.h"
 #include "engine/regions.h"
@@ -146,6 +147,28 @@ TEST_F(Kit, CodeValuesAndShowRoom) {
   EXPECT_EQ(ShowChar(&full, '1'), kHandlerInvalid);       // 27 would leave no room for it
   EXPECT_EQ(ShowDecimal(&full, 1, 1), kHandlerInvalid);
   EXPECT_EQ(full.length, 26);
+}
+
+TEST_F(Kit, DigitCountsAndSecondGroupCodes) {
+  EntryRecord r = LineOf("9521=137-0123 4567890123456");  // all 27 columns
+  EXPECT_EQ(DigitsAt(&r, 9, 9), 4);
+  EXPECT_EQ(DigitsAt(&r, 14, 9), 9);
+  EXPECT_EQ(DigitsAt(&r, 14, 40), 13);  // never past the line
+  EXPECT_EQ(DigitsAt(&r, 4, 9), 0);
+  EntryRecord zero = LineOf("9523=137,-0");
+  EntryRecord zeros = LineOf("9523=137,-00");
+  EXPECT_TRUE(IsLoneZero(&zero, 10));
+  EXPECT_FALSE(IsLoneZero(&zeros, 10));
+
+  const struct {
+    const char* code;
+    uint8_t index;
+  } codes[] = {{"137", 37}, {"148", 48}, {"000", 0}, {"101", 255}, {"112", 255},
+               {"149", 255}, {"136", 255}, {"801", 255}, {"1 7", 255}};
+  for (const auto& c : codes) {
+    EntryRecord line = LineOf((std::string("9534=1-") + c.code).c_str());
+    EXPECT_EQ(ParseSecondGroupPortCode(&line, 7), c.index) << c.code;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -218,6 +219,7 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
             "<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n"
             "</root>\r\n");
   ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.error, "");
   EXPECT_EQ(unit.received[0].name, "sys-tan.txt");
   EXPECT_EQ(unit.received[0].body, kUnitSysTan);
   EXPECT_EQ(unit.received[1].body, kUnitTelTan);
@@ -498,6 +500,59 @@ TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
   EXPECT_EQ(exchange(unit, "dset-9000.txt"), -1);
   ASSERT_FALSE(unit.toolAnswers.empty());
   EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {
+  // Whatever stands under the temporary folder's name stays as it is; the exchange works in a
+  // private folder of its own, which it removes when done.
+  const std::string outside = folder + "/elsewhere";
+  ASSERT_EQ(mkdir(outside.c_str(), 0777), 0);
+  chmod(outside.c_str(), 0777);
+  WriteFile(outside + "/old.tmp", "someone else's");
+  const std::string temp = folder + "/Hxo2_S";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const std::vector<Case> cases = {
+      {"a link to another folder", [&] { ASSERT_EQ(symlink(outside.c_str(), temp.c_str()), 0); }},
+      {"a folder others may enter", [&] {
+         ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+         chmod(temp.c_str(), 0777);
+       }},
+      {"a file", [&] { WriteFile(temp, "not a folder"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(temp);
+    c.plant();
+    struct stat before;
+    ASSERT_EQ(lstat(temp.c_str(), &before), 0);
+
+    std::string made = link.MakeTempFile();
+    ASSERT_FALSE(made.empty());
+    std::string madeIn = made.substr(0, made.rfind('/'));
+    struct stat st;
+    ASSERT_EQ(lstat(madeIn.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(madeIn, temp);
+
+    SimMainUnit unit(Config());
+    ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+    EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
+    EXPECT_EQ(FilesIn(outside), std::vector<std::string>{"old.tmp"});
+    struct stat after;
+    ASSERT_EQ(lstat(temp.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_NE(stat(madeIn.c_str(), &st), 0) << "the exchange's own folder stays behind";
+    for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.rfind("Hxo2_S-", 0), std::string::npos) << name;
+  }
+  // A private folder of ours under the name is used as it is.
+  RemoveTree(temp);
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+  std::string made = link.MakeTempFile();
+  EXPECT_EQ(made.substr(0, temp.size() + 1), temp + "/");
 }
 
 TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {

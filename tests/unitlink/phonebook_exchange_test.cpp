@@ -113,6 +113,24 @@ TEST(CsvToTelTan, BothFormsBeginWithPositionUnderscoreNumber) {
   EXPECT_NE(out.find("121_998,,,,\n\n121_999,,,\n\n101_981,,,,\n\n</teltan>"), std::string::npos);
 }
 
+TEST(CsvToTelTan, ALineCutInsideItsSeparatorIsSkipped) {
+  // The fourth character is a lead byte that the line's end cuts off: no record, no throw.
+  const std::string empty = "<root>\n\n<teltan>\n\n</teltan>\n\n</root>\n";
+  EXPECT_EQ(CsvToTelTanText("h\nc\n101\x81", kCommaForm), empty);
+  EXPECT_EQ(RunUpload(CsvToTelTan, "h\nc\n101\x81", kCommaForm), empty);
+  EXPECT_EQ(CsvToTelTanText("h\nc\n101\x81\r\n", kSForm), empty);
+  // The lines around it are kept, and the skipped one is not counted towards the last record.
+  std::string full = kHeaderAndColumns;
+  for (int i = 0; i < 239; ++i) full += "1" + std::to_string(i / 20 + 10) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
+  full += "101\x81\r\n121,999,,,\r\n";
+  const std::string out = CsvToTelTanText(full, kCommaForm);
+  EXPECT_NE(out.find("121_998,,,,\n\n121_999,,,\n\n</teltan>"), std::string::npos) << out.substr(out.size() - 80);
+  EXPECT_EQ(out.find("101\x81"), std::string::npos);
+  // The byte-buffer form and the file form agree.
+  EXPECT_EQ(CsvToSysTanText(kHeaderAndColumns + "000,1,,,01\r\n", kSForm),
+            RunUpload(CsvToSysTan, kHeaderAndColumns + "000,1,,,01\r\n", kSForm));
+}
+
 TEST(SysTanToCsv, BothFormsGiveTheLocalLines) {
   const std::string expected = std::string("短縮番号,電話番号,漢字名称,カナ名称,グループ番号\r\n") +
                                "000,0312345678,ピザ屋,ﾋﾟｻﾞﾔ,01\r\n"

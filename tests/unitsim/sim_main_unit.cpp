@@ -286,7 +286,7 @@ void SimMainUnit::Run() {
               std::string text = body.substr(close_tag + 1, end - close_tag - 1);
               if (tag == "UD-TYPE") {
                 direction = text;
-              } else if (tag != "root" && text.find('<') == std::string::npos) {
+              } else if (tag != "root" && tag[0] != '/' && text.find('<') == std::string::npos) {
                 size_t slash = text.rfind('/');
                 fileList.push_back({tag, text.substr(0, slash == std::string::npos ? 0 : slash),
                                     text.substr(slash == std::string::npos ? 0 : slash + 1)});

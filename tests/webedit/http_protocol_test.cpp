@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/system.h"
 #include "webedit/http_protocol.h"
 
@@ -47,20 +49,71 @@ TEST(HttpProtocolTest, RequestLines) {
 }
 
 TEST(HttpProtocolTest, HeaderLines) {
-  HeaderLine h = ParseHeaderLine("Content-Length:42");
-  EXPECT_EQ(h.slot, -1);  // the name must be followed by ": "
-  h = ParseHeaderLine("Content-Length: 42 \t");
-  EXPECT_EQ(h.slot, kHeaderContentLength);
-  EXPECT_EQ(h.value, "42");
-  EXPECT_EQ(ParseHeaderLine("host: x").slot, -1);  // names are case-sensitive
-  EXPECT_EQ(ParseHeaderLine("Host: 127.0.0.1:8080").value, "127.0.0.1:8080");
-  h = ParseHeaderLine("Origin: http://127.0.0.1:8080");
-  EXPECT_TRUE(h.isOrigin);
-  EXPECT_EQ(h.value, "http://127.0.0.1:8080");
+  // Names compare without regard to case, with or without the blank after the colon.
+  struct Case { const char* line; int slot; bool origin; bool referer; const char* value; };
+  const Case cases[] = {
+      {"Content-Length: 42 \t", kHeaderContentLength, false, false, "42"},
+      {"Content-Length:42", kHeaderContentLength, false, false, "42"},
+      {"content-length: 7", kHeaderContentLength, false, false, "7"},
+      {"CONTENT-TYPE:application/x-www-form-urlencoded", kHeaderContentType, false, false,
+       "application/x-www-form-urlencoded"},
+      {"host: x", kHeaderHost, false, false, "x"},
+      {"Host \t: 127.0.0.1:8080", kHeaderHost, false, false, "127.0.0.1:8080"},
+      {"Origin: http://127.0.0.1:8080", -1, true, false, "http://127.0.0.1:8080"},
+      {"origin:http://evil.example", -1, true, false, "http://evil.example"},
+      {"REFERER: http://evil.example/x", -1, false, true, "http://evil.example/x"},
+      {"Hostname: x", -1, false, false, ""},
+      {"X-Origin: x", -1, false, false, ""},
+      {"no colon at all", -1, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    HeaderLine h = ParseHeaderLine(c.line);
+    EXPECT_EQ(h.slot, c.slot) << c.line;
+    EXPECT_EQ(h.isOrigin, c.origin) << c.line;
+    EXPECT_EQ(h.isReferer, c.referer) << c.line;
+    EXPECT_EQ(h.value, c.value) << c.line;
+  }
   EXPECT_EQ(ContentLengthValue("12abc"), 12);
   EXPECT_EQ(ContentLengthValue("-5"), -1);
   EXPECT_EQ(ContentLengthValue("x"), -1);
   EXPECT_EQ(ContentLengthValue("99999999999999999999999"), -1);
+}
+
+TEST(HttpProtocolTest, OnlyPagesOfTheEditorItselfMayPost) {
+  const std::string host = "Host: 127.0.0.1:8080";
+  struct Case { std::vector<std::string> lines; bool withBody; bool own; };
+  const Case cases[] = {
+      {{host}, true, true},
+      {{host, "Origin: http://127.0.0.1:8080"}, true, true},
+      {{host, "origin: http://evil.example"}, true, false},
+      {{host, "Origin:http://evil.example"}, false, false},
+      // Two Origin headers: whichever comes last, the request is not ours.
+      {{host, "Origin: http://evil.example", "Origin: http://127.0.0.1:8080"}, true, false},
+      {{host, "Origin: http://127.0.0.1:8080", "ORIGIN: http://127.0.0.1:8080"}, true, false},
+      // Without an Origin the Referer tells where a post comes from.
+      {{host, "Referer: http://127.0.0.1:8080/16tansyuku_01m.html"}, true, true},
+      {{host, "Referer: http://localhost:8080"}, true, true},
+      {{host, "referer: http://evil.example/page.html"}, true, false},
+      {{host, "Referer: http://127.0.0.1:8080.evil.example/"}, true, false},
+      {{host, "Referer: about:blank"}, true, false},
+      {{host, "Referer: http://evil.example/page.html"}, false, true},  // a plain request, no body
+      {{host, "Origin: http://127.0.0.1:8080", "Referer: http://evil.example/"}, true, true},
+      {{"host: evil.example"}, false, false},
+      {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    RequestHeaders head;
+    std::string all;
+    for (const std::string& line : c.lines) {
+      head.Take(line);
+      all += line + " | ";
+    }
+    EXPECT_EQ(head.FromOwnSite(8080, c.withBody), c.own) << all << c.withBody;
+  }
+  RequestHeaders head;
+  EXPECT_EQ(head.Take("content-length: 12"), kHeaderContentLength);
+  EXPECT_EQ(head.values[kHeaderContentLength], "12");
+  EXPECT_EQ(head.Take("Origin: x"), -1);
 }
 
 TEST(HttpProtocolTest, RequestsStayLocal) {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its allocator stands in for the C library's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -64,8 +72,20 @@ class TitledWindow : public platform::Window {
   ~TitledWindow() override { UnregisterWindow(); }
 };
 
-int ConnectLoopback(unsigned port) {
+// Bytes the program has allocated and not freed.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A connection to the editor; with `receiveBuffer`, the client's receive buffer is that small.
+int ConnectLoopback(unsigned port, int receiveBuffer = 0) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -236,6 +256,60 @@ TEST_F(EditorServerTest, ForeignHostsAndOriginsAreRefused) {
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "0312345678");
 }
 
+TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
+  const std::string forbidden = std::string("HTTP/1.0 403 Forbidden\r\n") + kDate +
+                                "Server: EasyHttpServer/1.0\r\nCache-Control: no-cache\r\n\r\n";
+  std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
+  std::string post = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\n";
+  const std::string own = "http://127.0.0.1:" + std::to_string(port);
+  const char* const refused[] = {
+      "origin: http://evil.example\r\n",
+      "Origin:http://evil.example\r\n",
+      "ORIGIN: http://evil.example\r\n",
+      "Origin: http://evil.example\r\nOrigin: {own}\r\n",
+      "Origin: {own}\r\nOrigin: {own}\r\n",
+      "Referer: http://evil.example/page.html\r\n",
+      "referer: http://evil.example/\r\n",
+  };
+  for (std::string extra : refused) {
+    for (size_t at; (at = extra.find("{own}")) != std::string::npos;) extra.replace(at, 5, own);
+    EXPECT_EQ(Exchange(port, post + extra + "\r\n" + body), forbidden) << extra;
+  }
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
+  // Every header name in any case: the body is read and decoded.
+  std::string lower = "POST /16tansyuku_01m.html HTTP/1.0\r\nhost: 127.0.0.1:" + std::to_string(port) +
+                      "\r\ncontent-type: application/x-www-form-urlencoded\r\ncontent-length:" +
+                      std::to_string(body.size()) + "\r\nReferer: " + own + "/16tansyuku_01m.html\r\n\r\n" + body;
+  EXPECT_EQ(Exchange(port, lower).rfind("HTTP/1.0 200 OK", 0), 0u);
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "0312345678");
+}
+
+TEST_F(EditorServerTest, LinksInsideTheDocumentFolderAreNotFollowed) {
+  const std::string outside = ScratchFolder() + "outside_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  WriteFile(outside + "/secret.txt", "secret");
+  fs::copy_file(HtmlFolder() + "16tansyuku_05m.html", outside + "/16tansyuku_05m.html");
+  fs::create_symlink(outside + "/secret.txt", root_ + "link.txt");
+  fs::create_symlink(outside, root_ + "linked");
+  fs::create_symlink(outside + "/16tansyuku_05m.html", root_ + "16tansyuku_05m.html");
+  fs::create_symlink("hello.txt", root_ + "sub/near.txt");  // even one that stays inside
+  ASSERT_EQ(mkfifo((root_ + "pipe.txt").c_str(), 0600), 0);
+  for (const char* path : {"/link.txt", "/linked/secret.txt", "/16tansyuku_05m.html", "/sub/near.txt", "/pipe.txt"}) {
+    std::string reply = Get(port, path);
+    EXPECT_EQ(reply.rfind("HTTP/1.0 404 Not Found\r\n", 0), 0u) << path << "\n" << reply.substr(0, 200);
+  }
+  // A reader left waiting on the pipe (it would hold the stop) is let go.
+  int writer = open((root_ + "pipe.txt").c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) close(writer);
+  // The real files beside the links are served as before.
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  EXPECT_NE(BodyOf(Get(port, "/16tansyuku_03m.html")).find("s100n1"), std::string::npos);
+  fs::remove_all(outside);
+}
+
 TEST_F(EditorServerTest, ATruncatedOrOversizedPostChangesNothing) {
   std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
   std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
@@ -256,6 +330,111 @@ TEST_F(EditorServerTest, AnIdleConnectionHoldsUpNobody) {
   char c;
   EXPECT_EQ(recv(idle, &c, 1, 0), 0);
   close(idle);
+}
+
+TEST_F(EditorServerTest, ARequestThatTricklesInEndsAtItsDeadline) {
+  // A byte every 400 ms never leaves the 2 s of the request time-out between two bytes, but
+  // the whole request gets those 2 s only.
+  int fd = ConnectLoopback(port);
+  std::string start = "GET /hello.txt HTTP/1.0\r\n" + Host() + "X-Slow: ";
+  ASSERT_EQ(send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  bool ended = false;
+  for (int i = 0; i < 25 && !ended; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 400) == 1) {
+      char c;
+      ended = recv(fd, &c, 1, 0) <= 0;
+      break;
+    }
+    ended = send(fd, "a", 1, MSG_NOSIGNAL) < 0;
+  }
+  EXPECT_TRUE(ended) << "the trickling request was still read after ten seconds";
+  close(fd);
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+}
+
+TEST_F(EditorServerTest, AClientThatStopsReadingHoldsUpNobodyElse) {
+  server.StopServer();
+  server.SetRequestTimeout(1);
+  ASSERT_EQ(server.StartServer(), 1);
+  port = server.BoundPort();
+  // Far more than the system buffers between the two ends hold.
+  WriteFile(root_ + "huge.bin", std::string(16 * 1024 * 1024, 'x'));
+  int stalled = ConnectLoopback(port, 4096);
+  std::string request = "GET /huge.bin HTTP/1.0\r\n" + Host() + "\r\n";
+  ASSERT_EQ(send(stalled, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  // Its answer has begun: the worker holds the lock, and its sends soon stall.
+  pollfd p{stalled, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  // The stalled answer holds the lock only until its send times out; then the next is served.
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  // The stalled answer was ended, not finished.
+  std::string got;
+  char buffer[65536];
+  for (ssize_t n; (n = recv(stalled, buffer, sizeof buffer, 0)) > 0;) got.append(buffer, static_cast<size_t>(n));
+  EXPECT_LT(got.size(), 16u * 1024 * 1024);
+  close(stalled);
+}
+
+TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
+  std::atomic<int> pauses{0};
+  platform::ScopedSleeper count([&](int ms) {
+    if (ms == CEasyHttpServer::kAcceptRetryMs) ++pauses;
+    usleep(1000);
+  });
+  server.GetListenSocket().Shutdown();  // from now on every accept fails at once
+  for (int i = 0; i < 5000 && pauses < 3; ++i) usleep(1000);
+  EXPECT_GE(pauses.load(), 3);
+}
+
+TEST_F(EditorServerTest, WorkersAreCappedAndFurtherConnectionsWaitTheirTurn) {
+  server.StopServer();
+  server.SetRequestTimeout(30);
+  ASSERT_EQ(server.StartServer(), 1);
+  port = server.BoundPort();
+  std::vector<int> idle;
+  for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(ConnectLoopback(port));
+  int next = ConnectLoopback(port);
+  std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
+  ASSERT_EQ(send(next, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  pollfd p{next, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 500), 0) << "answered while every worker was taken";
+  close(idle.front());  // its worker ends, and the waiting connection gets one
+  std::string reply;
+  char buffer[4096];
+  for (;;) {
+    pollfd q{next, POLLIN, 0};
+    if (poll(&q, 1, 10000) != 1) break;
+    ssize_t n = recv(next, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(BodyOf(reply), "hello");
+  close(next);
+  for (size_t i = 1; i < idle.size(); ++i) close(idle[i]);
+}
+
+TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
+  // Each worker pauses once just before it waits for the body: by then an announced body would
+  // have been allocated whole.
+  std::atomic<int> bodyWaits{0};
+  platform::ScopedSleeper count([&](int ms) {
+    if (ms >= 1000) ++bodyWaits;
+  });
+  const size_t before = AllocatedBytes();
+  std::vector<int> clients;
+  std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000000\r\n\r\ns000n1=0";
+  for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
+    clients.push_back(ConnectLoopback(port));
+    ASSERT_EQ(send(clients.back(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  }
+  for (int i = 0; i < 10000 && bodyWaits < CEasyHttpServer::kMaxWorkers; ++i) usleep(1000);
+  ASSERT_EQ(bodyWaits.load(), CEasyHttpServer::kMaxWorkers);
+  usleep(100 * 1000);  // the first bytes of each body are taken in
+  const size_t grown = AllocatedBytes() - before;
+  EXPECT_LT(grown, 2u * 1024 * 1024) << grown << " bytes for " << CEasyHttpServer::kMaxWorkers << " bodies of 8 bytes";
+  for (int fd : clients) close(fd);
 }
 
 TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {

@@ -17,6 +17,7 @@
 #include "app/file_kind_dlg.h"
 #include "app/icons.h"
 #include "app/menu_select_dlg.h"
+#include "app/messages.h"
 #include "app/progress_dlg.h"
 #include "app/small_dialogs.h"
 #include "app/speed_dial_app.h"
@@ -49,11 +50,20 @@ std::string Shoot(wxDialog* w, int id) {
   return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG) ? path : std::string();
 }
 
-TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
-  WxUi ui;
-  InstallWxDialogIcons();
-  CSpeedDialApp app;  // the main dialog creates the link here
-  std::vector<std::function<std::unique_ptr<Dialog>()>> makers = {
+// What an open dialog shows when in use.
+void ShowInUse(Dialog& dlg) {
+  int id = dlg.Template().id;
+  if (id == kCommProgressTemplate || id == kFileProgressTemplate) {
+    platform::Ui().SendMessage(dlg.GetSafeHwnd(), WM_PRG_SETPOS, 40, 0);
+  }
+  if (id == kMenuDialogTemplate) {
+    dlg.SetDlgItemText(kIdEditorAddressText, std::string(kEditorAddressLabel) + "http://127.0.0.1:40123/");
+  }
+}
+
+// Every dialog of the shell.
+std::vector<std::function<std::unique_ptr<Dialog>()>> ShellDialogMakers() {
+  return {
       [] { return std::make_unique<CSpeedDialDlg>(); },
       [] { return std::make_unique<CMenuSelectDlg>(); },
       [] {
@@ -71,6 +81,13 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
         return d;
       },
   };
+}
+
+TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
+  WxUi ui;
+  InstallWxDialogIcons();
+  CSpeedDialApp app;  // the main dialog creates the link here
+  const std::vector<std::function<std::unique_ptr<Dialog>()>> makers = ShellDialogMakers();
   const std::vector<int> ids = {kMainDialogTemplate,   kMenuDialogTemplate, kCommProgressTemplate,
                                 kHostDialogTemplate,   kFileProgressTemplate, kFileKindTemplate,
                                 kPasswordTemplate,     kErrorMessageTemplate};
@@ -79,9 +96,7 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
     SCOPED_TRACE(dlg->Template().id);
     EXPECT_EQ(dlg->Template().id, ids[i]);
     ASSERT_TRUE(dlg->CreateModeless());
-    if (ids[i] == kCommProgressTemplate || ids[i] == kFileProgressTemplate) {
-      ui.SendMessage(dlg->GetSafeHwnd(), WM_PRG_SETPOS, 40, 0);
-    }
+    ShowInUse(*dlg);
     dlg->ShowWindow(platform::SW_SHOW);
     wxDialog* w = ui.WindowOf(*dlg);
     ASSERT_NE(w, nullptr);
@@ -104,6 +119,56 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
     Settle();  // the toolkit takes the window down when idle
   }
   EXPECT_NE(app.Link(), nullptr);
+}
+
+TEST(ShellDialogs, StaticsAreWideEnoughForTheirTextAndNothingElseMoves) {
+  // The templates were laid out for a narrower font than the one shown: every static shows its
+  // whole text on one line per line of text, and every other control keeps its place and size.
+  WxUi ui;
+  InstallWxDialogIcons();
+  CSpeedDialApp app;
+  for (const auto& make : ShellDialogMakers()) {
+    std::unique_ptr<Dialog> dlg = make();
+    const platform::DialogTemplate& t = dlg->Template();
+    SCOPED_TRACE(t.id);
+    ASSERT_TRUE(dlg->CreateModeless());
+    ShowInUse(*dlg);
+    dlg->ShowWindow(platform::SW_SHOW);
+    Settle();
+    wxDialog* w = ui.WindowOf(*dlg);
+    ASSERT_NE(w, nullptr);
+    const wxWindowList& children = w->GetChildren();
+    ASSERT_EQ(children.size(), t.controls.size());
+    size_t i = 0;
+    for (wxWindow* child : children) {
+      const platform::ControlTemplate& c = t.controls[i++];
+      wxRect planned(w->ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y)),
+                     w->ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height)));
+      wxRect shown = child->GetRect();
+      if (c.kind != platform::ControlKind::Static) {
+        EXPECT_EQ(shown, planned) << c.id;
+        continue;
+      }
+      wxClientDC dc(child);
+      dc.SetFont(child->GetFont());
+      wxString text = child->GetLabel();
+      wxSize needed = dc.GetMultiLineTextExtent(text);
+      int lines = 1 + static_cast<int>(text.Freq('\n'));
+      if (planned.height / dc.GetCharHeight() > lines) {
+        EXPECT_EQ(shown, planned) << c.id;  // room to wrap the text, as laid out
+        continue;
+      }
+      EXPECT_GE(shown.width, needed.x) << c.id << " " << text.utf8_str().data();
+      EXPECT_GE(shown.width, planned.width) << c.id;
+      EXPECT_EQ(shown.y, planned.y) << c.id;
+      EXPECT_EQ(shown.height, planned.height) << c.id;
+      if (!(c.style & (platform::control_style::kCenter | platform::control_style::kRight))) {
+        EXPECT_EQ(shown.x, planned.x) << c.id;
+      }
+    }
+    dlg->DestroyWindow();
+    Settle();
+  }
 }
 
 TEST(ShellDialogs, TheErrorPictureIsOurOwn) {

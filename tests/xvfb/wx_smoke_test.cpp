@@ -5,8 +5,14 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
+#include <wx/artprov.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/statbmp.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +21,7 @@
 
 #include "platform/dialog.h"
 #include "platform/scripted_ui.h"
+#include "platform/text.h"
 #include "platform/wx/wx_ui.h"
 
 namespace {
@@ -66,6 +73,15 @@ void Settle() {
     wxTheApp->Yield(true);
     wxMilliSleep(10);
   }
+}
+
+// The message box of the toolkit's own drawing that is showing, if any.
+wxGenericMessageDialog* ShownMessageBox() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
+    if (box != nullptr && box->IsShown()) return box;
+  }
+  return nullptr;
 }
 
 TEST(WxSmoke, SampleTemplateOpensAtItsDialogUnitSize) {
@@ -188,6 +204,85 @@ struct Gtk {
   static constexpr int kAccept = -3, kCancel = -6, kYes = -8, kNo = -9;
 };
 
+TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
+  // Whatever the locale: the buttons read OK, キャンセル, はい, いいえ, and the icon flag's
+  // picture is shown. The scripted user presses one button; its answer is the result.
+  WxUi ui;
+  Gtk gtk;
+  ASSERT_TRUE(gtk.Ok());
+  struct Case {
+    unsigned type;
+    std::vector<std::string> buttons;  // sorted
+    long icon;                         // 0: no picture
+    std::string press;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {MB_OK | MB_ICONINFORMATION, {"OK"}, wxICON_INFORMATION, "OK", IDOK},
+      {MB_OK | MB_ICONEXCLAMATION, {"OK"}, wxICON_WARNING, "OK", IDOK},
+      {MB_OK | MB_ICONERROR | MB_SYSTEMMODAL, {"OK"}, wxICON_ERROR, "OK", IDOK},
+      {MB_OKCANCEL | MB_ICONQUESTION, {"OK", "キャンセル"}, wxICON_QUESTION, "キャンセル", IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, {"いいえ", "はい"}, wxICON_QUESTION, "いいえ", IDNO},
+      {MB_YESNO | MB_ICONQUESTION, {"いいえ", "はい"}, wxICON_QUESTION, "はい", IDYES},
+      {MB_OK, {"OK"}, 0, "OK", IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<std::string> labels;
+    int pictures = 0;
+    bool pictureMatches = false;
+    bool native = false;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (wxGenericMessageDialog* box = ShownMessageBox()) {
+        user.Stop();
+        wxButton* press = nullptr;
+        for (wxWindow* child : box->GetChildren()) {
+          if (auto* b = dynamic_cast<wxButton*>(child)) {
+            labels.push_back(Utf8ToCp932(b->GetLabel().utf8_str().data()));
+            if (labels.back() == c.press) press = b;
+          }
+          if (auto* p = dynamic_cast<wxStaticBitmap*>(child)) {
+            ++pictures;
+            wxImage shown = p->GetBitmap().ConvertToImage();
+            wxImage expected = wxBitmap(wxArtProvider::GetMessageBoxIcon(c.icon)).ConvertToImage();
+            pictureMatches = shown.IsOk() && expected.IsOk() && shown.GetSize() == expected.GetSize() &&
+                             std::memcmp(shown.GetData(), expected.GetData(), shown.GetWidth() * shown.GetHeight() * 3) == 0;
+          }
+        }
+        std::sort(labels.begin(), labels.end());
+        if (press == nullptr) {
+          box->EndModal(wxID_CANCEL);
+          return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, press->GetId());
+        click.SetEventObject(press);
+        press->GetEventHandler()->ProcessEvent(click);
+        return;
+      }
+      // The desktop's own box (no picture, the locale's buttons): answered, and the case fails.
+      Gtk::List* windows = gtk.toplevels();
+      for (Gtk::List* p = windows; p != nullptr; p = p->next) {
+        if (gtk.visible(p->data) && gtk.is_a(p->data, gtk.message_type())) {
+          native = true;
+          gtk.respond(p->data, Gtk::kCancel);
+        }
+      }
+      gtk.free_list(windows);
+    });
+    user.Start(100);
+    int result = ui.MessageBox(kNoWindow, "\n電話帳データの読込を開始します。\n", "確認", c.type);
+    user.Stop();
+    EXPECT_FALSE(native);
+    EXPECT_EQ(labels, c.buttons);
+    EXPECT_EQ(pictures, c.icon != 0 ? 1 : 0);
+    if (c.icon != 0) {
+      EXPECT_TRUE(pictureMatches);
+    }
+    EXPECT_EQ(result, c.result);
+  }
+}
+
 TEST(WxSmoke, SaveDialogAsksBeforeReplacingTheFileItsExtensionNames) {
   WxUi ui;
   Gtk gtk;
@@ -206,18 +301,15 @@ TEST(WxSmoke, SaveDialogAsksBeforeReplacingTheFileItsExtensionNames) {
   int choosers = 0;
   wxTimer user;
   user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (wxGenericMessageDialog* box = ShownMessageBox()) {
+      questions.push_back(box->GetMessage().utf8_str().data());
+      box->EndModal(questions.size() == 1 ? wxID_NO : wxID_YES);
+      return;
+    }
     Gtk::List* windows = gtk.toplevels();
     for (Gtk::List* p = windows; p != nullptr; p = p->next) {
       void* w = p->data;
       if (!gtk.visible(w)) continue;
-      if (gtk.is_a(w, gtk.message_type())) {
-        char* text = nullptr;
-        gtk.get(w, "text", &text, nullptr);
-        questions.push_back(text != nullptr ? text : "");
-        gtk.free(text);
-        gtk.respond(w, questions.size() == 1 ? Gtk::kNo : Gtk::kYes);
-        break;
-      }
       if (gtk.is_a(w, gtk.chooser_type())) {
         ++choosers;
         gtk.set_name(w, "book");

@@ -1,0 +1,20 @@
+// Unit values, number lists and codes (slots 50-53, 57-59).
+#pragma once
+#include <cstdint>
+
+#include "engine/entry.h"
+
+uint8_t SetUnitValuePair(EntryRecord* r);
+uint8_t ShowUnitValuePair(EntryRecord* r);
+uint8_t SetPlaceholder(EntryRecord* r);
+uint8_t ShowPlaceholder(EntryRecord* r);
+uint8_t SetDayHourMinute(EntryRecord* r);
+uint8_t ShowDayHourMinute(EntryRecord* r);
+uint8_t SetNumberListEntry(EntryRecord* r);
+uint8_t ShowNumberListEntry(EntryRecord* r);
+uint8_t SetSixDigitGrid(EntryRecord* r);
+uint8_t ShowSixDigitGrid(EntryRecord* r);
+uint8_t SetFourDigitCodeEntry(EntryRecord* r);
+uint8_t ShowFourDigitCodeEntry(EntryRecord* r);
+uint8_t SetTerminalThreeBitField(EntryRecord* r);
+uint8_t ShowTerminalThreeBitField(EntryRecord* r);
