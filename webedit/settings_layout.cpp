@@ -149,7 +149,7 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       display.name = pieces == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(display);
     }
-    if (pieces > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
+    if (d > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
     std::vector<std::string> problems;
     for (int j = 0; j < d; ++j) {
       // A name keyed as character codes would come back as digits that mean other characters:
