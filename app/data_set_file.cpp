@@ -16,16 +16,6 @@ bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 }  // namespace
 
-std::string DsetFileName(int n) {
-  char name[32];
-  if (n < kDsetFileCount - 1) {
-    std::snprintf(name, sizeof name, "dset-%d00.txt", n);
-  } else {
-    std::snprintf(name, sizeof name, "dset-%d000.txt", n);
-  }
-  return name;
-}
-
 std::string DataSetFirstLine(const std::string& time_digits) {
   char line[kDataSetFirstLineBytes + 8] = {};
   std::snprintf(line, sizeof line, kFirstLineFormat, time_digits.c_str());
@@ -37,7 +27,8 @@ std::string DataSetFirstLine(const std::string& time_digits) {
 bool WriteDataSetFile(const std::string& folder) {
   std::string base = folder.empty() ? std::string() : platform::WithTrailingSlash(folder);
   std::string joined = DataSetFirstLine(platform::LocalTimeDigits());
-  for (int n = 0; n < kDsetFileCount; ++n) {
+  // dset-000.txt .. dset-800.txt, then dset-9000.txt.
+  for (int n = 0; n < kDsetPartCount; ++n) {
     std::string data;
     if (!platform::ReadWholeFile(base + DsetFileName(n), data)) continue;
     if (data.size() <= static_cast<size_t>(kDsetHeaderBytes)) continue;

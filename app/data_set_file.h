@@ -2,16 +2,13 @@
 #pragma once
 #include <string>
 
+#include "unitlink/dset_exchange.h"
+
 inline constexpr char kDataSetFileName[] = "data-set.txt";
 // The first line: 191 characters (the time, blank fields, a line feed) and a zero byte.
 constexpr int kDataSetFirstLineBytes = 192;
 // Each joined file's own first line, which is left out.
 constexpr int kDsetHeaderBytes = 192;
-// dset-000.txt .. dset-800.txt, then dset-9000.txt.
-constexpr int kDsetFileCount = 10;
-
-// The name of the joined file number n (0..9).
-std::string DsetFileName(int n);
 // The first line for the local time as "YYYYMMDDhhmm".
 std::string DataSetFirstLine(const std::string& time_digits);
 // Writes "data-set.txt" into the folder (a trailing separator is accepted). Each present dset

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/command.h"
+
 uint8_t KeyEventBlock[kKeyEventSize];
 char DisplayLineBuffer[kDisplayLineSize];
 
@@ -18,7 +20,96 @@ bool BeginsNotAvailable(const EntryRecord* r) {
   return r->line[0] == '-' && r->line[1] == '-' && r->line[2] == 'P';
 }
 
+bool IsKeyDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexLetter(char c) { return c >= 'A' && c <= 'F'; }
+
+// Keys after `end` that the key machine would still take: digits, hex letters and "*"; a run of
+// "#" or ignored characters at the very end changes nothing.
+int KeysTakenAfter(const char* text, size_t end, size_t length) {
+  size_t last = end;
+  for (size_t i = end + 1; i < length; ++i) {
+    if (IsKeyDigit(text[i]) || IsHexLetter(text[i]) || text[i] == '*' || (text[i] == '#' && i + 1 < length))
+      last = i;
+  }
+  return static_cast<int>(last - end);
+}
+
+// After a store the entry ends, and the keys behind it are ignored, unless the command resumes
+// at one of its fields for the next setting.
+int StoredAt(const CommandRow& row, const char* text, size_t end, size_t length) {
+  return row.resume == 0 ? 0 : KeysTakenAfter(text, end, length);
+}
+
 }  // namespace
+
+int CommandTextSurplusKeys(const char* text) {
+  if (text == nullptr || text[0] != '*') return 0;
+  const size_t length = std::strlen(text);
+  if (const char* star = std::strchr(text + 1, '*')) return static_cast<int>(length - (star - text));
+  const size_t digits = text[1] == '9' ? 4 : 3;
+  if (length < 1 + digits) return 0;
+  for (size_t i = 1; i <= digits; ++i) {
+    if (!IsKeyDigit(text[i])) return 0;
+  }
+  char number[5] = {};
+  std::memcpy(number, text + 1, digits);
+  const uint16_t index = LookupCommandRowByCode(number);
+  if (index == kNotAvailableRow) return 0;
+  const CommandRow& row = RowOf(index);
+  if (row.kind != kKindOrdinary && row.kind != kKindList && row.kind != kKindHexData && row.kind != kKindNoFields)
+    return 0;
+
+  // The key machine's field walk (key_machine.cpp) without its stores.
+  const int address = AddressFieldCount(row);
+  const int data = DataFieldCount(row);
+  enum { kAddress, kData, kComplete, kFieldless } state;
+  if (row.kind == kKindNoFields) {
+    state = kComplete;
+  } else if (address != 0) {
+    state = kAddress;
+  } else {
+    state = data == 0 ? kFieldless : kData;
+  }
+  int field = 1;
+  int typed = 0;
+  auto close_address = [&] {
+    typed = 0;
+    if (field == address) state = data == 0 ? kFieldless : kData;
+    ++field;
+  };
+  for (size_t i = 1 + digits; i < length; ++i) {
+    const char c = text[i];
+    const bool digit = IsKeyDigit(c) || (state == kData && row.kind == kKindHexData && IsHexLetter(c));
+    switch (state) {
+      case kAddress:
+        if (IsKeyDigit(c)) {
+          if (++typed == FieldMaxDigits(row, field)) close_address();
+        } else if (c == '#' && typed >= FieldMinDigits(row, field)) {
+          close_address();
+        }
+        break;
+      case kData:
+        if (digit) {
+          if (++typed == FieldMaxDigits(row, field)) {
+            typed = 0;
+            if (field == address + data) state = kComplete;
+            ++field;
+          }
+        } else if (c == '#') {
+          const bool stores = typed >= FieldMinDigits(row, field);
+          const bool shows = typed == 0 && field == address + 1;
+          if (stores) return StoredAt(row, text, i, length);
+          if (shows) return KeysTakenAfter(text, i, length);
+        }
+        break;
+      case kComplete:
+      case kFieldless:
+        if (c == '#') return StoredAt(row, text, i, length);
+        break;
+    }
+  }
+  return 0;
+}
 
 const char* RunCommandOnTerminal(int terminal, const char* text) {
   EntryRecord* r = EntryRecordOf(terminal);

@@ -23,6 +23,14 @@ const char* RunCommandOnTerminal(int terminal, const char* text);
 // terminal out of range.
 std::string AnswerLineOf(int terminal);
 
+// The keys of `text` ("*", the command digits, fields, "#") up to the last one the key machine
+// would still take once the command they type has been stored or shown: 0 when the command ends
+// at its last key (or stays open). Such keys go on into a further entry (a resumed field,
+// another SHOW), so a text with more fields than its command takes would store more than its
+// one setting. Only the kinds typed field by field are judged, others give 0; a "*" after the
+// first key always counts.
+int CommandTextSurplusKeys(const char* text);
+
 // Runs one key on terminal 1: 0 taken, 1 taken and stored (or a request posted), 2 taken
 // otherwise, 3 not taken.
 int FeedKey(uint8_t key);

@@ -88,23 +88,9 @@ struct PostedText {
   }
 };
 
-constexpr int kKeyRequestKey31 = 99;  // the key command's name for key 31
-constexpr int kLastKeyPort = 64;
-
 // The browser's key command stores the assignment itself: the key machine's SET of 030 only
 // posts a request.
-void FixKeyAssignment(PostedText& t) {
-  int yy, kk, code;
-  if (!t.Number(5, 2, &yy) || !t.Number(7, 2, &kk)) return;
-  if (!t.Number(9, t.At(11) == ' ' ? 2 : 3, &code)) return;
-  KeyContext.request_byte = static_cast<uint8_t>(yy);
-  KeyContext.request_key = static_cast<uint8_t>(kk);
-  KeyContext.request_value = static_cast<uint16_t>(code);
-  if (kk == kKeyRequestKey31) kk = 31;
-  if (yy < 1 || yy > kLastKeyPort || kk < 1 || kk > kButtonKeys) return;
-  // Ports that decode to no telephone (0) are refused by the store.
-  AssignFunctionKey(DecodePortByte(static_cast<uint8_t>(yy)), kk, code);
-}
+void FixKeyAssignment(PostedText& t) { AssignKeyFromCommandText(t.s, ' '); }
 
 void FixDaySchedule(PostedText& t) {
   if (t.Has(5, "00") && t.At(7) == ' ') t.Cut(7);
@@ -263,6 +249,22 @@ int CopyOut(const std::string& text, char* buffer, size_t size) {
 }
 
 }  // namespace
+
+int AssignKeyFromCommandText(const char* text, char short_code_mark) {
+  constexpr int kKeyRequestKey31 = 99;  // the key command's name for key 31
+  constexpr int kLastKeyPort = 64;
+  const PostedText t{const_cast<char*>(text), std::strlen(text)};
+  int yy, kk, code;
+  if (!t.Number(5, 2, &yy) || !t.Number(7, 2, &kk)) return 0;
+  if (!t.Number(9, t.At(11) == short_code_mark ? 2 : 3, &code)) return 0;
+  KeyContext.request_byte = static_cast<uint8_t>(yy);
+  KeyContext.request_key = static_cast<uint8_t>(kk);
+  KeyContext.request_value = static_cast<uint16_t>(code);
+  if (kk == kKeyRequestKey31) kk = 31;
+  if (yy < 1 || yy > kLastKeyPort || kk < 1 || kk > kButtonKeys) return 0;
+  // Ports that decode to no telephone (0) are refused by the store.
+  return AssignFunctionKey(DecodePortByte(static_cast<uint8_t>(yy)), kk, code);
+}
 
 int FixupFormCommand(char* text) {
   if (text == nullptr) return 0;

@@ -21,6 +21,12 @@ extern uint8_t Command619Flags[10][10][10];
 // the key assignment, command 9500 runs an edited copy first. Returns 0.
 int FixupFormCommand(char* text);
 
+// The assignment a key command "*030" text carries (terminal at 5-6, key at 7-8 with 99 for
+// key 31, a code of two digits at 9-10 when `short_code_mark` stands at 11, else three at 9-11):
+// it becomes the pending function-key request and is stored on the key of the telephone the
+// terminal decodes to. 1 when stored; 0 when unreadable, out of range or not assignable.
+int AssignKeyFromCommandText(const char* text, char short_code_mark);
+
 // "--P" below means a refused command: RunCommandOnTerminal gives no line for it (a shown value
 // that merely holds those characters is an answer).
 //

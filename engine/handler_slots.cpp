@@ -19,10 +19,13 @@
 #include "handlers/first/unit_values.h"
 #include "handlers/first/value_grids.h"
 #include "handlers/second/digit_records.h"
+#include "handlers/second/group_numbering.h"
 #include "handlers/second/ip_settings.h"
 #include "handlers/second/masks_dates.h"
 #include "handlers/second/multi_fields.h"
 #include "handlers/second/number_classes.h"
+#include "handlers/second/port_settings.h"
+#include "handlers/second/range_records.h"
 #include "handlers/second/selected_fields.h"
 #include "handlers/second/weekly_modes.h"
 
@@ -105,16 +108,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotTerminalState, AcceptNoop, ShowTerminalState},  // shows only
     {kSlotTerminalFlag, SetTerminalFlag, ShowTerminalFlag},
     {kSlotTerminalModePair, SetTerminalModePair, ShowTerminalModePair},
-    {kSlotTerminalLevelPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemMaskA, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineCounters, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineTerminalNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemMaskB, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalLineFields, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalItemFlags, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLinePartner, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalBitAndValues, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalLevelPair, SetTerminalLevelPair, ShowTerminalLevelPair},
+    {kSlotTerminalDialString, SetTerminalDialString, ShowTerminalDialString},
+    {kSlotTerminalItemMaskA, SetTerminalItemMaskA, ShowTerminalItemMaskA},
+    {kSlotLineCounters, ClearLineCounters, ShowLineCounters},
+    {kSlotLineTerminalNibble, SetLineTerminalNibble, ShowLineTerminalNibble},
+    {kSlotTerminalItemMaskB, SetTerminalItemMaskB, ShowTerminalItemMaskB},
+    {kSlotTerminalLineFields, SetTerminalLineFields, ShowTerminalLineFields},
+    {kSlotTerminalItemFlags, SetTerminalItemFlags, ShowTerminalItemFlags},
+    {kSlotLinePartner, SetLinePartner, ShowLinePartner},
+    {kSlotTerminalBitAndValues, SetTerminalBitAndValues, ShowTerminalBitAndValues},
     {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice},
     {kSlotNameListPort, SetNameListPort, ShowNameListPort},
     {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte},
@@ -125,16 +128,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting},
     {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel},
     {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair},
-    {kSlotGroupMemberBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupThreeBitField, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupNibble, RejectNotAvailable, RejectNotAvailable},
-    {kSlotDialStringPair, RejectNotAvailable, RejectNotAvailable},
-    {kSlotNumberPlanEntry, RejectNotAvailable, RejectNotAvailable},
-    {kSlotGroupPortIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotUnitType, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotRangeMaskFlag, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEntryFlags, AcceptNoop, RejectNotAvailable},  // shows only
-    {kSlotEntryFlag, RejectNotAvailable, RejectNotAvailable},
+    {kSlotGroupMemberBit, SetGroupMemberBit, ShowGroupMemberBit},
+    {kSlotGroupThreeBitField, SetGroupThreeBitField, ShowGroupThreeBitField},
+    {kSlotGroupNibble, SetGroupNibble, ShowGroupNibble},
+    {kSlotDialStringPair, SetDialStringPair, ShowDialStringPair},
+    {kSlotNumberPlanEntry, SetNumberPlanEntry, ShowNumberPlanEntry},
+    {kSlotGroupPortIndex, SetGroupPortIndex, ShowGroupPortIndex},
+    {kSlotUnitType, AcceptNoop, ShowUnitType},  // shows only
+    {kSlotRangeMaskFlag, SetRangeMaskFlag, ShowRangeMaskFlag},
+    {kSlotEntryFlags, AcceptNoop, ShowEntryFlags},  // shows only
+    {kSlotEntryFlag, SetEntryFlag, ShowEntryFlag},
     {kSlotSystemInfo, AcceptNoop, ShowSystemInfo},  // shows only
     {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField},
     {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry},
@@ -175,16 +178,16 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotRangeFlag, SetRangeFlag, ShowRangeFlag},
     {kSlotSubDispatch, SelectSubSetHandler, SelectSubShowHandler},
     {kSlotRangeHighLevel, SetRangeHighLevel, ShowRangeHighLevel},
-    {kSlotHexPairCheck, RejectNotAvailable, AcceptNoop},  // stores only
-    {kSlotEightEntryBit, RejectNotAvailable, RejectNotAvailable},
-    {kSlotEightEntryTriple, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeRecordByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeRecordValue, RejectNotAvailable, RejectNotAvailable},
-    {kSlotRangeTerminalIndex, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortDialString, RejectNotAvailable, RejectNotAvailable},
-    {kSlotLineTerminalLink, RejectNotAvailable, RejectNotAvailable},
-    {kSlotPortByte, RejectNotAvailable, RejectNotAvailable},
-    {kSlotTerminalRangeField, RejectNotAvailable, RejectNotAvailable},
+    {kSlotHexPairCheck, CheckHexPair, AcceptNoop},  // stores only
+    {kSlotEightEntryBit, SetEightEntryBit, ShowEightEntryBit},
+    {kSlotEightEntryTriple, SetEightEntryTriple, ShowEightEntryTriple},
+    {kSlotRangeRecordByte, SetRangeRecordByte, ShowRangeRecordByte},
+    {kSlotRangeRecordValue, SetRangeRecordValue, ShowRangeRecordValue},
+    {kSlotRangeTerminalIndex, SetRangeTerminalIndex, ShowRangeTerminalIndex},
+    {kSlotPortDialString, SetPortDialString, ShowPortDialString},
+    {kSlotLineTerminalLink, SetLineTerminalLink, ShowLineTerminalLink},
+    {kSlotPortByte, SetPortByte, ShowPortByte},
+    {kSlotTerminalRangeField, SetTerminalRangeField, ShowTerminalRangeField},
     {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
     {kSlotChangeByte, SetChangeByte, ShowChangeByte},
     {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair},
@@ -196,7 +199,7 @@ constexpr HandlerSlot kHandlerSlots[kHandlerSlotCount] = {
     {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
     {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
     {kSlotFunctionKey, SetFunctionKey, ShowFunctionKey},
-    {kSlotTerminalPartner, RejectNotAvailable, RejectNotAvailable},
+    {kSlotTerminalPartner, SetTerminalPartner, ShowTerminalPartner},
     {kSlotGroupBit, SetGroupBit, ShowGroupBit},
     {kSlotGroupValue, SetGroupValue, ShowGroupValue},
     {kSlotGroupCode, SetGroupCode, ShowGroupCode},

@@ -36,6 +36,9 @@ uint8_t DefaultNumberField[kDefaultNumberFieldSize];
 uint8_t NumberTable035[kNumberTable035Count * kNumberTable035EntrySize];
 uint8_t SystemText[kSystemTextSize];
 uint8_t NibbleOptionByte;
+uint8_t FlagRecordTable[kFlagRecordCount * kFlagRecordStride];
+uint8_t EntryFlagByte;
+uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
 uint8_t GroupSettingRecords[kGroupSettingRecordCount * kGroupSettingRecordSize];
 uint8_t GroupSettingMarker;
 uint8_t SpecialNumbers[kSpecialNumberCount * kSpecialNumberSize];
@@ -97,6 +100,9 @@ const Region kRegions[] = {
     {NumberTable035, sizeof NumberTable035},
     {SystemText, sizeof SystemText},
     {&NibbleOptionByte, sizeof NibbleOptionByte},
+    {FlagRecordTable, sizeof FlagRecordTable},
+    {&EntryFlagByte, sizeof EntryFlagByte},
+    {FlagTerminalNumbers, sizeof FlagTerminalNumbers},
     {GroupSettingRecords, sizeof GroupSettingRecords},
     {&GroupSettingMarker, sizeof GroupSettingMarker},
     {SpecialNumbers, sizeof SpecialNumbers},

@@ -212,6 +212,17 @@ extern uint8_t SystemText[kSystemTextSize];
 // One byte whose two nibbles hold two display options.
 extern uint8_t NibbleOptionByte;
 
+// Twelve flag records 52 bytes apart; byte 0 of each holds flag bits.
+constexpr int kFlagRecordCount = 12;
+constexpr int kFlagRecordStride = 52;
+extern uint8_t FlagRecordTable[kFlagRecordCount * kFlagRecordStride];
+inline uint8_t* FlagRecord(int e) { return FlagRecordTable + (e - 1) * kFlagRecordStride; }
+
+// One flag byte, and two terminal numbers whose entry records hold two more flag bytes.
+extern uint8_t EntryFlagByte;
+constexpr int kFlagTerminalNumberCount = 2;
+extern uint8_t FlagTerminalNumbers[kFlagTerminalNumberCount];
+
 // Per-group setting bytes kept beside the areas: 8 records of 28 bytes (group g at record g-1),
 // and one further byte whose bit 1 the second setting of each record raises.
 constexpr int kGroupSettingRecordCount = 8;

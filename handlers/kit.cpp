@@ -225,6 +225,63 @@ uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
   return kHandlerOk;
 }
 
+// --- Per-port records over a port range
+
+const PortForm kLineForm = {ParseLinePortCode, DecodePortByte};
+const PortForm kTerminalForm = {ParseTerminalPortCode, DecodePortCode};
+const PortForm kPlainForm = {ParsePortCodeNoGroup, DecodePortCode};
+
+namespace {
+constexpr int kPortTable12Size = 12;
+constexpr int kPortTable116Size = 116;
+}  // namespace
+
+uint8_t* PortTable12Record(int port) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (port - 1); }
+uint8_t* PortTable116Record(int port) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (port - 1); }
+
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
+                            const BitField& field, int value, bool go_on) {
+  uint8_t result = kHandlerOk;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    int port = kind.decode(static_cast<uint8_t>(index));
+    if (StoreField(field, value, PortByteOf(at, port)) == kHandlerOk) continue;
+    if (!go_on) return kHandlerDiffers;
+    result = kHandlerDiffers;
+  }
+  return result;
+}
+
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
+                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on) {
+  AddressRange range;
+  if (!ParsePortRange(r, FirstFieldColumn(), kind.parse, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, digits, min, max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  return StoreFieldOverPorts(range, kind, at, field, value, go_on);
+}
+
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                      int digits) {
+  AddressRange range;
+  if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
+  return ShowFieldValue(r, field, PortByteOf(at, kind.decode(range.first)), digits);
+}
+
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second) {
+  uint8_t a = kind.parse(r, column);
+  uint8_t b = IsBlankAt(r, column + 4) ? a : kind.parse(r, column + 4);
+  if (a == kInvalidPort || b == kInvalidPort) return false;
+  *first = kind.decode(a);
+  *second = kind.decode(b);
+  return true;
+}
+
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
+  AppendPortCode(r, first);
+  AppendChar(r, ',');
+  AppendPortCode(r, second);
+}
+
 // --- Value pairs, record bytes and stored texts
 
 uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
@@ -277,14 +334,6 @@ uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
   if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
   AppendBitAt(r, range.first - 1, bits);
   return kHandlerOk;
-}
-
-namespace {
-constexpr int kClearTextZeros = 5;
-}  // namespace
-
-bool IsZeroClearText(const EntryRecord* r, int column) {
-  return DigitsAt(r, column, kClearTextZeros + 1) == kClearTextZeros && !IsFieldNonZero(r, column, kClearTextZeros);
 }
 
 uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
@@ -347,9 +396,6 @@ int DigitsAt(const EntryRecord* r, int column, int n) {
   return count;
 }
 
-bool IsLoneZero(const EntryRecord* r, int column) {
-  return LineAt(r, column) == '0' && !IsDigitChar(LineAt(r, column + 1));
-}
 
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
   if (IsBlankAt(r, column)) return kBlankDigit;

@@ -184,6 +184,49 @@ inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int
 uint8_t ShowChar(EntryRecord* r, char c);
 uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
 
+// --- Per-port records over a port range -----------------------------------------------------
+
+// A typed port code's parser and the decoding that turns its values into internal ports.
+struct PortForm {
+  PortParser parse;
+  uint8_t (*decode)(uint8_t index);
+};
+extern const PortForm kLineForm;      // "101".."112": ParseLinePortCode, DecodePortByte
+extern const PortForm kTerminalForm;  // also "137".."148": ParseTerminalPortCode, DecodePortCode
+extern const PortForm kPlainForm;     // ParsePortCodeNoGroup, DecodePortCode
+
+// Record p-1 of a per-port table, for internal port p (1..128).
+using PortRecordOf = uint8_t* (*)(int port);
+uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
+uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+
+// One byte of the records of a per-port table.
+struct PortByte {
+  PortRecordOf record;
+  uint8_t offset;
+};
+inline uint8_t* PortByteOf(const PortByte& at, int port) { return at.record(port) + at.offset; }
+
+// Stores the value into the field of that byte for every port of the range, each read back: a
+// difference gives 2 at once, or with `go_on` is remembered while the walk goes on.
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
+                            const BitField& field, int value, bool go_on);
+
+// A port range of the kind at the first field and one value of `digits` digits (min..max)
+// after it, stored as above.
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
+                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
+
+// The SHOW of such a field for one port, as `ShowFieldValue` shows it.
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                      int digits);
+
+// A pair of port codes "ppp,qqq" at `column`, decoded into internal ports; a blank second code
+// stands for the first, "000" for none. False when either code is invalid.
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second);
+// Appends "ppp,qqq" (7 characters).
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);
+
 // --- Value pairs, record bytes and stored texts ------------------------------------------------
 
 // A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
@@ -217,7 +260,9 @@ uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 
 // Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
-bool IsZeroClearText(const EntryRecord* r, int column);
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+constexpr int kClearTextZeros = 5;
+inline bool IsZeroClearText(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, kClearTextZeros); }
 // Copies n line characters from the column into `bytes`, a blank as 0, reading each back: 0
 // when they all read back so, else 2.
 uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
@@ -250,7 +295,7 @@ constexpr uint8_t kBlankDigit = 0xFE;
 // How many digits stand at the column before the first other character, at most n.
 int DigitsAt(const EntryRecord* r, int column, int n);
 // True when the field at the column is exactly one "0": no digit follows it.
-bool IsLoneZero(const EntryRecord* r, int column);
+inline bool IsLoneZero(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, 1); }
 // The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
 uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
 
@@ -262,10 +307,9 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
 
 // --- Digit fields: clear forms and packed stores ----------------------------------------------
 
-// True when the digits at the column are exactly n "0" digits: the clear forms ("0", "000",
-// "00000") that some number fields take instead of a number. A longer or shorter run of
-// digits, or any other digit, is a number.
-bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// IsZeroDigitsField: true when the digits at the column are exactly n "0" digits, the clear
+// forms ("0", "000", "00000") that some number fields take instead of a number. A longer or
+// shorter run of digits, or any other digit, is a number.
 // Packs n characters from the column, first in the high nibble, and compares them back: 0 when
 // they read back, else 2 ("--c").
 uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);

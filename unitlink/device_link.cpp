@@ -492,6 +492,7 @@ int CDeviceLink::ServiceProcess() {
 }
 
 int CDeviceLink::ServeFile(const std::string& name) {
+  PrepareServedFile(name);
   // The data-set, one-touch and nandemo files are served as they lie in the work folder.
   bool file_list = name == kFileListName;
   std::string source = file_list ? fileListPath_ : WorkPath(name);
@@ -640,12 +641,7 @@ int CDeviceLink::PullFile() {
   if (out == nullptr) return 0;
   std::string header_line = headerLine_();
   bool ok = std::fwrite(header_line.data(), 1, header_line.size(), out) == header_line.size();
-  if (name == kSysTanName) {
-    SysTanToCsv(reader.GetElementsByTagName("systan"), out, separatorFlag_);
-  } else if (name == kTelTanName) {
-    TelTanToCsv(reader.GetElementsByTagName("teltan"), out, separatorFlag_);
-  }
-  // Other names keep the header line alone until their converters exist.
+  ok = ConvertPulledFile(name, reader, out) && ok;
   ok = !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
   if (!ok) {
@@ -803,12 +799,7 @@ void CDeviceLink::PostPosition(int position) const {
 }
 
 void CDeviceLink::PostProgressRange(int start, int end, int steps) {
-  platform::UiPort& ui = platform::Ui();
-  platform::WindowHandle window = ui.FindWindow(kCommProgressCaption);
-  if (window == platform::kNoWindow) return;
-  ui.PostMessage(window, WM_PRG_STARTPOS, static_cast<platform::WParam>(start), 0);
-  ui.PostMessage(window, WM_PRG_ENDPOS, static_cast<platform::WParam>(end), 0);
-  ui.PostMessage(window, WM_PRG_RANGE, static_cast<platform::WParam>(steps), 0);
+  PostProgressRangeTo(kCommProgressCaption, start, end, steps);
 }
 
 void CDeviceLink::BeginStage(int& counter) {

@@ -5,6 +5,7 @@
 // pulls the files back over that same connection.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
+#include "unitlink/dset_exchange.h"
+#include "unitlink/onetouch_exchange.h"
 
 class CTcpSocket;
 class CXmlDocReader;
@@ -42,6 +45,9 @@ class CDeviceLink {
   void SetListeningPort(uint16_t port) { listeningPort_ = port; }
   void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
   void SetHeaderLineWriter(HeaderLineFn writer);
+  // The listings the data-set and one-touch files are written from (the key-replay listings
+  // unless a test hands in rows).
+  void SetListingBuilders(CategoryListingFn category, OneTouchListingFn oneTouch);
 
   // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
   // exchange asked for while one runs, which is refused at once) ----
@@ -65,6 +71,11 @@ class CDeviceLink {
   int CheckAuthorization(const std::string& credentials) const;
   int StatusClass() const { return devicehttp::StatusClassOf(lastStatus_); }
   void PostProgressRange(int start, int end, int steps);
+  // The same three posts to the file-creation dialog "ファイル作成中".
+  void PostFileProgressRange(int start, int end, int steps);
+  // Writes "dset-000.txt" .. "dset-800.txt" into the work folder with the file-creation
+  // progress; the number of files written.
+  int BuildUploadFiles();
 
   // ---- What the exchange found out ----
   const std::string& LocalFolder() const { return workFolder_; }
@@ -103,6 +114,12 @@ class CDeviceLink {
   void RemoveFromList(const std::string& name);
   void DeleteOldTempFiles();
   bool CommitPulledFiles();
+  // The converted body of a pulled file behind its header line; false when a data-set item
+  // cannot be applied whole (then nothing of that file has been applied).
+  bool ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out);
+  bool ApplyPulledDataSet(int part, const CXmlDocReader& reader, std::FILE* out);
+  // The files the unit's request makes the tool write first.
+  void PrepareServedFile(const std::string& name);
   void DiscardPulledFiles();
 
   platform::WindowHandle owner_;
@@ -140,6 +157,8 @@ class CDeviceLink {
   int dataSetFlag_ = 0;
   platform::WindowHandle progressWindow_ = platform::kNoWindow;
   HeaderLineFn headerLine_;
+  CategoryListingFn categoryListing_ = BuildCategoryListing;
+  OneTouchListingFn oneTouchListing_ = BuildOneTouchListing;
   // Pulled and converted files waiting for the exchange to succeed: local name -> staged path.
   std::map<std::string, std::string> pulled_;
   // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.

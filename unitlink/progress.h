@@ -12,3 +12,19 @@ inline constexpr unsigned WM_PRG_STARTPOS = platform::WM_USER + 101;  // stage s
 inline constexpr unsigned WM_PRG_ENDPOS = platform::WM_USER + 102;    // stage end position
 inline constexpr unsigned WM_PRG_RANGE = platform::WM_USER + 103;     // steps in the stage
 inline constexpr unsigned WM_PRG_STEP = platform::WM_USER + 104;      // steps done
+
+// Posts a stage's start, end and step count to the dialog of that caption, when it exists.
+void PostProgressRangeTo(const char* caption, int start, int end, int steps);
+
+// The running WM_PRG_STEP count the file writers post to the "ファイル作成中" dialog, found by
+// its caption at every post; a counter made with `on` false posts nothing.
+class CFileStepCounter {
+ public:
+  explicit CFileStepCounter(int on) : on_(on != 0) {}
+  // Posts the next count: 0 first, then 1, 2, ...
+  void Post();
+
+ private:
+  bool on_;
+  int count_ = 0;
+};

@@ -22,27 +22,14 @@
 
 namespace {
 
-// A typed port code and how it becomes the terminal's internal port byte.
-struct PortForm {
-  PortParser parse;
-  uint8_t (*decode)(uint8_t index);
-};
-constexpr PortForm kLineForm = {ParseLinePortCode, DecodePortByte};          // "101".."112"
-constexpr PortForm kTerminalForm = {ParseTerminalPortCode, DecodePortCode};  // also "137".."148"
-constexpr PortForm kPlainForm = {ParsePortCodeNoGroup, DecodePortCode};
-
 bool IsTerminalPort(uint8_t t) { return t != kNoPort && t != kInvalidPort; }
 
 // --- Slot 68: per-terminal records by internal port t (1..128).
-constexpr int kPortTable12Size = 12;
-constexpr int kPortTable116Size = 116;
 constexpr int kFourByteRecordSize = 4;
 constexpr int kFlagArea127 = 127;
 constexpr int kFlagArea135 = 135;
 
 uint8_t* TerminalBytes(int t) { return TerminalRecord(t); }
-uint8_t* PortTable12Record(int t) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (t - 1); }
-uint8_t* PortTable116Record(int t) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (t - 1); }
 uint8_t* Area127Record(int t) { return ImageArea(kFlagArea127) + kFourByteRecordSize * (t - 1); }
 uint8_t* Area135Record(int t) { return ImageArea(kFlagArea135) + kFourByteRecordSize * (t - 1); }
 uint8_t* DestinationBytes(int t) { return DestinationRecord(t); }

@@ -110,7 +110,6 @@ int NumberDigits(const EntryRecord* r, int column) {
   return n;
 }
 
-bool IsSingleZero(const EntryRecord* r, int column) { return NumberDigits(r, column) == 1 && LineAt(r, column) == '0'; }
 
 // The clear-all form: port "000", no last port, slot 0, (kind 0,) and a single "0".
 bool IsClearAllForm(const EntryRecord* r, bool with_kind) {
@@ -124,7 +123,7 @@ bool IsClearAllForm(const EntryRecord* r, bool with_kind) {
     if (LineAt(r, number) != '0') return false;
     number += 2;
   }
-  return IsSingleZero(r, number);
+  return IsLoneZero(r, number);
 }
 
 // Empties both slots of every destination through `slot_of`.
@@ -168,7 +167,7 @@ bool ParseSlotAddress(const EntryRecord* r, AddressRange* range, uint8_t* k) {
 // An entry number in its slot form, or a single "0" that empties the slot.
 bool ParseEntrySlotValue(const EntryRecord* r, int column, int digits, unsigned type2_limit, uint8_t value[2]) {
   value[0] = value[1] = 0;
-  if (IsSingleZero(r, column)) return true;
+  if (IsLoneZero(r, column)) return true;
   int entry = ParseEntryNumber(r, column, digits, type2_limit);
   if (entry < 0) return false;
   StoreEntryForm(static_cast<unsigned>(entry), value);

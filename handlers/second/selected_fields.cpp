@@ -66,7 +66,7 @@ constexpr int kEntryPortBase = 8;
 uint8_t* EntryPortByte(int e) {
   return ImageArea(kEntryArea) + (e == 0 ? kEntryZeroPort : kEntryPortBase + kEntryStride * e);
 }
-uint8_t* EntryFlagByte(int e) { return EntryPortByte(e) + 1; }
+uint8_t* FiveEntryFlagByte(int e) { return EntryPortByte(e) + 1; }
 
 uint8_t ParseEntry(const EntryRecord* r) { return ParseByteField(r, FirstFieldColumn(), 1, 0, kEntryHighest); }
 
@@ -234,14 +234,14 @@ uint8_t SetFiveEntryFlag(EntryRecord* r) {
   uint8_t entry = ParseEntry(r);
   uint8_t value = ParseByteField(r, FirstFieldColumn() + 2, 1, 0, 1);
   if (mask == 0 || entry == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
-  return StoreMaskBits(mask, value, EntryFlagByte(entry));
+  return StoreMaskBits(mask, value, FiveEntryFlagByte(entry));
 }
 
 uint8_t ShowFiveEntryFlag(EntryRecord* r) {
   const uint8_t mask = CurrentRow().mask;
   uint8_t entry = ParseEntry(r);
   if (mask == 0 || entry == kInvalidByte) return kHandlerInvalid;
-  return ShowChar(r, MaskBitsChar(mask, EntryFlagByte(entry)));
+  return ShowChar(r, MaskBitsChar(mask, FiveEntryFlagByte(entry)));
 }
 
 // --- Slot 14

@@ -87,7 +87,7 @@ TEST(CommandTable, FinishedTableTotals) {
     if (row.slot < kHandlerSlotCount) selected[row.slot] = true;
   }
   EXPECT_EQ(rows, 823);
-  if (unbuilt > 0) GTEST_SKIP() << unbuilt << " rows wait for their handler families";
+  EXPECT_EQ(unbuilt, 0);
 
   EXPECT_EQ(kinds[kKindOrdinary], 818);
   EXPECT_EQ(kinds[kKindDataClear], 1);
@@ -104,9 +104,11 @@ TEST(CommandTable, FinishedTableTotals) {
   EXPECT_EQ(address_fields[3], 19);
   EXPECT_EQ(data_fields[0], 349);
   EXPECT_EQ(data_fields[1], 438);
-  EXPECT_EQ(data_fields[2], 26);
+  // No command is described with four data fields: the unit's own count has one such row and
+  // 26 of two, the rows as their commands are typed give 27 of two.
+  EXPECT_EQ(data_fields[2], 27);
   EXPECT_EQ(data_fields[3], 9);
-  EXPECT_EQ(data_fields[4], 1);
+  EXPECT_EQ(data_fields[4], 0);
   int slots = 0;
   for (bool s : selected) slots += s ? 1 : 0;
   EXPECT_EQ(slots, 141);

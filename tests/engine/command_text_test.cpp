@@ -59,3 +59,47 @@ TEST_F(CommandText, FeedKey) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace test_rows;
+
+// Texts with more fields than their command takes run into a further entry; the count of
+// left-over keys says so before anything is run. Each verdict is checked against the key
+// machine itself: a text with left-over keys calls a second handler, one without calls one.
+TEST_F(CommandText, SurplusKeysAgreeWithTheKeyMachine) {
+  struct Case {
+    const char* text;
+    int surplus;
+  };
+  const Case cases[] = {
+      {"*0011123#", 0},       // address, data, stored
+      {"*0011123##", 0},      // a trailing "#" is ignored in the resumed address field
+      {"*0011#", 0},          // shown
+      {"*0011123#2150#", 4},  // resumes at the address field and stores a second value
+      {"*0011#2123#", 4},     // shown, then a second address and value stored
+      {"*0031122#", 0},
+      {"*0031122#33#", 0},    // no resume field: the keys after the store are ignored
+      {"*003#12#", 2},        // a SHOW leaves the data field open for a store
+      {"*9306#", 0},
+      {"*9302AB12#", 0},      // hex digits fill the data field
+      {"*00112", 0},          // still open: nothing runs
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandTextSurplusKeys(c.text), c.surplus) << c.text;
+    g_sets = g_shows = 0;
+    Type(c.text);
+    EXPECT_EQ(g_sets + g_shows > 1, c.surplus > 0) << c.text;
+    Type("*");  // leaves the entry for the next case
+  }
+}
+
+TEST_F(CommandText, SurplusKeysOfOtherTexts) {
+  EXPECT_EQ(CommandTextSurplusKeys("*001*0011123#"), 9);  // a second command inside
+  EXPECT_EQ(CommandTextSurplusKeys("*93001#2#3#"), 0);     // a series is not judged
+  EXPECT_EQ(CommandTextSurplusKeys("0011123#"), 0);
+  EXPECT_EQ(CommandTextSurplusKeys("*0"), 0);
+  EXPECT_EQ(CommandTextSurplusKeys(nullptr), 0);
+}
+
+}  // namespace

@@ -9,10 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "app/data_set_file.h"
+#include "engine/command_text.h"
+#include "engine/reset.h"
+#include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/arp.h"
 #include "platform/scripted_ui.h"
@@ -127,6 +132,23 @@ class DeviceLinkTest : public ::testing::Test {
     unit.Join();
     return result;
   }
+  // An exchange for a list of names no flow uses, with the listings the served files are written
+  // from; the link is dropped before the unit ends, as the entry points drop its sockets.
+  int ExchangeNames(SimMainUnit& unit, std::vector<std::string> names, int direction,
+                    CategoryListingFn category = nullptr, OneTouchListingFn oneTouch = nullptr) {
+    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
+    one->SetLocalFolder(folder.c_str());
+    one->SetPassword(kPassword);
+    one->SetListeningPort(static_cast<uint16_t>(toolPort));
+    one->SetHostPort("127.0.0.1", unit.Port());
+    one->SetListingBuilders(category, oneTouch);
+    one->SetFileList(std::move(names));
+    unit.Start();
+    int result = one->RunExchange(direction);
+    one.reset();
+    unit.Join();
+    return result;
+  }
   std::string Local(const std::string& name) { return ReadFile(folder + "/" + name); }
   void PutLocalBooks() {
     WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
@@ -219,6 +241,7 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
             "<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n<TEL-TAN>127.0.0.1/tel-tan.txt</TEL-TAN>\r\n"
             "</root>\r\n");
   ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.error, "");
   EXPECT_EQ(unit.received[0].name, "sys-tan.txt");
   EXPECT_EQ(unit.received[0].body, kUnitSysTan);
   EXPECT_EQ(unit.received[1].body, kUnitTelTan);
@@ -473,32 +496,172 @@ TEST_F(DeviceLinkTest, RequestsTheToolRefuses) {
 TEST_F(DeviceLinkTest, OtherExchangeFilesAreServedWhenPresent) {
   const std::string nandemo = "i14 anything\r\nas it lies\r\n";
   WriteFile(folder + "/nandemo.txt", nandemo);
-  // An exchange for a list of names no flow uses; the link is dropped before the unit ends, as
-  // the entry points drop its sockets.
-  auto exchange = [&](SimMainUnit& unit, const char* name) {
-    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
-    one->SetLocalFolder(folder.c_str());
-    one->SetPassword(kPassword);
-    one->SetListeningPort(static_cast<uint16_t>(toolPort));
-    one->SetHostPort("127.0.0.1", unit.Port());
-    one->SetFileList({name});
-    unit.Start();
-    int result = one->RunExchange(CDeviceLink::kUpload);
-    one.reset();
-    unit.Join();
-    return result;
-  };
   {
     SimMainUnit unit(Config());
-    EXPECT_EQ(exchange(unit, "NANDEMO.TXT"), 0);
+    EXPECT_EQ(ExchangeNames(unit, {"NANDEMO.TXT"}, CDeviceLink::kUpload), 0);
     ASSERT_EQ(unit.received.size(), 1u) << unit.error;
     EXPECT_EQ(unit.received[0].name, "nandemo.txt");
     EXPECT_EQ(unit.received[0].body, nandemo);
   }
   SimMainUnit unit(Config());
-  EXPECT_EQ(exchange(unit, "dset-9000.txt"), -1);
+  // The unit asks for "dset-9000.txt", which an empty listing does not write.
+  EXPECT_EQ(ExchangeNames(unit, {"dset-9000.txt"}, CDeviceLink::kUpload), -1);
   ASSERT_FALSE(unit.toolAnswers.empty());
   EXPECT_EQ(unit.toolAnswers.back().substr(0, 22), "HTTP/1.1 404 Not Found");
+}
+
+// ---- Data-set and key files ----
+
+// The answer of a typed SHOW on a terminal apart from the data set's, trailing blanks removed.
+std::string Show(const char* keys) {
+  constexpr int kQueryTerminal = 5;
+  RunCommandOnTerminal(kQueryTerminal, keys);
+  std::string line = AnswerLineOf(kQueryTerminal);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::pair<uint8_t, uint8_t> KeyPair(int telephone, int key) {
+  return {ButtonKey(telephone, key)[0], ButtonKey(telephone, key)[1]};
+}
+
+TEST_F(DeviceLinkTest, PulledDataSetAndKeyFilesAreApplied) {
+  ResetImage();
+  ASSERT_NE(RunCommandOnTerminal(1, "*0831234#"), nullptr);
+  SimConfig config = Config();
+  config.files["dset-000.txt"] = unitsim::DsetXml({{30, "001_01@02"}, {50, "4@6,\n5@7"}, {83, ""}});
+  // The 050 element lies outside the file's range and is not looked at.
+  config.files["dset-9000.txt"] = unitsim::DsetXml({{50, "4@3"}, {9420, "13@192168001114"}, {9504, "123456789"}});
+  config.files["one-touch.txt"] = unitsim::KeyFileXml("i92", "105_07@B@034@Name,\n\n");
+  config.files["nandemo.txt"] = unitsim::KeyFileXml("i14", "103_403@B_056@L,\n\n");
+  SimMainUnit unit(config);
+  ASSERT_EQ(ExchangeNames(unit, {"dset-000.txt", "dset-9000.txt", "one-touch.txt", "nandemo.txt"},
+                          CDeviceLink::kDownload),
+            0)
+      << unit.error;
+
+  // What the image holds now.
+  EXPECT_EQ(Show("*0504#"), "050=4-6c");
+  EXPECT_EQ(Show("*0505#"), "050=5-7c");
+  EXPECT_NE(Show("*083#"), "083=1234c");
+  EXPECT_EQ(KeyPair(1, 1), std::make_pair(uint8_t{kKindFunction}, uint8_t{0x02}));
+  EXPECT_EQ(Show("*942013#"), "9420=13-192168001114c");
+  EXPECT_EQ(Show("*9504#"), "9504=123456789c");
+  uint8_t kind, value;
+  ASSERT_EQ(ParseButtonCode('B', "034", 3, &kind, &value), 1);
+  EXPECT_EQ(KeyPair(9, 7), std::make_pair(kind, value));  // position 105
+  ASSERT_EQ(ParseButtonCode('B', "056", 3, &kind, &value), 1);
+  const uint8_t* page_key = ButtonPageRow(3) + 3 * kPageSize + 2 * 2;  // position 103, page 4, key 3
+  EXPECT_EQ(std::make_pair(page_key[0], page_key[1]), std::make_pair(kind, value));
+
+  // The local copies: the header line, then one command text or line per item.
+  const std::string dset000 = Local("dset-000.txt");
+  ASSERT_GT(dset000.size(), static_cast<size_t>(kHeaderLineBytes));
+  EXPECT_EQ(dset000.substr(kHeaderLineBytes - 2, 2), "\r\n");
+  EXPECT_EQ(dset000.substr(kHeaderLineBytes), "*0300010102#\n*05046#\n*05057#\n");
+  EXPECT_EQ(Local("dset-9000.txt").substr(kHeaderLineBytes), "*942013192168001114#\n*9504123456789#\n");
+  const std::string one_touch = Local("one-touch.txt");
+  ASSERT_EQ(one_touch.size(), static_cast<size_t>(kHeaderLineBytes + kOneTouchLineChars + 1));
+  EXPECT_EQ(one_touch.substr(kHeaderLineBytes, 11), "i92=105#07-");
+  EXPECT_EQ(Local("nandemo.txt").substr(kHeaderLineBytes, 11), "i14=103#403");  // the whole key text
+
+  // The read flow's join finds the local copies.
+  ASSERT_TRUE(WriteDataSetFile(folder));
+  EXPECT_NE(Local("data-set.txt").find("*0300010102#\n*05046#\n*05057#\n*942013192168001114#\n*9504123456789#\n"),
+            std::string::npos);
+}
+
+TEST_F(DeviceLinkTest, APulledDataSetThatCannotBeAppliedWholeChangesNothing) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"not well-formed", "<root>\n<h030>001_01@02</h030>\n<h050>4@6\n"},
+      {"too many fields", unitsim::DsetXml({{30, "001_01@02"}, {50, "4@6,5@6s7"}})},
+  };
+  for (const auto& [why, body] : cases) {
+    ResetImage();
+    const auto key = KeyPair(1, 1);
+    SimConfig config = Config();
+    config.files["dset-000.txt"] = body;
+    SimMainUnit unit(config);
+    EXPECT_EQ(ExchangeNames(unit, {"dset-000.txt"}, CDeviceLink::kDownload), -1) << why;
+    EXPECT_EQ(Show("*0504#"), "050=4-5c") << why;
+    EXPECT_EQ(KeyPair(1, 1), key) << why;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/dset-000.txt")) << why;
+  }
+}
+
+// Listings made here instead of by key replay.
+std::string ListingRow(const std::string& keys, const std::string& display, char code = ' ',
+                       const std::string& value = "") {
+  std::string row(kListingRowBytes, ' ');
+  row.replace(0, keys.size(), keys);
+  row.replace(kRowDisplayColumn, display.size(), display);
+  row[kRowValueColumn] = code;
+  row.replace(kRowValueColumn + 2, value.size(), value);
+  return row;
+}
+int BuildDsetRows(char category) {
+  std::memset(ListingRows, ' ', sizeof ListingRows);
+  const std::string row = category == '9' ? ListingRow("*942013#", "9420=13-192168001114c")
+                                          : ListingRow("*0504#", "050=4-6c");
+  std::memcpy(ListingRows[0], row.data(), kListingRowBytes);
+  return 0;
+}
+int BuildKeyRows(int) {
+  std::memset(OneTouchRows, ' ', sizeof OneTouchRows);
+  const std::string rows[] = {ListingRow("i92", "i92=105#07-Name c", 'B', "034"),
+                              ListingRow("i14", "i14=103#43-L c", 'B', "056")};
+  for (int i = 0; i < 2; ++i) std::memcpy(OneTouchRows[i], rows[i].data(), kListingRowBytes);
+  return 0;
+}
+
+TEST_F(DeviceLinkTest, TheUnitsRequestsForDataSetAndKeyFilesAreWrittenFirst) {
+  PutLocalBooks();
+  SimConfig config = Config();  // firmware 2.00: the one-touch form, not the data-set one
+  config.requests = {"sys-tan.txt", "DSET-9000.TXT", "nandemo.txt"};
+  SimMainUnit unit(config);
+  ASSERT_EQ(ExchangeNames(unit, {"sys-tan.txt", "tel-tan.txt", "tel-tan.txt"}, CDeviceLink::kUpload,
+                          BuildDsetRows, BuildKeyRows),
+            0)
+      << unit.error;
+  ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.received[0].body, kUnitSysTan);
+  EXPECT_EQ(unit.received[1].body, "<root>\r\n<h9420>\r\n13@192168001114\r\n</h9420>\r\n</root>\r\n");
+  EXPECT_EQ(unit.received[2].body, "<root>\n\n<i14>\n\n103_403@B_056@L,</i14>\n\n</root>\n");
+  EXPECT_EQ(Local("dset-9000.txt"), unit.received[1].body);
+  EXPECT_EQ(Local("one-touch.txt"), "<root>\n\n<i92>\n\n105_07@B@034@Name,\n\n</i92>\n\n</root>\n");
+}
+
+class FileProgressWindow : public platform::Window {
+ public:
+  FileProgressWindow() {
+    SetCaption(kFileProgressCaption);
+    RegisterWindow();
+  }
+};
+
+TEST_F(DeviceLinkTest, UploadFilesAreBuiltWithTheFileProgress) {
+  FileProgressWindow files;
+  link.SetListingBuilders(BuildDsetRows, nullptr);
+  EXPECT_EQ(link.BuildUploadFiles(), 9);
+  for (int part = 0; part < 9; ++part) {
+    EXPECT_EQ(Local(DsetFileName(part)), "<root>\r\n<h050>\r\n4@6\r\n</h050>\r\n</root>\r\n") << part;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/dset-9000.txt"));
+
+  std::vector<std::pair<unsigned, long>> posts;
+  for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
+    if (e.message.window == files.GetSafeHwnd()) posts.push_back({e.message.message, static_cast<long>(e.message.wparam)});
+  }
+  std::vector<std::pair<unsigned, long>> expected;
+  for (int part = 0; part < 9; ++part) {
+    const long start = 9 * part;
+    expected.insert(expected.end(), {{WM_PRG_SETPOS, start}, {WM_PRG_STARTPOS, start}, {WM_PRG_ENDPOS, start + 9},
+                                     {WM_PRG_RANGE, 1001}, {WM_PRG_STEP, 0}, {WM_PRG_STEP, 1}});
+  }
+  expected.push_back({WM_PRG_SETPOS, 100});
+  EXPECT_EQ(posts, expected);
+  EXPECT_TRUE(ProgressPosts(true).empty());  // nothing goes to the communication dialog
+  EXPECT_EQ(pauses, (std::vector<int>{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 1000}));
 }
 
 TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {

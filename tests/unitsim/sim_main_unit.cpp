@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <cstring>
 
@@ -204,6 +205,21 @@ std::string TelTanXml(const std::string& records) {
          "</teltan>\n\n</root>\n";
 }
 
+std::string DsetXml(const std::vector<std::pair<int, std::string>>& elements) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n";
+  for (const auto& [number, items] : elements) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "h%03d", number);
+    xml += std::string("<") + tag + ">\n" + items + "\n</" + tag + ">\n";
+  }
+  return xml + "</root>\n";
+}
+
+std::string KeyFileXml(const std::string& element, const std::string& records) {
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<" + element + ">\n\n" + records + "</" +
+         element + ">\n\n</root>\n";
+}
+
 // Ports below the kernel's ephemeral range, so that no outgoing connection of a test running
 // beside this one is handed the port between this check and the tool's own bind.
 constexpr int kFirstPrivatePort = 20000;
@@ -286,7 +302,7 @@ void SimMainUnit::Run() {
               std::string text = body.substr(close_tag + 1, end - close_tag - 1);
               if (tag == "UD-TYPE") {
                 direction = text;
-              } else if (tag != "root" && text.find('<') == std::string::npos) {
+              } else if (tag != "root" && tag[0] != '/' && text.find('<') == std::string::npos) {
                 size_t slash = text.rfind('/');
                 fileList.push_back({tag, text.substr(0, slash == std::string::npos ? 0 : slash),
                                     text.substr(slash == std::string::npos ? 0 : slash + 1)});
@@ -376,10 +392,14 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
 }
 
 void SimMainUnit::Upload(int fd) {
-  for (const FileListEntry& entry : fileList) {
+  std::vector<std::string> names = config_.requests;
+  if (names.empty()) {
+    for (const FileListEntry& entry : fileList) names.push_back(entry.name);
+  }
+  for (const std::string& name : names) {
     std::string head, body;
-    if (!Fetch(fd, entry.name, config_.credentialsFirst, head, body)) return;
-    received.push_back({entry.name, body});
+    if (!Fetch(fd, name, config_.credentialsFirst, head, body)) return;
+    received.push_back({name, body});
   }
 }
 

@@ -54,10 +54,13 @@ struct SimConfig {
   std::string intruderAddress;
   // How many bytes a body is sent in at a time, with a short gap between pieces.
   size_t splitBodyAt = 0;
+  // In an upload, the names the unit asks for after "file_list.xml" instead of the listed
+  // ones (a unit may ask for its data-set and key files).
+  std::vector<std::string> requests;
 };
 
 struct ReceivedFile {
-  std::string name;  // as listed in "file_list.xml"
+  std::string name;  // as asked for
   std::string body;
 };
 
@@ -118,5 +121,9 @@ std::string SimBase64Decode(const std::string& text);
 // The main unit's form of the two phone books, for files to serve.
 std::string SysTanXml(const std::string& records);
 std::string TelTanXml(const std::string& records);
+// A data-set file: one element "h%03d" per command number holding its items.
+std::string DsetXml(const std::vector<std::pair<int, std::string>>& elements);
+// "one-touch.txt" ("i92") or "nandemo.txt" ("i14"): one element holding the records.
+std::string KeyFileXml(const std::string& element, const std::string& records);
 
 }  // namespace unitsim

@@ -153,7 +153,7 @@ TEST(CoreEditorDataTest, CommandFieldsComeFromTheCommandTable) {
   CommandFieldLimits limits;
   ASSERT_TRUE(CoreData().CommandFields("023", limits));  // the memory display row
   EXPECT_EQ(limits.addressFields, 3);
-  EXPECT_EQ(limits.dataFields, 0);
+  EXPECT_EQ(limits.dataFields, 1);  // the byte value
   EXPECT_FALSE(CoreData().CommandFields("abc", limits));
 }
 

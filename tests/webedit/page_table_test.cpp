@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/text.h"
 #include "tests/webedit/webedit_support.h"
 #include "webedit/page_table.h"
 
@@ -66,15 +67,39 @@ TEST(PageTableTest, WindowTitles) {
   SetBrowserVersionReader(nullptr);
 }
 
-TEST(PageTableTest, GeneratedTemplatesKeepTheFillerRules) {
-  std::vector<std::string> pages = {"16tansyuku.html"};
-  for (int i = 0; i < kEditorPageCount; ++i) {
-    std::string name = EditorPageTable[i];
-    if (name.rfind("16tansyuku", 0) == 0 || name.rfind("17tel", 0) == 0 || name.rfind("18nandemo", 0) == 0 ||
-        name.rfind("19one", 0) == 0)
-      pages.push_back(name);
+// Every element closed in order (input, meta and br have no end tag) and every attribute value
+// quoted; the first fault found, or empty.
+std::string FirstMarkupFault(const std::string& text) {
+  std::vector<std::string> open;
+  for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    if (text.compare(at, 9, "<!DOCTYPE") == 0) continue;
+    size_t end = text.find('>', at);
+    if (end == std::string::npos) return "unclosed tag";
+    std::string tag = text.substr(at + 1, end - at - 1);
+    bool closing = !tag.empty() && tag[0] == '/';
+    std::string name = tag.substr(closing ? 1 : 0, tag.find_first_of(" >", closing ? 1 : 0) - (closing ? 1 : 0));
+    for (size_t eq = tag.find('='); eq != std::string::npos; eq = tag.find('=', eq + 1)) {
+      if (eq + 1 >= tag.size() || tag[eq + 1] != '"') return "unquoted value in <" + tag + ">";
+      eq = tag.find('"', eq + 2);
+      if (eq == std::string::npos) return "unclosed value in <" + tag + ">";
+    }
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + name + "> closes <" + (open.empty() ? "" : open.back()) + ">";
+      open.pop_back();
+    } else if (name != "input" && name != "meta" && name != "br") {
+      open.push_back(name);
+    }
   }
-  ASSERT_EQ(pages.size(), 1u + 12 + 6 + 40 + 10);
+  return open.empty() ? std::string() : "<" + open.back() + "> is not closed";
+}
+
+TEST(PageTableTest, GeneratedTemplatesKeepTheFillerRules) {
+  EXPECT_EQ(FirstMarkupFault("<p><b>x</b></p>"), "");
+  EXPECT_NE(FirstMarkupFault("<p><b>x</p></b>"), "");
+  EXPECT_NE(FirstMarkupFault("<td rowspan=2>"), "");
+  // Every registered page is generated, and the index page.
+  std::vector<std::string> pages = {"16tansyuku.html"};
+  for (int i = 0; i < kEditorPageCount; ++i) pages.push_back(EditorPageTable[i]);
   std::regex upperTag("<[/]?[A-Z]");
   std::regex inputWithoutType("<input(?![^>]*type=\")[^>]*>");
   std::regex lfWithoutCr("[^\r]\n");
@@ -86,6 +111,8 @@ TEST(PageTableTest, GeneratedTemplatesKeepTheFillerRules) {
     EXPECT_FALSE(std::regex_search(text, upperTag)) << name;
     EXPECT_FALSE(std::regex_search(text, inputWithoutType)) << name;
     EXPECT_FALSE(std::regex_search(text, lfWithoutCr)) << name;
+    EXPECT_EQ(FirstMarkupFault(text), "") << name;
+    EXPECT_EQ(platform::Utf8ToCp932(platform::Cp932ToUtf8(text)), text) << name << " is not Shift_JIS text";
   }
   // Phone-book pages carry their window title without the browser suffix.
   for (int page = 1; page <= 12; ++page) {

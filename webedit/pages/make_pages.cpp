@@ -14,10 +14,19 @@
 //                       MM holds the telephone of position list entry (MM-1)/4 (same list) and
 //                       its key pages 2((MM-1)%4)+1 and 2((MM-1)%4)+2. Per key: the code text
 //                       "letter_value" (n1) and the label (n2).
+//
+// The settings pages (01hosyu_01m.html .. 15digital_03m.html) hold the commands that
+// webedit/settings_pages.cpp gives each page, one table row per address of a command with a
+// control per data field, laid out from the command rows (webedit/settings_layout.h). A select
+// starts with an empty choice, so a value the list does not hold is posted as nothing and the
+// command only shows; a check box runs a command that acts rather than stores.
 #include <cstdio>
 #include <string>
 
 #include "webedit/page_table.h"
+#include "webedit/settings_layout.h"
+#include "webedit/settings_pages.h"
+#include "webedit/template_filler.h"
 
 namespace {
 
@@ -52,7 +61,7 @@ struct Page {
   void Line(const std::string& line) { text += line + "\r\n"; }
 };
 
-void Open(Page& p, const std::string& title, const char* action) {
+void Open(Page& p, const std::string& title, const char* action, const std::string& links = std::string()) {
   p.Line("<!DOCTYPE html>");
   p.Line("<html>");
   p.Line("<head>");
@@ -61,7 +70,7 @@ void Open(Page& p, const std::string& title, const char* action) {
   p.Line("</head>");
   p.Line("<body>");
   p.Line("<h1>" + title + "</h1>");
-  p.Line(std::string("<p><a href=\"") + kIndexPage + "\">一覧へ戻る</a></p>");
+  p.Line(links.empty() ? std::string("<p><a href=\"") + kIndexPage + "\">一覧へ戻る</a></p>" : links);
   p.Line(std::string("<form method=\"post\" action=\"") + action + "\">");
 }
 
@@ -165,6 +174,68 @@ void NandemoPage(Page& p, int page) {
   Close(p);
 }
 
+constexpr int kDisplaySize = 24;
+
+std::string ControlHtml(const SettingsControl& c) {
+  const std::string name = "name=\"" + c.name + "\"";
+  switch (c.kind) {
+    case SettingsControlKind::Text:
+      return "<input type=\"text\" " + name + Format(" size=\"%d\" maxlength=\"%d\">", c.maxDigits + 2, c.maxDigits);
+    case SettingsControlKind::Display:
+      return "<input type=\"text\" " + name + Format(" size=\"%d\" disabled>", kDisplaySize);
+    case SettingsControlKind::Flag:
+      return "<label><input type=\"radio\" " + name + " value=\"1\">1</label> <label><input type=\"radio\" " + name +
+             " value=\"0\">0</label>";
+    case SettingsControlKind::Select: {
+      std::string html = "<select " + name + "><option value=\"\">－</option>";
+      for (const std::string& v : c.values) html += "<option value=\"" + v + "\">" + v + "</option>";
+      return html + "</select>";
+    }
+    case SettingsControlKind::Check:
+      return "<label><input type=\"checkbox\" " + name + " value=\"" + c.values[0] + "\">実行</label>";
+  }
+  return std::string();
+}
+
+void SettingsPage(Page& p, int index) {
+  const SettingsPageCommands& page = SettingsPageTable[index];
+  std::string name = SettingsPageName(page.stem, page.page);
+  std::string links = "<p>";
+  if (index > 0) {
+    const SettingsPageCommands& before = SettingsPageTable[index - 1];
+    links += "<a href=\"" + SettingsPageName(before.stem, before.page) + "\">前のページ</a> ";
+  }
+  links += std::string("<a href=\"") + kIndexPage + "\">一覧へ戻る</a>";
+  if (index + 1 < kSettingsPageCount) {
+    const SettingsPageCommands& after = SettingsPageTable[index + 1];
+    links += " <a href=\"" + SettingsPageName(after.stem, after.page) + "\">次のページ</a>";
+  }
+  Open(p, SettingsPageTitle(page.stem, page.page), name.c_str(), links + "</p>");
+  p.Line("<table border=\"1\">");
+  p.Line("<tr><th>コマンド</th><th>内容</th><th>アドレス</th><th>設定</th></tr>");
+  for (const std::string& number : SettingsPageCommandList(page)) {
+    SettingsCommandLayout layout = LayOutSettingsCommand(number);
+    for (const std::string& problem : layout.problems)
+      std::fprintf(stderr, "make_pages: *%s: %s\n", number.c_str(), problem.c_str());
+    std::string span = layout.rows.size() > 1 ? Format(" rowspan=\"%d\"", static_cast<int>(layout.rows.size())) : "";
+    std::string head = "<td" + span + ">*" + number + "</td><td" + span + ">" + EscapeHtml(layout.label) + "</td>";
+    if (layout.state != SettingsCommandState::Ready || layout.rows.empty()) {
+      const char* why = layout.state == SettingsCommandState::KeypadOnly ? "電話機のキー操作で設定します" : "この設定は準備中です";
+      p.Line("<tr>" + head + "<td></td><td>" + why + "</td></tr>");
+      continue;
+    }
+    bool first = true;
+    for (const SettingsRow& row : layout.rows) {
+      std::string controls;
+      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + ControlHtml(c);
+      p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
+      first = false;
+    }
+  }
+  p.Line("</table>");
+  Close(p);
+}
+
 void IndexPage(Page& p) {
   p.Line("<!DOCTYPE html>");
   p.Line("<html>");
@@ -187,6 +258,10 @@ void IndexPage(Page& p) {
         [](int page) { return PageTitleText(kFirstPersonalPosition + 2 * (page - 1), false); });
   links("ワンタッチキー", "19one", kOneTouchPages, OneTouchTitle);
   links("なんでもキー", "18nandemo", kNandemoPages, NandemoTitle);
+  for (const SettingsTopic& topic : SettingsTopics) {
+    const char* stem = topic.stem;
+    links(topic.title, stem, topic.pages, [stem](int page) { return SettingsPageTitle(stem, page); });
+  }
   p.Line("</body>");
   p.Line("</html>");
 }
@@ -225,6 +300,11 @@ int main(int argc, char** argv) {
       kind.build(p, page);
       ok = Write(folder, PageName(kind.stem, page), p) && ok;
     }
+  }
+  for (int i = 0; i < kSettingsPageCount; ++i) {
+    Page p;
+    SettingsPage(p, i);
+    ok = Write(folder, SettingsPageName(SettingsPageTable[i].stem, SettingsPageTable[i].page), p) && ok;
   }
   Page index;
   IndexPage(index);

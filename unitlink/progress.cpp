@@ -1,0 +1,18 @@
+#include "unitlink/progress.h"
+
+void CFileStepCounter::Post() {
+  if (!on_) return;
+  platform::UiPort& ui = platform::Ui();
+  platform::WindowHandle window = ui.FindWindow(kFileProgressCaption);
+  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(count_), 0);
+  ++count_;
+}
+
+void PostProgressRangeTo(const char* caption, int start, int end, int steps) {
+  platform::UiPort& ui = platform::Ui();
+  platform::WindowHandle window = ui.FindWindow(caption);
+  if (window == platform::kNoWindow) return;
+  ui.PostMessage(window, WM_PRG_STARTPOS, static_cast<platform::WParam>(start), 0);
+  ui.PostMessage(window, WM_PRG_ENDPOS, static_cast<platform::WParam>(end), 0);
+  ui.PostMessage(window, WM_PRG_RANGE, static_cast<platform::WParam>(steps), 0);
+}

@@ -1,0 +1,166 @@
+#include "webedit/settings_layout.h"
+
+#include <algorithm>
+
+#include "engine/command.h"
+#include "webedit/settings_pages.h"
+
+namespace {
+
+// The optional end of a range: a later field without a minimum and with the maximum of the
+// field before it.
+bool IsRangeEnd(const CommandRow& row, int field) {
+  return field > 1 && FieldMinDigits(row, field) == 0 && FieldMaxDigits(row, field) == FieldMaxDigits(row, field - 1);
+}
+
+// A value for an address that the note does not give: the first code of a three-digit port
+// field, else 1 in the field's width.
+std::string DefaultAddress(int digits) {
+  if (digits == 3) return "101";
+  return std::string(static_cast<size_t>(digits > 1 ? digits - 1 : 0), '0') + "1";
+}
+
+bool FitsField(const std::string& value, const CommandRow& row, int field) {
+  int length = static_cast<int>(value.size());
+  int min = FieldMinDigits(row, field) > 0 ? FieldMinDigits(row, field) : 1;
+  return length >= min && length <= FieldMaxDigits(row, field);
+}
+
+// The data-field control of one token.
+SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, std::vector<std::string>& problems) {
+  SettingsControl control;
+  control.maxDigits = FieldMaxDigits(row, field);
+  auto refuse = [&](const std::string& why) {
+    problems.push_back("field " + std::to_string(field) + ": " + why);
+    control.kind = SettingsControlKind::Text;
+    control.values.clear();
+  };
+  if (token == "t") {
+    control.kind = SettingsControlKind::Text;
+  } else if (token == "d") {
+    control.kind = SettingsControlKind::Display;
+  } else if (token == "f") {
+    control.kind = SettingsControlKind::Flag;
+    if (!FitsField("0", row, field)) refuse("a flag does not fit");
+  } else if (token.compare(0, 2, "s:") == 0 || token.compare(0, 2, "x:") == 0) {
+    control.kind = token[0] == 's' ? SettingsControlKind::Select : SettingsControlKind::Check;
+    control.values = ExpandValueList(token.substr(2));
+    if (control.values.empty()) refuse("no values in " + token);
+    if (control.kind == SettingsControlKind::Check && control.values.size() != 1) refuse("one value per check box");
+    for (const std::string& v : control.values)
+      if (!FitsField(v, row, field)) refuse("value " + v + " does not fit");
+  } else {
+    refuse("unknown control " + token);
+  }
+  return control;
+}
+
+}  // namespace
+
+SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
+  SettingsCommandLayout layout;
+  layout.number = number;
+  const SettingsCommandNote* note = FindSettingsCommandNote(number);
+  if (note) layout.label = note->label;
+  else layout.problems.push_back("no note");
+  uint16_t index = LookupCommandRowByCode(number.c_str());
+  if (index == kNotAvailableRow) {
+    layout.problems.push_back("no such command");
+    return layout;
+  }
+  const CommandRow& row = RowOf(index);
+  if (IsNotBuiltRow(row)) return layout;
+  if (row.slot == kSlotNotAvailable) {
+    layout.problems.push_back("not offered");
+    return layout;
+  }
+  if (row.kind == kKindDataClear || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite) {
+    layout.state = SettingsCommandState::KeypadOnly;
+    return layout;
+  }
+  layout.state = SettingsCommandState::Ready;
+  const int a = AddressFieldCount(row), d = DataFieldCount(row);
+  if (a + d > 6) {
+    layout.problems.push_back("more fields than a row holds");
+    return layout;
+  }
+
+  // One list of values per address field that is not the end of a range.
+  std::vector<int> fields;
+  for (int f = 1; f <= a; ++f)
+    if (!IsRangeEnd(row, f)) fields.push_back(f);
+  std::vector<std::string> lists = SplitSettingsList(note ? note->addresses : "", ' ');
+  if (lists.size() != fields.size()) layout.problems.push_back("address lists do not match the address fields");
+  std::vector<std::vector<std::string>> axes;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    int f = fields[i];
+    std::vector<std::string> values;
+    for (const std::string& v : ExpandValueList(i < lists.size() ? lists[i] : std::string())) {
+      // A shorter last address closes with "#"; only a display, which is never posted, can
+      // carry one.
+      bool shortAllowed = d == 0 && f == a && !v.empty() && static_cast<int>(v.size()) < FieldMaxDigits(row, f);
+      if (static_cast<int>(v.size()) == FieldMaxDigits(row, f) || shortAllowed) values.push_back(v);
+      else layout.problems.push_back("address " + v + " does not fit field " + std::to_string(f));
+    }
+    if (values.empty()) values.push_back(DefaultAddress(FieldMaxDigits(row, f)));
+    axes.push_back(values);
+  }
+
+  // Every combination, the first list outermost.
+  std::vector<std::vector<std::string>> combinations(1);
+  for (const std::vector<std::string>& axis : axes) {
+    std::vector<std::vector<std::string>> next;
+    for (const auto& c : combinations)
+      for (const std::string& v : axis) {
+        next.push_back(c);
+        next.back().push_back(v);
+      }
+    combinations.swap(next);
+  }
+  if (combinations.size() > kMostRowsPerCommand) layout.problems.push_back("too many rows");
+
+  std::vector<std::string> tokens = SplitSettingsList(note ? note->controls : "", ' ');
+  if (d == 0) {
+    for (const std::string& t : tokens)
+      if (t != "d") layout.problems.push_back("a command without data fields only shows: " + t);
+  } else if (static_cast<int>(tokens.size()) > d) {
+    layout.problems.push_back("more controls than data fields");
+  }
+  for (const auto& values : combinations) {
+    SettingsRow settingsRow;
+    std::string stem = "h" + number;
+    size_t next = 0;
+    for (int f = 1; f <= a; ++f) {
+      if (IsRangeEnd(row, f)) {
+        stem += "s";
+        continue;
+      }
+      const std::string& v = values[next++];
+      stem += "_" + v;
+      if (static_cast<int>(v.size()) < FieldMaxDigits(row, f)) stem += "s";
+      if (!settingsRow.address.empty()) settingsRow.address += ",";
+      settingsRow.address += v;
+    }
+    // A display of several values names each after its place in the answer.
+    const size_t pieces = d == 0 ? std::max<size_t>(tokens.size(), 1) : static_cast<size_t>(d);
+    for (size_t j = 0; d == 0 && j < pieces; ++j) {
+      SettingsControl display;
+      display.kind = SettingsControlKind::Display;
+      display.name = pieces == 1 ? stem : stem + "n" + std::to_string(j + 1);
+      settingsRow.controls.push_back(display);
+    }
+    if (d > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
+    std::vector<std::string> problems;
+    for (int j = 0; j < d; ++j) {
+      // A name keyed as character codes would come back as digits that mean other characters:
+      // it is only shown.
+      std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
+      SettingsControl control = ControlOf(token, row, a + j + 1, problems);
+      control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
+      settingsRow.controls.push_back(control);
+    }
+    if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), problems.begin(), problems.end());
+    layout.rows.push_back(settingsRow);
+  }
+  return layout;
+}

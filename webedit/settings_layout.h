@@ -1,0 +1,45 @@
+// How a settings command becomes rows of form controls. The control names follow the form field
+// grammar: "h", the command digits, then one piece per address field after "_"; the first
+// address of a range is followed by "s" (a post types it twice, first to last; a query leaves
+// the end empty); a command with more than one data field names its controls "n1".."nD". The
+// controls follow the command's note and the digit limits of its row.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class SettingsControlKind { Text, Flag, Select, Check, Display };
+
+struct SettingsControl {
+  SettingsControlKind kind = SettingsControlKind::Text;
+  std::string name;
+  int maxDigits = 0;                // the field's maximum digits
+  std::vector<std::string> values;  // the options of a select; the value a check box posts
+};
+
+// One address of a command: its values as typed, and one control per data field.
+struct SettingsRow {
+  std::string address;  // the address values separated by ","; empty without address fields
+  std::vector<SettingsControl> controls;
+};
+
+enum class SettingsCommandState {
+  Ready,       // rows of controls
+  KeypadOnly,  // entered by key sequences of its own (data clear, memory display and write)
+  Waiting,     // its handler family is not in the engine yet
+};
+
+struct SettingsCommandLayout {
+  std::string number;
+  std::string label;
+  SettingsCommandState state = SettingsCommandState::Waiting;
+  std::vector<SettingsRow> rows;
+  // Where the note does not fit the command's row; the row is then shown with defaults.
+  std::vector<std::string> problems;
+};
+
+// The longest name stem of a posted numbered set that the form decoder still reads as a stem.
+constexpr size_t kLongestNumberedStem = 15;
+// More rows than this for one command is a note to shorten.
+constexpr size_t kMostRowsPerCommand = 24;
+
+SettingsCommandLayout LayOutSettingsCommand(const std::string& number);
