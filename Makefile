@@ -1,7 +1,10 @@
-# Entry points: `make run`, `make test`, `make bench`.
+# Entry points: `make run`, `make test`, `make bench`, `make fuzz`, `make tsan`, `make load`.
 JOBS ?= $(shell nproc)
+# Fuzz targets `make fuzz` runs (all when empty), and how many at a time.
+FUZZ_TARGETS ?=
+FUZZ_JOBS ?= 3
 
-.PHONY: run test bench build-release build-test clean
+.PHONY: run test bench fuzz tsan load build-release build-test clean
 
 run: build-release
 	./build/release/app/speeddial
@@ -24,6 +27,26 @@ bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSD_TESTS=OFF -DSD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+# The fuzz targets of tests/fuzz: g++ compiles (CP932 literals), clang++ links libFuzzer.
+fuzz:
+	scripts/install-deps fuzz
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  -DSD_SANITIZE=ON -DSD_FUZZ=ON -DSD_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	FUZZ_JOBS=$(FUZZ_JOBS) tests/fuzz/run.sh build/fuzz $(FUZZ_TARGETS)
+
+# ThreadSanitizer build of the editor, socket and link tests.
+tsan:
+	scripts/install-deps test
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target test_webedit test_unitlink html_pages
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_webedit
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_unitlink
+
+# The editor under load for a whole minute (`make test` runs the same test for a few seconds).
+load: build-test
+	SD_LOAD_SECONDS=60 build/test/tests/test_webedit --gtest_filter='EditorLoad.*'
 
 clean:
 	rm -rf build

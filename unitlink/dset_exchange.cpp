@@ -542,7 +542,7 @@ constexpr int kH082MaxDigits = 4;
 // 081 "00": its item starts with the one- and two-digit codes of the owner 99.
 std::string Codes99Lines() {
   std::string lines;
-  char line[16];
+  char line[24];  // room for any int, so the compiler sees no cut
   for (int d = 0; d <= 9; ++d) {
     std::snprintf(line, sizeof line, "99@%d,\n", d);
     lines += line;
