@@ -117,7 +117,6 @@ class CDeviceLink {
   // The converted body of a pulled file behind its header line; false when a data-set item
   // cannot be applied whole (then nothing of that file has been applied).
   bool ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out);
-  bool ApplyPulledDataSet(int part, const CXmlDocReader& reader, std::FILE* out);
   // The files the unit's request makes the tool write first.
   void PrepareServedFile(const std::string& name);
   void DiscardPulledFiles();

@@ -2,8 +2,6 @@
 // nandemo files go through their converters, the files the unit asks for are written first,
 // and the data-set files of an upload are built with the file-creation progress.
 #include <climits>
-#include <utility>
-#include <vector>
 
 #include "platform/system.h"
 #include "unitlink/device_link.h"
@@ -45,25 +43,9 @@ bool CDeviceLink::ConvertPulledFile(const std::string& name, const CXmlDocReader
   } else if (name == kNandemoFileName) {
     NandemoElementToLines(reader.GetElementsByTagName(kNandemoElement), out, oneTouchFlag_);
   } else if (int part = DsetPartOfName(name); part >= 0) {
-    return ApplyPulledDataSet(part, reader, out);
+    return DsetFileToCommands(part, reader, out, dataSetFlag_);
   }
   // Any other name keeps the header line alone.
-  return true;
-}
-
-bool CDeviceLink::ApplyPulledDataSet(int part, const CXmlDocReader& reader, std::FILE* out) {
-  // Every element is checked before the first one is applied, so a file with an item that
-  // cannot be applied whole changes nothing.
-  std::vector<std::pair<int, std::string>> elements;
-  const DsetCommandRange range = DsetCommandsOfPart(part);
-  for (int number = range.first; number <= range.last; ++number) {
-    CXmlElementList list = reader.GetElementsByTagName(DsetElementName(number));
-    if (list.Length() == 0) continue;
-    std::string text = list.Item(0).Text();
-    if (!IsDsetElementWhole(number, text, dataSetFlag_)) return false;
-    elements.emplace_back(number, std::move(text));
-  }
-  for (const auto& [number, text] : elements) DsetElementToCommands(number, text, out, dataSetFlag_);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/card_slots.h"
 #include "engine/command.h"
@@ -455,6 +457,20 @@ std::string DsetElementToCommands(int number, std::string_view text, std::FILE* 
     }
   }
   return last;
+}
+
+bool DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag) {
+  std::vector<std::pair<int, std::string>> elements;
+  const DsetCommandRange range = DsetCommandsOfPart(part);
+  for (int number = range.first; number <= range.last; ++number) {
+    CXmlElementList list = reader.GetElementsByTagName(DsetElementName(number));
+    if (list.Length() == 0) continue;
+    std::string text = list.Item(0).Text();
+    if (!IsDsetElementWhole(number, text, dataSetFlag)) return false;
+    elements.emplace_back(number, std::move(text));
+  }
+  for (const auto& [number, text] : elements) DsetElementToCommands(number, text, local, dataSetFlag);
+  return true;
 }
 
 const char* const DefaultCommands[kDefaultCommandCount] = {

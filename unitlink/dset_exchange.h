@@ -10,6 +10,7 @@
 
 #include "phonebook/listing_rows.h"
 #include "phonebook/listings.h"
+#include "unitlink/xml_doc_reader.h"
 
 // The data-set files by number: 0..8 are "dset-000.txt" .. "dset-800.txt", 9 is "dset-9000.txt".
 constexpr int kDsetPartCount = 10;
@@ -50,6 +51,11 @@ std::string DsetItemToCommand(int number, std::string_view item, int dataSetFlag
 // the last command text built, empty when there was none.
 std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag,
                                   bool* whole = nullptr);
+
+// A pulled file of the part: every element of the part's commands is checked before the first
+// one is applied, so a file with an item that cannot be applied whole changes nothing and gives
+// false. Otherwise each element goes through DsetElementToCommands into `local`; true.
+bool DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag);
 
 // The command-specific steps before a run: the settings the engine takes no command for are
 // stored here (result 0, not to be run); other texts are completed in place (result 1).

@@ -30,7 +30,7 @@ fi
 
 build=$(cd "${1:?usage: tests/fuzz/run.sh BUILD_DIR [TARGET...]}" && pwd)
 shift
-targets=${*:-request template datafile exchange_xml unit_answers keypad}
+targets=${*:-request template datafile exchange_xml unit_answers keypad dset}
 # The targets' scratch files go to memory where it can be had.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 results=$(printf '%s\n' $targets | xargs -P "${FUZZ_JOBS:-3}" -I{} "$0" --one "$build" {})
