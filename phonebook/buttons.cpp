@@ -673,8 +673,6 @@ struct KeyAddress {
 
 enum AddressResult { kAddressOk, kAddressRefused, kAddressBadPage };
 
-constexpr char kKeyPrefix[] = "i92_";
-constexpr char kPagePrefix[] = "i14_";
 constexpr size_t kPrefixLength = 4;
 constexpr size_t kPositionColumn = 4;
 constexpr size_t kKeyColumn = 8;
@@ -703,9 +701,9 @@ bool ReadNumber(const KeyText& t, size_t column, size_t n, int* out) {
 // a page key ("n" after a one-digit key).
 AddressResult ReadKeyAddress(const KeyText& t, bool for_get, KeyAddress* a) {
   if (t.length < kPrefixLength) return kAddressRefused;
-  if (std::strncmp(t.s, kKeyPrefix, kPrefixLength) == 0) {
+  if (std::strncmp(t.s, kButtonKeyPrefix, kPrefixLength) == 0) {
     a->page_key = false;
-  } else if (std::strncmp(t.s, kPagePrefix, kPrefixLength) == 0) {
+  } else if (std::strncmp(t.s, kPageKeyPrefix, kPrefixLength) == 0) {
     a->page_key = true;
   } else {
     return kAddressRefused;

@@ -104,6 +104,8 @@ int AssignFunctionKey(int telephone, int key, int code);
 // Form and import key strings: "i92_PPP_KK-L,VVV" for the 32 keys, "i14_PPP_pK..." for the
 // page keys. 1 = handled (stored, or refused with nothing stored); 0 = an "i14_" string with a
 // page character outside "1"-"8".
+constexpr char kButtonKeyPrefix[] = "i92_";
+constexpr char kPageKeyPrefix[] = "i14_";
 int PutButtonFromForm(const char* key, int from_form);
 int PutButtonFromLine(const char* key);
 // The value code (`out`, kButtonCodeBytes) and label (`label`, kLabelBytes) of the key that the

@@ -26,9 +26,6 @@ constexpr size_t kValueColumn = 66;
 constexpr size_t kTextColumn = 27;
 constexpr char kNandemoCodeTemplate = 'A';
 
-constexpr char kOneTouchKeyPrefix[] = "i92_";
-constexpr char kNandemoKeyPrefix[] = "i14_";
-
 // A line being filled: every write stays inside the 190 characters.
 struct Line {
   std::string s = std::string(kOneTouchLineChars, ' ');
@@ -68,7 +65,7 @@ std::string FirstElementText(const CXmlElementList& elements) {
 
 std::string OneTouchItemToLine(std::string_view item) {
   Line line = TemplateLine(false);
-  std::string key = kOneTouchKeyPrefix;
+  std::string key = kButtonKeyPrefix;
   std::string segment;
   int ats = 0;
   for (size_t i = 0; i < item.size();) {
@@ -105,7 +102,7 @@ std::string OneTouchItemToLine(std::string_view item) {
 
 std::string NandemoItemToLine(std::string_view item, int oneTouchFlag) {
   Line line = TemplateLine(true);
-  std::string key = kNandemoKeyPrefix;
+  std::string key = kPageKeyPrefix;
   std::string segment;
   std::string extension;
   bool fresh = false;  // the next character starts a new segment

@@ -271,26 +271,30 @@ TEST_F(DsetTest, TextsAreCompletedBeforeTheyRun) {
 }
 
 TEST_F(DsetTest, StepsBeforeTheRun) {
-  std::string t = "*86011011463#";
-  PrepareDsetCommand(t);
-  EXPECT_EQ(Show("*8601#"), "860=1-101,1,46,3c");
-  t = "*86059911463#";  // no fifth entry
+  EXPECT_EQ(Show("*021#"), "021=1c");
+  struct Case {
+    const char* text;
+    const char* show;
+    const char* answer;
+  };
+  // In this order: 021 goes to 0 and back.
+  const Case cases[] = {
+      {"*86011011463#", "*8601#", "860=1-101,1,46,3c"},
+      {"*0210#", "*021#", "021=0c"},
+      {"*0211#", "*021#", "021=1c"},
+      {"*94107#", "*9410#", "9410=7c"},
+  };
+  for (const Case& c : cases) {
+    std::string t = c.text;
+    PrepareDsetCommand(t);
+    EXPECT_EQ(Show(c.show), c.answer) << c.text;
+  }
+
+  std::string t = "*86059911463#";  // no fifth entry
   uint8_t table[kIpTerminalTableSize];
   std::memcpy(table, IpTerminalTable, sizeof table);
   PrepareDsetCommand(t);
   EXPECT_EQ(std::memcmp(table, IpTerminalTable, sizeof table), 0);
-
-  EXPECT_EQ(Show("*021#"), "021=1c");
-  t = "*0210#";
-  PrepareDsetCommand(t);
-  EXPECT_EQ(Show("*021#"), "021=0c");
-  t = "*0211#";
-  PrepareDsetCommand(t);
-  EXPECT_EQ(Show("*021#"), "021=1c");
-
-  t = "*94107#";
-  PrepareDsetCommand(t);
-  EXPECT_EQ(Show("*9410#"), "9410=7c");
 
   // 081 "00" clears the whole plan before the new codes come in.
   t = "*08100#";
@@ -394,14 +398,8 @@ int BuildEmptyListing(char) {
 
 class DsetFileTest : public DsetTest {
  protected:
-  void SetUp() override {
-    DsetTest::SetUp();
-    char pattern[] = "/tmp/dset_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::string folder;
+  TempFolder temp{"dset_file"};
+  const std::string folder = temp.path();
 };
 
 TEST_F(DsetFileTest, FileFromListingRows) {

@@ -160,14 +160,10 @@ class OneTouchFileTest : public OneTouchTest {
  protected:
   void SetUp() override {
     OneTouchTest::SetUp();
-    char pattern[] = "/tmp/one_touch_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
     g_rows = {Row("i92=101#05-Alpha c", 'B', "034"), Row("i92=102#07-Beta c", 'B', "056")};
     for (int key = 1; key <= 6; ++key)
       g_rows.push_back(Row("i14=103#4" + std::to_string(key) + "-L" + std::to_string(key) + " c", 'B', "07" + std::to_string(key)));
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
   std::string OneTouchPath() const { return folder + "/one-touch.txt"; }
   std::string NandemoPath() const { return folder + "/nandemo.txt"; }
   // Reads a written file back as a pulled one.
@@ -180,7 +176,8 @@ class OneTouchFileTest : public OneTouchTest {
       OneTouchElementToLines(reader.GetElementsByTagName(kOneTouchElement), nullptr);
     }
   }
-  std::string folder;
+  TempFolder temp{"one_touch"};
+  const std::string folder = temp.path();
 };
 
 TEST_F(OneTouchFileTest, BothFilesFromTheListing) {
