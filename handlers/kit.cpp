@@ -211,6 +211,8 @@ uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   return CodeValueTable[value];
 }
 
+bool IsCodeValue(unsigned value) { return value < kCodeValueTableSize && CodeValueTable[value] != kInvalidByte; }
+
 // --- Showing
 
 uint8_t ShowChar(EntryRecord* r, char c) {

@@ -19,6 +19,9 @@
 // - Its rows are lines of engine/command_rows.cpp (naming the slot from engine/slots.h), its
 //   slots lines of engine/handler_slots.cpp. Whatever two families need goes here, not into a
 //   family file.
+// - A data field that takes a fixed set of values (a page offers them as a select) gives that
+//   set through a `*Choices` function beside its SET, built from the same constants, and its
+//   slot's line in handlers/field_choices.cpp names it.
 // - Tests are tables of typed commands and answer lines (tests/handlers/handler_lines.h); a
 //   handler that no row selects is reached by `PutRow`, which puts a made-up row into a copy of
 //   the table.
@@ -172,6 +175,8 @@ int NextTypedPortIndex(int index);
 
 // A two-digit value at the column that `CodeValueTable` accepts, else 255.
 uint8_t ParseCodeValue(const EntryRecord* r, int column);
+// True when `CodeValueTable` accepts the value, as ParseCodeValue does.
+bool IsCodeValue(unsigned value);
 
 // --- Showing ----------------------------------------------------------------------------------
 

@@ -33,6 +33,8 @@ constexpr int kRecordNibbleByte = 1;
 constexpr int kRecordCodeByte = 33;
 constexpr uint8_t kLowestRecordCode = 9;
 constexpr uint8_t kHighestRecordCode = 24;
+constexpr uint8_t kRecordNibbleHighest = 9;
+constexpr int kCodeDigits = 2;
 
 // --- Slots 41, 42 and 104: the unit item tables.
 constexpr int kLastUnit = 3;
@@ -153,7 +155,14 @@ constexpr uint8_t kLargestCode = 24;
 constexpr uint8_t kRefusedCodes[] = {10, 20};
 constexpr int kSmallIndexArea = 80;
 constexpr int kSmallIndexOffset = 36;
+constexpr uint8_t kLowestSmallIndex = 1;
 constexpr uint8_t kLargestSmallIndex = 4;
+
+bool IsRefusedCode(uint8_t code) {
+  for (uint8_t refused : kRefusedCodes)
+    if (code == refused) return true;
+  return false;
+}
 
 // --- Slot 46: two digits by variant.
 enum : uint8_t {
@@ -166,6 +175,13 @@ enum : uint8_t {
 constexpr int kTimes120Offset = 4;
 constexpr unsigned kTimes120 = 120;
 constexpr uint8_t kLargestArea80Value = 15;
+constexpr uint8_t kLargestTwoDigitValue = 99;
+constexpr int kTwoDigits = 2;
+
+uint8_t TwoDigitLowest(uint8_t variant) { return variant == kTwoDigitArea80 ? 1 : 0; }
+uint8_t TwoDigitHighest(uint8_t variant) {
+  return variant == kTwoDigitArea80 ? kLargestArea80Value : kLargestTwoDigitValue;
+}
 
 // --- Slot 47: the common entry and its number.
 constexpr int kSpeedDialDigits = 12;
@@ -271,7 +287,7 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant: {
-      uint8_t value = ParseByteField(r, c + 2, 1, 0, 9);
+      uint8_t value = ParseByteField(r, c + 2, 1, 0, kRecordNibbleHighest);
       if (value == kInvalidByte) return kHandlerInvalid;
       return StoreField(kLowNibbleField, value, Records39(record) + kRecordNibbleByte);
     }
@@ -283,6 +299,18 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
       return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
     }
     default: return kHandlerInvalid;
+  }
+}
+
+bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  switch (row.variant) {
+    case kRecordNibbleVariant: return AddChoices(out, 0, kRecordNibbleHighest, 1);
+    case kRecordCodeVariant:
+      for (unsigned code = kLowestRecordCode; code <= kHighestRecordCode; ++code)
+        if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
+      return true;
+    default: return false;
   }
 }
 
@@ -471,20 +499,29 @@ uint8_t SetCodeOrIndex(EntryRecord* r) {
   switch (CurrentRow().variant) {
     case kCodeByteVariant: {
       uint8_t code = ParseCodeValue(r, c);
-      if (code == kInvalidByte || code > kLargestCode) return kHandlerInvalid;
-      for (uint8_t refused : kRefusedCodes) {
-        if (code == refused) return kHandlerInvalid;
-      }
+      if (code == kInvalidByte || code > kLargestCode || IsRefusedCode(code)) return kHandlerInvalid;
       uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
       PackCodeByte(r, c, byte);
       return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
     }
     case kSmallIndexVariant: {
-      uint8_t index = ParseByteField(r, c, 1, 1, kLargestSmallIndex);
+      uint8_t index = ParseByteField(r, c, 1, kLowestSmallIndex, kLargestSmallIndex);
       if (index == kInvalidByte) return kHandlerInvalid;
       return StoreField(kBits210Field, index, ImageArea(kSmallIndexArea) + kSmallIndexOffset);
     }
     default: return kHandlerInvalid;
+  }
+}
+
+bool CodeOrIndexChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  switch (row.variant) {
+    case kCodeByteVariant:
+      for (unsigned code = 0; code <= kLargestCode; ++code)
+        if (IsCodeValue(code) && !IsRefusedCode(code) && !AddChoice(out, code, kCodeDigits)) return false;
+      return true;
+    case kSmallIndexVariant: return AddChoices(out, kLowestSmallIndex, kLargestSmallIndex, 1);
+    default: return false;
   }
 }
 
@@ -504,8 +541,7 @@ uint8_t ShowCodeOrIndex(EntryRecord* r) {
 
 uint8_t SetTwoDigitValue(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, variant == kTwoDigitArea80 ? 1 : 0,
-                                 variant == kTwoDigitArea80 ? kLargestArea80Value : 99);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kTwoDigits, TwoDigitLowest(variant), TwoDigitHighest(variant));
   if (value == kInvalidByte) return kHandlerInvalid;
   switch (variant) {
     case kTwoDigitSystemByte: return StoreField(kWholeByteField, value, SystemByteBlock() + 8);
@@ -520,6 +556,11 @@ uint8_t SetTwoDigitValue(EntryRecord* r) {
     case kTwoDigitArea80: return StoreField(kWholeByteField, value, ImageArea(80) + 11);
     default: return kHandlerInvalid;
   }
+}
+
+bool TwoDigitValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && row.variant >= kTwoDigitSystemByte && row.variant <= kTwoDigitArea80 &&
+         AddChoices(out, TwoDigitLowest(row.variant), TwoDigitHighest(row.variant), kTwoDigits);
 }
 
 uint8_t ShowTwoDigitValue(EntryRecord* r) {

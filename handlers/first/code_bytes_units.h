@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetRecordCodeByte(EntryRecord* r);
 uint8_t ShowRecordCodeByte(EntryRecord* r);
+bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetUnitItemValue(EntryRecord* r);
 uint8_t ShowUnitItemValue(EntryRecord* r);
 uint8_t SetUnitAssignment(EntryRecord* r);
@@ -17,8 +19,10 @@ uint8_t SetDialCode(EntryRecord* r);
 uint8_t ShowDialCode(EntryRecord* r);
 uint8_t SetCodeOrIndex(EntryRecord* r);
 uint8_t ShowCodeOrIndex(EntryRecord* r);
+bool CodeOrIndexChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTwoDigitValue(EntryRecord* r);
 uint8_t ShowTwoDigitValue(EntryRecord* r);
+bool TwoDigitValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetCommonSpeedDialNumber(EntryRecord* r);
 uint8_t ShowCommonSpeedDialNumber(EntryRecord* r);
 uint8_t SetPackedNumberField(EntryRecord* r);

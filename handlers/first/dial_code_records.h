@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetTextTable(EntryRecord* r);
 uint8_t ShowTextTable(EntryRecord* r);
@@ -17,11 +18,13 @@ uint8_t SetFourEntryMode(EntryRecord* r);
 uint8_t ShowFourEntryMode(EntryRecord* r);
 uint8_t SetRecordField(EntryRecord* r);
 uint8_t ShowRecordField(EntryRecord* r);
+bool RecordFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourEntryLevel(EntryRecord* r);
 uint8_t ShowFourEntryLevel(EntryRecord* r);
 uint8_t SetRecordNumber(EntryRecord* r);
 uint8_t ShowRecordNumber(EntryRecord* r);
 uint8_t SetSmallChoice(EntryRecord* r);
 uint8_t ShowSmallChoice(EntryRecord* r);
+bool SmallChoiceChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourDigitValue(EntryRecord* r);
 uint8_t ShowFourDigitValue(EntryRecord* r);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetFunctionKey(EntryRecord* r);
 uint8_t ShowFunctionKey(EntryRecord* r);
@@ -10,13 +11,18 @@ uint8_t SetGroupBit(EntryRecord* r);
 uint8_t ShowGroupBit(EntryRecord* r);
 uint8_t SetGroupValue(EntryRecord* r);
 uint8_t ShowGroupValue(EntryRecord* r);
+bool GroupValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupCode(EntryRecord* r);
 uint8_t ShowGroupCode(EntryRecord* r);
+bool GroupCodeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetMappedCode(EntryRecord* r);
 uint8_t ShowMappedCode(EntryRecord* r);
+bool MappedCodeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTwoDigitSetting(EntryRecord* r);
 uint8_t ShowTwoDigitSetting(EntryRecord* r);
+bool TwoDigitSettingChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalRangeValue(EntryRecord* r);
 uint8_t ShowTerminalRangeValue(EntryRecord* r);
+bool TerminalRangeValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetExtensionDigitRecord(EntryRecord* r);
 uint8_t ShowExtensionDigitRecord(EntryRecord* r);

@@ -220,6 +220,10 @@ uint8_t SetGroupMode(EntryRecord* r) {
   return kHandlerOk;
 }
 
+bool GroupModeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ModeByte(row.variant, 1) != nullptr && AddChoices(out, 0, kModeMax, 1);
+}
+
 uint8_t ShowGroupMode(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
   AddressRange range;
@@ -236,6 +240,12 @@ uint8_t SetGroupModePair(EntryRecord* r) {
   if (pair.first == kNoPair.first || !ParseGroups(r, &range)) return kHandlerInvalid;
   if (!ParseValuePair(r, range.next, 0, kModePairMax, &first, &second)) return kHandlerInvalid;
   return StorePairOverGroups(range, pair, kBits10Field, first, second, true);
+}
+
+// Both members take the same values; the second may be left empty and takes the first.
+bool GroupModePairChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return (field == 1 || field == 2) && ByVariant(kModePairs, row.variant).first != kNoPair.first &&
+         AddChoices(out, 0, kModePairMax, 1);
 }
 
 uint8_t ShowGroupModePair(EntryRecord* r) {
@@ -256,6 +266,13 @@ uint8_t SetGroupLevelPair(EntryRecord* r) {
 }
 
 uint8_t ShowGroupLevelPair(EntryRecord* r) { return ShowFieldPair(r, kLevelPair, kBits210Field); }
+
+bool GroupLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field != 1 && field != 2) return false;
+  for (unsigned level = 0; level <= kLevelMax; ++level)
+    if (level != kRefusedLevel && !AddChoice(out, level, 1)) return false;
+  return true;
+}
 
 // --- Slot 152
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetGroupModePair(EntryRecord* r);
 uint8_t ShowGroupModePair(EntryRecord* r);
+bool GroupModePairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTwoWayChoice(EntryRecord* r);
 uint8_t ShowTwoWayChoice(EntryRecord* r);
 uint8_t SetNameListPort(EntryRecord* r);
@@ -20,12 +22,14 @@ uint8_t SetGroupText(EntryRecord* r);
 uint8_t ShowGroupText(EntryRecord* r);
 uint8_t SetGroupMode(EntryRecord* r);
 uint8_t ShowGroupMode(EntryRecord* r);
+bool GroupModeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupSetting(EntryRecord* r);
 uint8_t ShowGroupSetting(EntryRecord* r);
 uint8_t SetGroupHighLevel(EntryRecord* r);
 uint8_t ShowGroupHighLevel(EntryRecord* r);
 uint8_t SetGroupLevelPair(EntryRecord* r);
 uint8_t ShowGroupLevelPair(EntryRecord* r);
+bool GroupLevelPairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupFlagPair(EntryRecord* r);
 uint8_t ShowGroupFlagPair(EntryRecord* r);
 // No slot holds this pair and nothing calls it.

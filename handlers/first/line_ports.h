@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 // "000" 0; "101".."106" 1..6; "107", "108" 0; "109".."112" 7..10; anything else 255.
 uint8_t ParseLinePort(const EntryRecord* r, int column);
@@ -16,6 +17,7 @@ uint8_t SetLineEntryPort(EntryRecord* r);
 uint8_t ShowLineEntryPort(EntryRecord* r);
 uint8_t SetLineEntryId(EntryRecord* r);
 uint8_t ShowLineEntryId(EntryRecord* r);
+bool LineEntryIdChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetLineEntryPortB(EntryRecord* r);
 uint8_t ShowLineEntryPortB(EntryRecord* r);
 uint8_t SetLineEntryPortC(EntryRecord* r);
@@ -30,5 +32,6 @@ uint8_t SetPortShortNumber(EntryRecord* r);
 uint8_t ShowPortShortNumber(EntryRecord* r);
 uint8_t SetPortCodeByte(EntryRecord* r);
 uint8_t ShowPortCodeByte(EntryRecord* r);
+bool PortCodeByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetPortFourDigitNumber(EntryRecord* r);
 uint8_t ShowPortFourDigitNumber(EntryRecord* r);

@@ -3,15 +3,20 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetRangeLevelPair(EntryRecord* r);
 uint8_t ShowRangeLevelPair(EntryRecord* r);
+bool RangeLevelPairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetSmallByteValue(EntryRecord* r);
 uint8_t ShowSmallByteValue(EntryRecord* r);
+bool SmallByteValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetCountValue(EntryRecord* r);
 uint8_t ShowCountValue(EntryRecord* r);
+bool CountValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetLimitValue(EntryRecord* r);
 uint8_t ShowLimitValue(EntryRecord* r);
+bool LimitValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetSpecialNumber(EntryRecord* r);
 uint8_t ShowSpecialNumber(EntryRecord* r);
 uint8_t SetEightEntryText(EntryRecord* r);

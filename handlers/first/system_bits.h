@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetSystemFlag(EntryRecord* r);
 uint8_t ShowSystemFlag(EntryRecord* r);
 uint8_t SetSystemValue(EntryRecord* r);
 uint8_t ShowSystemValue(EntryRecord* r);
+bool SystemValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetValuePairTable(EntryRecord* r);
 uint8_t ShowValuePairTable(EntryRecord* r);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetRangeFlagPair(EntryRecord* r);
 uint8_t ShowRangeFlagPair(EntryRecord* r);
@@ -12,8 +13,10 @@ uint8_t SetIndexedPortCode(EntryRecord* r);
 uint8_t ShowIndexedPortCode(EntryRecord* r);
 uint8_t SetSystemMode(EntryRecord* r);
 uint8_t ShowSystemMode(EntryRecord* r);
+bool SystemModeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetHourlyPattern(EntryRecord* r);
 uint8_t ShowHourlyPattern(EntryRecord* r);
+bool HourlyPatternChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetIndexedNumber(EntryRecord* r);
 uint8_t ShowIndexedNumber(EntryRecord* r);
 uint8_t SetPortList(EntryRecord* r);

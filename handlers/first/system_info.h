@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t ShowSystemInfo(EntryRecord* r);
 uint8_t SetPackedDigitsField(EntryRecord* r);
@@ -11,10 +12,12 @@ uint8_t SetNumberEntry(EntryRecord* r);
 uint8_t ShowNumberEntry(EntryRecord* r);
 uint8_t SetTimeSchedule(EntryRecord* r);
 uint8_t ShowTimeSchedule(EntryRecord* r);
+bool TimeScheduleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveCodeNumbers(EntryRecord* r);
 uint8_t ShowFiveCodeNumbers(EntryRecord* r);
 uint8_t SetNibbleValue(EntryRecord* r);
 uint8_t ShowNibbleValue(EntryRecord* r);
+bool NibbleValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t ShowStatusInfo(EntryRecord* r);
 uint8_t SetEightCodeNumbers(EntryRecord* r);
 uint8_t ShowEightCodeNumbers(EntryRecord* r);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t ShowStatusValue(EntryRecord* r);
 uint8_t SetTerminalListEntry(EntryRecord* r);
@@ -15,6 +16,7 @@ uint8_t SetRegisteredNumber(EntryRecord* r);
 uint8_t ShowRegisteredNumber(EntryRecord* r);
 uint8_t SetValueFlagMode(EntryRecord* r);
 uint8_t ShowValueFlagMode(EntryRecord* r);
+bool ValueFlagModeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourDigitCode(EntryRecord* r);
 uint8_t ShowFourDigitCode(EntryRecord* r);
 uint8_t SetFiveDigitValue(EntryRecord* r);

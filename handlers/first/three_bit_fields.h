@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetPointedChangeValue(EntryRecord* r);
 uint8_t ShowPointedChangeValue(EntryRecord* r);
@@ -10,8 +11,10 @@ uint8_t SetChangeByte(EntryRecord* r);
 uint8_t ShowChangeByte(EntryRecord* r);
 uint8_t SetThreeBitField(EntryRecord* r);
 uint8_t ShowThreeBitField(EntryRecord* r);
+bool ThreeBitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetRecordEightField(EntryRecord* r);
 uint8_t ShowRecordEightField(EntryRecord* r);
+bool RecordEightFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupThreeBitPair(EntryRecord* r);
 uint8_t ShowGroupThreeBitPair(EntryRecord* r);
 uint8_t SetExtensionFlag(EntryRecord* r);

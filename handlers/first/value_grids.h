@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetRangedCount(EntryRecord* r);
 uint8_t ShowRangedCount(EntryRecord* r);
@@ -14,11 +15,13 @@ uint8_t SetEightEntryFlags(EntryRecord* r);
 uint8_t ShowEightEntryFlags(EntryRecord* r);
 uint8_t SetEightEntryNibble(EntryRecord* r);
 uint8_t ShowEightEntryNibble(EntryRecord* r);
+bool EightEntryNibbleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetEightEntryCode(EntryRecord* r);
 uint8_t ShowEightEntryCode(EntryRecord* r);
 uint8_t SetRangeFlag(EntryRecord* r);
 uint8_t ShowRangeFlag(EntryRecord* r);
 uint8_t SelectSubSetHandler(EntryRecord* r);
 uint8_t SelectSubShowHandler(EntryRecord* r);
+bool SubHandlerChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetRangeHighLevel(EntryRecord* r);
 uint8_t ShowRangeHighLevel(EntryRecord* r);

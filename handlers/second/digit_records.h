@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetExtensionTableBit(EntryRecord* r);
 uint8_t ShowExtensionTableBit(EntryRecord* r);
@@ -10,17 +11,25 @@ uint8_t SetEightEntryNumber(EntryRecord* r);
 uint8_t ShowEightEntryNumber(EntryRecord* r);
 uint8_t SetLineRecordField(EntryRecord* r);
 uint8_t ShowLineRecordField(EntryRecord* r);
+bool LineRecordFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetExtensionDigits8(EntryRecord* r);
 uint8_t ShowExtensionDigits8(EntryRecord* r);
+bool ExtensionDigits8Choices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetExtensionDigits24(EntryRecord* r);
 uint8_t ShowExtensionDigits24(EntryRecord* r);
+bool ExtensionDigits24Choices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetEightEntrySetting(EntryRecord* r);
 uint8_t ShowEightEntrySetting(EntryRecord* r);
+bool EightEntrySettingChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetDialNumberTableEntry(EntryRecord* r);
 uint8_t ShowDialNumberTableEntry(EntryRecord* r);
+bool DialNumberTableEntryChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetSingleByteSetting(EntryRecord* r);
 uint8_t ShowSingleByteSetting(EntryRecord* r);
+bool SingleByteSettingChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetBlockEntryField(EntryRecord* r);
 uint8_t ShowBlockEntryField(EntryRecord* r);
+bool BlockEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetWideRecordEntry(EntryRecord* r);
 uint8_t ShowWideRecordEntry(EntryRecord* r);
+bool WideRecordEntryChoices(const CommandRow& row, int field, FieldChoices* out);

@@ -46,6 +46,7 @@ constexpr int kMemberBitBase = 1;
 constexpr int kGroupLevelByte = 2;
 constexpr unsigned kLowestLevel = 1;
 constexpr unsigned kHighestLevel = 4;
+constexpr int kLevelDigits = 1;
 
 // --- Slot 92: a nibble of two digits.
 constexpr int kGroupArea53 = 53;  // 8 records of 16 bytes
@@ -64,6 +65,7 @@ const GroupNibbleVariant kGroupNibbleVariants[] = {
     /* 1 */ {GroupRecord, 2, &kHighNibbleField, 1, 7},         // *641, the group's class
     /* 2 */ {GroupArea53Record, 13, &kLowNibbleField, 0, 3},  // *651
 };
+constexpr int kGroupNibbleDigits = 2;
 
 // --- Slot 95: two terminal ports of a group.
 constexpr int kGroupClassByte = 2;      // high nibble
@@ -205,12 +207,16 @@ uint8_t ShowGroupMemberBit(EntryRecord* r) {
 uint8_t SetGroupThreeBitField(EntryRecord* r) {
   AddressRange range;
   if (!ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t level = ParseByteField(r, range.next, 1, kLowestLevel, kHighestLevel);
+  uint8_t level = ParseByteField(r, range.next, kLevelDigits, kLowestLevel, kHighestLevel);
   if (level == kInvalidByte) return kHandlerInvalid;
   for (int g = range.first; g <= range.last; ++g) {
     if (StoreField(kBits210Field, level - 1, GroupRecord(g) + kGroupLevelByte) != kHandlerOk) return kHandlerDiffers;
   }
   return kHandlerOk;
+}
+
+bool GroupThreeBitFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kLowestLevel, kHighestLevel, kLevelDigits);
 }
 
 uint8_t ShowGroupThreeBitField(EntryRecord* r) {
@@ -225,13 +231,18 @@ uint8_t SetGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
   AddressRange range;
   if (v.record == nullptr || !ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, v.min, v.max);
+  uint8_t value = ParseByteField(r, range.next, kGroupNibbleDigits, v.min, v.max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
     if (StoreField(*v.field, value, v.record(g) + v.offset) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
+}
+
+bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, row.variant);
+  return field == 1 && v.record != nullptr && AddChoices(out, v.min, v.max, kGroupNibbleDigits);
 }
 
 uint8_t ShowGroupNibble(EntryRecord* r) {

@@ -3,13 +3,16 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetGroupMemberBit(EntryRecord* r);
 uint8_t ShowGroupMemberBit(EntryRecord* r);
 uint8_t SetGroupThreeBitField(EntryRecord* r);
 uint8_t ShowGroupThreeBitField(EntryRecord* r);
+bool GroupThreeBitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupNibble(EntryRecord* r);
 uint8_t ShowGroupNibble(EntryRecord* r);
+bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetDialStringPair(EntryRecord* r);
 uint8_t ShowDialStringPair(EntryRecord* r);
 uint8_t SetNumberPlanEntry(EntryRecord* r);

@@ -3,22 +3,26 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 // An IP terminal port code: "109".."112" give 9..12, "000" gives 0, anything else 255.
 uint8_t ParseIpTerminalPort(const EntryRecord* r, int column);
 
 uint8_t SetSixteenEntryNumber(EntryRecord* r);
 uint8_t ShowSixteenEntryNumber(EntryRecord* r);
+bool SixteenEntryNumberChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetWideRecordNumber(EntryRecord* r);
 uint8_t ShowWideRecordNumber(EntryRecord* r);
 uint8_t SetQuadEntryField(EntryRecord* r);
 uint8_t ShowQuadEntryField(EntryRecord* r);
+bool QuadEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetEightByFiftyEntry(EntryRecord* r);
 uint8_t ShowEightByFiftyEntry(EntryRecord* r);
 uint8_t SetBitmapRange(EntryRecord* r);
 uint8_t ShowBitmapRange(EntryRecord* r);
 uint8_t SetIpAddress(EntryRecord* r);
 uint8_t ShowIpAddress(EntryRecord* r);
+bool IpAddressChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetIpPortNumber(EntryRecord* r);
 uint8_t ShowIpPortNumber(EntryRecord* r);
 uint8_t ShowIpTerminalTable(EntryRecord* r);

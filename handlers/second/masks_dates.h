@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetSixModeField(EntryRecord* r);
 uint8_t ShowSixModeField(EntryRecord* r);
@@ -16,7 +17,9 @@ uint8_t SetUniqueCode(EntryRecord* r);
 uint8_t ShowUniqueCode(EntryRecord* r);
 uint8_t SetNonZeroDigitField(EntryRecord* r);
 uint8_t ShowNonZeroDigitField(EntryRecord* r);
+bool NonZeroDigitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetHexSetting(EntryRecord* r);
 uint8_t ShowHexSetting(EntryRecord* r);
 uint8_t SetPointedField(EntryRecord* r);
 uint8_t ShowPointedField(EntryRecord* r);
+bool PointedFieldChoices(const CommandRow& row, int field, FieldChoices* out);

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetShiftedField(EntryRecord* r);
 uint8_t ShowShiftedField(EntryRecord* r);
 uint8_t SetMultiField(EntryRecord* r);
 uint8_t ShowMultiField(EntryRecord* r);
+bool MultiFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetPairModeField(EntryRecord* r);
 uint8_t ShowPairModeField(EntryRecord* r);
 uint8_t SetAuxByte(EntryRecord* r);
@@ -16,11 +18,15 @@ uint8_t SetTwelveByteField(EntryRecord* r);
 uint8_t ShowTwelveByteField(EntryRecord* r);
 uint8_t SetFiveEntryLevel(EntryRecord* r);
 uint8_t ShowFiveEntryLevel(EntryRecord* r);
+bool FiveEntryLevelChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveEntryByte(EntryRecord* r);
 uint8_t ShowFiveEntryByte(EntryRecord* r);
+bool FiveEntryByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveEntryField(EntryRecord* r);
 uint8_t ShowFiveEntryField(EntryRecord* r);
+bool FiveEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalItemBit(EntryRecord* r);
 uint8_t ShowTerminalItemBit(EntryRecord* r);
 uint8_t SetPointedChangeField(EntryRecord* r);
 uint8_t ShowPointedChangeField(EntryRecord* r);
+bool PointedChangeFieldChoices(const CommandRow& row, int field, FieldChoices* out);

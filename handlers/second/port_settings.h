@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetTerminalLevelPair(EntryRecord* r);
 uint8_t ShowTerminalLevelPair(EntryRecord* r);
+bool TerminalLevelPairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalDialString(EntryRecord* r);
 uint8_t ShowTerminalDialString(EntryRecord* r);
 uint8_t SetTerminalItemMaskA(EntryRecord* r);
@@ -14,10 +16,12 @@ uint8_t ClearLineCounters(EntryRecord* r);
 uint8_t ShowLineCounters(EntryRecord* r);
 uint8_t SetLineTerminalNibble(EntryRecord* r);
 uint8_t ShowLineTerminalNibble(EntryRecord* r);
+bool LineTerminalNibbleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalItemMaskB(EntryRecord* r);
 uint8_t ShowTerminalItemMaskB(EntryRecord* r);
 uint8_t SetTerminalLineFields(EntryRecord* r);
 uint8_t ShowTerminalLineFields(EntryRecord* r);
+bool TerminalLineFieldsChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalItemFlags(EntryRecord* r);
 uint8_t ShowTerminalItemFlags(EntryRecord* r);
 uint8_t SetLinePartner(EntryRecord* r);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t CheckHexPair(EntryRecord* r);
 uint8_t SetEightEntryBit(EntryRecord* r);
@@ -11,6 +12,7 @@ uint8_t SetEightEntryTriple(EntryRecord* r);
 uint8_t ShowEightEntryTriple(EntryRecord* r);
 uint8_t SetRangeRecordByte(EntryRecord* r);
 uint8_t ShowRangeRecordByte(EntryRecord* r);
+bool RangeRecordByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetRangeRecordValue(EntryRecord* r);
 uint8_t ShowRangeRecordValue(EntryRecord* r);
 uint8_t SetRangeTerminalIndex(EntryRecord* r);
@@ -21,5 +23,7 @@ uint8_t SetLineTerminalLink(EntryRecord* r);
 uint8_t ShowLineTerminalLink(EntryRecord* r);
 uint8_t SetPortByte(EntryRecord* r);
 uint8_t ShowPortByte(EntryRecord* r);
+bool PortByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTerminalRangeField(EntryRecord* r);
 uint8_t ShowTerminalRangeField(EntryRecord* r);
+bool TerminalRangeFieldChoices(const CommandRow& row, int field, FieldChoices* out);

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetSmallValueField(EntryRecord* r);
 uint8_t ShowSmallValueField(EntryRecord* r);
+bool SmallValueFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveEntryFlag(EntryRecord* r);
 uint8_t ShowFiveEntryFlag(EntryRecord* r);
 uint8_t SetFiveEntryCode(EntryRecord* r);
@@ -14,9 +16,13 @@ uint8_t SetFiveEntryText(EntryRecord* r);
 uint8_t ShowFiveEntryText(EntryRecord* r);
 uint8_t SetSelectedField(EntryRecord* r);
 uint8_t ShowSelectedField(EntryRecord* r);
+bool SelectedFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetDigitField(EntryRecord* r);
 uint8_t ShowDigitField(EntryRecord* r);
+bool DigitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetOneHotEntry(EntryRecord* r);
 uint8_t ShowOneHotEntry(EntryRecord* r);
+bool OneHotEntryChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetDialCodeLength(EntryRecord* r);
 uint8_t ShowDialCodeLength(EntryRecord* r);
+bool DialCodeLengthChoices(const CommandRow& row, int field, FieldChoices* out);

@@ -3,14 +3,18 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 
 uint8_t SetExtensionDialString(EntryRecord* r);
 uint8_t ShowExtensionDialString(EntryRecord* r);
 uint8_t SetRecordIndexField(EntryRecord* r);
 uint8_t ShowRecordIndexField(EntryRecord* r);
+bool RecordIndexFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetThreeEntryNumber(EntryRecord* r);
 uint8_t ShowThreeEntryNumber(EntryRecord* r);
+bool ThreeEntryNumberChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetWeeklyModeEntry(EntryRecord* r);
 uint8_t ShowWeeklyModeEntry(EntryRecord* r);
+bool WeeklyModeEntryChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveEntryDialDigits(EntryRecord* r);
 uint8_t ShowFiveEntryDialDigits(EntryRecord* r);
