@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/command.h"
+#include "handlers/field_choices.h"
 #include "webedit/settings_pages.h"
 
 namespace {
@@ -26,8 +27,25 @@ bool FitsField(const std::string& value, const CommandRow& row, int field) {
   return length >= min && length <= FieldMaxDigits(row, field);
 }
 
-// The data-field control of one token.
-SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, std::vector<std::string>& problems) {
+// The values a data field's handler takes, each written as it is typed.
+std::vector<std::string> HandlerChoices(const CommandRow& row, int dataField) {
+  std::vector<std::string> values;
+  FieldChoices choices;
+  if (!RowFieldChoices(row, dataField, &choices)) return values;
+  for (int i = 0; i < choices.count; ++i) {
+    const ChoiceRun& run = choices.runs[i];
+    for (int v = run.lo; v <= run.hi; ++v) {
+      std::string text = std::to_string(v);
+      if (text.size() < run.digits) text.insert(0, run.digits - text.size(), '0');
+      values.push_back(text);
+    }
+  }
+  return values;
+}
+
+// The control of one token for data field `dataField` (field `field` of the row).
+SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, int dataField,
+                          std::vector<std::string>& problems) {
   SettingsControl control;
   control.maxDigits = FieldMaxDigits(row, field);
   auto refuse = [&](const std::string& why) {
@@ -42,10 +60,10 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
   } else if (token == "f") {
     control.kind = SettingsControlKind::Flag;
     if (!FitsField("0", row, field)) refuse("a flag does not fit");
-  } else if (token.compare(0, 2, "s:") == 0 || token.compare(0, 2, "x:") == 0) {
-    control.kind = token[0] == 's' ? SettingsControlKind::Select : SettingsControlKind::Check;
-    control.values = ExpandValueList(token.substr(2));
-    if (control.values.empty()) refuse("no values in " + token);
+  } else if (token == "s" || token.compare(0, 2, "x:") == 0) {
+    control.kind = token == "s" ? SettingsControlKind::Select : SettingsControlKind::Check;
+    control.values = token == "s" ? HandlerChoices(row, dataField) : ExpandValueList(token.substr(2));
+    if (control.values.empty()) refuse(token == "s" ? "the handler gives no choices" : "no values in " + token);
     if (control.kind == SettingsControlKind::Check && control.values.size() != 1) refuse("one value per check box");
     for (const std::string& v : control.values)
       if (!FitsField(v, row, field)) refuse("value " + v + " does not fit");
@@ -155,7 +173,7 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       // A name keyed as character codes would come back as digits that mean other characters:
       // it is only shown.
       std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
-      SettingsControl control = ControlOf(token, row, a + j + 1, problems);
+      SettingsControl control = ControlOf(token, row, a + j + 1, j + 1, problems);
       control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(control);
     }

@@ -18,8 +18,9 @@
 // The settings pages (01hosyu_01m.html .. 15digital_03m.html) hold the commands that
 // webedit/settings_pages.cpp gives each page, one table row per address of a command with a
 // control per data field, laid out from the command rows (webedit/settings_layout.h). A select
-// starts with an empty choice, so a value the list does not hold is posted as nothing and the
-// command only shows; a check box runs a command that acts rather than stores.
+// offers the values its field's handler takes and starts with an empty choice, so a value the
+// list does not hold is posted as nothing and the command only shows; a check box runs a
+// command that acts rather than stores.
 #include <cstdio>
 #include <string>
 
