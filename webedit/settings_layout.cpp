@@ -4,9 +4,64 @@
 
 #include "engine/command.h"
 #include "handlers/field_choices.h"
+#include "platform/text.h"
 #include "webedit/settings_pages.h"
 
+const char kFieldCaptionPrefix[] = "項目";
+
 namespace {
+
+const char kNamesOpen[] = "（";
+const char kNamesClose[] = "）";
+const char kNamesSeparator[] = ",";
+const char kNamesDot[] = "・";  // a label that is only names: "値・フラグ・モード"
+
+// The characters of a CP932 text, a double-byte character as one.
+std::vector<std::string> CharactersOf(const std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t at = 0; at < text.size();) {
+    size_t n = platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    chars.push_back(text.substr(at, n));
+    at += n;
+  }
+  return chars;
+}
+
+// The names a label gives its fields: the pieces of its last "（..）" between ",", or of a label
+// without one between "・". Empty unless there are `count` of them and none holds a digit (a
+// byte or an area, not a name).
+std::vector<std::string> LabelFieldNames(const std::string& label, size_t count) {
+  const std::vector<std::string> chars = CharactersOf(label);
+  size_t first = 0, last = chars.size();
+  std::string separator = kNamesDot;
+  for (size_t i = chars.size(); i-- > 0;) {
+    if (chars[i] != kNamesOpen) continue;
+    first = i + 1;
+    last = std::find(chars.begin() + first, chars.end(), std::string(kNamesClose)) - chars.begin();
+    separator = kNamesSeparator;
+    break;
+  }
+  std::vector<std::string> names(1);
+  for (size_t i = first; i < last; ++i) {
+    if (chars[i] == separator) {
+      names.emplace_back();
+      continue;
+    }
+    if (chars[i].size() == 1 && chars[i][0] >= '0' && chars[i][0] <= '9') return {};
+    names.back() += chars[i];
+  }
+  for (const std::string& name : names)
+    if (name.empty()) return {};
+  return names.size() == count ? names : std::vector<std::string>();
+}
+
+// Captions for the controls of a row that holds several.
+void CaptionControls(const std::string& label, std::vector<SettingsControl>& controls) {
+  if (controls.size() < 2) return;
+  const std::vector<std::string> names = LabelFieldNames(label, controls.size());
+  for (size_t k = 0; k < controls.size(); ++k)
+    controls[k].caption = names.empty() ? kFieldCaptionPrefix + std::to_string(k + 1) : names[k];
+}
 
 // The optional end of a range: a later field without a minimum and with the maximum of the
 // field before it.
@@ -178,6 +233,7 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       settingsRow.controls.push_back(control);
     }
     if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), problems.begin(), problems.end());
+    CaptionControls(layout.label, settingsRow.controls);
     layout.rows.push_back(settingsRow);
   }
   return layout;

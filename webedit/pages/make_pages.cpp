@@ -198,6 +198,11 @@ std::string ControlHtml(const SettingsControl& c) {
   return std::string();
 }
 
+// A control with its caption in front, where it has one.
+std::string CaptionedHtml(const SettingsControl& c) {
+  return (c.caption.empty() ? std::string() : EscapeHtml(c.caption) + " ") + ControlHtml(c);
+}
+
 void SettingsPage(Page& p, int index) {
   const SettingsPageCommands& page = SettingsPageTable[index];
   std::string name = SettingsPageName(page.stem, page.page);
@@ -228,7 +233,7 @@ void SettingsPage(Page& p, int index) {
     bool first = true;
     for (const SettingsRow& row : layout.rows) {
       std::string controls;
-      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + ControlHtml(c);
+      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + CaptionedHtml(c);
       p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
       first = false;
     }
