@@ -19,9 +19,9 @@
 
 namespace {
 
-// Rows whose fields take values only together: each select is typed with every combination of
-// the other fields' values. A field's list gives the values typed in it; an empty list types
-// a select's choices and "" (left empty), or a text box's shown value.
+// Choices whose taking depends on other settings. Each select of such a row is typed with
+// every combination of the other fields' values: a field's list gives the values typed in it;
+// an empty list types a select's choices and "" (left empty), or a text box's shown value.
 struct DependentChoices {
   const char* number;
   const char* reason;
@@ -35,6 +35,9 @@ const DependentChoices kDependentChoices[] = {
     {"601", "which further digits a kind takes depends on the kind", {{}, {}, {}}},
     {"616", "which further digits a kind takes depends on the kind", {{}, {}, {}}},
     {"699", "which further digits a type takes depends on the type", {{}, {}, {}}},
+    // A reset image holds none of the settings that would refuse a choice here.
+    {"9419", "modes 2 and 3 are refused on a port while another port holds them", {}},
+    {"9501", "a value is refused where another line's entry already pairs with it", {}},
 };
 
 const DependentChoices* DependentOf(const std::string& number) {
@@ -94,12 +97,6 @@ bool NextCombination(std::vector<size_t>& at, const std::vector<std::vector<std:
   return false;
 }
 
-std::string Listed(const std::set<std::string>& values) {
-  std::string text;
-  for (const std::string& v : values) text += (text.empty() ? "" : " ") + v;
-  return "{" + text + "}";
-}
-
 TEST(SettingsChoicesTest, EverySelectOffersWhatItsHandlerTakes) {
   int selects = 0;
   for (const SettingsPageCommands& page : SettingsPageTable) {
@@ -147,8 +144,8 @@ TEST(SettingsChoicesTest, EverySelectOffersWhatItsHandlerTakes) {
             } while (!accepted.count(value) && NextCombination(at, others, j));
           }
           const std::set<std::string> offered(select.values.begin(), select.values.end());
-          EXPECT_EQ(accepted, offered) << select.name << ": the handler takes " << Listed(accepted) << ", the page offers "
-                                       << Listed(offered) << (dependent ? std::string(" (") + dependent->reason + ")" : "");
+          EXPECT_EQ(accepted, offered) << select.name << " (taken, offered)"
+                                       << (dependent ? std::string(": ") + dependent->reason : "");
         }
       }
     }
