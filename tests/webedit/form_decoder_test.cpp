@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/test_rows.h"
 #include "tests/webedit/webedit_support.h"
 #include "unitlink/text_codec.h"
 
@@ -172,6 +173,30 @@ TEST(CoreEditorDataTest, ARefusedEngineCommandLeavesTheRestOfThePost) {
   PhoneBookText t;
   ASSERT_EQ(CoreData().GetCommonRecord(0, t, false), 1);
   EXPECT_STREQ(t.bytes, "123");
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's port reads the answer line of each posted command: only a line closed by "P"
+// is a store.
+TEST(CoreEditorDataTest, TheAnswerLineSaysWhetherACommandStored) {
+  ResetImage();
+  test_rows::InstallTestTables();
+  struct Case { const char* text; int result; };
+  const Case cases[] = {
+      {"*0011150#", 0},                  // stored: "001=1-150P"
+      {"*0011250#", kFormRunRefused},    // out of its range: "--P"
+      {"*93041#", kFormRunDiffers},      // "--c"
+      {"*0011#", kFormRunNotStored},     // only shown
+      {"*00115#", kFormRunNotStored},    // too few digits: the entry stays open
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(CoreData().RunFormCommand(text), c.result) << c.text;
+  }
+  RestoreCommandTables();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class TestEditorData : public CoreEditorData {
   std::map<std::string, std::string> shown;            // query text -> shown value
   std::vector<std::string> ran;                         // command texts run
   std::vector<std::string> refusedCommands;             // texts answered "--P"
+  std::map<std::string, int> answers;                   // texts answered otherwise than a store
   std::map<std::string, std::pair<std::string, std::string>> keys;  // control name -> code, label
   std::vector<std::string> storedKeys;
   std::vector<std::string> refusedKeys;
@@ -32,8 +33,9 @@ class TestEditorData : public CoreEditorData {
   int RunFormCommand(std::string& text) override {
     ran.push_back(text);
     for (const auto& r : refusedCommands)
-      if (r == text) return -1;
-    return 0;
+      if (r == text) return kFormRunRefused;
+    auto answer = answers.find(text);
+    return answer == answers.end() ? 0 : answer->second;
   }
   int QueryFieldArray(const std::string& text, std::string& out) override {
     auto it = shown.find(text);
