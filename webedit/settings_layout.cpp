@@ -29,6 +29,7 @@ bool FitsField(const std::string& value, const CommandRow& row, int field) {
 // The data-field control of one token.
 SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, std::vector<std::string>& problems) {
   SettingsControl control;
+  control.minDigits = FieldMinDigits(row, field);
   control.maxDigits = FieldMaxDigits(row, field);
   auto refuse = [&](const std::string& why) {
     problems.push_back("field " + std::to_string(field) + ": " + why);

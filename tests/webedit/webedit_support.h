@@ -16,6 +16,8 @@
 #include "tests/file_bytes.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
+#include "webedit/settings_layout.h"
+#include "webedit/settings_pages.h"
 
 // Commands and keys are answered from tables the test fills.
 class TestEditorData : public CoreEditorData {
@@ -113,3 +115,9 @@ std::string Exchange(unsigned port, const std::string& request, bool closeWriteS
 std::string Get(unsigned port, const std::string& path);
 std::string Post(unsigned port, const std::string& path, const std::string& body);
 std::string BodyOf(const std::string& response);
+
+// Gives every settings-page row a value other than its reset one where the command takes it:
+// each row is posted with its selects at their last choice, its flags at 1 and its digit boxes
+// at the widest value of the first kind the command stores (all 9, all 1, 0..01, 1). Needs
+// the engine's port and a reset image.
+void FillSettingsImage();
