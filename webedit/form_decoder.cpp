@@ -289,8 +289,10 @@ void ReadTwins(CommandPost& post) {
   for (size_t pos = 0; pos < body.size() && body[pos] != '\0';) {
     Field f = FieldAt(body, pos);
     std::string name = NameOf(body, f);
-    if (name.size() > 1 && name[0] == kShownTwinLetter)
-      post.twins["h" + name.substr(1)] = UrlDecodeWhole(RawValue(body, f));
+    if (name.size() > 1 && name[0] == kShownTwinLetter) {
+      name[0] = 'h';  // the name of its control
+      post.twins[name] = UrlDecodeWhole(RawValue(body, f));
+    }
     pos = After(f, body);
     if (f.end >= body.size()) break;
   }
@@ -512,7 +514,9 @@ void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, c
 }
 
 std::string ShownTwinName(const std::string& controlName) {
-  return controlName.empty() ? std::string() : kShownTwinLetter + controlName.substr(1);
+  std::string twin = controlName;
+  if (!twin.empty()) twin[0] = kShownTwinLetter;
+  return twin;
 }
 
 int DecodeFormPost(const std::string& body) {

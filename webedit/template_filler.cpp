@@ -194,7 +194,11 @@ void PageFiller::EndOfTag() {
   if (type_ == InputType::Hidden) {
     // Only a shown twin gets a value: what its control showed.
     auto control = shown_.end();
-    if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) control = shown_.find("h" + name_.substr(1));
+    if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) {
+      std::string controlName = name_;
+      controlName[0] = 'h';
+      control = shown_.find(controlName);
+    }
     if (control != shown_.end()) out_ += " value=\"" + EscapeHtml(control->second) + "\"";
   } else if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
     out_ += " value=\"" + templateValue_ + "\"";

@@ -243,7 +243,7 @@ void SettingsPage(Page& p, int index) {
       for (const SettingsControl& c : row.controls) {
         controls += (controls.empty() ? "" : " ") + ControlHtml(c);
         if (c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select)
-          twins += "<input type=\"hidden\" name=\"" + ShownTwinName(c.name) + "\">";
+          twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
       }
       controls += twins;
       p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
