@@ -36,8 +36,9 @@ constexpr int32_t kTelTanColumnOrder = 0;
 constexpr int kPumpsAfterShow = 10;
 constexpr int kPositionStart = 0;
 constexpr int kPositionEnd = 100;
-// The buttons that start a road.
-constexpr int kRoadButtons[] = {kIdReadButton, kIdWriteButton, kIdEditButton};
+// The buttons shut while a road runs: those that start one, and the exit, whose question would
+// stall a running exchange inside its message pumps until the main unit gives up.
+constexpr int kShutDuringRoad[] = {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton};
 
 // The flow's own folder text stays valid while its loads and saves run; afterwards the pointers
 // name nothing of it.
@@ -124,18 +125,20 @@ bool CSpeedDialDlg::ConfirmExit() {
 
 bool CSpeedDialDlg::PreTranslateMessage(const platform::Message& message) {
   if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
-    if (!ConfirmExit()) return true;
+    // During a road Escape is swallowed unasked, as the exit button is shut.
+    if (roadRunning_ || !ConfirmExit()) return true;
     EndDialog(platform::IDCANCEL);
   }
   return Dialog::PreTranslateMessage(message);
 }
 
 void CSpeedDialDlg::OnClose() {
-  if (ConfirmExit()) EndDialog(platform::IDCANCEL);
+  // The close box is greyed during a road; a close that comes anyway (Alt+F4) is refused unasked.
+  if (!roadRunning_ && ConfirmExit()) EndDialog(platform::IDCANCEL);
 }
 
 void CSpeedDialDlg::OnExitButton() {
-  if (ConfirmExit()) EndDialog(IDOK);
+  if (!roadRunning_ && ConfirmExit()) EndDialog(IDOK);
 }
 
 void CSpeedDialDlg::OnDupCheckOn() { DuplicateCheckEnabled = 1; }
@@ -166,12 +169,14 @@ bool CSpeedDialDlg::AskToStart(std::string& password, const char* question, cons
 bool CSpeedDialDlg::BeginRoad() {
   if (roadRunning_) return false;
   roadRunning_ = true;
-  for (int id : kRoadButtons) EnableControl(id, false);
+  for (int id : kShutDuringRoad) EnableControl(id, false);
+  EnableCloseItem(false);
   return true;
 }
 
 void CSpeedDialDlg::EndRoad() {
-  for (int id : kRoadButtons) EnableControl(id, true);
+  for (int id : kShutDuringRoad) EnableControl(id, true);
+  EnableCloseItem(true);
   roadRunning_ = false;
 }
 

@@ -35,7 +35,8 @@ class CSpeedDialDlg : public platform::Dialog {
   void ReadRoad();
   void WriteRoad();
   void EditRoad();
-  // A road runs from BeginRoad to EndRoad, the road buttons disabled meanwhile; BeginRoad is
+  // A road runs from BeginRoad to EndRoad, the road buttons, the exit button and the close box
+  // disabled meanwhile (Escape and a close are refused without the exit question); BeginRoad is
   // false (and starts nothing) while another road runs, whose progress dialogs and exchange
   // keep dispatching messages.
   bool BeginRoad();

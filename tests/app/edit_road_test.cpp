@@ -105,11 +105,24 @@ class EditRoadTest : public ShellTest {
   }
 
   // Main dialog: the duplicate radio, then "電話帳データの編集"; the menu: "詳細設定", the
-  // given look at the running editor, "戻る"; then exit.
+  // given look at the running editor, "戻る"; then exit. While the menu is open the main
+  // dialog cannot be left: its exit is shut, and Escape or its close box ask nothing.
   void Script(int radio, std::function<void(CMenuSelectDlg&)> whileRunning) {
     ui.ExpectDialog(kMainDialogTemplate).Click(radio).Click(kIdEditButton).Click(kIdExitButton);
     ui.ExpectDialog(kMenuDialogTemplate)
         .Inspect([](platform::Dialog& d) { EXPECT_EQ(d.FocusedControl(), kIdDetailedButton); })
+        .Inspect([](platform::Dialog&) {
+          platform::UiPort& port = platform::Ui();
+          auto* main = dynamic_cast<platform::Dialog*>(port.FromHandle(port.FindWindow(MainDialogTemplate().caption)));
+          ASSERT_NE(main, nullptr);
+          EXPECT_FALSE(main->IsControlEnabled(kIdExitButton));
+          platform::ScriptedUi nothingExpected;  // an exit question fails its script
+          bool closed = true;
+          EXPECT_NO_THROW(closed = main->UserCloses());
+          EXPECT_FALSE(closed);
+          EXPECT_NO_THROW(main->UserPressesKey(platform::VK_ESCAPE));
+          EXPECT_FALSE(main->HasEnded());
+        })
         .Click(kIdDetailedButton)
         .Inspect([whileRunning](platform::Dialog& d) { whileRunning(static_cast<CMenuSelectDlg&>(d)); })
         .Click(IDCANCEL);

@@ -1,6 +1,7 @@
 // The main dialog's roads end to end: start-up, a whole read and a whole write against the
 // simulated main unit (pauses at zero), their failures, and the exit confirmation.
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "app/data_set_file.h"
@@ -77,12 +78,12 @@ class MainFlowTest : public ShellTest {
 
   // The main dialog: first the link is pointed at this test's ports (and `before` runs), then
   // `button`, then "終了" answered Yes.
-  void ScriptMain(int button, std::function<void()> before = nullptr) {
+  void ScriptMain(int button, std::function<void(platform::Dialog&)> before = nullptr) {
     ui.ExpectDialog(kMainDialogTemplate)
-        .Inspect([this, before](platform::Dialog&) {
+        .Inspect([this, before](platform::Dialog& d) {
           AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
           AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
-          if (before) before();
+          if (before) before(d);
         })
         .Click(button)
         .Click(kIdExitButton);
@@ -260,7 +261,7 @@ TEST_F(MainFlowTest, AReadLoadsTheUnitsBooksByTheLocalCopiesRules) {
     unitsim::SimMainUnit unit(config);
     unit.Start();
     TestApp app;
-    ScriptMain(kIdReadButton, [] {
+    ScriptMain(kIdReadButton, [](platform::Dialog&) {
       PutCommon(2, "0399990002", "ﾏｴ", "前");
       PutCommon(5, "0399990005", "ﾏｴ", "前");
       PutCommon(599, "0399990599", "", "");
@@ -290,7 +291,7 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   unit.Start();
   TestApp app;
   // After the start-up's reset: one entry to send.
-  ScriptMain(kIdWriteButton, [] { PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田"); });
+  ScriptMain(kIdWriteButton, [](platform::Dialog&) { PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田"); });
   ScriptHostAndPassword(unit.Port());
   ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION, IDOK);
   ui.ExpectMessageBox(kWriteDoneText, kWriteDoneCaption, platform::MB_OK | MB_ICONINFORMATION, IDOK);
@@ -412,6 +413,80 @@ TEST_F(MainFlowTest, ARunningRoadStartsNoOtherOne) {
     }
     again.reset();
   }
+}
+
+// Tries every way out of the program from inside a running read: the exit button, Escape, the
+// close box, and a close and an exit command that reach the dialog anyway. A scripted user of
+// its own, who expects nothing, stands in meanwhile: an exit question fails its script, and is
+// counted here without touching the read's script.
+class LeaveWindow : public TryFromInside {
+ public:
+  explicit LeaveWindow(CSpeedDialDlg& main) : main_(main) {}
+  int usable = 0;
+  int questions = 0;
+  bool exitEnabled = true;
+  bool closeItem = true;
+
+ protected:
+  bool Ready() override { return AfxGetApp()->Link()->ExchangeState() == devicehttp::kStateDataFiles; }
+  void Try() override {
+    exitEnabled = main_.IsControlEnabled(kIdExitButton);
+    closeItem = main_.CloseItemEnabled();
+    const std::function<bool()> tries[] = {
+        [&] { return main_.UserClicks(kIdExitButton); },
+        [&] { return main_.UserCloses(); },
+        [&] {
+          main_.UserPressesKey(platform::VK_ESCAPE);
+          return false;
+        },
+        [&] {
+          main_.WindowProc(platform::WM_CLOSE, 0, 0);
+          return false;
+        },
+        [&] {
+          main_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(kIdExitButton, platform::BN_CLICKED), 0);
+          return false;
+        },
+    };
+    platform::ScriptedUi nothingExpected;
+    for (const auto& attempt : tries) {
+      try {
+        usable += attempt() ? 1 : 0;
+      } catch (const platform::ScriptFailure&) {
+        ++questions;
+      }
+    }
+  }
+
+ private:
+  CSpeedDialDlg& main_;
+};
+
+TEST_F(MainFlowTest, DuringAReadTheProgramCannotBeLeftAndTheReadGoesOn) {
+  unitsim::SimMainUnit unit(Config());
+  unit.Start();
+  TestApp app;
+  std::unique_ptr<LeaveWindow> leave;
+  // After the read the exit button works again (the script's last click).
+  ScriptMain(kIdReadButton,
+             [&](platform::Dialog& d) { leave = std::make_unique<LeaveWindow>(static_cast<CSpeedDialDlg&>(d)); });
+  ScriptHostAndPassword(unit.Port());
+  ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kReadDoneText, kReadDoneCaption, IDOK);
+  ScriptExitYes();
+  app.Run();
+  unit.Join();
+  ui.Verify();
+  ASSERT_TRUE(leave && leave->tried);
+  EXPECT_FALSE(leave->exitEnabled);
+  EXPECT_FALSE(leave->closeItem);
+  EXPECT_EQ(leave->usable, 0);
+  EXPECT_EQ(leave->questions, 0);
+  // The read was not held up: every file came, and the books are in memory.
+  EXPECT_EQ(unit.error, "");
+  EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
+  EXPECT_EQ(MyEntry(101, 980), (Entry{"0311112222", "ｽｽﾞｷ", "鈴木", '0'}));
+  leave.reset();
 }
 
 TEST_F(MainFlowTest, CancelledDialogsAndConfirmationsChangeNothing) {
