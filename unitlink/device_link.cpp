@@ -641,7 +641,7 @@ int CDeviceLink::PullFile() {
   if (out == nullptr) return 0;
   std::string header_line = headerLine_();
   bool ok = std::fwrite(header_line.data(), 1, header_line.size(), out) == header_line.size();
-  ok = ConvertPulledFile(name, reader, out) && ok;
+  ConvertPulledFile(name, reader, out);
   ok = !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
   if (!ok) {

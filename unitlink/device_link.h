@@ -114,9 +114,8 @@ class CDeviceLink {
   void RemoveFromList(const std::string& name);
   void DeleteOldTempFiles();
   bool CommitPulledFiles();
-  // The converted body of a pulled file behind its header line; false when a data-set item
-  // cannot be applied whole (then nothing of that file has been applied).
-  bool ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out);
+  // The converted body of a pulled file behind its header line.
+  void ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out);
   // The files the unit's request makes the tool write first.
   void PrepareServedFile(const std::string& name);
   void DiscardPulledFiles();

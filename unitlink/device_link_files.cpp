@@ -33,7 +33,7 @@ void CDeviceLink::SetListingBuilders(CategoryListingFn category, OneTouchListing
   oneTouchListing_ = oneTouch != nullptr ? oneTouch : BuildOneTouchListing;
 }
 
-bool CDeviceLink::ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out) {
+void CDeviceLink::ConvertPulledFile(const std::string& name, const CXmlDocReader& reader, std::FILE* out) {
   if (name == kSysTanName) {
     SysTanToCsv(reader.GetElementsByTagName(kSysTanElement), out, separatorFlag_);
   } else if (name == kTelTanName) {
@@ -43,10 +43,9 @@ bool CDeviceLink::ConvertPulledFile(const std::string& name, const CXmlDocReader
   } else if (name == kNandemoFileName) {
     NandemoElementToLines(reader.GetElementsByTagName(kNandemoElement), out, oneTouchFlag_);
   } else if (int part = DsetPartOfName(name); part >= 0) {
-    return DsetFileToCommands(part, reader, out, dataSetFlag_);
+    DsetFileToCommands(part, reader, out, dataSetFlag_);
   }
   // Any other name keeps the header line alone.
-  return true;
 }
 
 void CDeviceLink::PrepareServedFile(const std::string& name) {

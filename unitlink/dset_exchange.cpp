@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "engine/card_slots.h"
 #include "engine/command.h"
@@ -439,9 +437,10 @@ std::string DsetElementToCommands(int number, std::string_view text, std::FILE* 
   for (std::string_view item : SjisItems(text, kItemSeparator)) {
     bool ok;
     std::string command = DsetItemToCommand(number, item, dataSetFlag, &ok);
+    // An item that would run on into a further entry is left out; the items after it still count.
     if (!ok) {
       if (whole != nullptr) *whole = false;
-      return last;
+      continue;
     }
     if (local != nullptr) {
       std::fwrite(command.data(), 1, command.size(), local);
@@ -459,18 +458,12 @@ std::string DsetElementToCommands(int number, std::string_view text, std::FILE* 
   return last;
 }
 
-bool DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag) {
-  std::vector<std::pair<int, std::string>> elements;
+void DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag) {
   const DsetCommandRange range = DsetCommandsOfPart(part);
   for (int number = range.first; number <= range.last; ++number) {
     CXmlElementList list = reader.GetElementsByTagName(DsetElementName(number));
-    if (list.Length() == 0) continue;
-    std::string text = list.Item(0).Text();
-    if (!IsDsetElementWhole(number, text, dataSetFlag)) return false;
-    elements.emplace_back(number, std::move(text));
+    if (list.Length() > 0) DsetElementToCommands(number, list.Item(0).Text(), local, dataSetFlag);
   }
-  for (const auto& [number, text] : elements) DsetElementToCommands(number, text, local, dataSetFlag);
-  return true;
 }
 
 const char* const DefaultCommands[kDefaultCommandCount] = {

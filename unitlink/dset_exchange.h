@@ -47,15 +47,15 @@ bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag);
 // cannot be applied whole is returned unapplied with `whole` false.
 std::string DsetItemToCommand(int number, std::string_view item, int dataSetFlag, bool* whole = nullptr);
 // Each item of the element text to a command text, written with LF to `local` (when not null)
-// and applied. Stops before an item that cannot be applied whole, with `whole` false. Returns
-// the last command text built, empty when there was none.
+// and applied. An item that cannot be applied whole is skipped (neither applied nor written,
+// `whole` false) and the items after it go on. Returns the last command text applied, empty
+// when there was none; the closing command of 083, 163 and 164 follows from it.
 std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag,
                                   bool* whole = nullptr);
 
-// A pulled file of the part: every element of the part's commands is checked before the first
-// one is applied, so a file with an item that cannot be applied whole changes nothing and gives
-// false. Otherwise each element goes through DsetElementToCommands into `local`; true.
-bool DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag);
+// A pulled file of the part: each element of the part's commands, in rising order, through
+// DsetElementToCommands into `local`.
+void DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local, int dataSetFlag);
 
 // The command-specific steps before a run: the settings the engine takes no command for are
 // stored here (result 0, not to be run); other texts are completed in place (result 1).

@@ -5,9 +5,10 @@
 // and through OneTouchElementToLines and NandemoElementToLines. A listing row made of the bytes
 // goes through IsDsetRowExported, FormatDsetItem, the file text (with the next row) and the
 // one-touch record. Nothing throws or ends the program, and beyond that:
-// - an item that cannot be applied whole, a data-set file with such an item, and a file that is
-//   not well-formed change nothing and write nothing;
-// - the element's report of a stop agrees with IsDsetElementWhole, which the link asks first;
+// - an item that cannot be applied whole, and a file that is not well-formed, change nothing
+//   and write nothing;
+// - an element writes exactly the texts of its items that can be applied whole, in order, and
+//   reports a skipped item where IsDsetElementWhole sees one;
 // - a one-touch or nandemo element gives one 190-character line per item.
 //
 // Input: a selector byte (bit 0: the data-set flag; bit 1: the one-touch flag; bit 2: the bytes
@@ -144,11 +145,17 @@ void Items(const Input& in) {
     if (!whole && !Before().Same()) fuzz::Fail("an item that cannot be applied whole changed the image");
   }
 
+  std::string expected;
+  for (std::string_view item : SjisItems(in.bytes, ',')) {
+    const std::string text = DsetItemText(in.number, item, in.dataSetFlag);
+    if (IsDsetCommandWhole(text)) expected += text + "\n";
+  }
   Local local;
   bool whole = false;
   DsetElementToCommands(in.number, in.bytes, local.file, in.dataSetFlag, &whole);
+  if (local.Close() != expected) fuzz::Fail("an element wrote other texts than those of its whole items");
   if (whole != IsDsetElementWhole(in.number, in.bytes, in.dataSetFlag))
-    fuzz::Fail("an element stopped where IsDsetElementWhole saw none, or went on where it saw one");
+    fuzz::Fail("an element reported a skipped item where IsDsetElementWhole saw none, or none where it saw one");
 }
 
 // The whole file a data-set part would be pulled as.
@@ -177,11 +184,10 @@ void PulledFiles(const Input& in) {
 
   Before().Take();
   Local dset;
-  const bool applied = DsetFileToCommands(in.part, reader, dset.file, in.dataSetFlag);
+  DsetFileToCommands(in.part, reader, dset.file, in.dataSetFlag);
   const std::string written = dset.Close();
-  if (!loaded && !applied) fuzz::Fail("a file that did not load was refused instead of being empty");
-  if ((!loaded || !applied) && (!Before().Same() || !written.empty()))
-    fuzz::Fail("a data-set file that was not applied changed the image or the local copy");
+  if (!loaded && (!Before().Same() || !written.empty()))
+    fuzz::Fail("a data-set file that did not load changed the image or the local copy");
 
   for (int nandemo = 0; nandemo <= 1; ++nandemo) {
     Before().Take();

@@ -571,22 +571,39 @@ TEST_F(DeviceLinkTest, PulledDataSetAndKeyFilesAreApplied) {
             std::string::npos);
 }
 
-TEST_F(DeviceLinkTest, APulledDataSetThatCannotBeAppliedWholeChangesNothing) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"not well-formed", "<root>\n<h030>001_01@02</h030>\n<h050>4@6\n"},
-      {"too many fields", unitsim::DsetXml({{30, "001_01@02"}, {50, "4@6,5@6s7"}})},
-  };
-  for (const auto& [why, body] : cases) {
-    ResetImage();
-    const auto key = KeyPair(1, 1);
-    SimConfig config = Config();
-    config.files["dset-000.txt"] = body;
-    SimMainUnit unit(config);
-    EXPECT_EQ(ExchangeNames(unit, {"dset-000.txt"}, CDeviceLink::kDownload), -1) << why;
-    EXPECT_EQ(Show("*0504#"), "050=4-5c") << why;
-    EXPECT_EQ(KeyPair(1, 1), key) << why;
-    EXPECT_FALSE(std::filesystem::exists(folder + "/dset-000.txt")) << why;
-  }
+TEST_F(DeviceLinkTest, APulledDataSetThatIsNotWellFormedChangesNothing) {
+  ResetImage();
+  const auto key = KeyPair(1, 1);
+  SimConfig config = Config();
+  config.files["dset-000.txt"] = "<root>\n<h030>001_01@02</h030>\n<h050>4@6\n";
+  SimMainUnit unit(config);
+  EXPECT_EQ(ExchangeNames(unit, {"dset-000.txt"}, CDeviceLink::kDownload), -1);
+  EXPECT_EQ(Show("*0504#"), "050=4-5c");
+  EXPECT_EQ(KeyPair(1, 1), key);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/dset-000.txt"));
+}
+
+TEST_F(DeviceLinkTest, ADataSetItemThatCannotBeAppliedWholeIsSkippedAndTheReadGoesOn) {
+  // 050's first item would store 1-3 and then run on into entry 2 (*05013#27#); 083's only
+  // item holds a second command. Both are left out, everything else of the file is applied, 083's
+  // cleared form closes its element, and the books pulled beside the file are kept.
+  ResetImage();
+  ASSERT_NE(RunCommandOnTerminal(1, "*0831234#"), nullptr);
+  const std::string entry1 = Show("*0501#");
+  SimConfig config = Config();
+  config.files["dset-000.txt"] = unitsim::DsetXml({{30, "001_01@02"}, {50, "1@3s2@7,2@7,4@6"}, {83, "12*0504"}});
+  SimMainUnit unit(config);
+  ASSERT_EQ(ExchangeNames(unit, {"sys-tan.txt", "tel-tan.txt", "dset-000.txt"}, CDeviceLink::kDownload), 0)
+      << unit.error;
+
+  EXPECT_EQ(Show("*0501#"), entry1);
+  EXPECT_EQ(Show("*0502#"), "050=2-7c");
+  EXPECT_EQ(Show("*0504#"), "050=4-6c");
+  EXPECT_EQ(KeyPair(1, 1), std::make_pair(uint8_t{kKindFunction}, uint8_t{0x02}));
+  EXPECT_NE(Show("*083#"), "083=1234c");
+  EXPECT_EQ(Local("dset-000.txt").substr(kHeaderLineBytes), "*0300010102#\n*05027#\n*05046#\n");
+  EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
+  EXPECT_NE(Local("tel-tan.txt").find(kPulledTelTanLines), std::string::npos);
 }
 
 // Listings made here instead of by key replay.

@@ -100,9 +100,13 @@ TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {
   EXPECT_EQ(emptied, Show("*083#"));
   EXPECT_NE(emptied, "083=1234c");
 
-  // So does an item whose command text carries no field.
+  // So does an item whose command text carries no field, and one that is skipped (a second
+  // command inside it): nothing was applied.
   RunCommandOnTerminal(1, "*0831234#");
   EXPECT_EQ(DsetElementToCommands(83, "-", nullptr, 0), "*083#");
+  EXPECT_EQ(Show("*083#"), emptied);
+  RunCommandOnTerminal(1, "*0831234#");
+  EXPECT_EQ(DsetElementToCommands(83, "12*0504", nullptr, 0), "");
   EXPECT_EQ(Show("*083#"), emptied);
 }
 
@@ -113,14 +117,14 @@ TEST_F(DsetTest, AnItemWithTooManyFieldsIsNotApplied) {
   EXPECT_FALSE(whole);
   EXPECT_EQ(Show("*0504#"), "050=4-5c");
 
-  // The element stops before that item: what came before it stays, nothing after it runs.
+  // The element skips that item alone: the items before and after it are applied and written.
   std::FILE* local = std::tmpfile();
-  EXPECT_EQ(DsetElementToCommands(50, "4@6,5@6s7,5@9", local, 0, &whole), "*05046#");
+  EXPECT_EQ(DsetElementToCommands(50, "4@6,5@6s7,5@7", local, 0, &whole), "*05057#");
   EXPECT_FALSE(whole);
-  EXPECT_EQ(ReadBack(local), "*05046#\n");
+  EXPECT_EQ(ReadBack(local), "*05046#\n*05057#\n");
   std::fclose(local);
   EXPECT_EQ(Show("*0504#"), "050=4-6c");
-  EXPECT_EQ(Show("*0505#"), "050=5-5c");
+  EXPECT_EQ(Show("*0505#"), "050=5-7c");
 
   EXPECT_TRUE(IsDsetElementWhole(50, "4@6, 5@7", 0));
   EXPECT_FALSE(IsDsetElementWhole(50, "4@6, 5@7s8", 0));
