@@ -1,6 +1,7 @@
 #include "app/data_set_file.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "phonebook/data_files.h"
 #include "platform/system.h"
@@ -11,6 +12,8 @@ constexpr char kFirstLineFormat[] =
     "%.12s,                        ,                        ,                        ,"
     "                        ,                                                                        ,    \n";
 constexpr int kFirstLineChars = 191;
+// A joined file's body is copied in blocks of this many bytes, each up to its first zero byte.
+constexpr size_t kJoinBlockBytes = 192;
 
 bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -31,10 +34,16 @@ bool WriteDataSetFile(const std::string& folder) {
   for (int n = 0; n < kDsetPartCount; ++n) {
     std::string data;
     if (!platform::ReadWholeFile(base + DsetFileName(n), data)) continue;
-    if (data.size() <= static_cast<size_t>(kDsetHeaderBytes)) continue;
-    size_t at = kDsetHeaderBytes;
-    while (at < data.size() && IsLeadingSpace(data[at])) ++at;
-    joined.append(data, at, std::string::npos);
+    std::string body;
+    for (size_t at = kDsetHeaderBytes; at < data.size(); at += kJoinBlockBytes) {
+      const std::string_view block = std::string_view(data).substr(at, kJoinBlockBytes);
+      body.append(block.substr(0, block.find('\0')));
+    }
+    // The white space is left out once, at the body's start: stripped at every block, it would
+    // take the blanks of a parameter that a block boundary splits, and join two commands.
+    size_t start = 0;
+    while (start < body.size() && IsLeadingSpace(body[start])) ++start;
+    joined.append(body, start, std::string::npos);
   }
   return ReplaceFileContents(base + kDataSetFileName, joined);
 }

@@ -12,6 +12,7 @@ constexpr int kDsetHeaderBytes = 192;
 // The first line for the local time as "YYYYMMDDhhmm".
 std::string DataSetFirstLine(const std::string& time_digits);
 // Writes "data-set.txt" into the folder (a trailing separator is accepted). Each present dset
-// file contributes its body after its first line, with the white space at the body's start left
-// out and the rest unchanged. False (and nothing written) when the file cannot be created.
+// file contributes its body after its first line: each 192-byte block of it up to the block's
+// first zero byte, with the white space at the body's start left out. False (and nothing
+// written) when the file cannot be created.
 bool WriteDataSetFile(const std::string& folder);

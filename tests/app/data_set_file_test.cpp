@@ -49,6 +49,22 @@ TEST_F(DataSetFileTest, BodiesInOrderWithOnlyTheirLeadingSpaceLeftOut) {
   EXPECT_EQ(joined.find("#*"), std::string::npos);  // no two commands on one line
 }
 
+TEST_F(DataSetFileTest, EachBlockOfABodyEndsAtItsFirstZeroByte) {
+  // Three 192-byte blocks: the first stops at a zero byte with leftovers behind it, the second
+  // begins with one (nothing of it is joined), the third has none.
+  std::string first = " *0001#\n";
+  first += '\0';
+  first += "*9999#\n";
+  first.resize(192, 'x');
+  std::string second(1, '\0');
+  second += "*9998#\n";
+  second.resize(192, 'y');
+  PutDset("dset-000.txt", first + second + "*0002#\n");
+  PutDset("dset-100.txt", "*1001#\n");
+  ASSERT_TRUE(WriteDataSetFile(folder));
+  EXPECT_EQ(ReadFile(folder + "/data-set.txt").substr(192), "*0001#\n*0002#\n*1001#\n");
+}
+
 TEST_F(DataSetFileTest, NamesOfTheTenFiles) {
   EXPECT_EQ(DsetFileName(0), "dset-000.txt");
   EXPECT_EQ(DsetFileName(8), "dset-800.txt");
