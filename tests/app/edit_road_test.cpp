@@ -226,10 +226,13 @@ namespace {
 
 TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
   // The browser's post is still arriving when the user closes the menu: the close waits for its
-  // answer, and the copy-back that follows carries the edit.
+  // answer, and the copy-back that follows carries the edit (with the check on, the post went
+  // into the working copy only, so the image holds it only when the close waited).
   DuplicateCheckEnabled = 1;
-  std::atomic<bool> answered{false};
-  std::atomic<bool> connected{false};
+  std::atomic<bool> begun{false};
+  platform::ScopedSleeper signal([&](int ms) {
+    if (ms >= 1000) begun = true;  // the worker's one pause before it waits for the body
+  });
   std::string reply;
   std::thread browser;
   ui.ExpectDialog(kMenuDialogTemplate)
@@ -242,31 +245,25 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
                            std::to_string(body.size()) + "\r\n\r\n";
         browser = std::thread([&, port, head, body] {
           int fd = ConnectLoopback(port);
-          if (fd >= 0) {
-            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
-            connected = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
-            reply = ReceiveAll(fd);
-            answered = reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0;
-            ::close(fd);
-          }
-          connected = true;
+          if (fd < 0) return;
+          ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+          reply = ReceiveAll(fd);
+          ::close(fd);
         });
-        while (!connected) std::this_thread::yield();
-        // Give the listener the moment it needs to hand the connection to a worker.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The close comes once a worker has the request's head.
+        for (int i = 0; i < 10000 && !begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(begun);
       })
       .Click(IDCANCEL);
-  bool answeredAtClose = false;
   {
     CMenuSelectDlg menu;
     menu.DoModal();
-    answeredAtClose = answered;
   }
   browser.join();
-  EXPECT_TRUE(answeredAtClose) << reply.substr(0, 200);
   ui.Verify();
+  EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
   EXPECT_EQ(CommonEntry(4).number, "0477778888");
 }
 
