@@ -615,7 +615,10 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
     } else if (c == '-') {
       const char next = r[i + 1];
       if (next == ' ') {
-        if (width() > 0) item += "@" + std::string(width(), ' ');
+        if (width() > 0) {
+          item += '@';
+          item.append(width(), ' ');
+        }
         return item + ",";
       }
       if (next == '-' && r[i + 2] == 'P') {
@@ -640,7 +643,7 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
         item += IsIn(kAddressSeparatedByAt, number) ? "@" : "_";
       }
     } else if (c == kEndMark) {
-      if (!IsDigit(r[i - 1])) item += std::string(width(), ' ');
+      if (!IsDigit(r[i - 1])) item.append(width(), ' ');
       return item + ",";
     }
     i += n;

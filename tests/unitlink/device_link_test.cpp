@@ -61,7 +61,10 @@ void RemoveTree(const std::string& path) {
 
 std::string LocalHeaderLine() {
   std::string line = "202612160930";
-  for (int width : {24, 24, 24, 24, 72, 4}) line += "," + std::string(width, ' ');
+  for (int width : {24, 24, 24, 24, 72, 4}) {
+    line += ',';
+    line.append(width, ' ');
+  }
   return line + "\r\n";
 }
 

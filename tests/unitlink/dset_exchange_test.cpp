@@ -340,7 +340,7 @@ TEST_F(DsetTest, RowsBecomeItems) {
       {"050=4-\x83\x63" "5c", "050", 0, "4@5,"},
   };
   for (const Case& c : cases) {
-    const std::string row = Row("*" + std::string(c.digits), c.display);
+    const std::string row = Row(std::string("*") + c.digits, c.display);
     EXPECT_EQ(FormatDsetItem(row.c_str(), c.digits, c.flag, nullptr), c.item) << c.display;
   }
   // An empty address field is a variable one ("s"); the field after it is joined with "_" by

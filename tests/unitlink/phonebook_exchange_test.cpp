@@ -107,7 +107,7 @@ TEST(CsvToTelTan, BothFormsBeginWithPositionUnderscoreNumber) {
             "</teltan>\n\n</root>\n");
 
   std::string full = kHeaderAndColumns;
-  for (int i = 0; i < 240; ++i) full += "1" + std::to_string(i / 20 + 10) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
+  for (int i = 0; i < 240; ++i) full += std::to_string(110 + i / 20) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
   full += "101,981,,,";  // a last line without its line end
   const std::string out = RunUpload(CsvToTelTan, full, kCommaForm);
   EXPECT_NE(out.find("121_998,,,,\n\n121_999,,,\n\n101_981,,,,\n\n</teltan>"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(CsvToTelTan, ALineCutInsideItsSeparatorIsSkipped) {
   EXPECT_EQ(CsvToTelTanText("h\nc\n101\x81\r\n", kSForm), empty);
   // The lines around it are kept, and the skipped one is not counted towards the last record.
   std::string full = kHeaderAndColumns;
-  for (int i = 0; i < 239; ++i) full += "1" + std::to_string(i / 20 + 10) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
+  for (int i = 0; i < 239; ++i) full += std::to_string(110 + i / 20) + "," + std::to_string(980 + i % 20) + ",,,\r\n";
   full += "101\x81\r\n121,999,,,\r\n";
   const std::string out = CsvToTelTanText(full, kCommaForm);
   EXPECT_NE(out.find("121_998,,,,\n\n121_999,,,\n\n</teltan>"), std::string::npos) << out.substr(out.size() - 80);

@@ -65,24 +65,28 @@ std::string PostText(unsigned port, const std::string& path, const std::string& 
          "\r\n\r\n" + body;
 }
 
-std::string Digits(int value, int width) {
-  std::string text = std::to_string(value);
-  return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, '0') + text;
+// The prefix, then the value with at least `width` digits (zeros in front). One formatted text:
+// a literal joined to a temporary string draws a false -Wrestrict from GCC's inlined <string>.
+std::string Numbered(const char* prefix, int value, int width) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%0*d", prefix, width, value);
+  return text;
 }
+std::string Digits(int value, int width) { return Numbered("", value, width); }
 
 // The number a poster writes into an entry in one round: unique per poster, round and entry.
 std::string CommonNumber(int poster, int round, int entry) {
-  return "0" + Digits(poster, 1) + Digits(round, 6) + Digits(entry, 3);
+  return Numbered("0", poster, 1) + Digits(round, 6) + Digits(entry, 3);
 }
 std::string PersonalNumber(int poster, int round, int number) {
-  return "9" + Digits(poster, 1) + Digits(round, 6) + Digits(number, 3);
+  return Numbered("9", poster, 1) + Digits(round, 6) + Digits(number, 3);
 }
 
 // The whole body of a common-book page, every entry numbered for the round.
 std::string CommonBody(int page, const std::function<std::string(int)>& number) {
   std::string body;
   for (int e = (page - 1) * kCommonPage; e < page * kCommonPage; ++e) {
-    std::string s = "s" + Digits(e, 3);
+    std::string s = Numbered("s", e, 3);
     body += (body.empty() ? "" : "&") + s + "n1=" + number(e) + "&" + s + "n2=%83e&" + s + "n3=%C3&" + s + "n4=01";
   }
   return body;
@@ -92,7 +96,7 @@ std::string PersonalBody(int page, int poster, int round) {
   std::string body;
   for (int position = 101 + 2 * (page - 1); position < 103 + 2 * (page - 1); ++position) {
     for (int n = 980; n <= 999; ++n) {
-      std::string s = "t" + Digits(position, 3) + "_" + Digits(n, 3);
+      std::string s = Numbered("t", position, 3) + Numbered("_", n, 3);
       body += (body.empty() ? "" : "&") + s + "n1=" + PersonalNumber(poster, round, n) + "&" + s + "n2=&" + s + "n3=";
     }
   }
@@ -161,21 +165,21 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   for (int p = 0; p < kCommonPosters; ++p) {
     clients.emplace_back(poster(
         [&, p](int round) {
-          return PostText(port, "/16tansyuku_" + Digits(p + 1, 2) + "m.html",
+          return PostText(port, Numbered("/16tansyuku_", p + 1, 2) + "m.html",
                           CommonBody(p + 1, [&](int e) { return CommonNumber(p, round, e); }));
         },
         commonRounds[p]));
   }
   for (int p = 0; p < kPersonalPosters; ++p) {
     clients.emplace_back(poster(
-        [&, p](int round) { return PostText(port, "/17tel_" + Digits(p + 1, 2) + "m.html", PersonalBody(p + 1, p, round)); },
+        [&, p](int round) { return PostText(port, Numbered("/17tel_", p + 1, 2) + "m.html", PersonalBody(p + 1, p, round)); },
         personalRounds[p]));
   }
   for (int r = 0; r < kReaders; ++r) {
     clients.emplace_back([&, r] {
       for (int round = 0; running(); ++round) {
         std::string reply;
-        std::string page = "/16tansyuku_" + Digits(1 + (r + round) % 12, 2) + "m.html";
+        std::string page = Numbered("/16tansyuku_", 1 + (r + round) % 12, 2) + "m.html";
         if (!Ask(port, "GET " + page + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n", reply)) {
           ++unanswered;
           return;

@@ -41,7 +41,7 @@ TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
   struct Case { std::string name; size_t kept; };
   const Case cases[] = {
       {kanji21, 20},                       // 10 whole characters
-      {"a" + kanji21.substr(0, 20), 19},   // the 20th byte is a lead byte: it goes too
+      {std::string("a").append(kanji21, 0, 20), 19},  // the 20th byte is a lead byte: it goes too
       {std::string(25, 'x'), 20},
       {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆ", 20},     // half-width kana are single bytes
   };
@@ -74,7 +74,8 @@ TEST_F(FormDecoderTest, WithTheCheckOnEntriesGoToTheWorkingCopyAndDuplicatesAreR
   std::string body;
   for (int e = 100; e < 150; ++e) {
     std::string number = (e == 100 || e == 149) ? "0311112222" : (e == 120 ? "0311112222" : "");
-    body += (body.empty() ? "" : "&") + CommonSet(e, number, "", "", "01");
+    if (!body.empty()) body += '&';
+    body += CommonSet(e, number, "", "", "01");
   }
   DecodeFormPost(body);
   EXPECT_EQ(Field(Common(100, true), kTextNumberOffset), "0311112222");

@@ -522,7 +522,7 @@ TEST_F(EditorServerTest, Lifecycle) {
   EXPECT_EQ(Exchange(port, "GET / HTTP/1.0\r\n\r\n"), "");
 
   CEasyHttpServer other;
-  for (int i = 0; i < kMaxPageAliases; ++i) EXPECT_EQ(other.AddPageAlias("p" + std::to_string(i), "t"), i + 1);
+  for (int i = 0; i < kMaxPageAliases; ++i) EXPECT_EQ(other.AddPageAlias(std::string("p").append(std::to_string(i)), "t"), i + 1);
   EXPECT_EQ(other.AddPageAlias("p300", "t"), kMaxPageAliases);
   EXPECT_FALSE(other.FindPageAlias("p300", target));
   other.SetDocumentRoot("/docs/");

@@ -253,7 +253,9 @@ void SettingsPage(Page& p, int index) {
           twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
       }
       controls += twins;
-      p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
+      std::string line = "<tr>";
+      if (first) line += head;
+      p.Line(line + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
       first = false;
     }
   }
