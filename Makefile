@@ -11,12 +11,12 @@ run: build-release
 
 build-release:
 	scripts/install-deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSD_TESTS=OFF
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSD_TESTS=OFF -DSD_WERROR=OFF
 	cmake --build build/release -j $(JOBS)
 
 build-test:
 	scripts/install-deps test
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_SANITIZE=ON -DSD_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
