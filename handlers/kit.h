@@ -4,9 +4,10 @@
 // read back; the group-range and port-range address forms and the SHOW opening over them; the
 // two-digit code values; and SHOW appends that never pass the end of the entry line.
 //
-// How to write a handler family (handlers/first/system_bits.cpp is the model):
-// - One file a family, `handlers/first/` or `handlers/second/`, with a header declaring its
-//   Set*/Show* pairs. The file opens with a comment naming its slots and what each stores.
+// How to write a handler family (handlers/system_bits.cpp is the model):
+// - One file a family in `handlers/`, named by what it sets, with a header declaring its
+//   Set*/Show* pairs and listing its slot lines. The file opens with a comment naming its
+//   slots and what each stores.
 // - Per-slot constants (areas, record sizes, bytes, ranges) stand next to the handlers of their
 //   slot, with the exact values; nothing is shared between slots through hidden state.
 // - Where the row's variant picks the target, a table indexed by variant whose entry 0 has no
@@ -16,9 +17,9 @@
 //   store, read back (`StoreField`, `StoreMaskBits`, `ClearBytes`, `ReadBackResult`).
 // - SHOW: the same address parse (`OpenGroupShow`, `OpenPortShow` for the range forms), then the
 //   value through `ShowChar`, `ShowDecimal` or the engine's appends after `HasShowRoom`.
-// - Its rows are lines of engine/command_rows.cpp (naming the slot from engine/slots.h), its
-//   slots lines of engine/handler_slots.cpp. Whatever two families need goes here, not into a
-//   family file.
+// - Its rows are lines of engine/command_rows.cpp (naming the slot from engine/slots.h, where it
+//   stands under the family's file), its slots lines of its own header. Whatever two families
+//   need goes here, not into a family file.
 // - Tests are tables of typed commands and answer lines (tests/handlers/handler_lines.h); a
 //   handler that no row selects is reached by `PutRow`, which puts a made-up row into a copy of
 //   the table.

@@ -69,7 +69,6 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     return layout;
   }
   const CommandRow& row = RowOf(index);
-  if (IsNotBuiltRow(row)) return layout;
   if (row.slot == kSlotNotAvailable) {
     layout.problems.push_back("not offered");
     return layout;

@@ -43,7 +43,7 @@ std::vector<std::string> TableCommands() {
 
 bool Available(const std::string& number) {
   const CommandRow& row = RowOf(LookupCommandRowByCode(number.c_str()));
-  return row.slot != kSlotNotAvailable || IsNotBuiltRow(row);
+  return row.slot != kSlotNotAvailable;
 }
 
 const SettingsPageCommands* PageOf(const std::string& number) {

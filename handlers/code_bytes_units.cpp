@@ -1,0 +1,652 @@
+// Code bytes, unit assignments, port lists and the common speed-dial number: a nibble and a code
+// byte of the four 39-byte records (slot 40); the item assignments of units 1..3, kept so that
+// an item is claimed by one table only (slots 41, 42 and 104); seven port lists in which a port
+// stands once (slot 43); the feature dial codes, purged from the numbering plan first (slot 44);
+// a code byte or a small index (slot 45); two-digit values (slot 46); the number of a common
+// phone-book entry, refused when another entry holds it (slot 47); a packed three-digit number
+// (slot 48); and the pairing of two terminals (slot 49).
+#include "handlers/code_bytes_units.h"
+
+#include <cstring>
+
+#include "engine/address_checks.h"
+#include "engine/bit_fields.h"
+#include "engine/fields.h"
+#include "engine/image.h"
+#include "engine/number_plan.h"
+#include "engine/port_codes.h"
+#include "engine/regions.h"
+#include "engine/unit_tables.h"
+#include "handlers/kit.h"
+#include "phonebook/buttons.h"
+#include "phonebook/number_index.h"
+#include "phonebook/records.h"
+
+namespace {
+
+constexpr int kLastRecord39 = 3;
+
+// --- Slot 40: record byte 1 (low nibble) and record byte 33 (a code byte).
+constexpr uint8_t kRecordNibbleVariant = 1;
+constexpr uint8_t kRecordCodeVariant = 2;
+constexpr int kRecordNibbleByte = 1;
+constexpr int kRecordCodeByte = 33;
+constexpr uint8_t kLowestRecordCode = 9;
+constexpr uint8_t kHighestRecordCode = 24;
+
+// --- Slots 41, 42 and 104: the unit item tables.
+constexpr int kLastUnit = 3;
+constexpr int kUnitValueArea = 67;   // per item a value 0..24
+constexpr int kUnitLevelArea = 72;   // per item a value 0..3
+constexpr int kUnitSlotRowSize = 30;
+constexpr int kUnitListArea = 68;    // per unit four item positions at 16u
+constexpr int kUnitListRowSize = 16;
+constexpr int kUnitListTableStride = 4;  // UnitItemTable: four more positions at 4u
+constexpr int kUnitListPositions = 4;
+constexpr uint8_t kLargestUnitValue = 24;
+constexpr uint8_t kLargestUnitLevel = 3;
+
+uint8_t* UnitSlotByte(int area, int unit, int item) {
+  return ImageArea(area) + kUnitSlotRowSize * unit + item - 1;
+}
+
+// The two four-entry lists of a unit: 0 the one in image area 68, 1 the `UnitItemTable`.
+uint8_t* UnitListPosition(int list, int unit, int position) {
+  if (list == 0) return ImageArea(kUnitListArea) + kUnitListRowSize * unit + position - 1;
+  return UnitItemTable + kUnitListTableStride * unit + position - 1;
+}
+
+void ClearListPositionsHolding(int unit, uint8_t item) {
+  for (int list = 0; list < 2; ++list) {
+    for (int p = 1; p <= kUnitListPositions; ++p) {
+      uint8_t* position = UnitListPosition(list, unit, p);
+      if (*position == item) *position = 0;
+    }
+  }
+}
+
+// Bit `unit` of the mask of code entry v (1..24); other values have no mask.
+bool HasUnitMask(uint8_t value) { return value >= 1 && value <= kUnitCodeEntryCount; }
+uint8_t* UnitMask(uint8_t value) { return UnitCodeEntry(value) + kUnitCodeEntryMask; }
+bool UnitMaskBit(uint8_t value, int unit) { return (LoadWord(UnitMask(value)) >> unit & 1) != 0; }
+void SetUnitMaskBit(uint8_t value, int unit, bool on) {
+  uint16_t mask = LoadWord(UnitMask(value));
+  mask = static_cast<uint16_t>(on ? mask | 1u << unit : mask & ~(1u << unit));
+  StoreWord(mask, UnitMask(value));
+}
+
+// Releases the area-38 claim of an item and reads it back: the item is empty and, when no other
+// item of the unit holds its old value, the unit's bit of that value's mask is clear.
+uint8_t ReleaseAndCheck(int unit, int item) {
+  const uint8_t old = *UnitItemByte(unit, item);
+  const bool drops_bit = HasUnitMask(old) && IsUnitValueUnused(unit, item, old) == 1;
+  ReleaseUnitAssignment(unit, item);
+  if (drops_bit && UnitMaskBit(old, unit)) return kHandlerDiffers;
+  return ReadBackResult(*UnitItemByte(unit, item) == 0);
+}
+
+// Unit (01..03), a second field at c + 3 and a third at c + 6, all two digits.
+struct UnitFields {
+  uint8_t unit;
+  uint8_t second;
+  uint8_t third;
+};
+
+bool ParseUnitFields(const EntryRecord* r, unsigned second_max, unsigned third_max, UnitFields* out) {
+  const int c = FirstFieldColumn();
+  out->unit = ParseByteField(r, c, 2, 1, kLastUnit);
+  out->second = ParseByteField(r, c + 3, 2, 0, second_max);
+  out->third = ParseByteField(r, c + 6, 2, 0, third_max);
+  return out->unit != kInvalidByte && out->second != kInvalidByte && out->third != kInvalidByte;
+}
+
+// The SHOW address: unit 01..03 and a second field 01..`second_max`.
+bool ParseUnitShow(const EntryRecord* r, unsigned second_max, UnitFields* out) {
+  const int c = FirstFieldColumn();
+  out->unit = ParseByteField(r, c, 2, 1, kLastUnit);
+  out->second = ParseByteField(r, c + 3, 2, 1, second_max);
+  return out->unit != kInvalidByte && out->second != kInvalidByte;
+}
+
+// Slot 41: variant 1 keeps its positions in area 68, variant 2 in `UnitItemTable`.
+int OwnUnitList(uint8_t variant) { return variant == 1 ? 0 : variant == 2 ? 1 : -1; }
+
+// Slot 104: variant 1 keeps its values in area 67 (the other table area 72), any other variant
+// the other way round.
+struct UnitSlotTables {
+  int own;
+  int second;
+  uint8_t largest;
+};
+UnitSlotTables UnitSlotTablesOf(uint8_t variant) {
+  if (variant == 1) return {kUnitValueArea, kUnitLevelArea, kLargestUnitValue};
+  return {kUnitLevelArea, kUnitValueArea, kLargestUnitLevel};
+}
+
+// --- Slot 43: image area 39, port lists of 24 bytes; list a (1..7) at 24a, ten positions.
+constexpr int kPortListArea = 39;
+constexpr int kPortListStride = 24;
+constexpr int kPortListPositions = 10;
+constexpr int kLastPortList = 7;
+
+uint8_t* PortListPosition(int list, int position) {
+  return ImageArea(kPortListArea) + kPortListStride * list + position - 1;
+}
+
+// --- Slot 44: `DialCodes00`, index 00..53 without 17..26; index 99 purges only.
+constexpr uint8_t kPurgeOnlyIndex = 99;
+constexpr uint8_t kFirstGapIndex = 17;
+constexpr uint8_t kLastGapIndex = 26;
+constexpr uint8_t kClassLengthBits = 0x03;
+constexpr int kDialCodeDigits = 2;
+
+bool IsDialCodeIndex(uint8_t i) {
+  return i < kDialCodes00Count && (i < kFirstGapIndex || i > kLastGapIndex);
+}
+
+// --- Slot 45: a code byte (variant 1) or a small index (variant 2).
+constexpr uint8_t kCodeByteVariant = 1;
+constexpr uint8_t kSmallIndexVariant = 2;
+constexpr int kCodeByteArea = 55;
+constexpr int kCodeByteOffset = 13;
+constexpr uint8_t kLargestCode = 24;
+constexpr uint8_t kRefusedCodes[] = {10, 20};
+constexpr int kSmallIndexArea = 80;
+constexpr int kSmallIndexOffset = 36;
+constexpr uint8_t kLargestSmallIndex = 4;
+
+// --- Slot 46: two digits by variant.
+enum : uint8_t {
+  kTwoDigitSystemByte = 1,  // SystemByteBlock byte 8
+  kTwoDigitTimes120 = 2,    // SystemValueBlock bytes 4-5, the value x 120
+  kTwoDigitArea35 = 3,      // image area 35 byte 3
+  kTwoDigitNothing = 4,     // stores nothing
+  kTwoDigitArea80 = 5,      // image area 80 byte 11, 01..15
+};
+constexpr int kTimes120Offset = 4;
+constexpr unsigned kTimes120 = 120;
+constexpr uint8_t kLargestArea80Value = 15;
+
+// --- Slot 47: the common entry and its number.
+constexpr int kSpeedDialDigits = 12;
+constexpr int kSpeedDialBytes = 6;      // digits 1-12
+constexpr int kEntryDigits = 3;
+constexpr int kShortEntryDigits = 2;    // capacity type 0: entries 00..79
+constexpr unsigned kLastTypedEntry = 989;
+constexpr unsigned kLastShortEntry = 79;
+constexpr unsigned kType1Entries = 600;
+constexpr unsigned kType2Entries = 990;
+constexpr int kBookKindByType[kCapacityTypeCount] = {0, 2, 4};
+
+struct CommonEntryField {
+  int entry;
+  int data_column;
+  int book_kind;
+};
+
+// The entry field: three digits, or (a "-" after two digits) the short form of capacity type 0;
+// false when the entry lies beyond what the capacity type accepts.
+bool ParseCommonEntry(const EntryRecord* r, CommonEntryField* out) {
+  const int c = FirstFieldColumn();
+  const int type = CurrentCapacityType();
+  if (LineAt(r, c + kShortEntryDigits) == '-') {
+    uint16_t entry = ParseWordField(r, c, kShortEntryDigits, 0, kLastShortEntry);
+    if (entry == kInvalidWord || type != 0) return false;
+    *out = {entry, c + kShortEntryDigits + 1, kBookKindByType[0]};
+    return true;
+  }
+  uint16_t entry = ParseWordField(r, c, kEntryDigits, 0, kLastTypedEntry);
+  if (entry == kInvalidWord) return false;
+  if (!((type == 1 && entry < kType1Entries) || (type == 2 && entry < kType2Entries))) return false;
+  *out = {entry, c + kEntryDigits + 1, kBookKindByType[type]};
+  return true;
+}
+
+// --- Slot 48: image area 40 bytes 28-29, three packed digits.
+constexpr int kPackedNumberArea = 40;
+constexpr int kPackedNumberOffset = 28;
+constexpr int kPackedNumberDigits = 3;
+
+// --- Slot 49: pairs of terminals. Image area 4 byte i - 1 names terminal A of pair i; A's
+// terminal record holds its partner B in byte 15 and in byte 16 the flag (bits 3-2) and the
+// value less one (bits 1-0).
+constexpr int kPairArea = 4;
+constexpr int kPairCount = 8;
+constexpr int kPartnerByte = 15;
+constexpr int kPairBitsByte = 16;
+constexpr uint8_t kLargestPairValue = 4;
+constexpr int kPortTable12RecordSize = 12;
+constexpr int kPartnerPortByte = 2;               // byte 2 of B's 12-byte port record
+constexpr int kPartnerEntryByte = 2;              // byte 2 of B's entry record, bit 5
+constexpr uint8_t kPartnerEntryBit = 0x20;
+constexpr uint8_t kPairKeyKind = kKindFunction900;  // the key a pairing takes back
+constexpr uint8_t kPairKeyValue = 50;
+constexpr int kPairKeyMarkByte = 145;             // of A's key row, cleared with the key
+
+bool IsTerminal(int port) { return port >= 1 && port <= kTerminalCount; }
+uint8_t PairFlag(int terminal) { return GetBits32(TerminalRecord(terminal) + kPairBitsByte); }
+uint8_t PairValue(int terminal) { return GetBits10(TerminalRecord(terminal) + kPairBitsByte) + 1; }
+uint8_t PartnerOf(int terminal) { return TerminalRecord(terminal)[kPartnerByte]; }
+
+void Unlink(int terminal) {
+  uint8_t* record = TerminalRecord(terminal);
+  record[kPartnerByte] = 0;
+  SetLowNibble(0, record + kPairBitsByte);
+}
+
+void DissolvePair(int pair) {
+  uint8_t& a = ImageArea(kPairArea)[pair - 1];
+  if (IsTerminal(a)) Unlink(a);
+  a = 0;
+}
+
+bool IsSomeonesPartner(int terminal) {
+  for (int t = 1; t <= kTerminalCount; ++t) {
+    if (PartnerOf(t) == terminal) return true;
+  }
+  return false;
+}
+
+// The key of A that a pairing takes back: the first one of kind 156 with value 50.
+void ReleasePairKey(int terminal) {
+  for (int k = 1; k <= kButtonKeys; ++k) {
+    uint8_t* key = ButtonKey(terminal, k);
+    if (key == nullptr) return;  // telephones without a key row
+    if (key[0] == kPairKeyKind && key[1] == kPairKeyValue) {
+      key[0] = kKindFunction;
+      key[1] = 0;
+      ButtonRow(terminal)[kPairKeyMarkByte] = 0;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// --- Slot 40
+
+uint8_t SetRecordCodeByte(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  if (record == kInvalidByte) return kHandlerInvalid;
+  switch (CurrentRow().variant) {
+    case kRecordNibbleVariant: {
+      uint8_t value = ParseByteField(r, c + 2, 1, 0, 9);
+      if (value == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kLowNibbleField, value, Records39(record) + kRecordNibbleByte);
+    }
+    case kRecordCodeVariant: {
+      uint8_t code = ParseCodeValue(r, c + 2);
+      if (code == kInvalidByte || code < kLowestRecordCode || code > kHighestRecordCode) return kHandlerInvalid;
+      uint8_t* byte = Records39(record) + kRecordCodeByte;
+      PackCodeByte(r, c + 2, byte);
+      return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowRecordCodeByte(EntryRecord* r) {
+  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
+  if (record == kInvalidByte) return kHandlerInvalid;
+  switch (CurrentRow().variant) {
+    case kRecordNibbleVariant:
+      return ShowChar(r, NibbleToHexChar(GetLowNibble(Records39(record) + kRecordNibbleByte)));
+    case kRecordCodeVariant:
+      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
+      AppendCodeByte(r, Records39(record)[kRecordCodeByte]);
+      return kHandlerOk;
+    default: return kHandlerInvalid;
+  }
+}
+
+// --- Slot 41
+
+uint8_t SetUnitItemValue(EntryRecord* r) {
+  const int own = OwnUnitList(CurrentRow().variant);
+  UnitFields f;
+  if (own < 0 || !ParseUnitFields(r, kUnitListPositions, kUnitItemCount, &f)) return kHandlerInvalid;
+  const int u = f.unit, position = f.second;
+  const uint8_t item = f.third;
+  if (position == 0) {
+    if (item != 0) return kHandlerInvalid;
+    for (int p = 1; p <= kUnitListPositions; ++p) {
+      uint8_t* byte = UnitListPosition(own, u, p);
+      *byte = 0;
+      if (*byte != 0) return kHandlerDiffers;
+    }
+    return kHandlerOk;
+  }
+  if (item != 0) {
+    ClearListPositionsHolding(u, item);
+    *UnitSlotByte(kUnitValueArea, u, item) = 0;
+    *UnitSlotByte(kUnitLevelArea, u, item) = 0;
+    ReleaseUnitAssignment(u, item);
+  }
+  return StoreField(kWholeByteField, item, UnitListPosition(own, u, position));
+}
+
+uint8_t ShowUnitItemValue(EntryRecord* r) {
+  const int own = OwnUnitList(CurrentRow().variant);
+  UnitFields f;
+  if (own < 0 || !ParseUnitShow(r, kUnitListPositions, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, *UnitListPosition(own, f.unit, f.second), 2);
+}
+
+// --- Slot 42
+
+uint8_t SetUnitAssignment(EntryRecord* r) {
+  UnitFields f;
+  if (!ParseUnitFields(r, kUnitItemCount, kUnitCodeEntryCount, &f)) return kHandlerInvalid;
+  const int u = f.unit, k = f.second;
+  const uint8_t v = f.third;
+  if (k == 0) {
+    if (v != 0) return kHandlerInvalid;
+    for (int item = 1; item <= kUnitItemCount; ++item) {
+      uint8_t* byte = UnitItemByte(u, item);
+      const uint8_t old = *byte;
+      *byte = 0;
+      if (*byte != 0) return kHandlerDiffers;
+      if (!HasUnitMask(old)) continue;
+      SetUnitMaskBit(old, u, false);
+      if (UnitMaskBit(old, u)) return kHandlerDiffers;
+    }
+    return kHandlerOk;
+  }
+  if (v == 0) return ReleaseAndCheck(u, k);
+  ClearListPositionsHolding(u, static_cast<uint8_t>(k));
+  *UnitSlotByte(kUnitValueArea, u, k) = 0;
+  *UnitSlotByte(kUnitLevelArea, u, k) = 0;
+  uint8_t result = ReleaseAndCheck(u, k);
+  uint8_t* byte = UnitItemByte(u, k);
+  *byte = v;
+  if (*byte != v) result = kHandlerDiffers;
+  SetUnitMaskBit(v, u, true);
+  if (!UnitMaskBit(v, u)) result = kHandlerDiffers;
+  return result;
+}
+
+uint8_t ShowUnitAssignment(EntryRecord* r) {
+  UnitFields f;
+  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, *UnitItemByte(f.unit, f.second), 2);
+}
+
+// --- Slot 104
+
+uint8_t SetUnitItemSlot(EntryRecord* r) {
+  const UnitSlotTables t = UnitSlotTablesOf(CurrentRow().variant);
+  UnitFields f;
+  if (!ParseUnitFields(r, kUnitItemCount, t.largest, &f)) return kHandlerInvalid;
+  const int u = f.unit, k = f.second;
+  const uint8_t v = f.third;
+  if (k == 0) {
+    if (v != 0) return kHandlerInvalid;
+    return ClearBytes(UnitSlotByte(t.own, u, 1), kUnitSlotRowSize);
+  }
+  if (v != 0) {
+    for (int item = 1; item <= kUnitItemCount; ++item) {
+      uint8_t* byte = UnitSlotByte(t.own, u, item);
+      if (*byte == v) *byte = 0;
+    }
+    ClearListPositionsHolding(u, static_cast<uint8_t>(k));
+    *UnitSlotByte(t.second, u, k) = 0;
+    ReleaseUnitAssignment(u, k);
+  }
+  return StoreField(kWholeByteField, v, UnitSlotByte(t.own, u, k));
+}
+
+uint8_t ShowUnitItemSlot(EntryRecord* r) {
+  const UnitSlotTables t = UnitSlotTablesOf(CurrentRow().variant);
+  UnitFields f;
+  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, *UnitSlotByte(t.own, f.unit, f.second), 2);
+}
+
+// --- Slot 43
+
+uint8_t SetPortListEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
+  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
+  uint8_t code = ParseTerminalPortCode(r, c + 6);
+  if (list == kInvalidByte || position == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
+  const uint8_t port = DecodePortCode(code);
+  uint8_t result = kHandlerOk;
+  // A port stands in one position of all the lists: it leaves the others first.
+  for (int l = 0; l <= kLastPortList; ++l) {
+    for (int p = 1; p <= kPortListPositions; ++p) {
+      uint8_t* byte = PortListPosition(l, p);
+      if (*byte != port) continue;
+      *byte = 0;
+      if (*byte != 0) {
+        result = kHandlerDiffers;
+        break;
+      }
+    }
+  }
+  uint8_t stored = StoreField(kWholeByteField, port, PortListPosition(list, position));
+  return result == kHandlerOk ? stored : result;
+}
+
+uint8_t ShowPortListEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
+  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
+  if (list == kInvalidByte || position == kInvalidByte || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendPortCode(r, *PortListPosition(list, position));
+  return kHandlerOk;
+}
+
+// --- Slot 44
+
+uint8_t SetDialCode(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t index = ParseByteField(r, c, 2, 0, kPurgeOnlyIndex);
+  if (index == kInvalidByte) return kHandlerInvalid;
+  const int data = c + 3;
+  const uint8_t first = DigitToNibble(LineAt(r, data));
+  const uint8_t code = static_cast<uint8_t>(first << 4 | DigitToNibble(LineAt(r, data + 1)));
+  const int digits = CountDigits(r->line + data, kDialCodeDigits);
+  if (index == kPurgeOnlyIndex) {
+    PurgeDialCode(code, 0, digits, kPurgeFeatureCodes);
+    return kHandlerOk;
+  }
+  if (!IsDialCodeIndex(index)) return kHandlerInvalid;
+  if (digits != (ImageArea(kAreaDialCodeClassTable)[first] & kClassLengthBits) + 1) return kHandlerInvalid;
+  PurgeDialCode(code, 0, digits, kPurgeAll);
+  return StoreDigits(r, kDialCodeDigits, data, ImageArea(kAreaDialCodes00) + index);
+}
+
+uint8_t ShowDialCode(EntryRecord* r) {
+  uint8_t index = ParseByteField(r, FirstFieldColumn(), 2, 0, kPurgeOnlyIndex);
+  if (index == kInvalidByte || !IsDialCodeIndex(index)) return kHandlerInvalid;
+  return ShowDigits(r, kDialCodeDigits, ImageArea(kAreaDialCodes00) + index);
+}
+
+// --- Slot 45
+
+uint8_t SetCodeOrIndex(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  switch (CurrentRow().variant) {
+    case kCodeByteVariant: {
+      uint8_t code = ParseCodeValue(r, c);
+      if (code == kInvalidByte || code > kLargestCode) return kHandlerInvalid;
+      for (uint8_t refused : kRefusedCodes) {
+        if (code == refused) return kHandlerInvalid;
+      }
+      uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
+      PackCodeByte(r, c, byte);
+      return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
+    }
+    case kSmallIndexVariant: {
+      uint8_t index = ParseByteField(r, c, 1, 1, kLargestSmallIndex);
+      if (index == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kBits210Field, index, ImageArea(kSmallIndexArea) + kSmallIndexOffset);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowCodeOrIndex(EntryRecord* r) {
+  switch (CurrentRow().variant) {
+    case kCodeByteVariant:
+      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
+      AppendCodeByte(r, ImageArea(kCodeByteArea)[kCodeByteOffset]);
+      return kHandlerOk;
+    case kSmallIndexVariant:
+      return ShowChar(r, NibbleToHexChar(GetBits210(ImageArea(kSmallIndexArea) + kSmallIndexOffset)));
+    default: return kHandlerInvalid;
+  }
+}
+
+// --- Slot 46
+
+uint8_t SetTwoDigitValue(EntryRecord* r) {
+  const uint8_t variant = CurrentRow().variant;
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, variant == kTwoDigitArea80 ? 1 : 0,
+                                 variant == kTwoDigitArea80 ? kLargestArea80Value : 99);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  switch (variant) {
+    case kTwoDigitSystemByte: return StoreField(kWholeByteField, value, SystemByteBlock() + 8);
+    case kTwoDigitTimes120: {
+      uint8_t* word = ImageArea(kAreaSystemValueBlock) + kTimes120Offset;
+      const uint16_t stored = static_cast<uint16_t>(value * kTimes120);
+      StoreWord(stored, word);
+      return ReadBackResult(LoadWord(word) == stored);
+    }
+    case kTwoDigitArea35: return StoreField(kWholeByteField, value, ImageArea(35) + 3);
+    case kTwoDigitNothing: return kHandlerOk;
+    case kTwoDigitArea80: return StoreField(kWholeByteField, value, ImageArea(80) + 11);
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowTwoDigitValue(EntryRecord* r) {
+  switch (CurrentRow().variant) {
+    case kTwoDigitSystemByte: return ShowDecimal(r, SystemByteBlock()[8], 2);
+    case kTwoDigitTimes120:
+      return ShowDecimal(r, LoadWord(ImageArea(kAreaSystemValueBlock) + kTimes120Offset) / kTimes120, 2);
+    case kTwoDigitArea35: return ShowDecimal(r, ImageArea(35)[3], 2);
+    case kTwoDigitNothing: return ShowDecimal(r, 0, 2);
+    case kTwoDigitArea80: return ShowDecimal(r, ImageArea(80)[11], 2);
+    default: return kHandlerInvalid;
+  }
+}
+
+// --- Slot 47
+
+uint8_t SetCommonSpeedDialNumber(EntryRecord* r) {
+  CommonEntryField e;
+  if (!ParseCommonEntry(r, &e)) return kHandlerInvalid;
+  // Another entry holding the same number refuses the store; the number index says so.
+  char number[kNumberTextBytes] = {};
+  for (int i = 0; i < kSpeedDialDigits; ++i) {
+    const char ch = LineAt(r, e.data_column + i);
+    if (ch == ' ' || ch == '\0') break;
+    number[i] = ch;
+  }
+  if (FindOtherEntryWithNumber(number, e.entry) != kNoOtherEntry) return kHandlerInvalid;
+  uint8_t* record = CommonRecordIn(PhoneBookArea(), e.entry);
+  PackDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
+  FlagTerminalsForRefresh();
+  const uint8_t compared = CompareDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
+  std::memset(record + kSpeedDialBytes, 0, kPackedNumberBytes - kSpeedDialBytes);
+  BuildShortNumberKey(e.entry);
+  UpdateNumberIndexEntry(e.entry, e.book_kind);
+  return ReadBackResult(compared == kCompareEqual);
+}
+
+uint8_t ShowCommonSpeedDialNumber(EntryRecord* r) {
+  CommonEntryField e;
+  if (!ParseCommonEntry(r, &e) || !HasShowRoom(r, kSpeedDialDigits)) return kHandlerInvalid;
+  AppendDigitsLowFirst(r, kSpeedDialDigits, CommonRecordIn(PhoneBookArea(), e.entry));
+  return kHandlerOk;
+}
+
+// --- Slot 48
+
+uint8_t SetPackedNumberField(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t* bytes = ImageArea(kPackedNumberArea) + kPackedNumberOffset;
+  if (IsDigitChar(LineAt(r, c)) && IsBlankAt(r, c + 1)) {
+    if (LineAt(r, c) != '0') return kHandlerInvalid;
+    return ClearPackedDigits(kPackedNumberDigits, bytes);
+  }
+  return StoreDigits(r, kPackedNumberDigits, c, bytes);
+}
+
+uint8_t ShowPackedNumberField(EntryRecord* r) {
+  return ShowDigits(r, kPackedNumberDigits, ImageArea(kPackedNumberArea) + kPackedNumberOffset);
+}
+
+// --- Slot 49
+
+uint8_t SetPortAssignment(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t pair = ParseByteField(r, c, 1, 1, kPairCount);
+  uint8_t flag = ParseByteField(r, c + 2, 1, 0, 1);
+  if (pair == kInvalidByte || flag == kInvalidByte) return kHandlerInvalid;
+  if (flag == 0) {
+    const bool all_zero = LineAt(r, c + 4) == '0' && ParseLinePortCode(r, c + 6) == kNoPort &&
+                          ParseLinePortCode(r, c + 10) == kNoPort;
+    if (!IsBlankAt(r, c + 4) && !all_zero) return kHandlerInvalid;
+    DissolvePair(pair);
+    return kHandlerOk;
+  }
+  uint8_t value = ParseByteField(r, c + 4, 1, 1, kLargestPairValue);
+  uint8_t code_a = ParseLinePortCode(r, c + 6);
+  uint8_t code_b = ParseLinePortCode(r, c + 10);
+  if (value == kInvalidByte || code_a == kInvalidPort || code_b == kInvalidPort) return kHandlerInvalid;
+  const uint8_t a = DecodePortByte(code_a);
+  const uint8_t b = DecodePortByte(code_b);
+  // A pairing needs a terminal A (no record stands for "000"), a partner B of its own, and
+  // neither may be taken already.
+  if (a == 0 || b == 0 || a == b || a == KeyContext.current_terminal || IsSomeonesPartner(a) ||
+      PartnerOf(b) != 0)
+    return kHandlerInvalid;
+
+  DissolvePair(pair);
+  uint8_t* pairs = ImageArea(kPairArea);
+  for (int j = 1; j <= kPairCount; ++j) {
+    const uint8_t t = pairs[j - 1];
+    if (t == a || (IsTerminal(t) && PartnerOf(t) == b && PairFlag(t) == 1 && PairValue(t) == value))
+      DissolvePair(j);
+  }
+  for (int t = 1; t <= kTerminalCount; ++t) {
+    if (PartnerOf(t) != b || PairFlag(t) == 1) continue;
+    Unlink(t);
+    for (int j = 1; j <= kPairCount; ++j) {
+      if (pairs[j - 1] == t) pairs[j - 1] = 0;
+    }
+    ImageArea(kAreaPortTable12)[kPortTable12RecordSize * (b - 1) + kPartnerPortByte] = 0;
+    EntryRecords[b - 1].terminal[kPartnerEntryByte] &= static_cast<uint8_t>(~kPartnerEntryBit);
+  }
+  ReleasePairKey(a);
+
+  uint8_t* record = TerminalRecord(a);
+  pairs[pair - 1] = a;
+  record[kPartnerByte] = b;
+  bool equal = pairs[pair - 1] == a && record[kPartnerByte] == b;
+  equal = StoreField(kBits32Field, flag, record + kPairBitsByte) == kHandlerOk && equal;
+  equal = StoreField(kBits10Field, value - 1, record + kPairBitsByte) == kHandlerOk && equal;
+  return ReadBackResult(equal);
+}
+
+uint8_t ShowPortAssignment(EntryRecord* r) {
+  uint8_t pair = ParseByteField(r, FirstFieldColumn(), 1, 1, kPairCount);
+  if (pair == kInvalidByte || !HasShowRoom(r, 11)) return kHandlerInvalid;
+  const uint8_t a = ImageArea(kPairArea)[pair - 1];
+  if (!IsTerminal(a)) {
+    AppendText(r, "0,0,000,000");
+    return kHandlerOk;
+  }
+  AppendChar(r, NibbleToHexChar(PairFlag(a)));
+  AppendChar(r, ',');
+  AppendChar(r, NibbleToHexChar(PairValue(a)));
+  AppendChar(r, ',');
+  AppendPortCode(r, a);
+  AppendChar(r, ',');
+  AppendPortCode(r, PartnerOf(a));
+  return kHandlerOk;
+}

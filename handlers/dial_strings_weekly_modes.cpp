@@ -1,0 +1,295 @@
+// Dial strings and the weekly mode table: a four-digit number per terminal (slot 204), a small
+// value in each of the four `Records39` (slot 205), two records that hold a value or a number
+// (slot 206), the mode half of `WeeklyModeTable` (slot 207) and the numbers and codes of
+// `DialDigitRecords` (slot 208, which serves no command row and keeps the same contract).
+#include "handlers/dial_strings_weekly_modes.h"
+
+#include "engine/bit_fields.h"
+#include "engine/fields.h"
+#include "engine/image.h"
+#include "engine/port_codes.h"
+#include "engine/regions.h"
+#include "handlers/kit.h"
+
+namespace {
+
+// --- Slot 204: image area 140, record t-1 for internal terminal port t; four packed digits in
+// bytes 2-3.
+constexpr int kDialStringArea = 140;
+constexpr int kDialStringRecordSize = 4;
+constexpr int kDialStringByte = 2;
+constexpr int kDialStringDigits = 4;
+
+// The dial string of the terminal port code at the first field, or nullptr.
+uint8_t* DialStringOf(const EntryRecord* r) {
+  uint8_t index = ParseTerminalPortCode(r, FirstFieldColumn());
+  if (index == kInvalidPort || index == kNoPort) return nullptr;
+  const int t = DecodePortCode(index);
+  return ImageArea(kDialStringArea) + kDialStringRecordSize * (t - 1) + kDialStringByte;
+}
+
+// --- Slot 205: the high nibble of byte 2 of a `Records39` record, 1..7 or 0 for none.
+constexpr int kRecordIndexByte = 2;
+constexpr uint8_t kRecordIndexMax = 7;
+
+uint8_t* RecordIndexByte(const EntryRecord* r) {
+  uint8_t i = ParseByteField(r, FirstFieldColumn(), 1, 0, 3);
+  return i == kInvalidByte ? nullptr : Records39(i) + kRecordIndexByte;
+}
+
+// --- Slot 206: a value 1..8 in byte 0, or up to four packed digits in bytes 1-2 with byte 0 at 0.
+constexpr int kNumberRecordBytes = 3;
+constexpr int kNumberRecordDigits = 4;
+constexpr int kNumberDataColumns = 5;  // the data is measured over five columns
+constexpr uint8_t kRecordValueMax = 8;
+
+bool IsDoubleZero(const EntryRecord* r, int column) {
+  return DigitsAt(r, column, kNumberDataColumns) == 2 && !IsFieldNonZero(r, column, 2);
+}
+
+// --- Slot 207: blocks 1..7 of `WeeklyModeTable`; byte 4 low nibble the type, byte 5 the first
+// (low) and second (high) digit, byte 6 low nibble a window digit.
+constexpr uint8_t kModeBlocks = 7;
+constexpr uint8_t kAllDays = 7;
+constexpr uint8_t kAllPeriods = 0;
+constexpr uint8_t kModeTypeMax = 11;
+constexpr int kTypeByte = 4;
+constexpr int kDigitsByte = 5;
+constexpr int kWindowByte = 6;
+
+// One further digit of a type: its range and where it goes; no digit when `field` is null.
+struct ModeDigit {
+  uint8_t least, most;
+  uint8_t byte;
+  const BitField* field;
+};
+constexpr ModeDigit kNoDigit = {0, 0, 0, nullptr};
+constexpr ModeDigit kFirstDigit = {1, 6, kDigitsByte, &kLowNibbleField};
+constexpr ModeDigit kSecondDigit = {1, 6, kDigitsByte, &kHighNibbleField};
+constexpr ModeDigit kWindowDigit = {0, 3, kWindowByte, &kLowNibbleField};
+
+struct ModeForm {
+  ModeDigit a, b;
+};
+
+// Types 09, 11 and any value beyond them take no digit.
+ModeForm FormOfType(uint8_t type) {
+  switch (type) {
+    case 1: case 4: return {kFirstDigit, kNoDigit};
+    case 2: case 3: case 5: case 6: return {kFirstDigit, kSecondDigit};
+    case 7: case 8: return {kWindowDigit, kNoDigit};
+    case 10: return {kWindowDigit, kFirstDigit};
+    default: return {kNoDigit, kNoDigit};
+  }
+}
+
+// The digit a form takes at the column: its value, or kBlankDigit when the form takes none.
+// False for a missing digit, a digit out of range or one where the column must be blank.
+bool ParseModeDigit(const EntryRecord* r, int column, const ModeDigit& d, uint8_t* out) {
+  *out = ParseOptionalDigit(r, column, d.least, d.most);
+  if (d.field == nullptr) return *out == kBlankDigit;
+  return *out != kBlankDigit && *out != kInvalidByte;
+}
+
+// A range of blocks, days or periods: one, or all of first..last.
+struct Span {
+  uint8_t first, last;
+};
+Span SpanOf(uint8_t value, uint8_t all, uint8_t all_first, uint8_t all_last) {
+  return value == all ? Span{all_first, all_last} : Span{value, value};
+}
+
+// --- Slot 208: five records of 18 bytes: two 16-digit numbers, then two codes in bytes 16, 17.
+constexpr int kDialDigitEntries = 5;
+constexpr int kDialNumberBytes = 8;
+constexpr int kDialNumberDigits = 16;
+constexpr int kDialCodeBase = 15;  // code k in byte 15 + k
+constexpr int kDialCodeDigits = 2;
+enum : uint8_t { kVariantDialNumber = 1, kVariantDialCode = 2 };
+
+// Number k or code k of entry e (c0: e, c0+2: k), or nullptr for an invalid address.
+uint8_t* DialDigitsOf(const EntryRecord* r, uint8_t variant) {
+  const int c = FirstFieldColumn();
+  uint8_t e = ParseByteField(r, c, 1, 1, kDialDigitEntries);
+  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
+  if (e == kInvalidByte || k == kInvalidByte) return nullptr;
+  uint8_t* record = DialDigitRecords + kDialDigitRecordSize * (e - 1);
+  return variant == kVariantDialCode ? record + kDialCodeBase + k : record + kDialNumberBytes * (k - 1);
+}
+
+}  // namespace
+
+// --- Slot 204
+
+uint8_t SetExtensionDialString(EntryRecord* r) {
+  uint8_t* digits = DialStringOf(r);
+  if (digits == nullptr) return kHandlerInvalid;
+  const int column = FirstFieldColumn() + 4;
+  PackDigits(r, kDialStringDigits, column, digits);
+  return CompareDigits(r, kDialStringDigits, column, digits);
+}
+
+uint8_t ShowExtensionDialString(EntryRecord* r) {
+  const uint8_t* digits = DialStringOf(r);
+  if (digits == nullptr || !HasShowRoom(r, kDialStringDigits)) return kHandlerInvalid;
+  AppendDigits(r, kDialStringDigits, digits);
+  return kHandlerOk;
+}
+
+// --- Slot 205: a lone "0" empties the value; else two digits 01..07.
+
+uint8_t SetRecordIndexField(EntryRecord* r) {
+  uint8_t* byte = RecordIndexByte(r);
+  if (byte == nullptr) return kHandlerInvalid;
+  const int column = FirstFieldColumn() + 2;
+  switch (DigitsAt(r, column, 2)) {
+    case 1:
+      if (!IsLoneZero(r, column)) return kHandlerInvalid;
+      return StoreField(kHighNibbleField, 0, byte);
+    case 2: {
+      uint8_t value = ParseByteField(r, column, 2, 1, kRecordIndexMax);
+      if (value == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kHighNibbleField, value, byte);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowRecordIndexField(EntryRecord* r) {
+  const uint8_t* byte = RecordIndexByte(r);
+  if (byte == nullptr) return kHandlerInvalid;
+  const uint8_t value = GetHighNibble(byte);
+  return value == 0 ? ShowChar(r, '0') : ShowDecimal(r, value, 2);
+}
+
+// --- Slot 206: e-k,n; item 1 the value (or "00" to empty), item 2 the number.
+
+uint8_t SetThreeEntryNumber(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t e = ParseByteField(r, c, 1, 0, kIndexOrNumberRecordCount);
+  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
+  if (e == kInvalidByte || k == kInvalidByte) return kHandlerInvalid;
+  const int data = c + 4;
+  if (k == 1 && IsDoubleZero(r, data)) {
+    uint8_t result = kHandlerOk;
+    for (int n = e == 0 ? 1 : e; n <= (e == 0 ? kIndexOrNumberRecordCount : e); ++n) {
+      if (ClearBytes(IndexOrNumberRecord(n), kNumberRecordBytes) != kHandlerOk) result = kHandlerDiffers;
+    }
+    return result;
+  }
+  if (e == 0) return kHandlerInvalid;
+  uint8_t* record = IndexOrNumberRecord(e);
+  if (k == 1) {
+    if (DigitsAt(r, data, kNumberDataColumns) != 2) return kHandlerInvalid;
+    uint8_t value = ParseByteField(r, data, 2, 1, kRecordValueMax);
+    if (value == kInvalidByte) return kHandlerInvalid;
+    // stored without a read-back
+    record[0] = value;
+    record[1] = record[2] = 0;
+    return kHandlerOk;
+  }
+  record[0] = 0;
+  PackDigits(r, kNumberRecordDigits, data, record + 1);
+  return CompareDigits(r, kNumberRecordDigits, data, record + 1);
+}
+
+// An empty record shows as item 1 with the value 00.
+uint8_t ShowThreeEntryNumber(EntryRecord* r) {
+  uint8_t e = ParseByteField(r, FirstFieldColumn(), 1, 1, kIndexOrNumberRecordCount);
+  if (e == kInvalidByte || !HasShowRoom(r, 2 + kNumberRecordDigits)) return kHandlerInvalid;
+  const uint8_t* record = IndexOrNumberRecord(e);
+  if (record[0] != 0 || (record[1] == 0 && record[2] == 0)) {
+    AppendText(r, "1,");
+    AppendNumber(r, record[0], 2, 10);
+  } else {
+    AppendText(r, "2,");
+    AppendDigits(r, kNumberRecordDigits, record + 1);
+  }
+  return kHandlerOk;
+}
+
+// --- Slot 207: gg,d,p-tt,a,b; group 00, day 7 and period 0 select all.
+
+uint8_t SetWeeklyModeEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t group = ParseByteField(r, c, 2, 0, kModeBlocks);
+  uint8_t day = ParseByteField(r, c + 3, 1, 0, kAllDays);
+  uint8_t period = ParseByteField(r, c + 5, 1, kAllPeriods, kWeeklyModePeriods);
+  uint8_t type = ParseByteField(r, c + 7, 2, 1, kModeTypeMax);
+  if (group == kInvalidByte || day == kInvalidByte || period == kInvalidByte || type == kInvalidByte) {
+    return kHandlerInvalid;
+  }
+  const ModeForm form = FormOfType(type);
+  uint8_t a, b = kBlankDigit;
+  if (!ParseModeDigit(r, c + 10, form.a, &a)) return kHandlerInvalid;
+  if (form.a.field != nullptr && !ParseModeDigit(r, c + 12, form.b, &b)) return kHandlerInvalid;
+  const Span blocks = SpanOf(group, 0, 1, kModeBlocks);
+  const Span days = SpanOf(day, kAllDays, 0, kWeeklyModeDays - 1);
+  const Span periods = SpanOf(period, kAllPeriods, 1, kWeeklyModePeriods);
+  for (int g = blocks.first; g <= blocks.last; ++g) {
+    for (int d = days.first; d <= days.last; ++d) {
+      for (int p = periods.first; p <= periods.last; ++p) {
+        uint8_t* entry = WeeklyModeEntry(g, d, p);
+        // in this order, each read back before the next is written; what came before stays
+        if (StoreField(kLowNibbleField, type, entry + kTypeByte) != kHandlerOk) return kHandlerDiffers;
+        if (form.a.field != nullptr && StoreField(*form.a.field, a, entry + form.a.byte) != kHandlerOk) {
+          return kHandlerDiffers;
+        }
+        if (form.b.field != nullptr && StoreField(*form.b.field, b, entry + form.b.byte) != kHandlerOk) {
+          return kHandlerDiffers;
+        }
+      }
+    }
+  }
+  return kHandlerOk;
+}
+
+// The shown text has the form of the SET's data fields, the closing "," kept where the last
+// field is empty.
+uint8_t ShowWeeklyModeEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t group = ParseByteField(r, c, 2, 1, kModeBlocks);
+  uint8_t day = ParseByteField(r, c + 3, 1, 0, kWeeklyModeDays - 1);
+  uint8_t period = ParseByteField(r, c + 5, 1, 1, kWeeklyModePeriods);
+  if (group == kInvalidByte || day == kInvalidByte || period == kInvalidByte || !HasShowRoom(r, 6)) {
+    return kHandlerInvalid;
+  }
+  const uint8_t* entry = WeeklyModeEntry(group, day, period);
+  const uint8_t type = GetLowNibble(entry + kTypeByte);
+  const ModeForm form = FormOfType(type);
+  AppendNumber(r, type, 2, 10);
+  AppendChar(r, ',');
+  if (form.a.field != nullptr) AppendChar(r, NibbleToHexChar(form.a.field->get(entry + form.a.byte)));
+  AppendChar(r, ',');
+  if (form.b.field != nullptr) AppendChar(r, NibbleToHexChar(form.b.field->get(entry + form.b.byte)));
+  return kHandlerOk;
+}
+
+// --- Slot 208: variant 1 the numbers (a lone "0" empties one), variant 2 the codes.
+
+uint8_t SetFiveEntryDialDigits(EntryRecord* r) {
+  const uint8_t variant = CurrentRow().variant;
+  uint8_t* digits = DialDigitsOf(r, variant);
+  if (digits == nullptr) return kHandlerInvalid;
+  const int data = FirstFieldColumn() + 4;
+  switch (variant) {
+    case kVariantDialNumber:
+      if (IsLoneZero(r, data)) return ClearPackedDigits(kDialNumberDigits, digits);
+      PackDigits(r, kDialNumberDigits, data, digits);
+      return CompareDigits(r, kDialNumberDigits, data, digits);
+    case kVariantDialCode:
+      PackDigits(r, kDialCodeDigits, data, digits);
+      return CompareDigits(r, kDialCodeDigits, data, digits);
+    default: return kHandlerOk;  // nothing stored
+  }
+}
+
+uint8_t ShowFiveEntryDialDigits(EntryRecord* r) {
+  const uint8_t variant = CurrentRow().variant;
+  const uint8_t* digits = DialDigitsOf(r, variant);
+  if (digits == nullptr) return kHandlerInvalid;
+  const int n = variant == kVariantDialNumber ? kDialNumberDigits : variant == kVariantDialCode ? kDialCodeDigits : 0;
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendDigits(r, n, digits);
+  return kHandlerOk;
+}

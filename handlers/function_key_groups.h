@@ -1,0 +1,35 @@
+// The function-key request (slot 160) and the settings of groups 1..7 (slots 162-168).
+#pragma once
+#include <cstdint>
+
+#include "engine/entry.h"
+#include "handlers/slot_line.h"
+
+uint8_t SetFunctionKey(EntryRecord* r);
+uint8_t ShowFunctionKey(EntryRecord* r);
+uint8_t SetGroupBit(EntryRecord* r);
+uint8_t ShowGroupBit(EntryRecord* r);
+uint8_t SetGroupValue(EntryRecord* r);
+uint8_t ShowGroupValue(EntryRecord* r);
+uint8_t SetGroupCode(EntryRecord* r);
+uint8_t ShowGroupCode(EntryRecord* r);
+uint8_t SetMappedCode(EntryRecord* r);
+uint8_t ShowMappedCode(EntryRecord* r);
+uint8_t SetTwoDigitSetting(EntryRecord* r);
+uint8_t ShowTwoDigitSetting(EntryRecord* r);
+uint8_t SetTerminalRangeValue(EntryRecord* r);
+uint8_t ShowTerminalRangeValue(EntryRecord* r);
+uint8_t SetExtensionDigitRecord(EntryRecord* r);
+uint8_t ShowExtensionDigitRecord(EntryRecord* r);
+
+// The slots this family serves: slot, SET, SHOW.
+inline constexpr HandlerSlotLine kFunctionKeyGroupsSlots[] = {
+    {kSlotFunctionKey, SetFunctionKey, ShowFunctionKey},
+    {kSlotGroupBit, SetGroupBit, ShowGroupBit},
+    {kSlotGroupValue, SetGroupValue, ShowGroupValue},
+    {kSlotGroupCode, SetGroupCode, ShowGroupCode},
+    {kSlotMappedCode, SetMappedCode, ShowMappedCode},
+    {kSlotTwoDigitSetting, SetTwoDigitSetting, ShowTwoDigitSetting},
+    {kSlotTerminalRangeValue, SetTerminalRangeValue, ShowTerminalRangeValue},
+    {kSlotExtensionDigitRecord, SetExtensionDigitRecord, ShowExtensionDigitRecord},
+};

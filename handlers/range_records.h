@@ -1,0 +1,40 @@
+// Records, per-port table and range fields (slots 140-149).
+#pragma once
+#include <cstdint>
+
+#include "engine/entry.h"
+#include "handlers/slot_line.h"
+
+uint8_t CheckHexPair(EntryRecord* r);
+uint8_t SetEightEntryBit(EntryRecord* r);
+uint8_t ShowEightEntryBit(EntryRecord* r);
+uint8_t SetEightEntryTriple(EntryRecord* r);
+uint8_t ShowEightEntryTriple(EntryRecord* r);
+uint8_t SetRangeRecordByte(EntryRecord* r);
+uint8_t ShowRangeRecordByte(EntryRecord* r);
+uint8_t SetRangeRecordValue(EntryRecord* r);
+uint8_t ShowRangeRecordValue(EntryRecord* r);
+uint8_t SetRangeTerminalIndex(EntryRecord* r);
+uint8_t ShowRangeTerminalIndex(EntryRecord* r);
+uint8_t SetPortDialString(EntryRecord* r);
+uint8_t ShowPortDialString(EntryRecord* r);
+uint8_t SetLineTerminalLink(EntryRecord* r);
+uint8_t ShowLineTerminalLink(EntryRecord* r);
+uint8_t SetPortByte(EntryRecord* r);
+uint8_t ShowPortByte(EntryRecord* r);
+uint8_t SetTerminalRangeField(EntryRecord* r);
+uint8_t ShowTerminalRangeField(EntryRecord* r);
+
+// The slots this family serves: slot, SET, SHOW.
+inline constexpr HandlerSlotLine kRangeRecordsSlots[] = {
+    {kSlotHexPairCheck, CheckHexPair, AcceptNoop},  // stores only
+    {kSlotEightEntryBit, SetEightEntryBit, ShowEightEntryBit},
+    {kSlotEightEntryTriple, SetEightEntryTriple, ShowEightEntryTriple},
+    {kSlotRangeRecordByte, SetRangeRecordByte, ShowRangeRecordByte},
+    {kSlotRangeRecordValue, SetRangeRecordValue, ShowRangeRecordValue},
+    {kSlotRangeTerminalIndex, SetRangeTerminalIndex, ShowRangeTerminalIndex},
+    {kSlotPortDialString, SetPortDialString, ShowPortDialString},
+    {kSlotLineTerminalLink, SetLineTerminalLink, ShowLineTerminalLink},
+    {kSlotPortByte, SetPortByte, ShowPortByte},
+    {kSlotTerminalRangeField, SetTerminalRangeField, ShowTerminalRangeField},
+};
