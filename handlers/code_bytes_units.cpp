@@ -455,13 +455,13 @@ uint8_t SetDialCode(EntryRecord* r) {
   if (!IsDialCodeIndex(index)) return kHandlerInvalid;
   if (digits != (ImageArea(kAreaDialCodeClassTable)[first] & kClassLengthBits) + 1) return kHandlerInvalid;
   PurgeDialCode(code, 0, digits, kPurgeAll);
-  return StoreDigits(r, kDialCodeDigits, data, ImageArea(kAreaDialCodes00) + index);
+  return StoreDigits(r, data, kDialCodeDigits, ImageArea(kAreaDialCodes00) + index);
 }
 
 uint8_t ShowDialCode(EntryRecord* r) {
   uint8_t index = ParseByteField(r, FirstFieldColumn(), 2, 0, kPurgeOnlyIndex);
   if (index == kInvalidByte || !IsDialCodeIndex(index)) return kHandlerInvalid;
-  return ShowDigits(r, kDialCodeDigits, ImageArea(kAreaDialCodes00) + index);
+  return ShowDigits(r, ImageArea(kAreaDialCodes00) + index, kDialCodeDigits);
 }
 
 // --- Slot 45
@@ -573,11 +573,11 @@ uint8_t SetPackedNumberField(EntryRecord* r) {
     if (LineAt(r, c) != '0') return kHandlerInvalid;
     return ClearPackedDigits(kPackedNumberDigits, bytes);
   }
-  return StoreDigits(r, kPackedNumberDigits, c, bytes);
+  return StoreDigits(r, c, kPackedNumberDigits, bytes);
 }
 
 uint8_t ShowPackedNumberField(EntryRecord* r) {
-  return ShowDigits(r, kPackedNumberDigits, ImageArea(kPackedNumberArea) + kPackedNumberOffset);
+  return ShowDigits(r, ImageArea(kPackedNumberArea) + kPackedNumberOffset, kPackedNumberDigits);
 }
 
 // --- Slot 49

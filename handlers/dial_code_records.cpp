@@ -198,13 +198,13 @@ uint8_t* TextEntry(const EntryRecord* r) {
 uint8_t SetTextTable(EntryRecord* r) {
   uint8_t* text = TextEntry(r);
   if (text == nullptr) return kHandlerInvalid;
-  return StoreLineText(r, FirstFieldColumn() + 2, kTextChars, text);
+  return StoreTextAsTyped(r, FirstFieldColumn() + 2, kTextChars, text);
 }
 
 uint8_t ShowTextTable(EntryRecord* r) {
   const uint8_t* text = TextEntry(r);
   if (text == nullptr) return kHandlerInvalid;
-  return ShowStoredText(r, text, kTextChars);
+  return ShowTextZeroAsBlank(r, text, kTextChars);
 }
 
 // --- Slot 21
@@ -299,7 +299,7 @@ uint8_t SetModeAndNumber(EntryRecord* r) {
     t.number[1] = 0;
     return ReadBackResult(*t.value == value);
   }
-  uint8_t result = StoreDigits(r, kModeNumberDigits, data, t.number);
+  uint8_t result = StoreDigits(r, data, kModeNumberDigits, t.number);
   *t.value = 0;
   if (*t.value != 0) return kHandlerDiffers;
   return result;
@@ -310,7 +310,7 @@ uint8_t ShowModeAndNumber(EntryRecord* r) {
   uint8_t mode = ParseByteField(r, FirstFieldColumn(), 1, kModeValue, kModeNumber);
   if (mode == kInvalidByte || !ModeNumberTargetOf(CurrentRow().variant, &t)) return kHandlerInvalid;
   if (mode == kModeValue) return ShowDecimal(r, *t.value, 2);
-  return ShowDigits(r, kModeNumberDigits, t.number);
+  return ShowDigits(r, t.number, kModeNumberDigits);
 }
 
 // --- Slot 24
@@ -366,7 +366,7 @@ uint8_t SetRecordNumber(EntryRecord* r) {
   if (at.item <= kLastRecordNumberItem) {
     uint8_t* number = RecordNumber(at.record, at.item);
     if (IsZeroDigitsField(r, data, kRecordNumberClearDigits)) return ClearBytes(number, kRecordNumberBytes);
-    return StoreDigits(r, kRecordNumberDigits, data, number);
+    return StoreDigits(r, data, kRecordNumberDigits, number);
   }
   if (!IsBlankAt(r, data + kTerminalCodeChars)) return kHandlerInvalid;
   uint8_t stored;
@@ -384,7 +384,7 @@ uint8_t SetRecordNumber(EntryRecord* r) {
 uint8_t ShowRecordNumber(EntryRecord* r) {
   RecordItem at;
   if (!ParseRecordItem(r, &at)) return kHandlerInvalid;
-  if (at.item <= kLastRecordNumberItem) return ShowDigits(r, kRecordNumberDigits, RecordNumber(at.record, at.item));
+  if (at.item <= kLastRecordNumberItem) return ShowDigits(r, RecordNumber(at.record, at.item), kRecordNumberDigits);
   uint8_t byte = Records39(at.record)[kRecordTerminalBase + at.item];
   if (byte == kSpecialTerminalByte) return ShowDecimal(r, kSpecialTerminalCode, 3);
   if (!HasShowRoom(r, 3)) return kHandlerInvalid;

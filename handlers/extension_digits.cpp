@@ -236,7 +236,7 @@ uint8_t ShowDialText(EntryRecord* r) {
   const uint8_t* record = TextRecord(range.first);
   AppendChar(r, DigitChar(record[kTextFlagByte]));
   AppendChar(r, ',');
-  return ShowTextToZero(r, record, kTextChars);
+  return ShowTextUpToZero(r, record, kTextChars);
 }
 
 // --- Slot 187: image area 80 byte 8: bit 4 the set flag, bits 3-0 a value 1..7.

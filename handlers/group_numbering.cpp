@@ -307,7 +307,7 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
     PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
-    return StoreDigits(r, kPlanDigitsMax, number, DialCode601(owner.yy));
+    return StoreDigits(r, number, kPlanDigitsMax, DialCode601(owner.yy));
   }
   if (owner.digits && owner.x == '8' && length <= 2) {
     if (owner.yy != kOwner800) return kHandlerInvalid;
@@ -323,11 +323,11 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   const uint8_t port = DecodePortCode(index);
   PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
   if (port <= kTerminalCount) {
-    uint8_t stored = StoreDigits(r, kPlanDigitsMax, number, TerminalNumber(port));
+    uint8_t stored = StoreDigits(r, number, kPlanDigitsMax, TerminalNumber(port));
     RelinkNumberOrderEntry(port);
     if (stored != kHandlerOk) return stored;
   }
-  if (StoreDigits(r, kPlanDigitsMax, number, DestinationRecord(port)) != kHandlerOk) return kHandlerDiffers;
+  if (StoreDigits(r, number, kPlanDigitsMax, DestinationRecord(port)) != kHandlerOk) return kHandlerDiffers;
   MarkPageChanged(port);
   return kHandlerOk;
 }
@@ -337,16 +337,16 @@ uint8_t ShowNumberPlanEntry(EntryRecord* r) {
   const OwnerCode owner = ReadOwnerCode(r, c);
   if (owner.digits && owner.x == '7') {
     if (!IsSettable700(owner.yy)) return kHandlerInvalid;
-    return ShowDigits(r, 2, DialCode700(owner.yy));
+    return ShowDigits(r, DialCode700(owner.yy), 2);
   }
   if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
-    return ShowDigits(r, kPlanDigitsMax, DialCode601(owner.yy));
+    return ShowDigits(r, DialCode601(owner.yy), kPlanDigitsMax);
   }
-  if (owner.digits && owner.x == '8' && owner.yy == kOwner800) return ShowDigits(r, 2, DialCodes800 + kOwner800);
+  if (owner.digits && owner.x == '8' && owner.yy == kOwner800) return ShowDigits(r, DialCodes800 + kOwner800, 2);
   uint8_t index = ParsePortCode(r, c);  // "999" and "000" are no port
   if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
-  return ShowDigits(r, kPlanDigitsMax, PortNumber(DecodePortCode(index)));
+  return ShowDigits(r, PortNumber(DecodePortCode(index)), kPlanDigitsMax);
 }
 
 // --- Slot 95: 333=gg,[hh]-ppp,qqq; a blank second port is the first

@@ -326,7 +326,7 @@ uint8_t SetNameListPort(EntryRecord* r) {
   const int column = FirstFieldColumn() + 4;
   uint8_t result;
   if (IsFieldNonBlank(r, column, kNameChars)) {
-    result = StoreLineText(r, column, kNameChars, entry);
+    result = StoreTextAsTyped(r, column, kNameChars, entry);
   } else {
     result = ClearBytes(entry, kNameChars);
   }
@@ -338,7 +338,7 @@ uint8_t ShowNameListPort(EntryRecord* r) {
   int terminal = 0;
   const uint8_t* entry = NameEntryOf(r, &terminal);
   if (entry == nullptr) return kHandlerInvalid;
-  return ShowStoredText(r, entry, kNameChars);
+  return ShowTextZeroAsBlank(r, entry, kNameChars);
 }
 
 // --- Slot 82
@@ -374,7 +374,7 @@ uint8_t SetGroupText(EntryRecord* r) {
 uint8_t ShowGroupText(EntryRecord* r) {
   uint8_t g = ParseByteField(r, FirstFieldColumn(), 2, 1, kGroupCount);
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
-  return ShowTextToZero(r, GroupTextEntry(g), kGroupTextChars);
+  return ShowTextUpToZero(r, GroupTextEntry(g), kGroupTextChars);
 }
 
 // --- Slot 87

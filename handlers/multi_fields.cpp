@@ -418,10 +418,10 @@ uint8_t ShowAuxByte(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kAuxByte
 // --- Slot 113
 
 uint8_t SetTwelveByteField(EntryRecord* r) {
-  return StoreLineText(r, FirstFieldColumn(), kTwelveCount, ImageArea(kTwelveArea) + kTwelveFirst);
+  return StoreTextAsTyped(r, FirstFieldColumn(), kTwelveCount, ImageArea(kTwelveArea) + kTwelveFirst);
 }
 
-uint8_t ShowTwelveByteField(EntryRecord* r) { return ShowText(r, ImageArea(kTwelveArea) + kTwelveFirst, kTwelveCount); }
+uint8_t ShowTwelveByteField(EntryRecord* r) { return ShowTextAsStored(r, ImageArea(kTwelveArea) + kTwelveFirst, kTwelveCount); }
 
 // --- Slots 114, 116 and 117
 

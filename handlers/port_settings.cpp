@@ -253,7 +253,7 @@ uint8_t SetTerminalDialString(EntryRecord* r) {
     }
   }
   uint8_t* record = DialStringRecord(n);
-  uint8_t number_result = StoreDigits(r, kDialStringDigits, number_column, record);
+  uint8_t number_result = StoreDigits(r, number_column, kDialStringDigits, record);
   record[kDialStringPortByte] = port;
   uint8_t flag_result = StoreMaskBits(mask, flag, record + kDialStringFlagByte);
   bool equal = number_result == kHandlerOk && record[kDialStringPortByte] == port && flag_result == kHandlerOk;
@@ -269,7 +269,7 @@ uint8_t ShowTerminalDialString(EntryRecord* r) {
   AppendChar(r, ',');
   AppendChar(r, MaskBitsChar(mask, record + kDialStringFlagByte));
   AppendChar(r, ',');
-  return ShowDigits(r, kDialStringDigits, record);
+  return ShowDigits(r, record, kDialStringDigits);
 }
 
 // --- Slot 72

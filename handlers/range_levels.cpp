@@ -265,10 +265,10 @@ uint8_t SetEightEntryText(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t e = ParseByteField(r, c, 1, 0, kTextRecords);
   if (e == kInvalidByte) return kHandlerInvalid;
-  if (e != 0) return StoreLineText(r, c + 2, kTextChars, TextRecord(e));
+  if (e != 0) return StoreTextAsTyped(r, c + 2, kTextChars, TextRecord(e));
   uint8_t result = kHandlerOk;
   for (int n = 1; n <= kTextRecords; ++n) {
-    if (StoreLineText(r, c + 2, kTextChars, TextRecord(n)) != kHandlerOk) result = kHandlerDiffers;
+    if (StoreTextAsTyped(r, c + 2, kTextChars, TextRecord(n)) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -276,7 +276,7 @@ uint8_t SetEightEntryText(EntryRecord* r) {
 uint8_t ShowEightEntryText(EntryRecord* r) {
   uint8_t e = ParseByteField(r, FirstFieldColumn(), 1, 1, kTextRecords);
   if (e == kInvalidByte) return kHandlerInvalid;
-  return ShowStoredText(r, TextRecord(e), kTextChars);
+  return ShowTextZeroAsBlank(r, TextRecord(e), kTextChars);
 }
 
 // --- Slot 128

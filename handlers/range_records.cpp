@@ -212,7 +212,7 @@ uint8_t SetEightEntryTriple(EntryRecord* r) {
   uint8_t* slot = OddEntryRecord(e) + 1 + kNumberSlotSize * (s - 1);
   if (IsBlankAt(r, number + kNumberSlotSize)) {  // four digits: the characters as they stand
     if (DigitsAt(r, number, kNumberSlotSize) != kNumberSlotSize) return kHandlerInvalid;
-    return StoreLineText(r, number, kNumberSlotSize, slot);
+    return StoreTextAsTyped(r, number, kNumberSlotSize, slot);
   }
   bool equal = true;
   uint8_t fill;
@@ -236,7 +236,7 @@ uint8_t ShowEightEntryTriple(EntryRecord* r) {
   uint8_t s = ParseByteField(r, c + 3, 1, 1, kNumberSlots);
   if (e == 0 || s == kInvalidByte || !HasShowRoom(r, kNumberSlotSize + 1)) return kHandlerInvalid;
   const uint8_t* slot = OddEntryRecord(e) + 1 + kNumberSlotSize * (s - 1);
-  if (slot[0] != 0 && slot[0] != kSlotAllNines) return ShowText(r, slot, kNumberSlotSize);
+  if (slot[0] != 0 && slot[0] != kSlotAllNines) return ShowTextAsStored(r, slot, kNumberSlotSize);
   AppendText(r, slot[0] == 0 ? "00000" : "99999");
   return kHandlerOk;
 }
@@ -293,7 +293,7 @@ uint8_t SetPortDialString(EntryRecord* r) {
   uint8_t result = kHandlerOk;
   for (int i = first; i <= last; i = NextTypedPortIndex(i)) {
     uint8_t* bytes = PortTable12Record(DecodePortCode(static_cast<uint8_t>(i))) + kPortDialByte;
-    uint8_t stored = clear ? ClearBytes(bytes, 2) : StoreDigits(r, kPortDialDigits, digits, bytes);
+    uint8_t stored = clear ? ClearBytes(bytes, 2) : StoreDigits(r, digits, kPortDialDigits, bytes);
     if (stored != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
@@ -302,7 +302,7 @@ uint8_t SetPortDialString(EntryRecord* r) {
 uint8_t ShowPortDialString(EntryRecord* r) {
   uint8_t index = ParsePortCodeNoGroup(r, FirstFieldColumn());
   if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
-  return ShowDigits(r, kPortDialDigits, PortTable12Record(DecodePortCode(index)) + kPortDialByte);
+  return ShowDigits(r, PortTable12Record(DecodePortCode(index)) + kPortDialByte, kPortDialDigits);
 }
 
 // --- Slot 147: lll-ttt, line lll linked to terminal ttt (variant 1 or 2)

@@ -268,13 +268,13 @@ uint8_t ShowFiveEntryCode(EntryRecord* r) {
 uint8_t SetFiveEntryText(EntryRecord* r) {
   uint8_t entry = ParseEntry(r);
   if (entry == kInvalidByte) return kHandlerInvalid;
-  return StoreLineText(r, FirstFieldColumn() + 2, kTextStored, TextRecord(entry));
+  return StoreTextAsTyped(r, FirstFieldColumn() + 2, kTextStored, TextRecord(entry));
 }
 
 uint8_t ShowFiveEntryText(EntryRecord* r) {
   uint8_t entry = ParseEntry(r);
   if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowText(r, TextRecord(entry), kTextShown);
+  return ShowTextAsStored(r, TextRecord(entry), kTextShown);
 }
 
 // --- Slot 16

@@ -387,9 +387,9 @@ uint8_t ShowSystemInfo(EntryRecord* r) {
     }
     case kInfoTail:
       if (!HasShowRoom(r, kSystemInfoTailTextSize + 1 + kSystemInfoTailBytesSize)) return kHandlerInvalid;
-      ShowStoredText(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
+      ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
       AppendChar(r, ',');
-      return ShowStoredText(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
+      return ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
     default: return kHandlerInvalid;
   }
 }
@@ -400,10 +400,10 @@ uint8_t SetPackedDigitsField(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t* bytes = ImageArea(kPackedDigitsArea);
   if (IsZeroDigitsField(r, c, kPackedDigitsClear)) return ClearBytes(bytes, kPackedDigitsBytes);
-  return StoreDigits(r, kPackedDigitsStored, c, bytes);
+  return StoreDigits(r, c, kPackedDigitsStored, bytes);
 }
 
-uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, kPackedDigitsShown, ImageArea(kPackedDigitsArea)); }
+uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, ImageArea(kPackedDigitsArea), kPackedDigitsShown); }
 
 // --- Slot 102
 
@@ -420,7 +420,7 @@ uint8_t SetNumberEntry(EntryRecord* r) {
   }
   uint8_t* entry = NumberTableEntry(t, index);
   if (IsZeroDigitsField(r, data, t.clear_one)) return ClearBytes(entry, t.entry_size);
-  return StoreDigits(r, t.width, data, entry);
+  return StoreDigits(r, data, t.width, entry);
 }
 
 uint8_t ShowNumberEntry(EntryRecord* r) {
@@ -428,7 +428,7 @@ uint8_t ShowNumberEntry(EntryRecord* r) {
   if (t.base == nullptr) return kHandlerInvalid;
   uint8_t index = ParseByteField(r, FirstFieldColumn(), t.index_digits, 1, t.entries);
   if (index == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, t.width, NumberTableEntry(t, index));
+  return ShowDigits(r, NumberTableEntry(t, index), t.width);
 }
 
 // --- Slot 103
@@ -449,13 +449,13 @@ uint8_t SetFiveCodeNumbers(EntryRecord* r) {
   }
   if (IsSingleChar(r, data, '0') || IsSingleChar(r, data, 'B')) return ClearBytes(FiveCodeEntry(entry), kCodeNumberBytes);
   if (!IsDigitChar(LineAt(r, data))) return kHandlerInvalid;
-  return StoreDigits(r, kCodeNumberDigits, data, FiveCodeEntry(entry));
+  return StoreDigits(r, data, kCodeNumberDigits, FiveCodeEntry(entry));
 }
 
 uint8_t ShowFiveCodeNumbers(EntryRecord* r) {
   uint8_t entry = ParseByteField(r, FirstFieldColumn(), 2, 1, kFiveCodeCount);
   if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, kCodeNumberDigits, FiveCodeEntry(entry));
+  return ShowDigits(r, FiveCodeEntry(entry), kCodeNumberDigits);
 }
 
 // --- Slot 106
@@ -514,11 +514,11 @@ uint8_t SetEightCodeNumbers(EntryRecord* r) {
     if (!IsZeroDigitsField(r, data, kCodeNumberClear)) return kHandlerInvalid;
     return ClearBytes(EightCodeEntry(entry), kCodeNumberBytes);
   }
-  return StoreDigits(r, kCodeNumberDigits, data, EightCodeEntry(entry));
+  return StoreDigits(r, data, kCodeNumberDigits, EightCodeEntry(entry));
 }
 
 uint8_t ShowEightCodeNumbers(EntryRecord* r) {
   uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 1, kEightCodeCount);
   if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, kCodeNumberDigits, EightCodeEntry(entry));
+  return ShowDigits(r, EightCodeEntry(entry), kCodeNumberDigits);
 }
