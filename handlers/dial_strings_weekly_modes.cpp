@@ -125,15 +125,13 @@ uint8_t SetExtensionDialString(EntryRecord* r) {
   uint8_t* digits = DialStringOf(r);
   if (digits == nullptr) return kHandlerInvalid;
   const int column = FirstFieldColumn() + 4;
-  PackDigits(r, kDialStringDigits, column, digits);
-  return CompareDigits(r, kDialStringDigits, column, digits);
+  return StoreDigits(r, column, kDialStringDigits, digits);
 }
 
 uint8_t ShowExtensionDialString(EntryRecord* r) {
   const uint8_t* digits = DialStringOf(r);
-  if (digits == nullptr || !HasShowRoom(r, kDialStringDigits)) return kHandlerInvalid;
-  AppendDigits(r, kDialStringDigits, digits);
-  return kHandlerOk;
+  if (digits == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, digits, kDialStringDigits);
 }
 
 // --- Slot 205: a lone "0" empties the value; else two digits 01..07.
@@ -189,8 +187,7 @@ uint8_t SetThreeEntryNumber(EntryRecord* r) {
     return kHandlerOk;
   }
   record[0] = 0;
-  PackDigits(r, kNumberRecordDigits, data, record + 1);
-  return CompareDigits(r, kNumberRecordDigits, data, record + 1);
+  return StoreDigits(r, data, kNumberRecordDigits, record + 1);
 }
 
 // An empty record shows as item 1 with the value 00.
@@ -275,11 +272,9 @@ uint8_t SetFiveEntryDialDigits(EntryRecord* r) {
   switch (variant) {
     case kVariantDialNumber:
       if (IsLoneZero(r, data)) return ClearPackedDigits(kDialNumberDigits, digits);
-      PackDigits(r, kDialNumberDigits, data, digits);
-      return CompareDigits(r, kDialNumberDigits, data, digits);
+      return StoreDigits(r, data, kDialNumberDigits, digits);
     case kVariantDialCode:
-      PackDigits(r, kDialCodeDigits, data, digits);
-      return CompareDigits(r, kDialCodeDigits, data, digits);
+      return StoreDigits(r, data, kDialCodeDigits, digits);
     default: return kHandlerOk;  // nothing stored
   }
 }
@@ -289,7 +284,5 @@ uint8_t ShowFiveEntryDialDigits(EntryRecord* r) {
   const uint8_t* digits = DialDigitsOf(r, variant);
   if (digits == nullptr) return kHandlerInvalid;
   const int n = variant == kVariantDialNumber ? kDialNumberDigits : variant == kVariantDialCode ? kDialCodeDigits : 0;
-  if (!HasShowRoom(r, n)) return kHandlerInvalid;
-  AppendDigits(r, n, digits);
-  return kHandlerOk;
+  return ShowDigits(r, digits, n);
 }

@@ -184,8 +184,7 @@ uint8_t SetDialNumber(EntryRecord* r, const DialTable& t) {
   uint8_t* record = t.record(entry);
   const uint8_t stored = static_cast<uint8_t>(attribute - t.attribute_shift);
   uint8_t result = StoreField(kWholeByteField, stored, record + t.attribute_byte);
-  PackDigits(r, t.digits, number, record + t.number_byte);
-  if (CompareDigits(r, t.digits, number, record + t.number_byte) != kCompareEqual) result = kHandlerDiffers;
+  if (StoreDigits(r, number, t.digits, record + t.number_byte) != kHandlerOk) result = kHandlerDiffers;
   return result;
 }
 
@@ -369,9 +368,8 @@ uint8_t SetEightEntryNumber(EntryRecord* r) {
   const bool zeros = !IsFieldNonZero(r, digits, kEightNumberDigits);
   if (value == 0 && zeros) return ClearBytes(record, kEightNumberRecordSize);
   if (value == 0 || zeros) return kHandlerInvalid;
-  PackDigits(r, kEightNumberDigits, digits, record);
   uint8_t result = StoreField(kBits10Field, value, record + kEightNumberValueByte);
-  if (CompareDigits(r, kEightNumberDigits, digits, record) != kCompareEqual) result = kHandlerDiffers;
+  if (StoreDigits(r, digits, kEightNumberDigits, record) != kHandlerOk) result = kHandlerDiffers;
   return result;
 }
 

@@ -474,8 +474,7 @@ uint8_t SetTwoDigitSetting(EntryRecord* r) {
       if (ParseCodeIn(r, at.value, kCodes9243) == kInvalidByte) return kHandlerInvalid;
       return StoreCodeByte(r, at.value, at.byte);
     case kShapeRecordDigits:
-      PackDigits(r, 2, at.value, at.byte);
-      return CompareDigits(r, 2, at.value, at.byte);
+      return StoreDigits(r, at.value, 2, at.byte);
     case kShapeRecordPair: {
       uint8_t first = ParseByteField(r, at.value, 2, 0, kSettingValueMax);
       uint8_t second = ParseByteField(r, at.value + 3, 2, 0, kSettingValueMax);
@@ -500,9 +499,7 @@ uint8_t ShowTwoDigitSetting(EntryRecord* r) {
     case kShapeGroupCode:
     case kShapeRecordCode: return ShowCodeByte(r, at.byte);
     case kShapeRecordDigits:
-      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
-      AppendDigits(r, 2, at.byte);
-      return kHandlerOk;
+      return ShowDigits(r, at.byte, 2);
     case kShapeRecordPair:
       if (!HasShowRoom(r, 5)) return kHandlerInvalid;
       AppendNumber(r, at.byte[0], 2, 10);

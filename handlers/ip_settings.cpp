@@ -350,8 +350,7 @@ uint8_t SetSixteenEntryNumber(EntryRecord* r) {
   const int number = c + 5;
   if (DigitsAt(r, number, kSixteenDigits) >= kSixteenLeastDigits) {
     if (StoreField(kBits210Field, kind, entry) != kHandlerOk) return kHandlerDiffers;
-    PackDigits(r, kSixteenDigits, number, entry + 1);
-    return CompareDigits(r, kSixteenDigits, number, entry + 1);
+    return StoreDigits(r, number, kSixteenDigits, entry + 1);
   }
   if (IsLoneZero(r, number)) return ClearBytes(entry + 1, kSixteenEntrySize - 1);
   return kHandlerInvalid;
@@ -383,14 +382,12 @@ uint8_t SetWideRecordNumber(EntryRecord* r) {
   uint8_t* second = first + kHalfSize;
   if (half == 1 && zero) return ClearBytes(first, kPairSize);
   if (half == 1) {
-    PackDigits(r, kHalfDigits, number, first);
-    uint8_t result = CompareDigits(r, kHalfDigits, number, first);
+    uint8_t result = StoreDigits(r, number, kHalfDigits, first);
     if (ClearBytes(second, kHalfSize) != kHandlerOk) result = kHandlerDiffers;
     return result;
   }
   if (GetLowNibble(first + kHalfSize - 1) == 0) return kHandlerInvalid;  // the first half is short
-  PackDigits(r, kHalfDigits, number, second);
-  return CompareDigits(r, kHalfDigits, number, second);
+  return StoreDigits(r, number, kHalfDigits, second);
 }
 
 uint8_t ShowWideRecordNumber(EntryRecord* r) {
@@ -398,11 +395,8 @@ uint8_t ShowWideRecordNumber(EntryRecord* r) {
   uint8_t record = ParseByteField(r, c, 2, 1, kWideRecords);
   uint8_t pair = ParseByteField(r, c + 3, 1, 1, kPairCount);
   uint8_t half = ParseByteField(r, c + 5, 1, 1, 2);
-  if (record == kInvalidByte || pair == kInvalidByte || half == kInvalidByte || !HasShowRoom(r, kHalfDigits)) {
-    return kHandlerInvalid;
-  }
-  AppendDigits(r, kHalfDigits, WidePair(record, pair) + kHalfSize * (half - 1));
-  return kHandlerOk;
+  if (record == kInvalidByte || pair == kInvalidByte || half == kInvalidByte) return kHandlerInvalid;
+  return ShowDigits(r, WidePair(record, pair) + kHalfSize * (half - 1), kHalfDigits);
 }
 
 // --- Slot 192

@@ -291,8 +291,7 @@ uint8_t SetPortShortNumber(EntryRecord* r) {
   if (leading_zero) {
     if (ClearPackedDigits(kShortNumberDigits, number) != kCompareEqual) return kHandlerDiffers;
   } else {
-    PackDigits(r, kShortNumberDigits, column, number);
-    if (CompareDigits(r, kShortNumberDigits, column, number) != kCompareEqual) return kHandlerDiffers;
+    if (StoreDigits(r, column, kShortNumberDigits, number) != kHandlerOk) return kHandlerDiffers;
   }
   MarkPort(port);
   return kHandlerOk;
@@ -300,9 +299,8 @@ uint8_t SetPortShortNumber(EntryRecord* r) {
 
 uint8_t ShowPortShortNumber(EntryRecord* r) {
   int port = RecordPortAt(r, FirstFieldColumn());
-  if (port == 0 || !HasShowRoom(r, kShortNumberDigits)) return kHandlerInvalid;
-  AppendDigits(r, kShortNumberDigits, PortRecord16(port) + kShortNumberByte);
-  return kHandlerOk;
+  if (port == 0) return kHandlerInvalid;
+  return ShowDigits(r, PortRecord16(port) + kShortNumberByte, kShortNumberDigits);
 }
 
 // --- Slot 178
@@ -357,8 +355,7 @@ uint8_t SetPortFourDigitNumber(EntryRecord* r) {
       if (ClearPackedDigits(kFourDigits, number) != kCompareEqual) return kHandlerDiffers;
       continue;
     }
-    PackDigits(r, kFourDigits, column, number);  // a blank packs as an empty nibble
-    if (CompareDigits(r, kFourDigits, column, number) != kCompareEqual) return kHandlerDiffers;
+    if (StoreDigits(r, column, kFourDigits, number) != kHandlerOk) return kHandlerDiffers;
   }
   return kHandlerOk;
 }
@@ -371,6 +368,5 @@ uint8_t ShowPortFourDigitNumber(EntryRecord* r) {
   }
   int port = DecodePortCode(range.first);
   if (port < kFirstRecordPort) return kHandlerInvalid;
-  AppendDigits(r, kFourDigits, PortRecord16(port) + kFourDigitByte);
-  return kHandlerOk;
+  return ShowDigits(r, PortRecord16(port) + kFourDigitByte, kFourDigits);
 }

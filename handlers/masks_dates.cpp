@@ -242,10 +242,8 @@ uint8_t SetNumberAndValue(EntryRecord* r) {
     return ClearBytes(record + kNumberValueNumber, kNumberValueValue);
   }
   record[kNumberValueValue] = static_cast<uint8_t>(value);
-  PackDigits(r, kNumberValueDigits, number_column, record + kNumberValueNumber);
-  const bool equal = record[kNumberValueValue] == value &&
-                     CompareDigits(r, kNumberValueDigits, number_column, record + kNumberValueNumber) == kCompareEqual;
-  return ReadBackResult(equal);
+  const uint8_t number = StoreDigits(r, number_column, kNumberValueDigits, record + kNumberValueNumber);
+  return ReadBackResult(record[kNumberValueValue] == value && number == kHandlerOk);
 }
 
 uint8_t ShowNumberAndValue(EntryRecord* r) {

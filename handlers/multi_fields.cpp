@@ -229,17 +229,15 @@ uint8_t SetBlockNumber(EntryRecord* r) {
   }
   if (entry == 0) return kHandlerInvalid;
   uint8_t* bytes = NumberBlockEntry(block, entry);
-  PackDigits(r, kBlockNumberDigits, number, bytes);
-  return CompareDigits(r, kBlockNumberDigits, number, bytes);
+  return StoreDigits(r, number, kBlockNumberDigits, bytes);
 }
 
 uint8_t ShowBlockNumber(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t block = ParseByteField(r, c, 2, 1, kNumberBlockCount);
   uint8_t entry = ParseByteField(r, c + 3, 2, 1, kNumberBlockEntries);
-  if (block == kInvalidByte || entry == kInvalidByte || !HasShowRoom(r, kBlockNumberDigits)) return kHandlerInvalid;
-  AppendDigits(r, kBlockNumberDigits, NumberBlockEntry(block, entry));
-  return kHandlerOk;
+  if (block == kInvalidByte || entry == kInvalidByte) return kHandlerInvalid;
+  return ShowDigits(r, NumberBlockEntry(block, entry), kBlockNumberDigits);
 }
 
 // --- Slot 109: five flags into bits of the system value block.

@@ -245,8 +245,7 @@ uint8_t SetSpecialNumber(EntryRecord* r) {
         result = kHandlerDiffers;
     }
     uint8_t* entry = SpecialNumber(n);
-    PackDigits(r, kSpecialDigits, number, entry);
-    if (CompareDigits(r, kSpecialDigits, number, entry) != kCompareEqual) result = kHandlerDiffers;
+    if (StoreDigits(r, number, kSpecialDigits, entry) != kHandlerOk) result = kHandlerDiffers;
   }
   if (result == kHandlerOk) SettingsChangedFlag() = 255;
   return result;
@@ -254,9 +253,8 @@ uint8_t SetSpecialNumber(EntryRecord* r) {
 
 uint8_t ShowSpecialNumber(EntryRecord* r) {
   uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kSpecialNumberCount);
-  if (n == kInvalidByte || !HasShowRoom(r, kSpecialDigits)) return kHandlerInvalid;
-  AppendDigits(r, kSpecialDigits, SpecialNumber(n));
-  return kHandlerOk;
+  if (n == kInvalidByte) return kHandlerInvalid;
+  return ShowDigits(r, SpecialNumber(n), kSpecialDigits);
 }
 
 // --- Slot 127

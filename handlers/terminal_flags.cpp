@@ -396,17 +396,15 @@ uint8_t SetRegisteredNumber(EntryRecord* r) {
   } else if (row.variant == 2 ? (n != 9 && n != kRecordNumberDigits) : (n < 1 || n > width)) {
     return kHandlerInvalid;
   }
-  PackDigits(r, width, c, number);
-  return CompareDigits(r, width, c, number);
+  return StoreDigits(r, c, width, number);
 }
 
 uint8_t ShowRegisteredNumber(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   int width = 0;
   const uint8_t* number = RegisteredNumberOf(row.variant, row.item, &width);
-  if (number == nullptr || !HasShowRoom(r, width)) return kHandlerInvalid;
-  AppendDigits(r, width, number);
-  return kHandlerOk;
+  if (number == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, number, width);
 }
 
 // --- Slot 63
@@ -454,15 +452,13 @@ uint8_t SetFourDigitCode(EntryRecord* r) {
   int n = DigitsAt(r, c, kFourDigits + 1);
   if (n == 2 && !IsFieldNonZero(r, c, 2)) return ClearBytes(code, 2);
   if (n != kFourDigits) return kHandlerInvalid;
-  PackDigits(r, kFourDigits, c, code);
-  return CompareDigits(r, kFourDigits, c, code);
+  return StoreDigits(r, c, kFourDigits, code);
 }
 
 uint8_t ShowFourDigitCode(EntryRecord* r) {
   int offset = ByVariant(kFourDigitCodeBytes, CurrentRow().variant);
-  if (offset < 0 || !HasShowRoom(r, kFourDigits)) return kHandlerInvalid;
-  AppendDigits(r, kFourDigits, SystemByteBlock() + offset);
-  return kHandlerOk;
+  if (offset < 0) return kHandlerInvalid;
+  return ShowDigits(r, SystemByteBlock() + offset, kFourDigits);
 }
 
 // --- Slot 65
@@ -490,15 +486,13 @@ uint8_t SetFiveDigitValue(EntryRecord* r) {
         return ClearBytes(number, 2);
       }
       if (n < 1 || n > kFiveDigits) return kHandlerInvalid;
-      PackDigits(r, kFourDigits, c, number);  // a blank packs as an empty nibble
-      return CompareDigits(r, kFourDigits, c, number);
+      return StoreDigits(r, c, kFourDigits, number);  // a blank packs as an empty nibble
     }
     case 3: {
       uint8_t* number = ImageArea(kLongValueArea) + kLongValueByte;
       if (IsLoneZero(r, c)) return ClearBytes(number, 3);
       if (n < 1 || n > kFiveDigits || leading_zero) return kHandlerInvalid;
-      PackDigits(r, kFiveDigits, c, number);
-      return CompareDigits(r, kFiveDigits, c, number);
+      return StoreDigits(r, c, kFiveDigits, number);
     }
     default: return kHandlerInvalid;
   }
@@ -513,9 +507,7 @@ uint8_t ShowFiveDigitValue(EntryRecord* r) {
     case 3: number = ImageArea(kLongValueArea) + kLongValueByte; break;
     default: return kHandlerInvalid;
   }
-  if (!HasShowRoom(r, digits)) return kHandlerInvalid;
-  AppendDigits(r, digits, number);
-  return kHandlerOk;
+  return ShowDigits(r, number, digits);
 }
 
 // --- Slot 66

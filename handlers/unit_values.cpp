@@ -202,17 +202,15 @@ uint8_t SetNumberListEntry(EntryRecord* r) {
   if (e == 0) return kHandlerInvalid;
   if (!list.leading_zero && LineAt(r, number) == '0') return kHandlerInvalid;
   uint8_t* entry = NumberListEntry(list, e);
-  PackDigits(r, list.nibbles, number, entry);
-  return CompareDigits(r, list.nibbles, number, entry);
+  return StoreDigits(r, number, list.nibbles, entry);
 }
 
 uint8_t ShowNumberListEntry(EntryRecord* r) {
   const NumberList& list = ByVariant(kNumberLists, CurrentRow().variant);
   if (list.entries == 0) return kHandlerInvalid;
   uint8_t e = ParseByteField(r, FirstFieldColumn(), 2, 1, list.entries);
-  if (e == kInvalidByte || !HasShowRoom(r, list.digits)) return kHandlerInvalid;
-  AppendDigits(r, list.digits, NumberListEntry(list, e));
-  return kHandlerOk;
+  if (e == kInvalidByte) return kHandlerInvalid;
+  return ShowDigits(r, NumberListEntry(list, e), list.digits);
 }
 
 // --- Slot 57
@@ -236,8 +234,7 @@ uint8_t SetSixDigitGrid(EntryRecord* r) {
   if (e == 0 || k == 0 || no_number) return kHandlerInvalid;
   uint8_t* entry = GridEntry(variant, e);
   entry[kGridItemByte] = k;
-  PackDigits(r, kGridDigits, number, entry);
-  uint8_t compared = CompareDigits(r, kGridDigits, number, entry);
+  uint8_t compared = StoreDigits(r, number, kGridDigits, entry);
   if (entry[kGridItemByte] != k) return kHandlerDiffers;
   return compared;
 }
@@ -281,8 +278,7 @@ uint8_t SetFourDigitCodeEntry(EntryRecord* r) {
     set[1] = static_cast<uint8_t>(kSpecialCodeBase + (LineAt(r, code + 4) - '0'));
     return kHandlerOk;
   }
-  PackDigits(r, kCodeDigits, code, set);
-  return CompareDigits(r, kCodeDigits, code, set);
+  return StoreDigits(r, code, kCodeDigits, set);
 }
 
 uint8_t ShowFourDigitCodeEntry(EntryRecord* r) {
@@ -296,8 +292,7 @@ uint8_t ShowFourDigitCodeEntry(EntryRecord* r) {
     AppendNumber(r, set[1] & 0x0F, 2, 10);
     return kHandlerOk;
   }
-  AppendDigits(r, kCodeDigits, set);
-  return kHandlerOk;
+  return ShowDigits(r, set, kCodeDigits);
 }
 
 // --- Slot 59

@@ -412,10 +412,8 @@ uint8_t SetNumberRecord(EntryRecord* r) {
   if (n == 0 || !has_number) return kHandlerInvalid;
   uint8_t* record = NumberRecord(n);
   record[0] = static_cast<uint8_t>(value);
-  PackDigits(r, kRecordNumberDigits, number_column, record + kRecordNumberByte);
-  bool equal = record[0] == value &&
-               CompareDigits(r, kRecordNumberDigits, number_column, record + kRecordNumberByte) == kCompareEqual;
-  return ReadBackResult(equal);
+  const uint8_t number = StoreDigits(r, number_column, kRecordNumberDigits, record + kRecordNumberByte);
+  return ReadBackResult(record[0] == value && number == kHandlerOk);
 }
 
 uint8_t ShowNumberRecord(EntryRecord* r) {
