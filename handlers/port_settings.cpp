@@ -17,9 +17,10 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
-namespace {
+// --- Shared: records beside the named tables (slots 74, 77), and the bit arrays of slots 72,
+// 75, 77 and 79, addressed by an item after the port range.
 
-// --- Records beside the named tables
+namespace {
 
 constexpr int kNibbleArea = 127;      // 128 records of 4 bytes
 constexpr int kNibbleRecordSize = 4;
@@ -29,7 +30,6 @@ constexpr int kFlagArrayRecordSize = 24;
 uint8_t* NibbleAreaRecord(int port) { return ImageArea(kNibbleArea) + kNibbleRecordSize * (port - 1); }
 uint8_t* FlagArrayRecord(int port) { return ImageArea(kFlagArrayArea) + kFlagArrayRecordSize * (port - 1); }
 
-// --- Slots 72, 75, 77, 79: bit arrays addressed by an item after the port range.
 // Item i is bit i - 1 + `item_bit_base` of the array; item 0 is every bit of `all_first` ..
 // `all_first + all_count - 1`.
 struct ItemBits {
@@ -44,28 +44,6 @@ struct ItemBits {
 };
 
 constexpr ItemBits kNoItemBits = {nullptr, {nullptr, 0}, 0, 0, 0, 0, 0, 0};
-
-// Slot 72, *113: items 1..4 are bits 0..3 of TerminalRecord byte 4; item 0 sets all eight.
-const ItemBits kItemMaskA = {&kPlainForm, {TerminalRecord, 4}, 1, 4, 0, 0, 8, 0};
-// Slot 75, *642: classes 1..7 are bits 1..7 of the array at TerminalRecord bytes 5-6; class 0
-// sets bits 1..15.
-const ItemBits kItemMaskB = {&kLineForm, {TerminalRecord, 5}, 2, 7, 1, 1, 15, 0};
-
-// Slot 77: 24 flags of three bytes.
-const ItemBits kItemFlags[] = {
-    /* 0 */ kNoItemBits,
-    /* 1 */ {&kTerminalForm, {FlagArrayRecord, 0}, 2, 24, 0, 0, 24, 3},
-    /* 2 */ {&kTerminalForm, {FlagArrayRecord, 12}, 2, 24, 0, 0, 24, 3},
-    /* 3 */ {&kTerminalForm, {PortTable116Record, 1}, 2, 24, 0, 0, 24, 3},  // *366
-};
-
-// Slot 79: eight bits of one byte.
-const ItemBits kItemByteBits[] = {
-    /* 0 */ kNoItemBits,
-    /* 1 */ {&kTerminalForm, {TerminalRecord, 21}, 2, 8, 0, 0, 8, 1},
-    /* 2 */ {&kTerminalForm, {TerminalRecord, 29}, 2, 8, 0, 0, 8, 1},
-    /* 3 */ {&kPlainForm, {TerminalRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
-};
 
 bool ParseItemAddress(const EntryRecord* r, const ItemBits& b, AddressRange* range, uint8_t* item) {
   if (b.ports == nullptr || !ParsePortRange(r, FirstFieldColumn(), b.ports->parse, range)) return false;
@@ -115,80 +93,17 @@ uint8_t ShowItemBits(EntryRecord* r, const ItemBits& b) {
   return ShowChar(r, set ? '1' : '0');
 }
 
-// --- Slot 74: a nibble value of two digits.
-struct NibbleVariant {
-  const PortForm* ports;  // nullptr: no target
-  PortByte at;
-  uint8_t min;
-  uint8_t max;
-};
-
-const NibbleVariant kNibbleVariants[] = {
-    /* 0 */ {nullptr, {nullptr, 0}, 0, 0},
-    /* 1 */ {&kLineForm, {TerminalRecord, 3}, 0, 4},      // *325
-    /* 2 */ {&kTerminalForm, {TerminalRecord, 2}, 1, 3},  // *710
-    /* 3 */ {&kTerminalForm, {NibbleAreaRecord, 0}, 0, 3},  // *718
-};
-constexpr int kNibbleDigits = 2;
-
-// --- Slot 76: two- and three-bit fields of one digit.
-struct LineFieldVariant {
-  const PortForm* ports;  // nullptr: no target
-  PortByte at;
-  const BitField* field;
-  uint8_t min;
-  uint8_t max;
-  bool push_chars;  // hands the character table on after a good store
-};
-
-const LineFieldVariant kLineFieldVariants[] = {
-    /* 0 */ {nullptr, {nullptr, 0}, nullptr, 0, 0, false},
-    /* 1 */ {&kLineForm, {PortTable12Record, 10}, &kBits10Field, 0, 3, true},
-    /* 2 */ {&kTerminalForm, {PortTable12Record, 9}, &kBits10Field, 0, 3, false},
-    /* 3 */ {&kLineForm, {PortTable8Record, 1}, &kBits10Field, 0, 1, false},
-    /* 4 */ {&kTerminalForm, {PortTable8Record, 1}, &kBits654Field, 1, 2, false},  // *9140
-    /* 5 */ {&kTerminalForm, {PortTable8Record, 0}, &kBits54Field, 0, 2, false},   // *520
-    /* 6 */ {&kLineForm, {PortTable8Record, 1}, &kBits210Field, 0, 4, false},      // *701
-};
+}  // namespace
 
 // --- Slot 70: two levels 0..6 in bits 2-0 of two TerminalRecord bytes.
+
+namespace {
+
 constexpr PortByte kLevelA = {TerminalRecord, 20};
 constexpr PortByte kLevelB = {TerminalRecord, 28};
 constexpr unsigned kLevelMax = 6;
 
-// --- Slot 73: four one-byte counters per internal line port.
-constexpr int kLineCounterCount = 4;
-constexpr uint8_t kCounterClearRequest = 5;
-uint8_t* LineCounters(int port) { return LineCounterTable + kLineCounterCount * (port - 1); }
-
-// --- Slot 78: the partner line of a line, TerminalRecord byte 14.
-constexpr PortByte kLinePartner = {TerminalRecord, 14};
-
-// --- Slot 161: the partner terminal, TerminalRecord byte 13.
-constexpr int kTerminalPartnerByte = 13;
-
-// --- Slot 71: twelve dial-string records of image area 97: bytes 0-1 a number of up to four
-// digits, byte 2 an internal terminal port, byte 3 the flag bits of the row's mask. A port
-// holds the flag in one record only, and a number stands in one record only.
-constexpr int kDialStringArea = 97;
-constexpr int kDialStringRecordSize = 4;
-constexpr int kDialStringCount = 12;
-constexpr int kDialStringDigits = 4;
-constexpr int kDialStringPortByte = 2;
-constexpr int kDialStringFlagByte = 3;
-constexpr int kRequiredDigitsByte = 19;  // SystemByteBlock, bits 2-0: the digits a number needs
-
-uint8_t* DialStringRecord(int n) { return ImageArea(kDialStringArea) + kDialStringRecordSize * (n - 1); }
-
-void ClearDialString(int n, uint8_t mask) {
-  uint8_t* record = DialStringRecord(n);
-  record[0] = record[1] = record[kDialStringPortByte] = 0;
-  record[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
-}
-
 }  // namespace
-
-// --- Slot 70
 
 uint8_t SetTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
@@ -212,7 +127,32 @@ uint8_t ShowTerminalLevelPair(EntryRecord* r) {
                       NibbleToHexChar(GetBits210(PortByteOf(kLevelB, port))));
 }
 
-// --- Slot 71: 351=nn-ppp,f,dddd
+// --- Slot 71: twelve dial-string records of image area 97: bytes 0-1 a number of up to four
+// digits, byte 2 an internal terminal port, byte 3 the flag bits of the row's mask. A port
+// holds the flag in one record only, and a number stands in one record only.
+
+namespace {
+
+constexpr int kDialStringArea = 97;
+constexpr int kDialStringRecordSize = 4;
+constexpr int kDialStringCount = 12;
+constexpr int kDialStringDigits = 4;
+constexpr int kDialStringPortByte = 2;
+constexpr int kDialStringFlagByte = 3;
+constexpr int kRequiredDigitsByte = 19;  // SystemByteBlock, bits 2-0: the digits a number needs
+
+uint8_t* DialStringRecord(int n) { return AreaRecord(kDialStringArea, kDialStringRecordSize, n); }
+
+void ClearDialString(int n, uint8_t mask) {
+  uint8_t* record = DialStringRecord(n);
+  if (record == nullptr) return;
+  record[0] = record[1] = record[kDialStringPortByte] = 0;
+  record[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
+}
+
+}  // namespace
+
+// 351=nn-ppp,f,dddd
 
 uint8_t SetTerminalDialString(EntryRecord* r) {
   const uint8_t mask = CurrentRow().mask;
@@ -236,23 +176,24 @@ uint8_t SetTerminalDialString(EntryRecord* r) {
   const int digits = DigitsAt(r, number_column, kDialStringDigits);
   if (digits != GetBits210(SystemByteBlock() + kRequiredDigitsByte)) return kHandlerInvalid;
 
+  uint8_t* record = DialStringRecord(n);
+  if (record == nullptr) return kHandlerInvalid;
   const uint8_t port = DecodePortCode(index);
   uint8_t packed[2] = {0, 0};
   PackDigits(r, kDialStringDigits, number_column, packed);
   if (flag == 1) {
     for (int k = 1; k <= kDialStringCount; ++k) {
       uint8_t* other = DialStringRecord(k);
-      if (k != n && other[kDialStringPortByte] == port) other[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
+      if (k != n && other != nullptr && other[kDialStringPortByte] == port) other[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
     }
   }
   for (int k = 1; digits > 0 && k <= kDialStringCount; ++k) {
     uint8_t* other = DialStringRecord(k);
-    if (k != n && other[0] == packed[0] && other[1] == packed[1]) {
+    if (k != n && other != nullptr && other[0] == packed[0] && other[1] == packed[1]) {
       ClearBytes(other, kDialStringRecordSize);
       break;
     }
   }
-  uint8_t* record = DialStringRecord(n);
   uint8_t number_result = StoreDigits(r, number_column, kDialStringDigits, record);
   record[kDialStringPortByte] = port;
   uint8_t flag_result = StoreMaskBits(mask, flag, record + kDialStringFlagByte);
@@ -265,6 +206,7 @@ uint8_t ShowTerminalDialString(EntryRecord* r) {
   uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kDialStringCount);
   if (mask == 0 || n == kInvalidByte || !HasShowRoom(r, 3 + 1 + 1 + 1 + kDialStringDigits)) return kHandlerInvalid;
   const uint8_t* record = DialStringRecord(n);
+  if (record == nullptr) return kHandlerInvalid;
   AppendPortCode(r, record[kDialStringPortByte]);
   AppendChar(r, ',');
   AppendChar(r, MaskBitsChar(mask, record + kDialStringFlagByte));
@@ -272,12 +214,28 @@ uint8_t ShowTerminalDialString(EntryRecord* r) {
   return ShowDigits(r, record, kDialStringDigits);
 }
 
-// --- Slot 72
+// --- Slot 72, *113: items 1..4 are bits 0..3 of TerminalRecord byte 4; item 0 sets all eight.
+
+namespace {
+
+const ItemBits kItemMaskA = {&kPlainForm, {TerminalRecord, 4}, 1, 4, 0, 0, 8, 0};
+
+}  // namespace
 
 uint8_t SetTerminalItemMaskA(EntryRecord* r) { return SetItemBits(r, kItemMaskA); }
 uint8_t ShowTerminalItemMaskA(EntryRecord* r) { return ShowItemBits(r, kItemMaskA); }
 
-// --- Slot 73: 009=lll,[mmm]-00 over the internal ports from the first line to the last
+// --- Slot 73: four one-byte counters per internal line port.
+
+namespace {
+
+constexpr int kLineCounterCount = 4;
+constexpr uint8_t kCounterClearRequest = 5;
+uint8_t* LineCounters(int port) { return RecordAt(LineCounterTable, kLineCounterTableSize, kLineCounterCount, port); }
+
+}  // namespace
+
+// 009=lll,[mmm]-00 over the internal ports from the first line to the last
 
 uint8_t ClearLineCounters(EntryRecord* r) {
   AddressRange range;
@@ -286,7 +244,9 @@ uint8_t ClearLineCounters(EntryRecord* r) {
   const uint8_t first = DecodePortByte(range.first);
   const uint8_t last = DecodePortByte(range.last);
   for (int port = first; port <= last; ++port) {
-    if (ClearBytes(LineCounters(port), kLineCounterCount) != kHandlerOk) return kHandlerDiffers;
+    uint8_t* counters = LineCounters(port);
+    if (counters == nullptr) return kHandlerInvalid;
+    if (ClearBytes(counters, kLineCounterCount) != kHandlerOk) return kHandlerDiffers;
     KeyContext.result = kCounterClearRequest;
     KeyContext.request_byte = first;
   }
@@ -297,6 +257,7 @@ uint8_t ShowLineCounters(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, kLineForm.parse, kLineCounterCount * 4 - 1, &range)) return kHandlerInvalid;
   const uint8_t* counters = LineCounters(DecodePortByte(range.first));
+  if (counters == nullptr) return kHandlerInvalid;
   for (int i = 0; i < kLineCounterCount; ++i) {
     if (i > 0) AppendChar(r, ',');
     AppendNumber(r, counters[i], 3, 10);
@@ -304,7 +265,26 @@ uint8_t ShowLineCounters(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 74
+// --- Slot 74: a nibble value of two digits.
+
+namespace {
+
+struct NibbleVariant {
+  const PortForm* ports;  // nullptr: no target
+  PortByte at;
+  uint8_t min;
+  uint8_t max;
+};
+
+const NibbleVariant kNibbleVariants[] = {
+    /* 0 */ {nullptr, {nullptr, 0}, 0, 0},
+    /* 1 */ {&kLineForm, {TerminalRecord, 3}, 0, 4},      // *325
+    /* 2 */ {&kTerminalForm, {TerminalRecord, 2}, 1, 3},  // *710
+    /* 3 */ {&kTerminalForm, {NibbleAreaRecord, 0}, 0, 3},  // *718
+};
+constexpr int kNibbleDigits = 2;
+
+}  // namespace
 
 uint8_t SetLineTerminalNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
@@ -318,12 +298,42 @@ uint8_t ShowLineTerminalNibble(EntryRecord* r) {
   return ShowPortField(r, *v.ports, v.at, kLowNibbleField, kNibbleDigits);
 }
 
-// --- Slot 75
+// --- Slot 75, *642: classes 1..7 are bits 1..7 of the array at TerminalRecord bytes 5-6;
+// class 0 sets bits 1..15.
+
+namespace {
+
+const ItemBits kItemMaskB = {&kLineForm, {TerminalRecord, 5}, 2, 7, 1, 1, 15, 0};
+
+}  // namespace
 
 uint8_t SetTerminalItemMaskB(EntryRecord* r) { return SetItemBits(r, kItemMaskB); }
 uint8_t ShowTerminalItemMaskB(EntryRecord* r) { return ShowItemBits(r, kItemMaskB); }
 
-// --- Slot 76
+// --- Slot 76: two- and three-bit fields of one digit.
+
+namespace {
+
+struct LineFieldVariant {
+  const PortForm* ports;  // nullptr: no target
+  PortByte at;
+  const BitField* field;
+  uint8_t min;
+  uint8_t max;
+  bool push_chars;  // hands the character table on after a good store
+};
+
+const LineFieldVariant kLineFieldVariants[] = {
+    /* 0 */ {nullptr, {nullptr, 0}, nullptr, 0, 0, false},
+    /* 1 */ {&kLineForm, {PortTable12Record, 10}, &kBits10Field, 0, 3, true},
+    /* 2 */ {&kTerminalForm, {PortTable12Record, 9}, &kBits10Field, 0, 3, false},
+    /* 3 */ {&kLineForm, {PortTable8Record, 1}, &kBits10Field, 0, 1, false},
+    /* 4 */ {&kTerminalForm, {PortTable8Record, 1}, &kBits654Field, 1, 2, false},  // *9140
+    /* 5 */ {&kTerminalForm, {PortTable8Record, 0}, &kBits54Field, 0, 2, false},   // *520
+    /* 6 */ {&kLineForm, {PortTable8Record, 1}, &kBits210Field, 0, 4, false},      // *701
+};
+
+}  // namespace
 
 uint8_t SetTerminalLineFields(EntryRecord* r) {
   const LineFieldVariant& v = ByVariant(kLineFieldVariants, CurrentRow().variant);
@@ -339,12 +349,29 @@ uint8_t ShowTerminalLineFields(EntryRecord* r) {
   return ShowPortField(r, *v.ports, v.at, *v.field, 1);
 }
 
-// --- Slot 77
+// --- Slot 77: 24 flags of three bytes.
+
+namespace {
+
+const ItemBits kItemFlags[] = {
+    /* 0 */ kNoItemBits,
+    /* 1 */ {&kTerminalForm, {FlagArrayRecord, 0}, 2, 24, 0, 0, 24, 3},
+    /* 2 */ {&kTerminalForm, {FlagArrayRecord, 12}, 2, 24, 0, 0, 24, 3},
+    /* 3 */ {&kTerminalForm, {PortTable116Record, 1}, 2, 24, 0, 0, 24, 3},  // *366
+};
+
+}  // namespace
 
 uint8_t SetTerminalItemFlags(EntryRecord* r) { return SetItemBits(r, ByVariant(kItemFlags, CurrentRow().variant)); }
 uint8_t ShowTerminalItemFlags(EntryRecord* r) { return ShowItemBits(r, ByVariant(kItemFlags, CurrentRow().variant)); }
 
-// --- Slot 78
+// --- Slot 78: the partner line of a line, TerminalRecord byte 14.
+
+namespace {
+
+constexpr PortByte kLinePartner = {TerminalRecord, 14};
+
+}  // namespace
 
 uint8_t SetLinePartner(EntryRecord* r) {
   AddressRange range;
@@ -361,7 +388,18 @@ uint8_t ShowLinePartner(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 79
+// --- Slot 79: eight bits of one byte.
+
+namespace {
+
+const ItemBits kItemByteBits[] = {
+    /* 0 */ kNoItemBits,
+    /* 1 */ {&kTerminalForm, {TerminalRecord, 21}, 2, 8, 0, 0, 8, 1},
+    /* 2 */ {&kTerminalForm, {TerminalRecord, 29}, 2, 8, 0, 0, 8, 1},
+    /* 3 */ {&kPlainForm, {TerminalRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
+};
+
+}  // namespace
 
 uint8_t SetTerminalBitAndValues(EntryRecord* r) {
   return SetItemBits(r, ByVariant(kItemByteBits, CurrentRow().variant));
@@ -370,7 +408,15 @@ uint8_t ShowTerminalBitAndValues(EntryRecord* r) {
   return ShowItemBits(r, ByVariant(kItemByteBits, CurrentRow().variant));
 }
 
-// --- Slot 161: 711=ppp-qqq, the partner qqq (000 none) of terminal ppp; nothing read back
+// --- Slot 161: the partner terminal, TerminalRecord byte 13.
+
+namespace {
+
+constexpr int kTerminalPartnerByte = 13;
+
+}  // namespace
+
+// 711=ppp-qqq, the partner qqq (000 none) of terminal ppp; nothing read back
 
 uint8_t SetTerminalPartner(EntryRecord* r) {
   const int c = FirstFieldColumn();
