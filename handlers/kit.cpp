@@ -328,8 +328,9 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, con
                             const BitField& field, int value, bool go_on) {
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    int port = kind.decode(static_cast<uint8_t>(index));
-    if (StoreField(field, value, PortByteOf(at, port)) == kHandlerOk) continue;
+    uint8_t* byte = PortByteOf(at, kind.decode(static_cast<uint8_t>(index)));
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(field, value, byte) == kHandlerOk) continue;
     if (!go_on) return kHandlerDiffers;
     result = kHandlerDiffers;
   }
@@ -397,7 +398,9 @@ uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, 
                       int digits) {
   AddressRange range;
   if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
-  return ShowFieldValue(r, field, PortByteOf(at, kind.decode(range.first)), digits);
+  const uint8_t* byte = PortByteOf(at, kind.decode(range.first));
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, field, byte, digits);
 }
 
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {

@@ -156,7 +156,11 @@ struct PortByte {
   PortRecordOf record;
   uint8_t offset;
 };
-inline uint8_t* PortByteOf(const PortByte& at, int port) { return at.record(port) + at.offset; }
+// nullptr when the port has no record in its table.
+inline uint8_t* PortByteOf(const PortByte& at, int port) {
+  uint8_t* record = at.record(port);
+  return record ? record + at.offset : nullptr;
+}
 
 // --- Parsing ----------------------------------------------------------------------------------
 
