@@ -22,45 +22,46 @@
 #include "phonebook/number_index.h"
 #include "phonebook/records.h"
 
+// --- Shared by slots 41, 42 and 104: the unit item tables. Unit u (1..3) owns row u of each
+// table, counted from 0 (row 0 belongs to no unit): 30 items in image areas 67 (a value 0..24
+// each) and 72 (a value 0..3 each), and two lists of four item positions, one in image area 68
+// and one in `UnitItemTable`. An item stands in one table only.
+
 namespace {
 
-constexpr int kLastRecord39 = 3;
-
-// --- Slot 40: record byte 1 (low nibble) and record byte 33 (a code byte).
-constexpr uint8_t kRecordNibbleVariant = 1;
-constexpr uint8_t kRecordCodeVariant = 2;
-constexpr int kRecordNibbleByte = 1;
-constexpr int kRecordCodeByte = 33;
-constexpr uint8_t kLowestRecordCode = 9;
-constexpr uint8_t kHighestRecordCode = 24;
-
-// --- Slots 41, 42 and 104: the unit item tables.
 constexpr int kLastUnit = 3;
-constexpr int kUnitValueArea = 67;   // per item a value 0..24
-constexpr int kUnitLevelArea = 72;   // per item a value 0..3
+constexpr int kUnitValueArea = 67;
+constexpr int kUnitLevelArea = 72;
 constexpr int kUnitSlotRowSize = 30;
-constexpr int kUnitListArea = 68;    // per unit four item positions at 16u
+constexpr int kUnitListArea = 68;
 constexpr int kUnitListRowSize = 16;
-constexpr int kUnitListTableStride = 4;  // UnitItemTable: four more positions at 4u
+constexpr int kUnitListTableStride = 4;
 constexpr int kUnitListPositions = 4;
-constexpr uint8_t kLargestUnitValue = 24;
-constexpr uint8_t kLargestUnitLevel = 3;
+static_assert(kUnitItemCount <= kUnitSlotRowSize, "every item has its byte in a row");
 
-uint8_t* UnitSlotByte(int area, int unit, int item) {
-  return ImageArea(area) + kUnitSlotRowSize * unit + item - 1;
+constexpr int kUnitListInArea = 0;   // the list in image area 68
+constexpr int kUnitListInTable = 1;  // the list in `UnitItemTable`
+
+// The rows of a unit; false when a table does not hold them.
+struct UnitRows {
+  uint8_t* values;
+  uint8_t* levels;
+  uint8_t* lists[2];  // kUnitListInArea, kUnitListInTable
+};
+
+bool UnitRowsOf(int unit, UnitRows* out) {
+  out->values = AreaRecord(kUnitValueArea, kUnitSlotRowSize, unit + 1);
+  out->levels = AreaRecord(kUnitLevelArea, kUnitSlotRowSize, unit + 1);
+  out->lists[kUnitListInArea] = AreaRecord(kUnitListArea, kUnitListRowSize, unit + 1);
+  out->lists[kUnitListInTable] = RecordAt(UnitItemTable, kUnitItemTableSize, kUnitListTableStride, unit + 1);
+  return out->values != nullptr && out->levels != nullptr && out->lists[kUnitListInArea] != nullptr &&
+         out->lists[kUnitListInTable] != nullptr;
 }
 
-// The two four-entry lists of a unit: 0 the one in image area 68, 1 the `UnitItemTable`.
-uint8_t* UnitListPosition(int list, int unit, int position) {
-  if (list == 0) return ImageArea(kUnitListArea) + kUnitListRowSize * unit + position - 1;
-  return UnitItemTable + kUnitListTableStride * unit + position - 1;
-}
-
-void ClearListPositionsHolding(int unit, uint8_t item) {
-  for (int list = 0; list < 2; ++list) {
+void ClearListPositionsHolding(const UnitRows& rows, uint8_t item) {
+  for (uint8_t* list : rows.lists) {
     for (int p = 1; p <= kUnitListPositions; ++p) {
-      uint8_t* position = UnitListPosition(list, unit, p);
-      if (*position == item) *position = 0;
+      if (list[p - 1] == item) list[p - 1] = 0;
     }
   }
 }
@@ -85,11 +86,13 @@ uint8_t ReleaseAndCheck(int unit, int item) {
   return ReadBackResult(*UnitItemByte(unit, item) == 0);
 }
 
-// Unit (01..03), a second field at c + 3 and a third at c + 6, all two digits.
+// Unit (01..03), a second field at c + 3 and a third at c + 6, all two digits, and the unit's
+// rows.
 struct UnitFields {
   uint8_t unit;
   uint8_t second;
   uint8_t third;
+  UnitRows rows;
 };
 
 bool ParseUnitFields(const EntryRecord* r, unsigned second_max, unsigned third_max, UnitFields* out) {
@@ -97,7 +100,8 @@ bool ParseUnitFields(const EntryRecord* r, unsigned second_max, unsigned third_m
   out->unit = ParseByteField(r, c, 2, 1, kLastUnit);
   out->second = ParseByteField(r, c + 3, 2, 0, second_max);
   out->third = ParseByteField(r, c + 6, 2, 0, third_max);
-  return out->unit != kInvalidByte && out->second != kInvalidByte && out->third != kInvalidByte;
+  return out->unit != kInvalidByte && out->second != kInvalidByte && out->third != kInvalidByte &&
+         UnitRowsOf(out->unit, &out->rows);
 }
 
 // The SHOW address: unit 01..03 and a second field 01..`second_max`.
@@ -105,35 +109,254 @@ bool ParseUnitShow(const EntryRecord* r, unsigned second_max, UnitFields* out) {
   const int c = FirstFieldColumn();
   out->unit = ParseByteField(r, c, 2, 1, kLastUnit);
   out->second = ParseByteField(r, c + 3, 2, 1, second_max);
-  return out->unit != kInvalidByte && out->second != kInvalidByte;
+  return out->unit != kInvalidByte && out->second != kInvalidByte && UnitRowsOf(out->unit, &out->rows);
 }
 
-// Slot 41: variant 1 keeps its positions in area 68, variant 2 in `UnitItemTable`.
-int OwnUnitList(uint8_t variant) { return variant == 1 ? 0 : variant == 2 ? 1 : -1; }
+}  // namespace
 
-// Slot 104: variant 1 keeps its values in area 67 (the other table area 72), any other variant
-// the other way round.
-struct UnitSlotTables {
-  int own;
-  int second;
-  uint8_t largest;
+// --- Slot 40: record byte 1 (low nibble) and record byte 33 (a code byte) of the four 39-byte
+// records. The variants parse and store differently, so they stay a switch.
+
+namespace {
+
+constexpr int kLastRecord39 = 3;
+constexpr uint8_t kRecordNibbleVariant = 1;
+constexpr uint8_t kRecordCodeVariant = 2;
+constexpr int kRecordNibbleByte = 1;
+constexpr int kRecordCodeByte = 33;
+constexpr uint8_t kLowestRecordCode = 9;
+constexpr uint8_t kHighestRecordCode = 24;
+
+}  // namespace
+
+uint8_t SetRecordCodeByte(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  if (record == kInvalidByte) return kHandlerInvalid;
+  switch (CurrentRow().variant) {
+    case kRecordNibbleVariant: {
+      uint8_t value = ParseByteField(r, c + 2, 1, 0, 9);
+      if (value == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kLowNibbleField, value, Records39(record) + kRecordNibbleByte);
+    }
+    case kRecordCodeVariant: {
+      uint8_t code = ParseCodeValue(r, c + 2);
+      if (code == kInvalidByte || code < kLowestRecordCode || code > kHighestRecordCode) return kHandlerInvalid;
+      uint8_t* byte = Records39(record) + kRecordCodeByte;
+      PackCodeByte(r, c + 2, byte);
+      return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowRecordCodeByte(EntryRecord* r) {
+  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
+  if (record == kInvalidByte) return kHandlerInvalid;
+  switch (CurrentRow().variant) {
+    case kRecordNibbleVariant:
+      return ShowChar(r, NibbleToHexChar(GetLowNibble(Records39(record) + kRecordNibbleByte)));
+    case kRecordCodeVariant:
+      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
+      AppendCodeByte(r, Records39(record)[kRecordCodeByte]);
+      return kHandlerOk;
+    default: return kHandlerInvalid;
+  }
+}
+
+// --- Slot 41: an item in a position of the unit's own list; a new item leaves every other
+// table of the unit first.
+
+namespace {
+
+constexpr int kNoUnitList = -1;
+constexpr int kOwnUnitLists[] = {
+    /* 0 */ kNoUnitList,
+    /* 1 */ kUnitListInArea,
+    /* 2 */ kUnitListInTable,
 };
-UnitSlotTables UnitSlotTablesOf(uint8_t variant) {
-  if (variant == 1) return {kUnitValueArea, kUnitLevelArea, kLargestUnitValue};
-  return {kUnitLevelArea, kUnitValueArea, kLargestUnitLevel};
+
+}  // namespace
+
+uint8_t SetUnitItemValue(EntryRecord* r) {
+  const int own = ByVariant(kOwnUnitLists, CurrentRow().variant);
+  UnitFields f;
+  if (own == kNoUnitList || !ParseUnitFields(r, kUnitListPositions, kUnitItemCount, &f)) return kHandlerInvalid;
+  const int u = f.unit, position = f.second;
+  const uint8_t item = f.third;
+  uint8_t* list = f.rows.lists[own];
+  if (position == 0) {
+    if (item != 0) return kHandlerInvalid;
+    for (int p = 1; p <= kUnitListPositions; ++p) {
+      uint8_t* byte = list + p - 1;
+      *byte = 0;
+      if (*byte != 0) return kHandlerDiffers;
+    }
+    return kHandlerOk;
+  }
+  if (item != 0) {
+    ClearListPositionsHolding(f.rows, item);
+    f.rows.values[item - 1] = 0;
+    f.rows.levels[item - 1] = 0;
+    ReleaseUnitAssignment(u, item);
+  }
+  return StoreField(kWholeByteField, item, list + position - 1);
 }
 
-// --- Slot 43: image area 39, port lists of 24 bytes; list a (1..7) at 24a, ten positions.
+uint8_t ShowUnitItemValue(EntryRecord* r) {
+  const int own = ByVariant(kOwnUnitLists, CurrentRow().variant);
+  UnitFields f;
+  if (own == kNoUnitList || !ParseUnitShow(r, kUnitListPositions, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, f.rows.lists[own][f.second - 1], 2);
+}
+
+// --- Slot 42: the item assignments of image area 38 and the code entries' unit masks.
+
+uint8_t SetUnitAssignment(EntryRecord* r) {
+  UnitFields f;
+  if (!ParseUnitFields(r, kUnitItemCount, kUnitCodeEntryCount, &f)) return kHandlerInvalid;
+  const int u = f.unit, k = f.second;
+  const uint8_t v = f.third;
+  if (k == 0) {
+    if (v != 0) return kHandlerInvalid;
+    for (int item = 1; item <= kUnitItemCount; ++item) {
+      uint8_t* byte = UnitItemByte(u, item);
+      const uint8_t old = *byte;
+      *byte = 0;
+      if (*byte != 0) return kHandlerDiffers;
+      if (!HasUnitMask(old)) continue;
+      SetUnitMaskBit(old, u, false);
+      if (UnitMaskBit(old, u)) return kHandlerDiffers;
+    }
+    return kHandlerOk;
+  }
+  if (v == 0) return ReleaseAndCheck(u, k);
+  ClearListPositionsHolding(f.rows, static_cast<uint8_t>(k));
+  f.rows.values[k - 1] = 0;
+  f.rows.levels[k - 1] = 0;
+  uint8_t result = ReleaseAndCheck(u, k);
+  uint8_t* byte = UnitItemByte(u, k);
+  *byte = v;
+  if (*byte != v) result = kHandlerDiffers;
+  SetUnitMaskBit(v, u, true);
+  if (!UnitMaskBit(v, u)) result = kHandlerDiffers;
+  return result;
+}
+
+uint8_t ShowUnitAssignment(EntryRecord* r) {
+  UnitFields f;
+  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, *UnitItemByte(f.unit, f.second), 2);
+}
+
+// --- Slot 104: variant 1 keeps its values in area 67 (the other table area 72), any other
+// variant, 0 included, the other way round; a two-way choice, not a table, so that no variant
+// changes its table.
+
+namespace {
+
+constexpr uint8_t kLargestUnitValue = 24;
+constexpr uint8_t kLargestUnitLevel = 3;
+
+uint8_t LargestUnitSlotValue(uint8_t variant) { return variant == 1 ? kLargestUnitValue : kLargestUnitLevel; }
+
+struct UnitSlotTables {
+  uint8_t* own;
+  uint8_t* second;
+};
+UnitSlotTables UnitSlotTablesOf(uint8_t variant, const UnitRows& rows) {
+  if (variant == 1) return {rows.values, rows.levels};
+  return {rows.levels, rows.values};
+}
+
+}  // namespace
+
+uint8_t SetUnitItemSlot(EntryRecord* r) {
+  const uint8_t variant = CurrentRow().variant;
+  UnitFields f;
+  if (!ParseUnitFields(r, kUnitItemCount, LargestUnitSlotValue(variant), &f)) return kHandlerInvalid;
+  const UnitSlotTables t = UnitSlotTablesOf(variant, f.rows);
+  const int u = f.unit, k = f.second;
+  const uint8_t v = f.third;
+  if (k == 0) {
+    if (v != 0) return kHandlerInvalid;
+    return ClearBytes(t.own, kUnitSlotRowSize);
+  }
+  if (v != 0) {
+    for (int item = 1; item <= kUnitItemCount; ++item) {
+      uint8_t* byte = t.own + item - 1;
+      if (*byte == v) *byte = 0;
+    }
+    ClearListPositionsHolding(f.rows, static_cast<uint8_t>(k));
+    t.second[k - 1] = 0;
+    ReleaseUnitAssignment(u, k);
+  }
+  return StoreField(kWholeByteField, v, t.own + k - 1);
+}
+
+uint8_t ShowUnitItemSlot(EntryRecord* r) {
+  UnitFields f;
+  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
+  return ShowDecimal(r, UnitSlotTablesOf(CurrentRow().variant, f.rows).own[f.second - 1], 2);
+}
+
+// --- Slot 43: image area 39, port lists of 24 bytes; list a (1..7) is record a + 1, ten
+// positions. A port stands in one position of all the lists (list 0 included).
+
+namespace {
+
 constexpr int kPortListArea = 39;
 constexpr int kPortListStride = 24;
 constexpr int kPortListPositions = 10;
 constexpr int kLastPortList = 7;
 
-uint8_t* PortListPosition(int list, int position) {
-  return ImageArea(kPortListArea) + kPortListStride * list + position - 1;
+uint8_t* PortList(int list) { return AreaRecord(kPortListArea, kPortListStride, list + 1); }
+
+}  // namespace
+
+uint8_t SetPortListEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
+  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
+  uint8_t code = ParseTerminalPortCode(r, c + 6);
+  if (list == kInvalidByte || position == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
+  uint8_t* target = PortList(list);
+  if (target == nullptr) return kHandlerInvalid;
+  const uint8_t port = DecodePortCode(code);
+  uint8_t result = kHandlerOk;
+  // A port stands in one position of all the lists: it leaves the others first.
+  for (int l = 0; l <= kLastPortList; ++l) {
+    uint8_t* other = PortList(l);
+    if (other == nullptr) return kHandlerInvalid;
+    for (int p = 1; p <= kPortListPositions; ++p) {
+      uint8_t* byte = other + p - 1;
+      if (*byte != port) continue;
+      *byte = 0;
+      if (*byte != 0) {
+        result = kHandlerDiffers;
+        break;
+      }
+    }
+  }
+  uint8_t stored = StoreField(kWholeByteField, port, target + position - 1);
+  return result == kHandlerOk ? stored : result;
+}
+
+uint8_t ShowPortListEntry(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
+  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
+  if (list == kInvalidByte || position == kInvalidByte || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  const uint8_t* positions = PortList(list);
+  if (positions == nullptr) return kHandlerInvalid;
+  AppendPortCode(r, positions[position - 1]);
+  return kHandlerOk;
 }
 
 // --- Slot 44: `DialCodes00`, index 00..53 without 17..26; index 99 purges only.
+
+namespace {
+
 constexpr uint8_t kPurgeOnlyIndex = 99;
 constexpr uint8_t kFirstGapIndex = 17;
 constexpr uint8_t kLastGapIndex = 26;
@@ -144,7 +367,37 @@ bool IsDialCodeIndex(uint8_t i) {
   return i < kDialCodes00Count && (i < kFirstGapIndex || i > kLastGapIndex);
 }
 
-// --- Slot 45: a code byte (variant 1) or a small index (variant 2).
+}  // namespace
+
+uint8_t SetDialCode(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t index = ParseByteField(r, c, 2, 0, kPurgeOnlyIndex);
+  if (index == kInvalidByte) return kHandlerInvalid;
+  const int data = c + 3;
+  const uint8_t first = DigitToNibble(LineAt(r, data));
+  const uint8_t code = static_cast<uint8_t>(first << 4 | DigitToNibble(LineAt(r, data + 1)));
+  const int digits = CountDigits(r->line + data, kDialCodeDigits);
+  if (index == kPurgeOnlyIndex) {
+    PurgeDialCode(code, 0, digits, kPurgeFeatureCodes);
+    return kHandlerOk;
+  }
+  if (!IsDialCodeIndex(index)) return kHandlerInvalid;
+  if (digits != (ImageArea(kAreaDialCodeClassTable)[first] & kClassLengthBits) + 1) return kHandlerInvalid;
+  PurgeDialCode(code, 0, digits, kPurgeAll);
+  return StoreDigits(r, data, kDialCodeDigits, ImageArea(kAreaDialCodes00) + index);
+}
+
+uint8_t ShowDialCode(EntryRecord* r) {
+  uint8_t index = ParseByteField(r, FirstFieldColumn(), 2, 0, kPurgeOnlyIndex);
+  if (index == kInvalidByte || !IsDialCodeIndex(index)) return kHandlerInvalid;
+  return ShowDigits(r, ImageArea(kAreaDialCodes00) + index, kDialCodeDigits);
+}
+
+// --- Slot 45: a code byte (variant 1) or a small index (variant 2). The variants parse and
+// store differently, so they stay a switch.
+
+namespace {
+
 constexpr uint8_t kCodeByteVariant = 1;
 constexpr uint8_t kSmallIndexVariant = 2;
 constexpr int kCodeByteArea = 55;
@@ -155,19 +408,102 @@ constexpr int kSmallIndexArea = 80;
 constexpr int kSmallIndexOffset = 36;
 constexpr uint8_t kLargestSmallIndex = 4;
 
-// --- Slot 46: two digits by variant.
-enum : uint8_t {
-  kTwoDigitSystemByte = 1,  // SystemByteBlock byte 8
-  kTwoDigitTimes120 = 2,    // SystemValueBlock bytes 4-5, the value x 120
-  kTwoDigitArea35 = 3,      // image area 35 byte 3
-  kTwoDigitNothing = 4,     // stores nothing
-  kTwoDigitArea80 = 5,      // image area 80 byte 11, 01..15
-};
-constexpr int kTimes120Offset = 4;
-constexpr unsigned kTimes120 = 120;
-constexpr uint8_t kLargestArea80Value = 15;
+}  // namespace
 
-// --- Slot 47: the common entry and its number.
+uint8_t SetCodeOrIndex(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  switch (CurrentRow().variant) {
+    case kCodeByteVariant: {
+      uint8_t code = ParseCodeValue(r, c);
+      if (code == kInvalidByte || code > kLargestCode) return kHandlerInvalid;
+      for (uint8_t refused : kRefusedCodes) {
+        if (code == refused) return kHandlerInvalid;
+      }
+      uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
+      PackCodeByte(r, c, byte);
+      return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
+    }
+    case kSmallIndexVariant: {
+      uint8_t index = ParseByteField(r, c, 1, 1, kLargestSmallIndex);
+      if (index == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kBits210Field, index, ImageArea(kSmallIndexArea) + kSmallIndexOffset);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowCodeOrIndex(EntryRecord* r) {
+  switch (CurrentRow().variant) {
+    case kCodeByteVariant:
+      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
+      AppendCodeByte(r, ImageArea(kCodeByteArea)[kCodeByteOffset]);
+      return kHandlerOk;
+    case kSmallIndexVariant:
+      return ShowChar(r, NibbleToHexChar(GetBits210(ImageArea(kSmallIndexArea) + kSmallIndexOffset)));
+    default: return kHandlerInvalid;
+  }
+}
+
+// --- Slot 46: two digits by variant: a byte as typed, a word holding the value x 120, or
+// nothing stored (shown as 00).
+
+namespace {
+
+enum : uint8_t {
+  kTwoDigitByte = 0,
+  kTwoDigitTimes120,
+  kTwoDigitNothing,
+};
+
+struct TwoDigitVariant {
+  ByteTarget target;  // the byte, or the first of the word
+  uint8_t form;
+  uint8_t min;
+  uint8_t max;
+};
+
+constexpr unsigned kTimes120 = 120;
+
+constexpr TwoDigitVariant kTwoDigitVariants[] = {
+    /* 0 */ {NoTarget(), kTwoDigitByte, 0, 99},
+    /* 1 */ {AreaByte(kAreaSystemByteBlock, 8), kTwoDigitByte, 0, 99},
+    /* 2 */ {AreaByte(kAreaSystemValueBlock, 4), kTwoDigitTimes120, 0, 99},  // bytes 4-5
+    /* 3 */ {AreaByte(35, 3), kTwoDigitByte, 0, 99},
+    /* 4 */ {NoTarget(), kTwoDigitNothing, 0, 99},
+    /* 5 */ {AreaByte(80, 11), kTwoDigitByte, 1, 15},
+};
+
+}  // namespace
+
+uint8_t SetTwoDigitValue(EntryRecord* r) {
+  const TwoDigitVariant* v;
+  uint8_t* byte = CurrentVariantByte(kTwoDigitVariants, &v);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, v->min, v->max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  if (v->form == kTwoDigitNothing) return kHandlerOk;
+  if (byte == nullptr) return kHandlerInvalid;
+  if (v->form == kTwoDigitTimes120) {
+    const uint16_t stored = static_cast<uint16_t>(value * kTimes120);
+    StoreWord(stored, byte);
+    return ReadBackResult(LoadWord(byte) == stored);
+  }
+  return StoreField(kWholeByteField, value, byte);
+}
+
+uint8_t ShowTwoDigitValue(EntryRecord* r) {
+  const TwoDigitVariant* v;
+  const uint8_t* byte = CurrentVariantByte(kTwoDigitVariants, &v);
+  if (v->form == kTwoDigitNothing) return ShowDecimal(r, 0, 2);
+  if (byte == nullptr) return kHandlerInvalid;
+  if (v->form == kTwoDigitTimes120) return ShowDecimal(r, LoadWord(byte) / kTimes120, 2);
+  return ShowDecimal(r, *byte, 2);
+}
+
+// --- Slot 47: the number of a common phone-book entry; another entry holding the number
+// refuses the store.
+
+namespace {
+
 constexpr int kSpeedDialDigits = 12;
 constexpr int kSpeedDialBytes = 6;      // digits 1-12
 constexpr int kEntryDigits = 3;
@@ -202,14 +538,66 @@ bool ParseCommonEntry(const EntryRecord* r, CommonEntryField* out) {
   return true;
 }
 
+}  // namespace
+
+uint8_t SetCommonSpeedDialNumber(EntryRecord* r) {
+  CommonEntryField e;
+  if (!ParseCommonEntry(r, &e)) return kHandlerInvalid;
+  // Another entry holding the same number refuses the store; the number index says so.
+  char number[kNumberTextBytes] = {};
+  for (int i = 0; i < kSpeedDialDigits; ++i) {
+    const char ch = LineAt(r, e.data_column + i);
+    if (ch == ' ' || ch == '\0') break;
+    number[i] = ch;
+  }
+  if (FindOtherEntryWithNumber(number, e.entry) != kNoOtherEntry) return kHandlerInvalid;
+  uint8_t* record = CommonRecordIn(PhoneBookArea(), e.entry);
+  PackDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
+  FlagTerminalsForRefresh();
+  const uint8_t compared = CompareDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
+  std::memset(record + kSpeedDialBytes, 0, kPackedNumberBytes - kSpeedDialBytes);
+  BuildShortNumberKey(e.entry);
+  UpdateNumberIndexEntry(e.entry, e.book_kind);
+  return ReadBackResult(compared == kCompareEqual);
+}
+
+uint8_t ShowCommonSpeedDialNumber(EntryRecord* r) {
+  CommonEntryField e;
+  if (!ParseCommonEntry(r, &e) || !HasShowRoom(r, kSpeedDialDigits)) return kHandlerInvalid;
+  AppendDigitsLowFirst(r, kSpeedDialDigits, CommonRecordIn(PhoneBookArea(), e.entry));
+  return kHandlerOk;
+}
+
 // --- Slot 48: image area 40 bytes 28-29, three packed digits.
+
+namespace {
+
 constexpr int kPackedNumberArea = 40;
 constexpr int kPackedNumberOffset = 28;
 constexpr int kPackedNumberDigits = 3;
 
+}  // namespace
+
+uint8_t SetPackedNumberField(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t* bytes = ImageArea(kPackedNumberArea) + kPackedNumberOffset;
+  if (IsDigitChar(LineAt(r, c)) && IsBlankAt(r, c + 1)) {
+    if (LineAt(r, c) != '0') return kHandlerInvalid;
+    return ClearPackedDigits(kPackedNumberDigits, bytes);
+  }
+  return StoreDigits(r, c, kPackedNumberDigits, bytes);
+}
+
+uint8_t ShowPackedNumberField(EntryRecord* r) {
+  return ShowDigits(r, ImageArea(kPackedNumberArea) + kPackedNumberOffset, kPackedNumberDigits);
+}
+
 // --- Slot 49: pairs of terminals. Image area 4 byte i - 1 names terminal A of pair i; A's
 // terminal record holds its partner B in byte 15 and in byte 16 the flag (bits 3-2) and the
 // value less one (bits 1-0).
+
+namespace {
+
 constexpr int kPairArea = 4;
 constexpr int kPairCount = 8;
 constexpr int kPartnerByte = 15;
@@ -263,325 +651,6 @@ void ReleasePairKey(int terminal) {
 
 }  // namespace
 
-// --- Slot 40
-
-uint8_t SetRecordCodeByte(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
-  if (record == kInvalidByte) return kHandlerInvalid;
-  switch (CurrentRow().variant) {
-    case kRecordNibbleVariant: {
-      uint8_t value = ParseByteField(r, c + 2, 1, 0, 9);
-      if (value == kInvalidByte) return kHandlerInvalid;
-      return StoreField(kLowNibbleField, value, Records39(record) + kRecordNibbleByte);
-    }
-    case kRecordCodeVariant: {
-      uint8_t code = ParseCodeValue(r, c + 2);
-      if (code == kInvalidByte || code < kLowestRecordCode || code > kHighestRecordCode) return kHandlerInvalid;
-      uint8_t* byte = Records39(record) + kRecordCodeByte;
-      PackCodeByte(r, c + 2, byte);
-      return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
-    }
-    default: return kHandlerInvalid;
-  }
-}
-
-uint8_t ShowRecordCodeByte(EntryRecord* r) {
-  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
-  if (record == kInvalidByte) return kHandlerInvalid;
-  switch (CurrentRow().variant) {
-    case kRecordNibbleVariant:
-      return ShowChar(r, NibbleToHexChar(GetLowNibble(Records39(record) + kRecordNibbleByte)));
-    case kRecordCodeVariant:
-      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
-      AppendCodeByte(r, Records39(record)[kRecordCodeByte]);
-      return kHandlerOk;
-    default: return kHandlerInvalid;
-  }
-}
-
-// --- Slot 41
-
-uint8_t SetUnitItemValue(EntryRecord* r) {
-  const int own = OwnUnitList(CurrentRow().variant);
-  UnitFields f;
-  if (own < 0 || !ParseUnitFields(r, kUnitListPositions, kUnitItemCount, &f)) return kHandlerInvalid;
-  const int u = f.unit, position = f.second;
-  const uint8_t item = f.third;
-  if (position == 0) {
-    if (item != 0) return kHandlerInvalid;
-    for (int p = 1; p <= kUnitListPositions; ++p) {
-      uint8_t* byte = UnitListPosition(own, u, p);
-      *byte = 0;
-      if (*byte != 0) return kHandlerDiffers;
-    }
-    return kHandlerOk;
-  }
-  if (item != 0) {
-    ClearListPositionsHolding(u, item);
-    *UnitSlotByte(kUnitValueArea, u, item) = 0;
-    *UnitSlotByte(kUnitLevelArea, u, item) = 0;
-    ReleaseUnitAssignment(u, item);
-  }
-  return StoreField(kWholeByteField, item, UnitListPosition(own, u, position));
-}
-
-uint8_t ShowUnitItemValue(EntryRecord* r) {
-  const int own = OwnUnitList(CurrentRow().variant);
-  UnitFields f;
-  if (own < 0 || !ParseUnitShow(r, kUnitListPositions, &f)) return kHandlerInvalid;
-  return ShowDecimal(r, *UnitListPosition(own, f.unit, f.second), 2);
-}
-
-// --- Slot 42
-
-uint8_t SetUnitAssignment(EntryRecord* r) {
-  UnitFields f;
-  if (!ParseUnitFields(r, kUnitItemCount, kUnitCodeEntryCount, &f)) return kHandlerInvalid;
-  const int u = f.unit, k = f.second;
-  const uint8_t v = f.third;
-  if (k == 0) {
-    if (v != 0) return kHandlerInvalid;
-    for (int item = 1; item <= kUnitItemCount; ++item) {
-      uint8_t* byte = UnitItemByte(u, item);
-      const uint8_t old = *byte;
-      *byte = 0;
-      if (*byte != 0) return kHandlerDiffers;
-      if (!HasUnitMask(old)) continue;
-      SetUnitMaskBit(old, u, false);
-      if (UnitMaskBit(old, u)) return kHandlerDiffers;
-    }
-    return kHandlerOk;
-  }
-  if (v == 0) return ReleaseAndCheck(u, k);
-  ClearListPositionsHolding(u, static_cast<uint8_t>(k));
-  *UnitSlotByte(kUnitValueArea, u, k) = 0;
-  *UnitSlotByte(kUnitLevelArea, u, k) = 0;
-  uint8_t result = ReleaseAndCheck(u, k);
-  uint8_t* byte = UnitItemByte(u, k);
-  *byte = v;
-  if (*byte != v) result = kHandlerDiffers;
-  SetUnitMaskBit(v, u, true);
-  if (!UnitMaskBit(v, u)) result = kHandlerDiffers;
-  return result;
-}
-
-uint8_t ShowUnitAssignment(EntryRecord* r) {
-  UnitFields f;
-  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
-  return ShowDecimal(r, *UnitItemByte(f.unit, f.second), 2);
-}
-
-// --- Slot 104
-
-uint8_t SetUnitItemSlot(EntryRecord* r) {
-  const UnitSlotTables t = UnitSlotTablesOf(CurrentRow().variant);
-  UnitFields f;
-  if (!ParseUnitFields(r, kUnitItemCount, t.largest, &f)) return kHandlerInvalid;
-  const int u = f.unit, k = f.second;
-  const uint8_t v = f.third;
-  if (k == 0) {
-    if (v != 0) return kHandlerInvalid;
-    return ClearBytes(UnitSlotByte(t.own, u, 1), kUnitSlotRowSize);
-  }
-  if (v != 0) {
-    for (int item = 1; item <= kUnitItemCount; ++item) {
-      uint8_t* byte = UnitSlotByte(t.own, u, item);
-      if (*byte == v) *byte = 0;
-    }
-    ClearListPositionsHolding(u, static_cast<uint8_t>(k));
-    *UnitSlotByte(t.second, u, k) = 0;
-    ReleaseUnitAssignment(u, k);
-  }
-  return StoreField(kWholeByteField, v, UnitSlotByte(t.own, u, k));
-}
-
-uint8_t ShowUnitItemSlot(EntryRecord* r) {
-  const UnitSlotTables t = UnitSlotTablesOf(CurrentRow().variant);
-  UnitFields f;
-  if (!ParseUnitShow(r, kUnitItemCount, &f)) return kHandlerInvalid;
-  return ShowDecimal(r, *UnitSlotByte(t.own, f.unit, f.second), 2);
-}
-
-// --- Slot 43
-
-uint8_t SetPortListEntry(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
-  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
-  uint8_t code = ParseTerminalPortCode(r, c + 6);
-  if (list == kInvalidByte || position == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
-  const uint8_t port = DecodePortCode(code);
-  uint8_t result = kHandlerOk;
-  // A port stands in one position of all the lists: it leaves the others first.
-  for (int l = 0; l <= kLastPortList; ++l) {
-    for (int p = 1; p <= kPortListPositions; ++p) {
-      uint8_t* byte = PortListPosition(l, p);
-      if (*byte != port) continue;
-      *byte = 0;
-      if (*byte != 0) {
-        result = kHandlerDiffers;
-        break;
-      }
-    }
-  }
-  uint8_t stored = StoreField(kWholeByteField, port, PortListPosition(list, position));
-  return result == kHandlerOk ? stored : result;
-}
-
-uint8_t ShowPortListEntry(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t list = ParseByteField(r, c, 2, 1, kLastPortList);
-  uint8_t position = ParseByteField(r, c + 3, 2, 1, kPortListPositions);
-  if (list == kInvalidByte || position == kInvalidByte || !HasShowRoom(r, 3)) return kHandlerInvalid;
-  AppendPortCode(r, *PortListPosition(list, position));
-  return kHandlerOk;
-}
-
-// --- Slot 44
-
-uint8_t SetDialCode(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t index = ParseByteField(r, c, 2, 0, kPurgeOnlyIndex);
-  if (index == kInvalidByte) return kHandlerInvalid;
-  const int data = c + 3;
-  const uint8_t first = DigitToNibble(LineAt(r, data));
-  const uint8_t code = static_cast<uint8_t>(first << 4 | DigitToNibble(LineAt(r, data + 1)));
-  const int digits = CountDigits(r->line + data, kDialCodeDigits);
-  if (index == kPurgeOnlyIndex) {
-    PurgeDialCode(code, 0, digits, kPurgeFeatureCodes);
-    return kHandlerOk;
-  }
-  if (!IsDialCodeIndex(index)) return kHandlerInvalid;
-  if (digits != (ImageArea(kAreaDialCodeClassTable)[first] & kClassLengthBits) + 1) return kHandlerInvalid;
-  PurgeDialCode(code, 0, digits, kPurgeAll);
-  return StoreDigits(r, data, kDialCodeDigits, ImageArea(kAreaDialCodes00) + index);
-}
-
-uint8_t ShowDialCode(EntryRecord* r) {
-  uint8_t index = ParseByteField(r, FirstFieldColumn(), 2, 0, kPurgeOnlyIndex);
-  if (index == kInvalidByte || !IsDialCodeIndex(index)) return kHandlerInvalid;
-  return ShowDigits(r, ImageArea(kAreaDialCodes00) + index, kDialCodeDigits);
-}
-
-// --- Slot 45
-
-uint8_t SetCodeOrIndex(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  switch (CurrentRow().variant) {
-    case kCodeByteVariant: {
-      uint8_t code = ParseCodeValue(r, c);
-      if (code == kInvalidByte || code > kLargestCode) return kHandlerInvalid;
-      for (uint8_t refused : kRefusedCodes) {
-        if (code == refused) return kHandlerInvalid;
-      }
-      uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
-      PackCodeByte(r, c, byte);
-      return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
-    }
-    case kSmallIndexVariant: {
-      uint8_t index = ParseByteField(r, c, 1, 1, kLargestSmallIndex);
-      if (index == kInvalidByte) return kHandlerInvalid;
-      return StoreField(kBits210Field, index, ImageArea(kSmallIndexArea) + kSmallIndexOffset);
-    }
-    default: return kHandlerInvalid;
-  }
-}
-
-uint8_t ShowCodeOrIndex(EntryRecord* r) {
-  switch (CurrentRow().variant) {
-    case kCodeByteVariant:
-      if (!HasShowRoom(r, 2)) return kHandlerInvalid;
-      AppendCodeByte(r, ImageArea(kCodeByteArea)[kCodeByteOffset]);
-      return kHandlerOk;
-    case kSmallIndexVariant:
-      return ShowChar(r, NibbleToHexChar(GetBits210(ImageArea(kSmallIndexArea) + kSmallIndexOffset)));
-    default: return kHandlerInvalid;
-  }
-}
-
-// --- Slot 46
-
-uint8_t SetTwoDigitValue(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, variant == kTwoDigitArea80 ? 1 : 0,
-                                 variant == kTwoDigitArea80 ? kLargestArea80Value : 99);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  switch (variant) {
-    case kTwoDigitSystemByte: return StoreField(kWholeByteField, value, SystemByteBlock() + 8);
-    case kTwoDigitTimes120: {
-      uint8_t* word = ImageArea(kAreaSystemValueBlock) + kTimes120Offset;
-      const uint16_t stored = static_cast<uint16_t>(value * kTimes120);
-      StoreWord(stored, word);
-      return ReadBackResult(LoadWord(word) == stored);
-    }
-    case kTwoDigitArea35: return StoreField(kWholeByteField, value, ImageArea(35) + 3);
-    case kTwoDigitNothing: return kHandlerOk;
-    case kTwoDigitArea80: return StoreField(kWholeByteField, value, ImageArea(80) + 11);
-    default: return kHandlerInvalid;
-  }
-}
-
-uint8_t ShowTwoDigitValue(EntryRecord* r) {
-  switch (CurrentRow().variant) {
-    case kTwoDigitSystemByte: return ShowDecimal(r, SystemByteBlock()[8], 2);
-    case kTwoDigitTimes120:
-      return ShowDecimal(r, LoadWord(ImageArea(kAreaSystemValueBlock) + kTimes120Offset) / kTimes120, 2);
-    case kTwoDigitArea35: return ShowDecimal(r, ImageArea(35)[3], 2);
-    case kTwoDigitNothing: return ShowDecimal(r, 0, 2);
-    case kTwoDigitArea80: return ShowDecimal(r, ImageArea(80)[11], 2);
-    default: return kHandlerInvalid;
-  }
-}
-
-// --- Slot 47
-
-uint8_t SetCommonSpeedDialNumber(EntryRecord* r) {
-  CommonEntryField e;
-  if (!ParseCommonEntry(r, &e)) return kHandlerInvalid;
-  // Another entry holding the same number refuses the store; the number index says so.
-  char number[kNumberTextBytes] = {};
-  for (int i = 0; i < kSpeedDialDigits; ++i) {
-    const char ch = LineAt(r, e.data_column + i);
-    if (ch == ' ' || ch == '\0') break;
-    number[i] = ch;
-  }
-  if (FindOtherEntryWithNumber(number, e.entry) != kNoOtherEntry) return kHandlerInvalid;
-  uint8_t* record = CommonRecordIn(PhoneBookArea(), e.entry);
-  PackDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
-  FlagTerminalsForRefresh();
-  const uint8_t compared = CompareDigitsLowFirst(r, kSpeedDialDigits, e.data_column, record);
-  std::memset(record + kSpeedDialBytes, 0, kPackedNumberBytes - kSpeedDialBytes);
-  BuildShortNumberKey(e.entry);
-  UpdateNumberIndexEntry(e.entry, e.book_kind);
-  return ReadBackResult(compared == kCompareEqual);
-}
-
-uint8_t ShowCommonSpeedDialNumber(EntryRecord* r) {
-  CommonEntryField e;
-  if (!ParseCommonEntry(r, &e) || !HasShowRoom(r, kSpeedDialDigits)) return kHandlerInvalid;
-  AppendDigitsLowFirst(r, kSpeedDialDigits, CommonRecordIn(PhoneBookArea(), e.entry));
-  return kHandlerOk;
-}
-
-// --- Slot 48
-
-uint8_t SetPackedNumberField(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t* bytes = ImageArea(kPackedNumberArea) + kPackedNumberOffset;
-  if (IsDigitChar(LineAt(r, c)) && IsBlankAt(r, c + 1)) {
-    if (LineAt(r, c) != '0') return kHandlerInvalid;
-    return ClearPackedDigits(kPackedNumberDigits, bytes);
-  }
-  return StoreDigits(r, c, kPackedNumberDigits, bytes);
-}
-
-uint8_t ShowPackedNumberField(EntryRecord* r) {
-  return ShowDigits(r, ImageArea(kPackedNumberArea) + kPackedNumberOffset, kPackedNumberDigits);
-}
-
-// --- Slot 49
-
 uint8_t SetPortAssignment(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t pair = ParseByteField(r, c, 1, 1, kPairCount);
@@ -605,6 +674,8 @@ uint8_t SetPortAssignment(EntryRecord* r) {
   if (a == 0 || b == 0 || a == b || a == KeyContext.current_terminal || IsSomeonesPartner(a) ||
       PartnerOf(b) != 0)
     return kHandlerInvalid;
+  uint8_t* b_port = AreaRecord(kAreaPortTable12, kPortTable12RecordSize, b);
+  if (b_port == nullptr) return kHandlerInvalid;
 
   DissolvePair(pair);
   uint8_t* pairs = ImageArea(kPairArea);
@@ -619,7 +690,7 @@ uint8_t SetPortAssignment(EntryRecord* r) {
     for (int j = 1; j <= kPairCount; ++j) {
       if (pairs[j - 1] == t) pairs[j - 1] = 0;
     }
-    ImageArea(kAreaPortTable12)[kPortTable12RecordSize * (b - 1) + kPartnerPortByte] = 0;
+    b_port[kPartnerPortByte] = 0;
     EntryRecords[b - 1].terminal[kPartnerEntryByte] &= static_cast<uint8_t>(~kPartnerEntryBit);
   }
   ReleasePairKey(a);
