@@ -15,9 +15,33 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Shared: tables that begin inside an image area or a region (slots 102, 103, 105, 108),
+// and the two-byte code numbers of slots 105 and 108.
+
 namespace {
 
-// --- Slot 100: system information by variant.
+// The bytes of a table's storage.
+struct Storage {
+  uint8_t* bytes;
+  unsigned size;
+};
+
+// Image area `area` from byte `offset` on.
+Storage AreaFrom(int area, unsigned offset) { return {ImageArea(area) + offset, ImageAreaSize[area] - offset}; }
+
+// Record n (1..) of `size` bytes, or nullptr when it does not lie whole inside the storage.
+uint8_t* RecordIn(const Storage& storage, int size, int n) { return RecordAt(storage.bytes, storage.size, size, n); }
+
+constexpr int kCodeNumberBytes = 2;
+constexpr int kCodeNumberDigits = 4;
+
+}  // namespace
+
+// --- Slot 100: system information by variant. The variants read different sources in
+// different forms, so they stay a switch.
+
+namespace {
+
 enum : uint8_t {
   kInfoWords = 1,      // command 004: words, or a card's short information
   kInfoUnitTerminal = 2,  // command 020: a digit of the terminal a unit names
@@ -68,31 +92,104 @@ void AppendPaddedText(EntryRecord* r, const uint8_t* text, int n) {
   for (; i < n; ++i) AppendChar(r, ' ');
 }
 
+}  // namespace
+
+uint8_t ShowSystemInfo(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  switch (CurrentRow().variant) {
+    case kInfoWords: {
+      uint8_t item = ParseByteField(r, c, 2, 0, 99);
+      if (item == kInvalidByte || !HasShowRoom(r, kWordHexDigits)) return kHandlerInvalid;
+      int word = IndexOf(kWordItems, kSystemInfoWordCount, item);
+      uint16_t value;
+      if (word >= 0) {
+        value = SystemInfoWord(word);
+      } else if (item == kSumItem) {
+        value = static_cast<uint16_t>(SystemInfoWord(kSumFirstWord) + SystemInfoWord(kSumSecondWord));
+      } else {
+        const int record = InfoCardRecord(item);
+        uint8_t info[kSlotShortInfoMax] = {};  // a one-byte text leaves the low byte 0
+        if (record < 0 || CopySlotShortInfo(info, record) == 0) return kHandlerInvalid;
+        value = static_cast<uint16_t>(info[0] << 8 | info[1]);
+      }
+      AppendNumber(r, value, kWordHexDigits, 16);
+      return kHandlerOk;
+    }
+    case kInfoUnitTerminal: {
+      uint8_t unit = ParseByteField(r, c, 2, 1, kLastUnitEntry);
+      if (unit == kInvalidByte) return kHandlerInvalid;
+      const EntryRecord* terminal = EntryRecordOf(IndexTerminal(unit));  // none for 0
+      if (terminal == nullptr) return kHandlerInvalid;
+      return ShowDecimal(r, GetLowNibble(terminal->terminal + kUnitTerminalByte), 1);
+    }
+    case kInfoTexts: {
+      uint8_t item = ParseByteField(r, c, 2, 0, 99);
+      if (item == kInvalidByte || !HasShowRoom(r, kInfoTextChars)) return kHandlerInvalid;
+      int text = IndexOf(kTextItems, kSystemInfoTextCount, item);
+      if (item == 0) {
+        AppendPaddedText(r, SystemText, kInfoTextChars);
+      } else if (text >= 0) {
+        AppendPaddedText(r, SystemInfoBlock + kSystemInfoTextsOffset + kSystemInfoTextSize * text, kInfoTextChars);
+      } else {
+        const int record = InfoCardRecord(item);
+        uint8_t info[kSlotLongInfoMax];
+        std::memset(info, '-', sizeof info);
+        if (record < 0 || CopySlotLongInfo(info, record) == 0) return kHandlerInvalid;
+        AppendPaddedText(r, info, kInfoTextChars);
+      }
+      return kHandlerOk;
+    }
+    case kInfoTail:
+      if (!HasShowRoom(r, kSystemInfoTailTextSize + 1 + kSystemInfoTailBytesSize)) return kHandlerInvalid;
+      ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
+      AppendChar(r, ',');
+      return ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
+    default: return kHandlerInvalid;
+  }
+}
+
 // --- Slot 101: image area 62 bytes 0..7.
+
+namespace {
+
 constexpr int kPackedDigitsArea = 62;
 constexpr int kPackedDigitsBytes = 8;
 constexpr int kPackedDigitsStored = 16;
 constexpr int kPackedDigitsShown = 15;
 constexpr int kPackedDigitsClear = 5;  // "00000"
 
+}  // namespace
+
+uint8_t SetPackedDigitsField(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t* bytes = ImageArea(kPackedDigitsArea);
+  if (IsZeroDigitsField(r, c, kPackedDigitsClear)) return ClearBytes(bytes, kPackedDigitsBytes);
+  return StoreDigits(r, c, kPackedDigitsStored, bytes);
+}
+
+uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, ImageArea(kPackedDigitsArea), kPackedDigitsShown); }
+
 // --- Slot 102: seven number tables.
+
+namespace {
+
 struct NumberTable {
   uint8_t index_digits;
   uint8_t entries;       // entry n = 1..entries
-  uint8_t* (*base)();    // entry 1
+  Storage (*storage)();  // entry 1 at its first byte; nullptr: no table
   uint8_t entry_size;
   uint8_t width;         // digits stored
   uint8_t clear_one;     // "0" digits that clear one entry
   uint8_t clear_all;     // "0" digits that clear all entries with index 0; 0: index 0 refused
 };
 
-uint8_t* Area13() { return ImageArea(13); }
-uint8_t* Area148() { return ImageArea(148) + 4; }
-uint8_t* Area87() { return ImageArea(87) + 4; }
-uint8_t* Table035() { return NumberTable035; }
-uint8_t* Table9308() { return NumberTable9308; }
-uint8_t* Table089() { return NumberTable089; }
-uint8_t* Table423() { return NumberTable423; }
+Storage Area13() { return AreaFrom(13, 0); }
+Storage Area148() { return AreaFrom(148, 4); }
+Storage Area87() { return AreaFrom(87, 4); }
+Storage Table035() { return {NumberTable035, sizeof NumberTable035}; }
+Storage Table9308() { return {NumberTable9308, sizeof NumberTable9308}; }
+Storage Table089() { return {NumberTable089, sizeof NumberTable089}; }
+Storage Table423() { return {NumberTable423, sizeof NumberTable423}; }
 
 constexpr NumberTable kNumberTables[] = {
     /* 0 */ {0, 0, nullptr, 0, 0, 0, 0},
@@ -105,9 +202,43 @@ constexpr NumberTable kNumberTables[] = {
     /* 7 *423  */ {2, kNumberTable423Count, Table423, kRegisteredNumberEntrySize, 16, 1, 1},
 };
 
-uint8_t* NumberTableEntry(const NumberTable& t, int n) { return t.base() + t.entry_size * (n - 1); }
+uint8_t* NumberTableEntry(const NumberTable& t, int n) { return RecordIn(t.storage(), t.entry_size, n); }
+
+}  // namespace
+
+uint8_t SetNumberEntry(EntryRecord* r) {
+  const NumberTable& t = ByVariant(kNumberTables, CurrentRow().variant);
+  if (t.storage == nullptr) return kHandlerInvalid;
+  const int c = FirstFieldColumn();
+  uint8_t index = ParseByteField(r, c, t.index_digits, 0, t.entries);
+  if (index == kInvalidByte) return kHandlerInvalid;
+  const int data = c + t.index_digits + 1;
+  if (index == 0) {
+    if (t.clear_all == 0 || !IsZeroDigitsField(r, data, t.clear_all)) return kHandlerInvalid;
+    uint8_t* first = NumberTableEntry(t, 1);
+    if (first == nullptr || NumberTableEntry(t, t.entries) == nullptr) return kHandlerInvalid;
+    return ClearBytes(first, t.entry_size * t.entries);
+  }
+  uint8_t* entry = NumberTableEntry(t, index);
+  if (entry == nullptr) return kHandlerInvalid;
+  if (IsZeroDigitsField(r, data, t.clear_one)) return ClearBytes(entry, t.entry_size);
+  return StoreDigits(r, data, t.width, entry);
+}
+
+uint8_t ShowNumberEntry(EntryRecord* r) {
+  const NumberTable& t = ByVariant(kNumberTables, CurrentRow().variant);
+  if (t.storage == nullptr) return kHandlerInvalid;
+  uint8_t index = ParseByteField(r, FirstFieldColumn(), t.index_digits, 1, t.entries);
+  if (index == kInvalidByte) return kHandlerInvalid;
+  const uint8_t* entry = NumberTableEntry(t, index);
+  if (entry == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, entry, t.width);
+}
 
 // --- Slot 103: the day entries of command 085 and the time windows of command 698.
+
+namespace {
+
 constexpr int kDayEntryArea = 122;
 constexpr int kDayEntryOffset = 84;
 constexpr int kDayEntrySize = 4;
@@ -124,7 +255,7 @@ constexpr int kLastBlockIndex = 8;
 constexpr uint8_t kEveryPeriod = 0;
 constexpr int kWindowBytes = 4;
 
-uint8_t* DayEntry(int day) { return ImageArea(kDayEntryArea) + kDayEntryOffset + kDayEntrySize * day; }
+uint8_t* DayEntry(int day) { return RecordIn(AreaFrom(kDayEntryArea, kDayEntryOffset), kDayEntrySize, day + 1); }
 
 // A time typed as four digits, each checked alone: hour tens 0..2, minute tens 0..5.
 struct TypedTime {
@@ -172,7 +303,11 @@ uint8_t SetDaySchedule(EntryRecord* r) {
   if (day == kInvalidByte) return kHandlerInvalid;
   const DaySpan days = DaysOf(day);
   if (IsClearTime(r, c + 2)) {
-    for (int d = days.first; d <= days.last; ++d) std::memset(DayEntry(d), 0, kDayEntrySize);
+    for (int d = days.first; d <= days.last; ++d) {
+      uint8_t* e = DayEntry(d);
+      if (e == nullptr) return kHandlerInvalid;
+      std::memset(e, 0, kDayEntrySize);
+    }
     return kHandlerOk;
   }
   TypedTime start, end;
@@ -182,6 +317,7 @@ uint8_t SetDaySchedule(EntryRecord* r) {
     return kHandlerInvalid;
   for (int d = days.first; d <= days.last; ++d) {
     uint8_t* e = DayEntry(d);
+    if (e == nullptr) return kHandlerInvalid;
     const struct {
       const BitField& field;
       uint8_t value;
@@ -204,6 +340,7 @@ uint8_t ShowDaySchedule(EntryRecord* r) {
   uint8_t day = ParseByteField(r, FirstFieldColumn(), 1, 0, kDays - 1);
   if (day == kInvalidByte || !HasShowRoom(r, 11)) return kHandlerInvalid;
   const uint8_t* e = DayEntry(day);
+  if (e == nullptr) return kHandlerInvalid;
   if (GetBits76(e + 1) == 0 || GetBits76(e + 3) == 0) {
     AppendText(r, ",,");
     return kHandlerOk;
@@ -281,20 +418,62 @@ uint8_t ShowGroupSchedule(EntryRecord* r) {
 // Command 085 has "0" as its first digit; command 698 shares the slot and the variant.
 bool IsDaySchedule(const EntryRecord* r) { return LineAt(r, 0) == '0'; }
 
+}  // namespace
+
+uint8_t SetTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? SetDaySchedule(r) : SetGroupSchedule(r); }
+uint8_t ShowTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? ShowDaySchedule(r) : ShowGroupSchedule(r); }
+
 // --- Slot 105: five two-byte code numbers, entry n at RegisteredNumberBlock byte 35 + 2n.
+
+namespace {
+
 constexpr int kFiveCodeBase = 35;
 constexpr int kFiveCodeCount = 5;
-constexpr int kCodeNumberBytes = 2;
-constexpr int kCodeNumberDigits = 4;
 
-uint8_t* FiveCodeEntry(int n) { return RegisteredNumberBlock + kFiveCodeBase + kCodeNumberBytes * n; }
+// Entry n is record n + 1 of the code numbers from byte 35 on.
+uint8_t* FiveCodeEntry(int n) {
+  const Storage codes = {RegisteredNumberBlock + kFiveCodeBase, kRegisteredNumberBlockSize - kFiveCodeBase};
+  return RecordIn(codes, kCodeNumberBytes, n + 1);
+}
 
 // A single character followed by a blank.
 bool IsSingleChar(const EntryRecord* r, int column, char c) {
   return LineAt(r, column) == c && IsBlankAt(r, column + 1);
 }
 
-// --- Slot 106: a nibble of 0..8 by variant.
+}  // namespace
+
+uint8_t SetFiveCodeNumbers(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t entry = ParseByteField(r, c, 2, 0, kFiveCodeCount);
+  if (entry == kInvalidByte) return kHandlerInvalid;
+  const int data = c + 3;
+  if (entry == 0) {
+    if (!IsSingleChar(r, data, '0')) return kHandlerInvalid;
+    uint8_t* first = FiveCodeEntry(1);
+    if (first == nullptr || FiveCodeEntry(kFiveCodeCount) == nullptr) return kHandlerInvalid;
+    return ClearBytes(first, kCodeNumberBytes * kFiveCodeCount);
+  }
+  uint8_t* code = FiveCodeEntry(entry);
+  if (code == nullptr) return kHandlerInvalid;
+  if (IsSingleChar(r, data, '0') || IsSingleChar(r, data, 'B')) return ClearBytes(code, kCodeNumberBytes);
+  if (!IsDigitChar(LineAt(r, data))) return kHandlerInvalid;
+  return StoreDigits(r, data, kCodeNumberDigits, code);
+}
+
+uint8_t ShowFiveCodeNumbers(EntryRecord* r) {
+  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 2, 1, kFiveCodeCount);
+  if (entry == kInvalidByte) return kHandlerInvalid;
+  const uint8_t* code = FiveCodeEntry(entry);
+  if (code == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, code, kCodeNumberDigits);
+}
+
+// --- Slot 106: a nibble of 0..8 by variant. Command 047 uses variant 0, so the choice stays
+// a switch rather than a table whose entry 0 has no target.
+
+namespace {
+
 struct NibbleTarget {
   uint8_t* byte;
   const BitField* field;
@@ -316,149 +495,7 @@ bool NibbleTargetOf(uint8_t variant, NibbleTarget* out) {
   }
 }
 
-// --- Slot 107: status values by variant.
-enum : uint8_t {
-  kStatusLongWord = 1,   // image area 122 bytes 68-71, eight hexadecimal digits
-  kStatus021 = 2,
-  kStatusDate = 4,       // image area 46 bytes 0..2
-  kStatus9410 = 5,
-};
-constexpr int kStatusWordArea = 122;
-constexpr int kStatusWordOffset = 68;
-constexpr int kStatusDateArea = 46;
-constexpr uint8_t kStatus021Bit = 0x10;
-
-// --- Slot 108: image area 40 bytes 38..53, eight two-byte code numbers.
-constexpr int kEightCodeArea = 40;
-constexpr int kEightCodeOffset = 38;
-constexpr int kEightCodeCount = 8;
-constexpr int kCodeNumberClear = 5;  // "00000"
-
-uint8_t* EightCodeEntry(int n) { return ImageArea(kEightCodeArea) + kEightCodeOffset + kCodeNumberBytes * (n - 1); }
-
 }  // namespace
-
-// --- Slot 100
-
-uint8_t ShowSystemInfo(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  switch (CurrentRow().variant) {
-    case kInfoWords: {
-      uint8_t item = ParseByteField(r, c, 2, 0, 99);
-      if (item == kInvalidByte || !HasShowRoom(r, kWordHexDigits)) return kHandlerInvalid;
-      int word = IndexOf(kWordItems, kSystemInfoWordCount, item);
-      uint16_t value;
-      if (word >= 0) {
-        value = SystemInfoWord(word);
-      } else if (item == kSumItem) {
-        value = static_cast<uint16_t>(SystemInfoWord(kSumFirstWord) + SystemInfoWord(kSumSecondWord));
-      } else {
-        const int record = InfoCardRecord(item);
-        uint8_t info[kSlotShortInfoMax] = {};  // a one-byte text leaves the low byte 0
-        if (record < 0 || CopySlotShortInfo(info, record) == 0) return kHandlerInvalid;
-        value = static_cast<uint16_t>(info[0] << 8 | info[1]);
-      }
-      AppendNumber(r, value, kWordHexDigits, 16);
-      return kHandlerOk;
-    }
-    case kInfoUnitTerminal: {
-      uint8_t unit = ParseByteField(r, c, 2, 1, kLastUnitEntry);
-      if (unit == kInvalidByte) return kHandlerInvalid;
-      const EntryRecord* terminal = EntryRecordOf(IndexTerminal(unit));  // none for 0
-      if (terminal == nullptr) return kHandlerInvalid;
-      return ShowDecimal(r, GetLowNibble(terminal->terminal + kUnitTerminalByte), 1);
-    }
-    case kInfoTexts: {
-      uint8_t item = ParseByteField(r, c, 2, 0, 99);
-      if (item == kInvalidByte || !HasShowRoom(r, kInfoTextChars)) return kHandlerInvalid;
-      int text = IndexOf(kTextItems, kSystemInfoTextCount, item);
-      if (item == 0) {
-        AppendPaddedText(r, SystemText, kInfoTextChars);
-      } else if (text >= 0) {
-        AppendPaddedText(r, SystemInfoBlock + kSystemInfoTextsOffset + kSystemInfoTextSize * text, kInfoTextChars);
-      } else {
-        const int record = InfoCardRecord(item);
-        uint8_t info[kSlotLongInfoMax];
-        std::memset(info, '-', sizeof info);
-        if (record < 0 || CopySlotLongInfo(info, record) == 0) return kHandlerInvalid;
-        AppendPaddedText(r, info, kInfoTextChars);
-      }
-      return kHandlerOk;
-    }
-    case kInfoTail:
-      if (!HasShowRoom(r, kSystemInfoTailTextSize + 1 + kSystemInfoTailBytesSize)) return kHandlerInvalid;
-      ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailTextOffset, kSystemInfoTailTextSize);
-      AppendChar(r, ',');
-      return ShowTextZeroAsBlank(r, SystemInfoBlock + kSystemInfoTailBytesOffset, kSystemInfoTailBytesSize);
-    default: return kHandlerInvalid;
-  }
-}
-
-// --- Slot 101
-
-uint8_t SetPackedDigitsField(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t* bytes = ImageArea(kPackedDigitsArea);
-  if (IsZeroDigitsField(r, c, kPackedDigitsClear)) return ClearBytes(bytes, kPackedDigitsBytes);
-  return StoreDigits(r, c, kPackedDigitsStored, bytes);
-}
-
-uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, ImageArea(kPackedDigitsArea), kPackedDigitsShown); }
-
-// --- Slot 102
-
-uint8_t SetNumberEntry(EntryRecord* r) {
-  const NumberTable& t = ByVariant(kNumberTables, CurrentRow().variant);
-  if (t.base == nullptr) return kHandlerInvalid;
-  const int c = FirstFieldColumn();
-  uint8_t index = ParseByteField(r, c, t.index_digits, 0, t.entries);
-  if (index == kInvalidByte) return kHandlerInvalid;
-  const int data = c + t.index_digits + 1;
-  if (index == 0) {
-    if (t.clear_all == 0 || !IsZeroDigitsField(r, data, t.clear_all)) return kHandlerInvalid;
-    return ClearBytes(t.base(), t.entry_size * t.entries);
-  }
-  uint8_t* entry = NumberTableEntry(t, index);
-  if (IsZeroDigitsField(r, data, t.clear_one)) return ClearBytes(entry, t.entry_size);
-  return StoreDigits(r, data, t.width, entry);
-}
-
-uint8_t ShowNumberEntry(EntryRecord* r) {
-  const NumberTable& t = ByVariant(kNumberTables, CurrentRow().variant);
-  if (t.base == nullptr) return kHandlerInvalid;
-  uint8_t index = ParseByteField(r, FirstFieldColumn(), t.index_digits, 1, t.entries);
-  if (index == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, NumberTableEntry(t, index), t.width);
-}
-
-// --- Slot 103
-
-uint8_t SetTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? SetDaySchedule(r) : SetGroupSchedule(r); }
-uint8_t ShowTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? ShowDaySchedule(r) : ShowGroupSchedule(r); }
-
-// --- Slot 105
-
-uint8_t SetFiveCodeNumbers(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t entry = ParseByteField(r, c, 2, 0, kFiveCodeCount);
-  if (entry == kInvalidByte) return kHandlerInvalid;
-  const int data = c + 3;
-  if (entry == 0) {
-    if (!IsSingleChar(r, data, '0')) return kHandlerInvalid;
-    return ClearBytes(FiveCodeEntry(1), kCodeNumberBytes * kFiveCodeCount);
-  }
-  if (IsSingleChar(r, data, '0') || IsSingleChar(r, data, 'B')) return ClearBytes(FiveCodeEntry(entry), kCodeNumberBytes);
-  if (!IsDigitChar(LineAt(r, data))) return kHandlerInvalid;
-  return StoreDigits(r, data, kCodeNumberDigits, FiveCodeEntry(entry));
-}
-
-uint8_t ShowFiveCodeNumbers(EntryRecord* r) {
-  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 2, 1, kFiveCodeCount);
-  if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, FiveCodeEntry(entry), kCodeNumberDigits);
-}
-
-// --- Slot 106
 
 uint8_t SetNibbleValue(EntryRecord* r) {
   NibbleTarget t;
@@ -476,7 +513,22 @@ uint8_t ShowNibbleValue(EntryRecord* r) {
   return ShowChar(r, NibbleToHexChar(t.field->get(t.byte)));
 }
 
-// --- Slot 107
+// --- Slot 107: status values by variant, each read and shown its own way (a switch).
+
+namespace {
+
+enum : uint8_t {
+  kStatusLongWord = 1,   // image area 122 bytes 68-71, eight hexadecimal digits
+  kStatus021 = 2,
+  kStatusDate = 4,       // image area 46 bytes 0..2
+  kStatus9410 = 5,
+};
+constexpr int kStatusWordArea = 122;
+constexpr int kStatusWordOffset = 68;
+constexpr int kStatusDateArea = 46;
+constexpr uint8_t kStatus021Bit = 0x10;
+
+}  // namespace
 
 uint8_t ShowStatusInfo(EntryRecord* r) {
   switch (CurrentRow().variant) {
@@ -503,22 +555,37 @@ uint8_t ShowStatusInfo(EntryRecord* r) {
   }
 }
 
-// --- Slot 108
+// --- Slot 108: image area 40 bytes 38..53, eight two-byte code numbers.
+
+namespace {
+
+constexpr int kEightCodeArea = 40;
+constexpr int kEightCodeOffset = 38;
+constexpr int kEightCodeCount = 8;
+constexpr int kCodeNumberClear = 5;  // "00000"
+
+uint8_t* EightCodeEntry(int n) { return RecordIn(AreaFrom(kEightCodeArea, kEightCodeOffset), kCodeNumberBytes, n); }
+
+}  // namespace
 
 uint8_t SetEightCodeNumbers(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t entry = ParseByteField(r, c, 1, 1, kEightCodeCount);
   if (entry == kInvalidByte) return kHandlerInvalid;
+  uint8_t* code = EightCodeEntry(entry);
+  if (code == nullptr) return kHandlerInvalid;
   const int data = c + 2;
   if (CountDigits(r->line + data, kCodeNumberClear) == kCodeNumberClear) {
     if (!IsZeroDigitsField(r, data, kCodeNumberClear)) return kHandlerInvalid;
-    return ClearBytes(EightCodeEntry(entry), kCodeNumberBytes);
+    return ClearBytes(code, kCodeNumberBytes);
   }
-  return StoreDigits(r, data, kCodeNumberDigits, EightCodeEntry(entry));
+  return StoreDigits(r, data, kCodeNumberDigits, code);
 }
 
 uint8_t ShowEightCodeNumbers(EntryRecord* r) {
   uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 1, kEightCodeCount);
   if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowDigits(r, EightCodeEntry(entry), kCodeNumberDigits);
+  const uint8_t* code = EightCodeEntry(entry);
+  if (code == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, code, kCodeNumberDigits);
 }
