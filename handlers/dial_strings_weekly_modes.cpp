@@ -11,10 +11,11 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Slot 204: image area 140, record t for internal terminal port t; four packed digits in
+// bytes 2-3.
+
 namespace {
 
-// --- Slot 204: image area 140, record t-1 for internal terminal port t; four packed digits in
-// bytes 2-3.
 constexpr int kDialStringArea = 140;
 constexpr int kDialStringRecordSize = 4;
 constexpr int kDialStringByte = 2;
@@ -24,11 +25,30 @@ constexpr int kDialStringDigits = 4;
 uint8_t* DialStringOf(const EntryRecord* r) {
   uint8_t index = ParseTerminalPortCode(r, FirstFieldColumn());
   if (index == kInvalidPort || index == kNoPort) return nullptr;
-  const int t = DecodePortCode(index);
-  return ImageArea(kDialStringArea) + kDialStringRecordSize * (t - 1) + kDialStringByte;
+  uint8_t* record = AreaRecord(kDialStringArea, kDialStringRecordSize, DecodePortCode(index));
+  return record == nullptr ? nullptr : record + kDialStringByte;
 }
 
-// --- Slot 205: the high nibble of byte 2 of a `Records39` record, 1..7 or 0 for none.
+}  // namespace
+
+uint8_t SetExtensionDialString(EntryRecord* r) {
+  uint8_t* digits = DialStringOf(r);
+  if (digits == nullptr) return kHandlerInvalid;
+  const int column = FirstFieldColumn() + 4;
+  return StoreDigits(r, column, kDialStringDigits, digits);
+}
+
+uint8_t ShowExtensionDialString(EntryRecord* r) {
+  const uint8_t* digits = DialStringOf(r);
+  if (digits == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, digits, kDialStringDigits);
+}
+
+// --- Slot 205: the high nibble of byte 2 of a `Records39` record, 1..7 or 0 for none; a lone
+// "0" empties the value, else two digits 01..07.
+
+namespace {
+
 constexpr int kRecordIndexByte = 2;
 constexpr uint8_t kRecordIndexMax = 7;
 
@@ -37,7 +57,37 @@ uint8_t* RecordIndexByte(const EntryRecord* r) {
   return i == kInvalidByte ? nullptr : Records39(i) + kRecordIndexByte;
 }
 
-// --- Slot 206: a value 1..8 in byte 0, or up to four packed digits in bytes 1-2 with byte 0 at 0.
+}  // namespace
+
+uint8_t SetRecordIndexField(EntryRecord* r) {
+  uint8_t* byte = RecordIndexByte(r);
+  if (byte == nullptr) return kHandlerInvalid;
+  const int column = FirstFieldColumn() + 2;
+  switch (DigitsAt(r, column, 2)) {
+    case 1:
+      if (!IsLoneZero(r, column)) return kHandlerInvalid;
+      return StoreField(kHighNibbleField, 0, byte);
+    case 2: {
+      uint8_t value = ParseByteField(r, column, 2, 1, kRecordIndexMax);
+      if (value == kInvalidByte) return kHandlerInvalid;
+      return StoreField(kHighNibbleField, value, byte);
+    }
+    default: return kHandlerInvalid;
+  }
+}
+
+uint8_t ShowRecordIndexField(EntryRecord* r) {
+  const uint8_t* byte = RecordIndexByte(r);
+  if (byte == nullptr) return kHandlerInvalid;
+  const uint8_t value = GetHighNibble(byte);
+  return value == 0 ? ShowChar(r, '0') : ShowDecimal(r, value, 2);
+}
+
+// --- Slot 206: e-k,n; item 1 a value 1..8 in byte 0 (or "00" to empty), item 2 up to four
+// packed digits in bytes 1-2 with byte 0 at 0.
+
+namespace {
+
 constexpr int kNumberRecordBytes = 3;
 constexpr int kNumberRecordDigits = 4;
 constexpr int kNumberDataColumns = 5;  // the data is measured over five columns
@@ -47,8 +97,57 @@ bool IsDoubleZero(const EntryRecord* r, int column) {
   return DigitsAt(r, column, kNumberDataColumns) == 2 && !IsFieldNonZero(r, column, 2);
 }
 
-// --- Slot 207: blocks 1..7 of `WeeklyModeTable`; byte 4 low nibble the type, byte 5 the first
-// (low) and second (high) digit, byte 6 low nibble a window digit.
+}  // namespace
+
+uint8_t SetThreeEntryNumber(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t e = ParseByteField(r, c, 1, 0, kIndexOrNumberRecordCount);
+  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
+  if (e == kInvalidByte || k == kInvalidByte) return kHandlerInvalid;
+  const int data = c + 4;
+  if (k == 1 && IsDoubleZero(r, data)) {
+    uint8_t result = kHandlerOk;
+    for (int n = e == 0 ? 1 : e; n <= (e == 0 ? kIndexOrNumberRecordCount : e); ++n) {
+      if (ClearBytes(IndexOrNumberRecord(n), kNumberRecordBytes) != kHandlerOk) result = kHandlerDiffers;
+    }
+    return result;
+  }
+  if (e == 0) return kHandlerInvalid;
+  uint8_t* record = IndexOrNumberRecord(e);
+  if (k == 1) {
+    if (DigitsAt(r, data, kNumberDataColumns) != 2) return kHandlerInvalid;
+    uint8_t value = ParseByteField(r, data, 2, 1, kRecordValueMax);
+    if (value == kInvalidByte) return kHandlerInvalid;
+    // stored without a read-back
+    record[0] = value;
+    record[1] = record[2] = 0;
+    return kHandlerOk;
+  }
+  record[0] = 0;
+  return StoreDigits(r, data, kNumberRecordDigits, record + 1);
+}
+
+// An empty record shows as item 1 with the value 00.
+uint8_t ShowThreeEntryNumber(EntryRecord* r) {
+  uint8_t e = ParseByteField(r, FirstFieldColumn(), 1, 1, kIndexOrNumberRecordCount);
+  if (e == kInvalidByte || !HasShowRoom(r, 2 + kNumberRecordDigits)) return kHandlerInvalid;
+  const uint8_t* record = IndexOrNumberRecord(e);
+  if (record[0] != 0 || (record[1] == 0 && record[2] == 0)) {
+    AppendText(r, "1,");
+    AppendNumber(r, record[0], 2, 10);
+  } else {
+    AppendText(r, "2,");
+    AppendDigits(r, kNumberRecordDigits, record + 1);
+  }
+  return kHandlerOk;
+}
+
+// --- Slot 207: gg,d,p-tt,a,b over blocks 1..7 of `WeeklyModeTable`; group 00, day 7 and
+// period 0 select all. Byte 4 low nibble the type, byte 5 the first (low) and second (high)
+// digit, byte 6 low nibble a window digit.
+
+namespace {
+
 constexpr uint8_t kModeBlocks = 7;
 constexpr uint8_t kAllDays = 7;
 constexpr uint8_t kAllPeriods = 0;
@@ -99,113 +198,7 @@ Span SpanOf(uint8_t value, uint8_t all, uint8_t all_first, uint8_t all_last) {
   return value == all ? Span{all_first, all_last} : Span{value, value};
 }
 
-// --- Slot 208: five records of 18 bytes: two 16-digit numbers, then two codes in bytes 16, 17.
-constexpr int kDialDigitEntries = 5;
-constexpr int kDialNumberBytes = 8;
-constexpr int kDialNumberDigits = 16;
-constexpr int kDialCodeBase = 15;  // code k in byte 15 + k
-constexpr int kDialCodeDigits = 2;
-enum : uint8_t { kVariantDialNumber = 1, kVariantDialCode = 2 };
-
-// Number k or code k of entry e (c0: e, c0+2: k), or nullptr for an invalid address.
-uint8_t* DialDigitsOf(const EntryRecord* r, uint8_t variant) {
-  const int c = FirstFieldColumn();
-  uint8_t e = ParseByteField(r, c, 1, 1, kDialDigitEntries);
-  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
-  if (e == kInvalidByte || k == kInvalidByte) return nullptr;
-  uint8_t* record = DialDigitRecords + kDialDigitRecordSize * (e - 1);
-  return variant == kVariantDialCode ? record + kDialCodeBase + k : record + kDialNumberBytes * (k - 1);
-}
-
 }  // namespace
-
-// --- Slot 204
-
-uint8_t SetExtensionDialString(EntryRecord* r) {
-  uint8_t* digits = DialStringOf(r);
-  if (digits == nullptr) return kHandlerInvalid;
-  const int column = FirstFieldColumn() + 4;
-  return StoreDigits(r, column, kDialStringDigits, digits);
-}
-
-uint8_t ShowExtensionDialString(EntryRecord* r) {
-  const uint8_t* digits = DialStringOf(r);
-  if (digits == nullptr) return kHandlerInvalid;
-  return ShowDigits(r, digits, kDialStringDigits);
-}
-
-// --- Slot 205: a lone "0" empties the value; else two digits 01..07.
-
-uint8_t SetRecordIndexField(EntryRecord* r) {
-  uint8_t* byte = RecordIndexByte(r);
-  if (byte == nullptr) return kHandlerInvalid;
-  const int column = FirstFieldColumn() + 2;
-  switch (DigitsAt(r, column, 2)) {
-    case 1:
-      if (!IsLoneZero(r, column)) return kHandlerInvalid;
-      return StoreField(kHighNibbleField, 0, byte);
-    case 2: {
-      uint8_t value = ParseByteField(r, column, 2, 1, kRecordIndexMax);
-      if (value == kInvalidByte) return kHandlerInvalid;
-      return StoreField(kHighNibbleField, value, byte);
-    }
-    default: return kHandlerInvalid;
-  }
-}
-
-uint8_t ShowRecordIndexField(EntryRecord* r) {
-  const uint8_t* byte = RecordIndexByte(r);
-  if (byte == nullptr) return kHandlerInvalid;
-  const uint8_t value = GetHighNibble(byte);
-  return value == 0 ? ShowChar(r, '0') : ShowDecimal(r, value, 2);
-}
-
-// --- Slot 206: e-k,n; item 1 the value (or "00" to empty), item 2 the number.
-
-uint8_t SetThreeEntryNumber(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t e = ParseByteField(r, c, 1, 0, kIndexOrNumberRecordCount);
-  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
-  if (e == kInvalidByte || k == kInvalidByte) return kHandlerInvalid;
-  const int data = c + 4;
-  if (k == 1 && IsDoubleZero(r, data)) {
-    uint8_t result = kHandlerOk;
-    for (int n = e == 0 ? 1 : e; n <= (e == 0 ? kIndexOrNumberRecordCount : e); ++n) {
-      if (ClearBytes(IndexOrNumberRecord(n), kNumberRecordBytes) != kHandlerOk) result = kHandlerDiffers;
-    }
-    return result;
-  }
-  if (e == 0) return kHandlerInvalid;
-  uint8_t* record = IndexOrNumberRecord(e);
-  if (k == 1) {
-    if (DigitsAt(r, data, kNumberDataColumns) != 2) return kHandlerInvalid;
-    uint8_t value = ParseByteField(r, data, 2, 1, kRecordValueMax);
-    if (value == kInvalidByte) return kHandlerInvalid;
-    // stored without a read-back
-    record[0] = value;
-    record[1] = record[2] = 0;
-    return kHandlerOk;
-  }
-  record[0] = 0;
-  return StoreDigits(r, data, kNumberRecordDigits, record + 1);
-}
-
-// An empty record shows as item 1 with the value 00.
-uint8_t ShowThreeEntryNumber(EntryRecord* r) {
-  uint8_t e = ParseByteField(r, FirstFieldColumn(), 1, 1, kIndexOrNumberRecordCount);
-  if (e == kInvalidByte || !HasShowRoom(r, 2 + kNumberRecordDigits)) return kHandlerInvalid;
-  const uint8_t* record = IndexOrNumberRecord(e);
-  if (record[0] != 0 || (record[1] == 0 && record[2] == 0)) {
-    AppendText(r, "1,");
-    AppendNumber(r, record[0], 2, 10);
-  } else {
-    AppendText(r, "2,");
-    AppendDigits(r, kNumberRecordDigits, record + 1);
-  }
-  return kHandlerOk;
-}
-
-// --- Slot 207: gg,d,p-tt,a,b; group 00, day 7 and period 0 select all.
 
 uint8_t SetWeeklyModeEntry(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -262,27 +255,57 @@ uint8_t ShowWeeklyModeEntry(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 208: variant 1 the numbers (a lone "0" empties one), variant 2 the codes.
+// --- Slot 208: five records of 18 bytes: two 16-digit numbers, then two codes in bytes 16,
+// 17; variant 1 the numbers (a lone "0" empties one), variant 2 the codes, any other variant
+// stores and shows nothing.
+
+namespace {
+
+constexpr int kDialDigitEntries = 5;
+constexpr int kDialNumberBytes = 8;
+constexpr int kDialNumberDigits = 16;
+constexpr int kDialCodeFirstByte = 16;
+constexpr int kDialCodeDigits = 2;
+
+struct DialDigitsVariant {
+  uint8_t first;   // record byte of item 1
+  uint8_t bytes;   // bytes of one item
+  uint8_t digits;  // 0: nothing stored or shown
+  bool lone_zero_clears;
+};
+
+constexpr DialDigitsVariant kDialDigitsVariants[] = {
+    /* 0 */ {0, kDialNumberBytes, 0, false},
+    /* 1 */ {0, kDialNumberBytes, kDialNumberDigits, true},
+    /* 2 */ {kDialCodeFirstByte, 1, kDialCodeDigits, false},
+};
+
+// Item k of entry e (c0: e, c0+2: k) in the variant's form, or nullptr for an invalid address.
+uint8_t* DialDigitsOf(const EntryRecord* r, const DialDigitsVariant& v) {
+  const int c = FirstFieldColumn();
+  uint8_t e = ParseByteField(r, c, 1, 1, kDialDigitEntries);
+  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
+  if (e == kInvalidByte || k == kInvalidByte) return nullptr;
+  uint8_t* record = RecordAt(DialDigitRecords, sizeof DialDigitRecords, kDialDigitRecordSize, e);
+  if (record == nullptr) return nullptr;
+  return RecordAt(record + v.first, kDialDigitRecordSize - v.first, v.bytes, k);
+}
+
+}  // namespace
 
 uint8_t SetFiveEntryDialDigits(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
-  uint8_t* digits = DialDigitsOf(r, variant);
+  const DialDigitsVariant& v = ByVariant(kDialDigitsVariants, CurrentRow().variant);
+  uint8_t* digits = DialDigitsOf(r, v);
   if (digits == nullptr) return kHandlerInvalid;
+  if (v.digits == 0) return kHandlerOk;
   const int data = FirstFieldColumn() + 4;
-  switch (variant) {
-    case kVariantDialNumber:
-      if (IsLoneZero(r, data)) return ClearPackedDigits(kDialNumberDigits, digits);
-      return StoreDigits(r, data, kDialNumberDigits, digits);
-    case kVariantDialCode:
-      return StoreDigits(r, data, kDialCodeDigits, digits);
-    default: return kHandlerOk;  // nothing stored
-  }
+  if (v.lone_zero_clears && IsLoneZero(r, data)) return ClearPackedDigits(v.digits, digits);
+  return StoreDigits(r, data, v.digits, digits);
 }
 
 uint8_t ShowFiveEntryDialDigits(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
-  const uint8_t* digits = DialDigitsOf(r, variant);
+  const DialDigitsVariant& v = ByVariant(kDialDigitsVariants, CurrentRow().variant);
+  const uint8_t* digits = DialDigitsOf(r, v);
   if (digits == nullptr) return kHandlerInvalid;
-  const int n = variant == kVariantDialNumber ? kDialNumberDigits : variant == kVariantDialCode ? kDialCodeDigits : 0;
-  return ShowDigits(r, digits, n);
+  return ShowDigits(r, digits, v.digits);
 }
