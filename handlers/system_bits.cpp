@@ -9,15 +9,22 @@
 #include "engine/image.h"
 #include "handlers/kit.h"
 
+// --- Shared by slots 0 and 8: what a variant does besides its store.
+
 namespace {
 
-// What a variant does besides its store.
 enum : uint8_t {
   kAfterNothing = 0,
   kAfterMarkSettings,  // SettingsChangedFlag after an equal read-back
-  kAfterRequest7,      // the key context's result byte becomes 7
+  kAfterRequest7,      // slot 0: the key context's result byte becomes 7
   kFlagMarker,         // slot 0: "1" writes the marker byte, nothing else
 };
+
+}  // namespace
+
+// --- Slot 0: one on/off bit of a byte, the bit given by the row's mask.
+
+namespace {
 
 struct FlagVariant {
   ByteTarget target;
@@ -90,7 +97,39 @@ constexpr FlagVariant kFlagVariants[kFlagVariantCount] = {
     /* 53 */ F(RegionByte(kRegionExtraSystem, 6)),
 };
 
-// Slot 8: a field of a byte, or the coded whole byte.
+}  // namespace
+
+uint8_t SetSystemFlag(EntryRecord* r) {
+  const CommandRow& row = CurrentRow();
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, 1);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  const FlagVariant* v;
+  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  if (v->after == kFlagMarker) {
+    if (value != 1) return kHandlerInvalid;
+    *byte = kFlagMarkerValue;
+    return kHandlerOk;
+  }
+  if (row.mask == 0) return kHandlerInvalid;  // a row without a bit
+  uint8_t result = StoreMaskBits(row.mask, value, byte);
+  if (v->after == kAfterRequest7) KeyContext.result = kRequestResult;
+  if (result == kHandlerOk && v->after == kAfterMarkSettings) SettingsChangedFlag() = 255;
+  return result;
+}
+
+uint8_t ShowSystemFlag(EntryRecord* r) {
+  const FlagVariant* v;
+  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
+  const uint8_t mask = CurrentRow().mask;
+  if (byte == nullptr || v->after == kFlagMarker || mask == 0) return kHandlerInvalid;
+  return ShowChar(r, MaskBitsChar(mask, byte));
+}
+
+// --- Slot 8: a field of a byte, or the coded whole byte.
+
+namespace {
+
 struct ValueVariant {
   ByteTarget target;
   const BitField* field;  // nullptr: the coded byte
@@ -139,45 +178,7 @@ const ValueVariant kValueVariants[kValueVariantCount] = {
     /* 27 */ {RegionByte(kRegionExtraSystem, 7), &kBits210Field, 1, 2, kAfterNothing},
 };
 
-// Slot 9: image area 44, two sets of four pairs.
-constexpr int kPairArea = 44;
-constexpr int kPairCount = 4;
-constexpr int kPairSetStride = 8;     // set 2 starts 8 bytes after set 1
-constexpr int kPairSecondOffset = 4;  // the second value of pair i lies 4 bytes after the first
-
-uint8_t* PairFirstByte(uint8_t variant, int index) {
-  if (variant != 1 && variant != 2) return nullptr;
-  return ImageArea(kPairArea) + (variant - 1) * kPairSetStride + index;
-}
-
 }  // namespace
-
-uint8_t SetSystemFlag(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, 1);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  const FlagVariant* v;
-  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
-  if (byte == nullptr) return kHandlerInvalid;
-  if (v->after == kFlagMarker) {
-    if (value != 1) return kHandlerInvalid;
-    *byte = kFlagMarkerValue;
-    return kHandlerOk;
-  }
-  if (row.mask == 0) return kHandlerInvalid;  // a row without a bit
-  uint8_t result = StoreMaskBits(row.mask, value, byte);
-  if (v->after == kAfterRequest7) KeyContext.result = kRequestResult;
-  if (result == kHandlerOk && v->after == kAfterMarkSettings) SettingsChangedFlag() = 255;
-  return result;
-}
-
-uint8_t ShowSystemFlag(EntryRecord* r) {
-  const FlagVariant* v;
-  uint8_t* byte = CurrentVariantByte(kFlagVariants, &v);
-  const uint8_t mask = CurrentRow().mask;
-  if (byte == nullptr || v->after == kFlagMarker || mask == 0) return kHandlerInvalid;
-  return ShowChar(r, MaskBitsChar(mask, byte));
-}
 
 uint8_t SetSystemValue(EntryRecord* r) {
   const ValueVariant* v;
@@ -208,14 +209,33 @@ uint8_t ShowSystemValue(EntryRecord* r) {
   return ShowChar(r, shown);
 }
 
+// --- Slot 9: image area 44, two sets of four pairs; the variant names the set.
+
+namespace {
+
+constexpr int kPairArea = 44;
+constexpr int kPairSets = 2;
+constexpr int kPairCount = 4;
+constexpr int kPairSetStride = 8;     // set 2 starts 8 bytes after set 1
+constexpr int kPairSecondOffset = 4;  // the second value of pair i lies 4 bytes after the first
+
+// Set 1 or 2; variant 0 and those past the sets have none.
+uint8_t* PairSet(uint8_t variant) {
+  if (variant > kPairSets) return nullptr;
+  return AreaRecord(kPairArea, kPairSetStride, variant);
+}
+
+}  // namespace
+
 uint8_t SetValuePairTable(EntryRecord* r) {
   int c = FirstFieldColumn();
   uint8_t index = ParseByteField(r, c, 1, 0, kPairCount - 1);
   uint8_t first = ParseByteField(r, c + 2, 2, 0, 99);
   uint8_t second = ParseByteField(r, c + 5, 2, 0, 99);
   if (index == kInvalidByte || first == kInvalidByte || second == kInvalidByte) return kHandlerInvalid;
-  uint8_t* pair = PairFirstByte(CurrentRow().variant, index);
-  if (pair == nullptr) return kHandlerInvalid;
+  uint8_t* set = PairSet(CurrentRow().variant);
+  if (set == nullptr) return kHandlerInvalid;
+  uint8_t* pair = set + index;
   pair[0] = first;
   pair[kPairSecondOffset] = second;
   return ReadBackResult(pair[0] == first && pair[kPairSecondOffset] == second);
@@ -224,8 +244,9 @@ uint8_t SetValuePairTable(EntryRecord* r) {
 uint8_t ShowValuePairTable(EntryRecord* r) {
   uint8_t index = ParseByteField(r, FirstFieldColumn(), 1, 0, kPairCount - 1);
   if (index == kInvalidByte) return kHandlerInvalid;
-  const uint8_t* pair = PairFirstByte(CurrentRow().variant, index);
-  if (pair == nullptr || !HasShowRoom(r, 5)) return kHandlerInvalid;
+  const uint8_t* set = PairSet(CurrentRow().variant);
+  if (set == nullptr || !HasShowRoom(r, 5)) return kHandlerInvalid;
+  const uint8_t* pair = set + index;
   AppendNumber(r, pair[0], 2, 10);
   AppendChar(r, ',');
   AppendNumber(r, pair[kPairSecondOffset], 2, 10);
