@@ -17,6 +17,8 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Slot 37: the number class table.
+
 namespace {
 
 constexpr int kKeyBytes = 3;
@@ -30,8 +32,15 @@ constexpr uint8_t kClassHighest = 3;
 // Bytes 0, 1 and the high nibble of byte 2 tell keys apart.
 constexpr uint8_t kLastKeyByteMask = 0xF0;
 
-uint8_t* Entry(int i) { return NumberClassTable + kNumberClassEntrySize * i; }
-bool IsFree(int i) { return Entry(i)[0] == kFreeByte; }
+constexpr int kLastEntry = kNumberClassEntries - 1;
+
+// Entry i (0..1407), or nullptr past the table.
+uint8_t* Entry(int i) { return RecordAt(NumberClassTable, sizeof NumberClassTable, kNumberClassEntrySize, i + 1); }
+// Past the table counts as free: every walk ends there.
+bool IsFree(int i) {
+  const uint8_t* entry = Entry(i);
+  return entry == nullptr || entry[0] == kFreeByte;
+}
 
 struct Key {
   uint8_t digits[kTypedDigits];
@@ -108,9 +117,11 @@ uint8_t FreeAll() {
 uint8_t DeleteKey(const uint8_t packed[kKeyBytes]) {
   const int i = FindKey(packed);
   if (i < 0) return kHandlerOk;  // nothing to delete
-  const int last = kNumberClassEntries - 1;
-  std::memmove(Entry(i), Entry(i + 1), static_cast<size_t>(kNumberClassEntrySize) * (last - i));
-  std::memset(Entry(last), kFreeByte, kNumberClassEntrySize);
+  uint8_t* entry = Entry(i);
+  uint8_t* last = Entry(kLastEntry);
+  if (entry == nullptr || last == nullptr) return kHandlerInvalid;
+  std::memmove(entry, entry + kNumberClassEntrySize, static_cast<size_t>(kNumberClassEntrySize) * (kLastEntry - i));
+  std::memset(last, kFreeByte, kNumberClassEntrySize);
   return ReadBackResult(FindKey(packed) < 0);
 }
 
@@ -130,10 +141,10 @@ uint8_t StoreClasses(uint8_t* entry, const uint8_t classes[3]) {
 uint8_t StoreKey(const Key& key, const uint8_t packed[kKeyBytes], const uint8_t classes[3]) {
   int i = SortedPlace(key);
   if (i < kNumberClassEntries && !IsFree(i) && SameKey(Entry(i), packed)) return StoreClasses(Entry(i), classes);
-  const int last = kNumberClassEntries - 1;
-  if (!IsFree(last)) return kHandlerInvalid;  // the table is full
-  std::memmove(Entry(i + 1), Entry(i), static_cast<size_t>(kNumberClassEntrySize) * (last - i));
+  if (!IsFree(kLastEntry)) return kHandlerInvalid;  // the table is full
   uint8_t* entry = Entry(i);
+  if (entry == nullptr) return kHandlerInvalid;
+  std::memmove(entry + kNumberClassEntrySize, entry, static_cast<size_t>(kNumberClassEntrySize) * (kLastEntry - i));
   std::memset(entry, 0, kNumberClassEntrySize);
   std::memcpy(entry, packed, kKeyBytes);
   uint8_t result = StoreClasses(entry, classes);
@@ -180,10 +191,11 @@ uint8_t ShowNumberClassEntries(EntryRecord* r) {
     SetListCursor(r, 0);
     return ShowDecimal(r, 0, 2);
   }
+  const uint8_t* entry = Entry(index);
+  if (entry == nullptr) return kHandlerInvalid;
   r->length = static_cast<uint8_t>(c);
   BlankLineFrom(r, c);
   if (!HasShowRoom(r, kKeyDigits + 6)) return kHandlerInvalid;
-  const uint8_t* entry = Entry(index);
   AppendBcdDigits(r, kKeyDigits, entry);
   AppendChar(r, '-');
   const uint8_t* classes = entry + kClassByte;
