@@ -15,10 +15,11 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
-namespace {
-
 // --- Slot 30: fields 1..4 are bits 1-0, 3-2, 5-4, 7-6 of system byte 11, fields 5 and 6 bits
 // 1-0 and 3-2 of byte 12.
+
+namespace {
+
 constexpr int kSixModeFields = 6;
 constexpr uint8_t kSixModeHighest = 2;
 constexpr int kSixModeFirstByte = 11;
@@ -28,116 +29,7 @@ const BitField* const kSixModeField[kSixModeFields] = {&kBits10Field, &kBits32Fi
 
 uint8_t* SixModeByte(int f) { return SystemByteBlock() + kSixModeFirstByte + (f - 1) / kSixModesPerByte; }
 
-// --- Slot 31: image area 71, mask word 0 at bytes 0-1 and word 1 at bytes 2-3; bit n-1 for
-// number n; number 00 stands for all sixteen bits.
-constexpr int kMaskArea = 71;
-constexpr uint8_t kMaskNumberHighest = 4;
-constexpr uint16_t kAllMaskBits = 0xFFFF;
-constexpr uint8_t kVariantCabinet = 2;
-constexpr uint8_t kCabinetLowest = 11;
-constexpr uint8_t kCabinetHighest = 39;
-
-uint8_t* MaskWord(uint8_t variant) {
-  if (variant == 1) return ImageArea(kMaskArea);
-  if (variant == 3) return ImageArea(kMaskArea) + 2;
-  return nullptr;
-}
-
-// --- Slot 32: image area 122, entry n (1..20) at bytes 115 + 2n (day) and 116 + 2n (month,
-// with the flag in bit 7). Each byte keeps two typed digits, tens in the high nibble.
-constexpr int kDateArea = 122;
-constexpr int kDateBase = 115;
-constexpr uint8_t kDateEntries = 20;
-constexpr uint8_t kDateFlagBit = 0x80;
-constexpr uint8_t kMonthHighest = 12;
-constexpr uint8_t kDayHighest = 31;
-
-uint8_t* DateEntry(int n) { return ImageArea(kDateArea) + kDateBase + 2 * n; }  // day, month
-
-// Two typed digits as one byte, the first in the high nibble.
-uint8_t TwoDigitByte(const EntryRecord* r, int column) {
-  return static_cast<uint8_t>((LineAt(r, column) - '0') << 4 | (LineAt(r, column + 1) - '0'));
-}
-
-// --- Slot 33: image area 30, eight records of 8 bytes: a number of up to 12 packed digits in
-// bytes 1..6, a value in byte 7.
-constexpr int kNumberValueArea = 30;
-constexpr int kNumberValueRecordSize = 8;
-constexpr uint8_t kNumberValueEntries = 8;
-constexpr int kNumberValueDigits = 12;
-constexpr int kNumberValueNumber = 1;
-constexpr int kNumberValueValue = 7;
-
-uint8_t* NumberValueRecord(int e) { return ImageArea(kNumberValueArea) + kNumberValueRecordSize * (e - 1); }
-
-// --- Slot 35: two lists of port bytes.
-struct UniqueList {
-  uint8_t* (*bytes)();
-  uint8_t count;
-  PortParser parse;
-};
-uint8_t* Area56() { return ImageArea(56); }
-uint8_t* PortList328() { return PortListBytes; }
-const UniqueList kUniqueLists[] = {
-    /* 0 */ {nullptr, 0, nullptr},
-    /* 1 */ {Area56, 8, ParseLinePortCode},
-    /* 2 */ {PortList328, 4, ParseRestrictedLinePortCode},
-};
-
-// --- Slot 36: a digit 1..9 in a nibble; variant 6 shows the data-set number only.
-struct NonZeroVariant {
-  ByteTarget target;
-  const BitField* field;
-  bool marks;  // SettingsChangedFlag after an equal read-back
-};
-constexpr NonZeroVariant kNoNonZero = {NoTarget(), nullptr, false};
-constexpr uint8_t kVariantDataSetNumber = 6;
-constexpr int kDataSetNumberDigits = 9;
-
-const NonZeroVariant kNonZeroVariants[] = {
-    /* 0 */ kNoNonZero,
-    /* 1 */ {AreaByte(40, 1), &kLowNibbleField, false},
-    /* 2 */ {AreaByte(55, 12), &kLowNibbleField, false},
-    /* 3 */ {RegionByte(kRegionWatched, 16), &kLowNibbleField, true},
-    /* 4 */ {AreaByte(40, 5), &kHighNibbleField, false},
-    /* 5 */ {AreaByte(80, 46), &kLowNibbleField, false},
-};
-
-uint32_t DataSetNumber() {
-  uint32_t value = 0;
-  for (uint8_t b : DataSetNumberBytes) value = value << 8 | b;
-  return value;
-}
-
-// --- Slot 38: clears by variant, only by "00".
-constexpr int kHexByteArea = 144;
-constexpr int kHexNibbleArea = 122;
-constexpr int kHexNibbleByte = 73;
-constexpr int kHexBytesFirst = 74;
-constexpr int kHexBytesCount = 4;
-
-// --- Slot 39: two digits into a nibble, or a code byte.
-struct PointedVariant {
-  ByteTarget target;
-  const BitField* field;  // nullptr: a code byte
-};
-constexpr uint8_t kNibbleHighest = 15;
-const PointedVariant kPointedVariants[] = {
-    /* 0 */ {NoTarget(), nullptr},
-    /* 1 */ {PointerEntry(kPointerSystemBytes), &kLowNibbleField},
-    /* 2 */ {PointerEntry(kPointerSystemBytes), &kHighNibbleField},
-    /* 3 */ {RegionByte(kRegionRegistered, 36), &kLowNibbleField},
-    /* 4 */ {RegionByte(kRegionExtraSystem, 8), nullptr},
-};
-// The row of *611 (variant 2, item 11) refuses 00.
-constexpr uint8_t kNonZeroPointedVariant = 2;
-constexpr uint8_t kNonZeroPointedItem = 11;
-// The code byte: a first digit 1..2 and a second digit 0..4.
-constexpr unsigned kCodeFirstLowest = 1, kCodeFirstHighest = 2, kCodeSecondHighest = 4;
-
 }  // namespace
-
-// --- Slot 30
 
 uint8_t SetSixModeField(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -153,7 +45,27 @@ uint8_t ShowSixModeField(EntryRecord* r) {
   return ShowFieldValue(r, *kSixModeField[f - 1], SixModeByte(f), 1);
 }
 
-// --- Slot 31
+// --- Slot 31: image area 71, mask word 0 at bytes 0-1 and word 1 at bytes 2-3; bit n-1 for
+// number n; number 00 stands for all sixteen bits.
+
+namespace {
+
+constexpr int kMaskArea = 71;
+constexpr uint8_t kMaskNumberHighest = 4;
+constexpr uint16_t kAllMaskBits = 0xFFFF;
+constexpr uint8_t kVariantCabinet = 2;
+constexpr uint8_t kCabinetLowest = 11;
+constexpr uint8_t kCabinetHighest = 39;
+
+// The byte of the mask word by variant; -1: no word (variant 2 tests a cabinet number).
+constexpr int kMaskWordBytes[] = {-1, 0, -1, 2};
+
+uint8_t* MaskWord(uint8_t variant) {
+  const int offset = ByVariant(kMaskWordBytes, variant);
+  return offset < 0 ? nullptr : ImageArea(kMaskArea) + offset;
+}
+
+}  // namespace
 
 uint8_t SetWordMaskPair(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
@@ -188,7 +100,30 @@ uint8_t ShowWordMaskPair(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 32: entry-month,day,flag
+// --- Slot 32: image area 122, entry n (1..20) at bytes 115 + 2n (day) and 116 + 2n (month,
+// with the flag in bit 7). Each byte keeps two typed digits, tens in the high nibble. The
+// fields: entry-month,day,flag.
+
+namespace {
+
+constexpr int kDateArea = 122;
+constexpr int kDateFirst = 117;  // entry 1
+constexpr int kDateEntrySize = 2;
+constexpr uint8_t kDateEntries = 20;
+constexpr uint8_t kDateFlagBit = 0x80;
+constexpr uint8_t kMonthHighest = 12;
+constexpr uint8_t kDayHighest = 31;
+
+uint8_t* DateEntry(int n) {  // day, month
+  return RecordAt(ImageArea(kDateArea) + kDateFirst, ImageAreaSize[kDateArea] - kDateFirst, kDateEntrySize, n);
+}
+
+// Two typed digits as one byte, the first in the high nibble.
+uint8_t TwoDigitByte(const EntryRecord* r, int column) {
+  return static_cast<uint8_t>((LineAt(r, column) - '0') << 4 | (LineAt(r, column + 1) - '0'));
+}
+
+}  // namespace
 
 uint8_t SetDateEntry(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -196,6 +131,7 @@ uint8_t SetDateEntry(EntryRecord* r) {
   uint8_t n = ParseByteField(r, c, 2, 1, kDateEntries);
   if (n == kInvalidByte) return kHandlerInvalid;
   uint8_t* entry = DateEntry(n);
+  if (entry == nullptr) return kHandlerInvalid;
   const bool no_day = IsBlankAt(r, day_column) && IsBlankAt(r, day_column + 1);
   uint8_t month = ParseByteField(r, month_column, 2, 0, kMonthHighest);
   uint8_t day = ParseByteField(r, day_column, 2, 0, kDayHighest);
@@ -216,6 +152,7 @@ uint8_t ShowDateEntry(EntryRecord* r) {
   uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kDateEntries);
   if (n == kInvalidByte || !HasShowRoom(r, 7)) return kHandlerInvalid;
   const uint8_t* entry = DateEntry(n);
+  if (entry == nullptr) return kHandlerInvalid;
   const uint8_t month = entry[1] & ~kDateFlagBit;
   AppendChar(r, NibbleToHexChar(month >> 4));
   AppendChar(r, NibbleToHexChar(month & 0x0F));
@@ -227,7 +164,21 @@ uint8_t ShowDateEntry(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 33: entry-value,number
+// --- Slot 33: image area 30, eight records of 8 bytes: a number of up to 12 packed digits in
+// bytes 1..6, a value in byte 7. The fields: entry-value,number.
+
+namespace {
+
+constexpr int kNumberValueArea = 30;
+constexpr int kNumberValueRecordSize = 8;
+constexpr uint8_t kNumberValueEntries = 8;
+constexpr int kNumberValueDigits = 12;
+constexpr int kNumberValueNumber = 1;
+constexpr int kNumberValueValue = 7;
+
+uint8_t* NumberValueRecord(int e) { return AreaRecord(kNumberValueArea, kNumberValueRecordSize, e); }
+
+}  // namespace
 
 uint8_t SetNumberAndValue(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -237,6 +188,7 @@ uint8_t SetNumberAndValue(EntryRecord* r) {
   uint16_t value = ParseWordField(r, c + 2, 3, 0, 255);
   if (e == kInvalidByte || value == kInvalidWord) return kHandlerInvalid;
   uint8_t* record = NumberValueRecord(e);
+  if (record == nullptr) return kHandlerInvalid;
   if (IsBlankAt(r, number_column)) {
     if (value != 0) return kHandlerInvalid;
     return ClearBytes(record + kNumberValueNumber, kNumberValueValue);
@@ -250,13 +202,31 @@ uint8_t ShowNumberAndValue(EntryRecord* r) {
   uint8_t e = ParseByteField(r, FirstFieldColumn(), 1, 1, kNumberValueEntries);
   if (e == kInvalidByte || !HasShowRoom(r, 4 + kNumberValueDigits)) return kHandlerInvalid;
   const uint8_t* record = NumberValueRecord(e);
+  if (record == nullptr) return kHandlerInvalid;
   AppendNumber(r, record[kNumberValueValue], 3, 10);
   AppendChar(r, ',');
   AppendDigits(r, kNumberValueDigits, record + kNumberValueNumber);
   return kHandlerOk;
 }
 
-// --- Slot 35
+// --- Slot 35: two lists of port bytes.
+
+namespace {
+
+struct UniqueList {
+  uint8_t* (*bytes)();
+  uint8_t count;
+  PortParser parse;
+};
+uint8_t* Area56() { return ImageArea(56); }
+uint8_t* PortList328() { return PortListBytes; }
+const UniqueList kUniqueLists[] = {
+    /* 0 */ {nullptr, 0, nullptr},
+    /* 1 */ {Area56, 8, ParseLinePortCode},
+    /* 2 */ {PortList328, 4, ParseRestrictedLinePortCode},
+};
+
+}  // namespace
 
 uint8_t SetUniqueCode(EntryRecord* r) {
   const UniqueList& list = ByVariant(kUniqueLists, CurrentRow().variant);
@@ -277,7 +247,35 @@ uint8_t ShowUniqueCode(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 36
+// --- Slot 36: a digit 1..9 in a nibble; variant 6 shows the data-set number only.
+
+namespace {
+
+struct NonZeroVariant {
+  ByteTarget target;
+  const BitField* field;
+  bool marks;  // SettingsChangedFlag after an equal read-back
+};
+constexpr NonZeroVariant kNoNonZero = {NoTarget(), nullptr, false};
+constexpr uint8_t kVariantDataSetNumber = 6;
+constexpr int kDataSetNumberDigits = 9;
+
+const NonZeroVariant kNonZeroVariants[] = {
+    /* 0 */ kNoNonZero,
+    /* 1 */ {AreaByte(40, 1), &kLowNibbleField, false},
+    /* 2 */ {AreaByte(55, 12), &kLowNibbleField, false},
+    /* 3 */ {RegionByte(kRegionWatched, 16), &kLowNibbleField, true},
+    /* 4 */ {AreaByte(40, 5), &kHighNibbleField, false},
+    /* 5 */ {AreaByte(80, 46), &kLowNibbleField, false},
+};
+
+uint32_t DataSetNumber() {
+  uint32_t value = 0;
+  for (uint8_t b : DataSetNumberBytes) value = value << 8 | b;
+  return value;
+}
+
+}  // namespace
 
 uint8_t SetNonZeroDigitField(EntryRecord* r) {
   const NonZeroVariant* v;
@@ -301,7 +299,19 @@ uint8_t ShowNonZeroDigitField(EntryRecord* r) {
   return ShowFieldValue(r, *v->field, byte, 1);
 }
 
-// --- Slot 38
+// --- Slot 38: clears by variant, only by "00": the byte of image area 144 (variant 1), the low
+// nibble of image area 122 byte 73 (variant 2), image area 122 bytes 74-77 (variant 3). Each
+// variant clears and shows in its own way (a byte, a nibble, four bytes): the switches stay.
+
+namespace {
+
+constexpr int kHexByteArea = 144;
+constexpr int kHexNibbleArea = 122;
+constexpr int kHexNibbleByte = 73;
+constexpr int kHexBytesFirst = 74;
+constexpr int kHexBytesCount = 4;
+
+}  // namespace
 
 uint8_t SetHexSetting(EntryRecord* r) {
   if (ParseByteField(r, FirstFieldColumn(), 2, 0, 0) == kInvalidByte) return kHandlerInvalid;
@@ -333,7 +343,29 @@ uint8_t ShowHexSetting(EntryRecord* r) {
   }
 }
 
-// --- Slot 39
+// --- Slot 39: two digits into a nibble, or a code byte.
+
+namespace {
+
+struct PointedVariant {
+  ByteTarget target;
+  const BitField* field;  // nullptr: a code byte
+};
+constexpr uint8_t kNibbleHighest = 15;
+const PointedVariant kPointedVariants[] = {
+    /* 0 */ {NoTarget(), nullptr},
+    /* 1 */ {PointerEntry(kPointerSystemBytes), &kLowNibbleField},
+    /* 2 */ {PointerEntry(kPointerSystemBytes), &kHighNibbleField},
+    /* 3 */ {RegionByte(kRegionRegistered, 36), &kLowNibbleField},
+    /* 4 */ {RegionByte(kRegionExtraSystem, 8), nullptr},
+};
+// The row of *611 (variant 2, item 11) refuses 00.
+constexpr uint8_t kNonZeroPointedVariant = 2;
+constexpr uint8_t kNonZeroPointedItem = 11;
+// The code byte: a first digit 1..2 and a second digit 0..4.
+constexpr unsigned kCodeFirstLowest = 1, kCodeFirstHighest = 2, kCodeSecondHighest = 4;
+
+}  // namespace
 
 uint8_t SetPointedField(EntryRecord* r) {
   const CommandRow& row = CurrentRow();

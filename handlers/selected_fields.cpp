@@ -14,6 +14,9 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Shared: the bytes that the character table follows (slots 10, 16) and the five entries
+// 0..4 of slots 11, 14 and 15.
+
 namespace {
 
 // The bytes whose settings the display's character table follows: after a store into one of
@@ -33,6 +36,16 @@ bool FeedsCharTable(const uint8_t* byte) {
   return false;
 }
 
+constexpr int kEntryHighest = 4;
+
+uint8_t ParseEntry(const EntryRecord* r) { return ParseByteField(r, FirstFieldColumn(), 1, 0, kEntryHighest); }
+
+}  // namespace
+
+// --- Slot 10: a value 0..4.
+
+namespace {
+
 // A target byte and its field.
 struct FieldVariant {
   ByteTarget target;
@@ -40,7 +53,6 @@ struct FieldVariant {
 };
 constexpr FieldVariant kNoField = {NoTarget(), nullptr};
 
-// --- Slot 10: a value 0..4.
 constexpr uint8_t kSmallValueMax = 4;
 
 const FieldVariant kSmallVariants[] = {
@@ -54,31 +66,119 @@ const FieldVariant kSmallVariants[] = {
     /* 7 */ {RegionByte(kRegionExtraSystem, 3), &kBits210Field},
 };
 
-// --- Slots 11, 14, 15: five entries 0..4.
-constexpr int kEntryHighest = 4;
-// Image area 40, bytes 8..27: entry 0 keeps its port in byte 9 and its flags in byte 10, entry
-// e (1..4) its port in byte 8 + 4e and its flags in byte 9 + 4e.
+}  // namespace
+
+uint8_t SetSmallValueField(EntryRecord* r) {
+  const FieldVariant* v;
+  uint8_t* byte = CurrentVariantByte(kSmallVariants, &v);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, kSmallValueMax);
+  if (byte == nullptr || value == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = StoreField(*v->field, value, byte);
+  if (result == kHandlerOk && FeedsCharTable(byte)) PushCharTable();
+  return result;
+}
+
+uint8_t ShowSmallValueField(EntryRecord* r) {
+  const FieldVariant* v;
+  const uint8_t* byte = CurrentVariantByte(kSmallVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, *v->field, byte, 1);
+}
+
+// --- Slots 11 and 14: image area 40, bytes 8..27: entry 0 keeps its port in byte 9 and its
+// flags in byte 10, entry e (1..4) its port in byte 8 + 4e and its flags in byte 9 + 4e. Slot
+// 11 sets the flag bits of the row's mask, slot 14 the port.
+
+namespace {
+
 constexpr int kEntryArea = 40;
 constexpr int kEntryStride = 4;
 constexpr int kEntryZeroPort = 9;
 constexpr int kEntryPortBase = 8;
 
+// Entry e (1..4) is record e + 1 of the 4-byte records from byte 8; entry 0 stands apart.
 uint8_t* EntryPortByte(int e) {
-  return ImageArea(kEntryArea) + (e == 0 ? kEntryZeroPort : kEntryPortBase + kEntryStride * e);
+  uint8_t* area = ImageArea(kEntryArea);
+  if (e == 0) return area + kEntryZeroPort;
+  return RecordAt(area + kEntryPortBase, ImageAreaSize[kEntryArea] - kEntryPortBase, kEntryStride, e + 1);
 }
-uint8_t* FiveEntryFlagByte(int e) { return EntryPortByte(e) + 1; }
+uint8_t* FiveEntryFlagByte(int e) {
+  uint8_t* port = EntryPortByte(e);
+  return port ? port + 1 : nullptr;
+}
 
-uint8_t ParseEntry(const EntryRecord* r) { return ParseByteField(r, FirstFieldColumn(), 1, 0, kEntryHighest); }
+}  // namespace
 
-// Image area 11: five 12-byte text records; a SET copies ten line characters, a SHOW shows 8.
+uint8_t SetFiveEntryFlag(EntryRecord* r) {
+  const uint8_t mask = CurrentRow().mask;
+  uint8_t entry = ParseEntry(r);
+  uint8_t value = ParseByteField(r, FirstFieldColumn() + 2, 1, 0, 1);
+  if (mask == 0 || entry == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
+  uint8_t* flags = FiveEntryFlagByte(entry);
+  if (flags == nullptr) return kHandlerInvalid;
+  return StoreMaskBits(mask, value, flags);
+}
+
+uint8_t ShowFiveEntryFlag(EntryRecord* r) {
+  const uint8_t mask = CurrentRow().mask;
+  uint8_t entry = ParseEntry(r);
+  if (mask == 0 || entry == kInvalidByte) return kHandlerInvalid;
+  const uint8_t* flags = FiveEntryFlagByte(entry);
+  if (flags == nullptr) return kHandlerInvalid;
+  return ShowChar(r, MaskBitsChar(mask, flags));
+}
+
+uint8_t SetFiveEntryCode(EntryRecord* r) {
+  uint8_t entry = ParseEntry(r);
+  uint8_t code = ParseLinePortCode(r, FirstFieldColumn() + 2);
+  if (entry == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
+  uint8_t port = DecodePortByte(code);
+  uint8_t* byte = EntryPortByte(entry);
+  if (byte == nullptr) return kHandlerInvalid;
+  *byte = port;
+  return ReadBackResult(*byte == port);
+}
+
+uint8_t ShowFiveEntryCode(EntryRecord* r) {
+  uint8_t entry = ParseEntry(r);
+  const uint8_t* byte = entry == kInvalidByte ? nullptr : EntryPortByte(entry);
+  if (byte == nullptr || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendPortCode(r, *byte);
+  return kHandlerOk;
+}
+
+// --- Slot 15: image area 11, five 12-byte text records, one an entry; a SET copies ten line
+// characters, a SHOW shows 8.
+
+namespace {
+
 constexpr int kTextArea = 11;
 constexpr int kTextRecordSize = 12;
 constexpr int kTextStored = 10;
 constexpr int kTextShown = 8;
 
-uint8_t* TextRecord(int e) { return ImageArea(kTextArea) + kTextRecordSize * e; }
+uint8_t* TextRecord(int e) { return AreaRecord(kTextArea, kTextRecordSize, e + 1); }
+
+}  // namespace
+
+uint8_t SetFiveEntryText(EntryRecord* r) {
+  uint8_t entry = ParseEntry(r);
+  uint8_t* text = entry == kInvalidByte ? nullptr : TextRecord(entry);
+  if (text == nullptr) return kHandlerInvalid;
+  return StoreTextAsTyped(r, FirstFieldColumn() + 2, kTextStored, text);
+}
+
+uint8_t ShowFiveEntryText(EntryRecord* r) {
+  uint8_t entry = ParseEntry(r);
+  const uint8_t* text = entry == kInvalidByte ? nullptr : TextRecord(entry);
+  if (text == nullptr) return kHandlerInvalid;
+  return ShowTextAsStored(r, text, kTextShown);
+}
 
 // --- Slot 16: a value 0..7 (1..7 where zero is refused).
+
+namespace {
+
 constexpr uint8_t kSelectedMax = 7;
 
 struct SelectedVariant {
@@ -124,7 +224,32 @@ uint8_t SelectedMin(const CommandRow& row) {
   return 0;
 }
 
+}  // namespace
+
+uint8_t SetSelectedField(EntryRecord* r) {
+  const SelectedVariant* v;
+  uint8_t* byte = CurrentVariantByte(kSelectedVariants, &v);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, SelectedMin(CurrentRow()), kSelectedMax);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  if (v->quiet) return kHandlerOk;
+  if (byte == nullptr) return kHandlerInvalid;
+  uint8_t result = StoreField(*v->field, value, byte);
+  if (FeedsCharTable(byte)) PushCharTable();  // whatever the read-back gave
+  return result;
+}
+
+uint8_t ShowSelectedField(EntryRecord* r) {
+  const SelectedVariant* v;
+  const uint8_t* byte = CurrentVariantByte(kSelectedVariants, &v);
+  if (v->quiet) return kHandlerOk;
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, *v->field, byte, 1);
+}
+
 // --- Slot 17: a digit 0..9 in a nibble.
+
+namespace {
+
 enum DigitForm : uint8_t {
   kDigitPlain,
   kDigitPacked,  // the digit's packed nibble, low nibble first ("0" as 10)
@@ -169,137 +294,7 @@ uint8_t* DigitTarget(const DigitVariant** v) {
   return ResolveTarget((*v)->target, row.item);
 }
 
-// --- Slot 18: image area 9, four tables of ten one-hot bytes.
-constexpr int kOneHotArea = 9;
-constexpr int kOneHotEntries = 10;
-constexpr uint8_t kOneHotHighest = 8;
-
-struct OneHotVariant {
-  int8_t first;      // first byte of the table; -1: no table
-  uint16_t refused;  // bit n set: the bit number n is refused
-};
-const OneHotVariant kOneHotVariants[] = {
-    /* 0 */ {-1, 0},
-    /* 1 */ {10, 0},
-    /* 2 */ {0, 0},
-    /* 3 */ {30, 1 << 1 | 1 << 2 | 1 << 3},
-    /* 4 */ {20, 1 << 1 | 1 << 2},
-};
-
-// Entries 1..9 are bytes 0..8 of a table, entry 0 byte 9.
-int OneHotIndex(int entry) { return entry == 0 ? kOneHotEntries - 1 : entry - 1; }
-
-uint8_t* OneHotByte(const OneHotVariant& v, const EntryRecord* r) {
-  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 0, 9);
-  if (v.first < 0 || entry == kInvalidByte) return nullptr;
-  return ImageArea(kOneHotArea) + v.first + OneHotIndex(entry);
-}
-
-// --- Slot 19: the code length of a first dialled digit, bits 1-0 of its class byte, with a
-// mirror of digits 1..7 in the watched setting bytes.
-constexpr int kClassOfZero = 10;
-constexpr int kMirrorFirst = 16;  // digit d at WatchedSettingBytes byte 16 + d
-constexpr int kMirroredHighest = 7;
-constexpr uint8_t kLengthHighest = 4;
-
-uint8_t* DialClassByte(int digit) {
-  return ImageArea(kAreaDialCodeClassTable) + (digit == 0 ? kClassOfZero : digit);
-}
-
 }  // namespace
-
-// --- Slot 10
-
-uint8_t SetSmallValueField(EntryRecord* r) {
-  const FieldVariant* v;
-  uint8_t* byte = CurrentVariantByte(kSmallVariants, &v);
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, kSmallValueMax);
-  if (byte == nullptr || value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = StoreField(*v->field, value, byte);
-  if (result == kHandlerOk && FeedsCharTable(byte)) PushCharTable();
-  return result;
-}
-
-uint8_t ShowSmallValueField(EntryRecord* r) {
-  const FieldVariant* v;
-  const uint8_t* byte = CurrentVariantByte(kSmallVariants, &v);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowFieldValue(r, *v->field, byte, 1);
-}
-
-// --- Slot 11
-
-uint8_t SetFiveEntryFlag(EntryRecord* r) {
-  const uint8_t mask = CurrentRow().mask;
-  uint8_t entry = ParseEntry(r);
-  uint8_t value = ParseByteField(r, FirstFieldColumn() + 2, 1, 0, 1);
-  if (mask == 0 || entry == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
-  return StoreMaskBits(mask, value, FiveEntryFlagByte(entry));
-}
-
-uint8_t ShowFiveEntryFlag(EntryRecord* r) {
-  const uint8_t mask = CurrentRow().mask;
-  uint8_t entry = ParseEntry(r);
-  if (mask == 0 || entry == kInvalidByte) return kHandlerInvalid;
-  return ShowChar(r, MaskBitsChar(mask, FiveEntryFlagByte(entry)));
-}
-
-// --- Slot 14
-
-uint8_t SetFiveEntryCode(EntryRecord* r) {
-  uint8_t entry = ParseEntry(r);
-  uint8_t code = ParseLinePortCode(r, FirstFieldColumn() + 2);
-  if (entry == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
-  uint8_t port = DecodePortByte(code);
-  uint8_t* byte = EntryPortByte(entry);
-  *byte = port;
-  return ReadBackResult(*byte == port);
-}
-
-uint8_t ShowFiveEntryCode(EntryRecord* r) {
-  uint8_t entry = ParseEntry(r);
-  if (entry == kInvalidByte || !HasShowRoom(r, 3)) return kHandlerInvalid;
-  AppendPortCode(r, *EntryPortByte(entry));
-  return kHandlerOk;
-}
-
-// --- Slot 15
-
-uint8_t SetFiveEntryText(EntryRecord* r) {
-  uint8_t entry = ParseEntry(r);
-  if (entry == kInvalidByte) return kHandlerInvalid;
-  return StoreTextAsTyped(r, FirstFieldColumn() + 2, kTextStored, TextRecord(entry));
-}
-
-uint8_t ShowFiveEntryText(EntryRecord* r) {
-  uint8_t entry = ParseEntry(r);
-  if (entry == kInvalidByte) return kHandlerInvalid;
-  return ShowTextAsStored(r, TextRecord(entry), kTextShown);
-}
-
-// --- Slot 16
-
-uint8_t SetSelectedField(EntryRecord* r) {
-  const SelectedVariant* v;
-  uint8_t* byte = CurrentVariantByte(kSelectedVariants, &v);
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, SelectedMin(CurrentRow()), kSelectedMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  if (v->quiet) return kHandlerOk;
-  if (byte == nullptr) return kHandlerInvalid;
-  uint8_t result = StoreField(*v->field, value, byte);
-  if (FeedsCharTable(byte)) PushCharTable();  // whatever the read-back gave
-  return result;
-}
-
-uint8_t ShowSelectedField(EntryRecord* r) {
-  const SelectedVariant* v;
-  const uint8_t* byte = CurrentVariantByte(kSelectedVariants, &v);
-  if (v->quiet) return kHandlerOk;
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowFieldValue(r, *v->field, byte, 1);
-}
-
-// --- Slot 17
 
 uint8_t SetDigitField(EntryRecord* r) {
   const DigitVariant* v = nullptr;
@@ -337,7 +332,37 @@ uint8_t ShowDigitField(EntryRecord* r) {
   return ShowChar(r, NibbleToHexChar(nibble));
 }
 
-// --- Slot 18
+// --- Slot 18: image area 9, four tables of ten one-hot bytes.
+
+namespace {
+
+constexpr int kOneHotArea = 9;
+constexpr int kOneHotEntries = 10;
+constexpr uint8_t kOneHotHighest = 8;
+
+struct OneHotVariant {
+  uint8_t table;     // 1..4; 0: no table
+  uint16_t refused;  // bit n set: the bit number n is refused
+};
+const OneHotVariant kOneHotVariants[] = {
+    /* 0 */ {0, 0},
+    /* 1 */ {2, 0},
+    /* 2 */ {1, 0},
+    /* 3 */ {4, 1 << 1 | 1 << 2 | 1 << 3},
+    /* 4 */ {3, 1 << 1 | 1 << 2},
+};
+
+// Entries 1..9 are bytes 0..8 of a table, entry 0 byte 9.
+int OneHotIndex(int entry) { return entry == 0 ? kOneHotEntries - 1 : entry - 1; }
+
+uint8_t* OneHotByte(const OneHotVariant& v, const EntryRecord* r) {
+  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 0, 9);
+  uint8_t* table = v.table == 0 ? nullptr : AreaRecord(kOneHotArea, kOneHotEntries, v.table);
+  if (table == nullptr || entry == kInvalidByte) return nullptr;
+  return table + OneHotIndex(entry);
+}
+
+}  // namespace
 
 uint8_t SetOneHotEntry(EntryRecord* r) {
   const OneHotVariant& v = ByVariant(kOneHotVariants, CurrentRow().variant);
@@ -354,7 +379,21 @@ uint8_t ShowOneHotEntry(EntryRecord* r) {
   return ShowChar(r, NibbleToHexChar(HighestBitNumber(byte)));
 }
 
-// --- Slot 19
+// --- Slot 19: the code length of a first dialled digit, bits 1-0 of its class byte, with a
+// mirror of digits 1..7 in the watched setting bytes.
+
+namespace {
+
+constexpr int kClassOfZero = 10;
+constexpr int kMirrorFirst = 16;  // digit d at WatchedSettingBytes byte 16 + d
+constexpr int kMirroredHighest = 7;
+constexpr uint8_t kLengthHighest = 4;
+
+uint8_t* DialClassByte(int digit) {
+  return ImageArea(kAreaDialCodeClassTable) + (digit == 0 ? kClassOfZero : digit);
+}
+
+}  // namespace
 
 uint8_t SetDialCodeLength(EntryRecord* r) {
   NumberPlanHook();

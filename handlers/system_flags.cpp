@@ -13,41 +13,173 @@
 #include "phonebook/number_index.h"
 #include "phonebook/records.h"
 
+// --- Shared: the one-digit flags of slots 1, 2 and 12.
+
 namespace {
-
-// --- Slot 1: image area 54, 24 records of 12 bytes; the mask bit of bytes 4 and 5.
-constexpr int kRecordArea = 54;
-constexpr int kRecordSize = 12;
-constexpr int kRecordCount = 24;
-constexpr int kFirstFlagByte = 4;
-constexpr int kSecondFlagByte = 5;
-
-uint8_t* RangeRecord(int n) { return ImageArea(kRecordArea) + kRecordSize * (n - 1); }
 
 // A one-digit flag at the column; a blank takes `blank_value` (255: a blank is invalid).
 uint8_t ParseFlag(const EntryRecord* r, int column, uint8_t blank_value = kInvalidByte) {
   return ParseDigitOrBlank(r, column, 0, 1, blank_value);
 }
 
+}  // namespace
+
+// --- Slot 1: image area 54, 24 records of 12 bytes; the mask bit of bytes 4 and 5, over a
+// range of records.
+
+namespace {
+
+constexpr int kRecordArea = 54;
+constexpr int kRecordSize = 12;
+constexpr int kRecordCount = 24;
+constexpr int kFirstFlagByte = 4;
+constexpr int kSecondFlagByte = 5;
+
+uint8_t* RangeRecord(int n) { return AreaRecord(kRecordArea, kRecordSize, n); }
+
+}  // namespace
+
+uint8_t SetRangeFlagPair(EntryRecord* r) {
+  const CommandRow& row = CurrentRow();
+  int c = FirstFieldColumn();
+  AddressRange range;
+  if (!ParseGroupRange(r, c, 1, kRecordCount, &range)) return kHandlerInvalid;
+  uint8_t f = ParseFlag(r, range.next);
+  if (f == kInvalidByte) return kHandlerInvalid;
+  uint8_t g = ParseFlag(r, range.next + 2, f);
+  if (g == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = kHandlerOk;
+  for (int n = range.first; n <= range.last; ++n) {
+    uint8_t* record = RangeRecord(n);
+    if (record == nullptr) return kHandlerInvalid;
+    uint8_t a = StoreMaskBits(row.mask, f, record + kFirstFlagByte);
+    uint8_t b = StoreMaskBits(row.mask, g, record + kSecondFlagByte);
+    if (a != kHandlerOk || b != kHandlerOk) result = kHandlerDiffers;
+  }
+  return result;
+}
+
+uint8_t ShowRangeFlagPair(EntryRecord* r) {
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, kRecordCount, 3, &range)) return kHandlerInvalid;
+  const uint8_t mask = CurrentRow().mask;
+  const uint8_t* record = RangeRecord(range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  AppendChar(r, MaskBitsChar(mask, record + kFirstFlagByte));
+  AppendChar(r, ',');
+  AppendChar(r, MaskBitsChar(mask, record + kSecondFlagByte));
+  return kHandlerOk;
+}
+
 // --- Slot 2: the option byte and the marker set after a good store.
+
+namespace {
+
 constexpr int kOptionByte = 31;     // of the system value block
 constexpr int kOptionMarkerArea = 147;
 constexpr int kOptionFlagCount = 4;  // bits 7, 6, 5, 4
 constexpr uint8_t kOptionValueMax = 6;
 
-// --- Slot 3: two positions each for variants 1 and 2, four record bytes for variant 3.
-uint8_t* IndexedPortByte(uint8_t variant, int position) {
-  switch (variant) {
-    case 1: return position >= 1 && position <= 2 ? SystemByteBlock() + 41 + position : nullptr;
-    case 2: return position >= 1 && position <= 2 ? ImageArea(139) + 5 + position : nullptr;
-    case 3: return position >= 0 && position <= 3 ? Records39(position) + 3 : nullptr;
-    default: return nullptr;
+}  // namespace
+
+uint8_t SetOptionByte(EntryRecord* r) {
+  int c = FirstFieldColumn();
+  uint8_t flags[kOptionFlagCount];
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    flags[i] = ParseFlag(r, c + 2 * i);
+    if (flags[i] == kInvalidByte) return kHandlerInvalid;
   }
+  uint8_t value = ParseByteField(r, c + 2 * kOptionFlagCount, 1, 0, kOptionValueMax);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kOptionByte;
+  uint8_t result = kHandlerOk;
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    if (StoreMaskBits(static_cast<uint8_t>(0x80 >> i), flags[i], byte) != kHandlerOk) result = kHandlerDiffers;
+  }
+  if (StoreField(kBits210Field, value, byte) != kHandlerOk) result = kHandlerDiffers;
+  if (result == kHandlerOk) ImageArea(kOptionMarkerArea)[0] = 1;
+  return result;
 }
-uint8_t IndexedPortHighest(uint8_t variant) { return variant == 3 ? 3 : 2; }
-uint8_t IndexedPortLowest(uint8_t variant) { return variant == 3 ? 0 : 1; }
+
+uint8_t ShowOptionByte(EntryRecord* r) {
+  if (!HasShowRoom(r, 2 * kOptionFlagCount + 1)) return kHandlerInvalid;
+  const uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kOptionByte;
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    AppendChar(r, MaskBitsChar(static_cast<uint8_t>(0x80 >> i), byte));
+    AppendChar(r, ',');
+  }
+  AppendChar(r, NibbleToHexChar(GetBits210(byte)));
+  return kHandlerOk;
+}
+
+// --- Slot 3: a line port code at an indexed position: SystemByteBlock bytes 42-43 (variant 1,
+// positions 1-2), image area 139 bytes 6-7 (variant 2, positions 1-2), byte 3 of the four
+// 39-byte records of image area 80 (variant 3, positions 0-3).
+
+namespace {
+
+constexpr int kSystemPortBase = 41;  // position p at byte 41 + p
+constexpr int kArea139 = 139;
+constexpr int kArea139PortBase = 5;  // position p at byte 5 + p
+constexpr int kRecordPortByte = 3;
+
+uint8_t* SystemPortByte(int position) { return SystemByteBlock() + kSystemPortBase + position; }
+uint8_t* Area139PortByte(int position) { return ImageArea(kArea139) + kArea139PortBase + position; }
+// Position p is record p + 1 of the four.
+uint8_t* RecordPortByte(int position) {
+  uint8_t* record = RecordAt(ImageArea(80) + kRecords39Offset, ImageAreaSize[80] - kRecords39Offset,
+                             kRecords39Size, position + 1);
+  return record ? record + kRecordPortByte : nullptr;
+}
+
+struct IndexedPortVariant {
+  uint8_t* (*byte)(int position);  // nullptr: no target
+  uint8_t lowest;
+  uint8_t highest;
+};
+const IndexedPortVariant kIndexedPorts[] = {
+    /* 0 */ {nullptr, 1, 2},
+    /* 1 */ {SystemPortByte, 1, 2},
+    /* 2 */ {Area139PortByte, 1, 2},
+    /* 3 */ {RecordPortByte, 0, 3},
+};
+
+// The byte of the position, or nullptr when the variant has no target or the position is
+// outside its range.
+uint8_t* IndexedPortByte(const IndexedPortVariant& v, int position) {
+  if (v.byte == nullptr || position < v.lowest || position > v.highest) return nullptr;
+  return v.byte(position);
+}
+
+}  // namespace
+
+uint8_t SetIndexedPortCode(EntryRecord* r) {
+  const IndexedPortVariant& v = ByVariant(kIndexedPorts, CurrentRow().variant);
+  int c = FirstFieldColumn();
+  uint8_t position = ParseByteField(r, c, 1, v.lowest, v.highest);
+  uint8_t code = ParseRestrictedLinePortCode(r, c + 2);
+  if (position == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
+  uint8_t* byte = IndexedPortByte(v, position);
+  if (byte == nullptr) return kHandlerInvalid;
+  uint8_t port = DecodePortByte(code);
+  *byte = port;
+  return ReadBackResult(*byte == port);
+}
+
+uint8_t ShowIndexedPortCode(EntryRecord* r) {
+  const IndexedPortVariant& v = ByVariant(kIndexedPorts, CurrentRow().variant);
+  uint8_t position = ParseByteField(r, FirstFieldColumn(), 1, v.lowest, v.highest);
+  if (position == kInvalidByte) return kHandlerInvalid;
+  const uint8_t* byte = IndexedPortByte(v, position);
+  if (byte == nullptr || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendPortCode(r, *byte);
+  return kHandlerOk;
+}
 
 // --- Slot 4: a mode field by variant.
+
+namespace {
+
 enum : uint8_t { kModeNothing = 0, kModeMarkSettings, kModeCapacity };
 
 struct ModeVariant {
@@ -109,7 +241,34 @@ void ApplyCapacityChange(int old_type, int new_type) {
   RebuildNumberKeys();
 }
 
-// --- Slot 5: image area 34, three hour tables of 12 bytes.
+}  // namespace
+
+uint8_t SetSystemMode(EntryRecord* r) {
+  const ModeVariant* v;
+  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  int old_value = v->field->get(byte);
+  uint8_t result = StoreField(*v->field, value, byte);
+  if (result != kHandlerOk) return result;
+  if (v->after == kModeMarkSettings) SettingsChangedFlag() = 255;
+  if (v->after == kModeCapacity && old_value != value) ApplyCapacityChange(old_value, value);
+  return kHandlerOk;
+}
+
+uint8_t ShowSystemMode(EntryRecord* r) {
+  const ModeVariant* v;
+  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowChar(r, NibbleToHexChar(v->field->get(byte)));
+}
+
+// --- Slot 5: image area 34, three hour tables of 12 bytes: a value 1..3 for each half of each
+// hour, two hours a byte.
+
+namespace {
+
 constexpr int kHourArea = 34;
 constexpr int kHourTableSize = 12;
 
@@ -119,12 +278,80 @@ const BitField& HourField(int hour, int half) {
   return half == 0 ? kBits32Field : kBits10Field;
 }
 
+struct HourAddress {
+  uint8_t* byte;
+  const BitField* field;
+};
+
+bool ParseHourAddress(const EntryRecord* r, HourAddress* out) {
+  int c = FirstFieldColumn();
+  uint8_t table = ParseByteField(r, c, 1, 0, 2);
+  uint8_t hour = ParseByteField(r, c + 2, 2, 0, 23);
+  uint8_t half = ParseByteField(r, c + 5, 1, 0, 1);
+  if (table == kInvalidByte || hour == kInvalidByte || half == kInvalidByte) return false;
+  uint8_t* bytes = AreaRecord(kHourArea, kHourTableSize, table + 1);
+  if (bytes == nullptr) return false;
+  out->byte = bytes + hour / 2;
+  out->field = &HourField(hour, half);
+  return true;
+}
+
+}  // namespace
+
+uint8_t SetHourlyPattern(EntryRecord* r) {
+  HourAddress at;
+  if (!ParseHourAddress(r, &at)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, FirstFieldColumn() + 7, 1, 1, 3);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  return StoreField(*at.field, value, at.byte);
+}
+
+uint8_t ShowHourlyPattern(EntryRecord* r) {
+  HourAddress at;
+  if (!ParseHourAddress(r, &at)) return kHandlerInvalid;
+  return ShowChar(r, NibbleToHexChar(at.field->get(at.byte)));
+}
+
 // --- Slot 6: image area 45, three 8-byte numbers of 16 digits, first digit in the low nibble.
+
+namespace {
+
 constexpr int kNumberArea = 45;
 constexpr int kNumberBytes = 8;
 constexpr int kNumberDigits = 16;
 
-// --- Slot 7: lists of port bytes.
+// Number i (0..2) is record i + 1.
+uint8_t* IndexedNumber(int i) { return AreaRecord(kNumberArea, kNumberBytes, i + 1); }
+
+}  // namespace
+
+uint8_t SetIndexedNumber(EntryRecord* r) {
+  int c = FirstFieldColumn();
+  uint8_t index = ParseByteField(r, c, 1, 0, 2);
+  if (index == kInvalidByte) return kHandlerInvalid;
+  uint8_t* number = IndexedNumber(index);
+  if (number == nullptr) return kHandlerInvalid;
+  if (LineAt(r, c + 2) == '0' && LineAt(r, c + 3) == '0' && IsBlankAt(r, c + 4)) {
+    return ClearBytes(number, kNumberBytes);
+  }
+  PackDigitsLowFirst(r, kNumberDigits, c + 2, number);
+  return CompareDigitsLowFirst(r, kNumberDigits, c + 2, number);
+}
+
+uint8_t ShowIndexedNumber(EntryRecord* r) {
+  uint8_t index = ParseByteField(r, FirstFieldColumn(), 1, 0, 2);
+  if (index == kInvalidByte || !HasShowRoom(r, kNumberDigits)) return kHandlerInvalid;
+  const uint8_t* number = IndexedNumber(index);
+  if (number == nullptr) return kHandlerInvalid;
+  AppendDigitsLowFirst(r, kNumberDigits, number);
+  return kHandlerOk;
+}
+
+// --- Slot 7: lists of port bytes, a list every `list_stride` bytes of an image area, chosen by
+// the variant (1, 2, 3 or 101).
+
+namespace {
+
 struct PortListVariant {
   uint8_t variant;
   uint8_t area;
@@ -153,8 +380,10 @@ const PortListVariant* PortListOf(uint8_t variant) {
   return nullptr;
 }
 
+// nullptr when the byte lies outside the area.
 uint8_t* PortListByte(const PortListVariant& v, int list, int position) {
-  return ImageArea(v.area) + v.base + v.list_stride * (list - v.first_list) + (position - 1);
+  const AreaRecordByte at = {v.area, v.list_stride, static_cast<uint8_t>(v.base + position - 1)};
+  return RecordByteOf(at, list - v.first_list);
 }
 
 struct PortListAddress {
@@ -173,183 +402,7 @@ bool ParsePortListAddress(const EntryRecord* r, const PortListVariant& v, PortLi
   return out->list != kInvalidByte && out->position != kInvalidByte;
 }
 
-// --- Slot 12: image area 40 byte 0, bits 3 and 2.
-constexpr int kFlagPairArea = 40;
-constexpr uint8_t kFlagPairFirst = 0x08;
-constexpr uint8_t kFlagPairSecond = 0x04;
-
 }  // namespace
-
-// --- Slot 1
-
-uint8_t SetRangeFlagPair(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  int c = FirstFieldColumn();
-  AddressRange range;
-  if (!ParseGroupRange(r, c, 1, kRecordCount, &range)) return kHandlerInvalid;
-  uint8_t f = ParseFlag(r, range.next);
-  if (f == kInvalidByte) return kHandlerInvalid;
-  uint8_t g = ParseFlag(r, range.next + 2, f);
-  if (g == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = RangeRecord(n);
-    uint8_t a = StoreMaskBits(row.mask, f, record + kFirstFlagByte);
-    uint8_t b = StoreMaskBits(row.mask, g, record + kSecondFlagByte);
-    if (a != kHandlerOk || b != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
-}
-
-uint8_t ShowRangeFlagPair(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kRecordCount, 3, &range)) return kHandlerInvalid;
-  const uint8_t mask = CurrentRow().mask;
-  const uint8_t* record = RangeRecord(range.first);
-  AppendChar(r, MaskBitsChar(mask, record + kFirstFlagByte));
-  AppendChar(r, ',');
-  AppendChar(r, MaskBitsChar(mask, record + kSecondFlagByte));
-  return kHandlerOk;
-}
-
-// --- Slot 2
-
-uint8_t SetOptionByte(EntryRecord* r) {
-  int c = FirstFieldColumn();
-  uint8_t flags[kOptionFlagCount];
-  for (int i = 0; i < kOptionFlagCount; ++i) {
-    flags[i] = ParseFlag(r, c + 2 * i);
-    if (flags[i] == kInvalidByte) return kHandlerInvalid;
-  }
-  uint8_t value = ParseByteField(r, c + 2 * kOptionFlagCount, 1, 0, kOptionValueMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kOptionByte;
-  uint8_t result = kHandlerOk;
-  for (int i = 0; i < kOptionFlagCount; ++i) {
-    if (StoreMaskBits(static_cast<uint8_t>(0x80 >> i), flags[i], byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  if (StoreField(kBits210Field, value, byte) != kHandlerOk) result = kHandlerDiffers;
-  if (result == kHandlerOk) ImageArea(kOptionMarkerArea)[0] = 1;
-  return result;
-}
-
-uint8_t ShowOptionByte(EntryRecord* r) {
-  if (!HasShowRoom(r, 2 * kOptionFlagCount + 1)) return kHandlerInvalid;
-  const uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kOptionByte;
-  for (int i = 0; i < kOptionFlagCount; ++i) {
-    AppendChar(r, MaskBitsChar(static_cast<uint8_t>(0x80 >> i), byte));
-    AppendChar(r, ',');
-  }
-  AppendChar(r, NibbleToHexChar(GetBits210(byte)));
-  return kHandlerOk;
-}
-
-// --- Slot 3
-
-uint8_t SetIndexedPortCode(EntryRecord* r) {
-  uint8_t variant = CurrentRow().variant;
-  int c = FirstFieldColumn();
-  uint8_t position = ParseByteField(r, c, 1, IndexedPortLowest(variant), IndexedPortHighest(variant));
-  uint8_t code = ParseRestrictedLinePortCode(r, c + 2);
-  if (position == kInvalidByte || code == kInvalidPort) return kHandlerInvalid;
-  uint8_t* byte = IndexedPortByte(variant, position);
-  if (byte == nullptr) return kHandlerInvalid;
-  uint8_t port = DecodePortByte(code);
-  *byte = port;
-  return ReadBackResult(*byte == port);
-}
-
-uint8_t ShowIndexedPortCode(EntryRecord* r) {
-  uint8_t variant = CurrentRow().variant;
-  uint8_t position = ParseByteField(r, FirstFieldColumn(), 1, IndexedPortLowest(variant), IndexedPortHighest(variant));
-  if (position == kInvalidByte) return kHandlerInvalid;
-  const uint8_t* byte = IndexedPortByte(variant, position);
-  if (byte == nullptr || !HasShowRoom(r, 3)) return kHandlerInvalid;
-  AppendPortCode(r, *byte);
-  return kHandlerOk;
-}
-
-// --- Slot 4
-
-uint8_t SetSystemMode(EntryRecord* r) {
-  const ModeVariant* v;
-  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
-  if (byte == nullptr) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  int old_value = v->field->get(byte);
-  uint8_t result = StoreField(*v->field, value, byte);
-  if (result != kHandlerOk) return result;
-  if (v->after == kModeMarkSettings) SettingsChangedFlag() = 255;
-  if (v->after == kModeCapacity && old_value != value) ApplyCapacityChange(old_value, value);
-  return kHandlerOk;
-}
-
-uint8_t ShowSystemMode(EntryRecord* r) {
-  const ModeVariant* v;
-  uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(v->field->get(byte)));
-}
-
-// --- Slot 5
-
-namespace {
-
-struct HourAddress {
-  uint8_t* byte;
-  const BitField* field;
-};
-
-bool ParseHourAddress(const EntryRecord* r, HourAddress* out) {
-  int c = FirstFieldColumn();
-  uint8_t table = ParseByteField(r, c, 1, 0, 2);
-  uint8_t hour = ParseByteField(r, c + 2, 2, 0, 23);
-  uint8_t half = ParseByteField(r, c + 5, 1, 0, 1);
-  if (table == kInvalidByte || hour == kInvalidByte || half == kInvalidByte) return false;
-  out->byte = ImageArea(kHourArea) + kHourTableSize * table + hour / 2;
-  out->field = &HourField(hour, half);
-  return true;
-}
-
-}  // namespace
-
-uint8_t SetHourlyPattern(EntryRecord* r) {
-  HourAddress at;
-  if (!ParseHourAddress(r, &at)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn() + 7, 1, 1, 3);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  return StoreField(*at.field, value, at.byte);
-}
-
-uint8_t ShowHourlyPattern(EntryRecord* r) {
-  HourAddress at;
-  if (!ParseHourAddress(r, &at)) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(at.field->get(at.byte)));
-}
-
-// --- Slot 6
-
-uint8_t SetIndexedNumber(EntryRecord* r) {
-  int c = FirstFieldColumn();
-  uint8_t index = ParseByteField(r, c, 1, 0, 2);
-  if (index == kInvalidByte) return kHandlerInvalid;
-  uint8_t* number = ImageArea(kNumberArea) + kNumberBytes * index;
-  if (LineAt(r, c + 2) == '0' && LineAt(r, c + 3) == '0' && IsBlankAt(r, c + 4)) {
-    return ClearBytes(number, kNumberBytes);
-  }
-  PackDigitsLowFirst(r, kNumberDigits, c + 2, number);
-  return CompareDigitsLowFirst(r, kNumberDigits, c + 2, number);
-}
-
-uint8_t ShowIndexedNumber(EntryRecord* r) {
-  uint8_t index = ParseByteField(r, FirstFieldColumn(), 1, 0, 2);
-  if (index == kInvalidByte || !HasShowRoom(r, kNumberDigits)) return kHandlerInvalid;
-  AppendDigitsLowFirst(r, kNumberDigits, ImageArea(kNumberArea) + kNumberBytes * index);
-  return kHandlerOk;
-}
-
-// --- Slot 7
 
 uint8_t SetPortList(EntryRecord* r) {
   const PortListVariant* v = PortListOf(CurrentRow().variant);
@@ -364,15 +417,18 @@ uint8_t SetPortList(EntryRecord* r) {
     port = DecodePortCode(code);
     if (port == 0 || port == kInvalidPort) return kHandlerInvalid;
   }
+  uint8_t* target = PortListByte(*v, at.list, at.position == 0 ? 1 : at.position);
+  if (target == nullptr || PortListByte(*v, at.list, v->positions) == nullptr) return kHandlerInvalid;
   if (at.position == 0) {
     if (port != kNoPort) return kHandlerInvalid;
-    return ClearBytes(PortListByte(*v, at.list, 1), v->positions);
+    return ClearBytes(target, v->positions);
   }
   uint8_t result = kHandlerOk;
   if (v->unique && port != kNoPort) {
     for (int list = v->first_list; list < v->first_list + v->list_count; ++list) {
       for (int b = 1; b <= v->positions; ++b) {
         uint8_t* byte = PortListByte(*v, list, b);
+        if (byte == nullptr) return kHandlerInvalid;
         if (*byte != port) continue;
         *byte = 0;
         if (*byte != 0) result = kHandlerDiffers;
@@ -380,9 +436,8 @@ uint8_t SetPortList(EntryRecord* r) {
       }
     }
   }
-  uint8_t* byte = PortListByte(*v, at.list, at.position);
-  *byte = port;
-  if (*byte != port) result = kHandlerDiffers;
+  *target = port;
+  if (*target != port) result = kHandlerDiffers;
   return result;
 }
 
@@ -391,12 +446,21 @@ uint8_t ShowPortList(EntryRecord* r) {
   if (v == nullptr) return kHandlerInvalid;
   PortListAddress at;
   if (!ParsePortListAddress(r, *v, &at) || at.position == 0) return kHandlerInvalid;
-  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
-  AppendPortCode(r, *PortListByte(*v, at.list, at.position));
+  const uint8_t* byte = PortListByte(*v, at.list, at.position);
+  if (byte == nullptr || !HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendPortCode(r, *byte);
   return kHandlerOk;
 }
 
-// --- Slot 12
+// --- Slot 12: image area 40 byte 0, bits 3 and 2.
+
+namespace {
+
+constexpr int kFlagPairArea = 40;
+constexpr uint8_t kFlagPairFirst = 0x08;
+constexpr uint8_t kFlagPairSecond = 0x04;
+
+}  // namespace
 
 uint8_t SetFlagPair(EntryRecord* r) {
   int c = FirstFieldColumn();

@@ -20,20 +20,36 @@
 #include "handlers/kit.h"
 #include "phonebook/records.h"
 
+// --- Shared: the terminal test of the port walks, the system value block (slots 63, 65, 66)
+// and the digit widths of slots 62, 64 and 65.
+
 namespace {
 
 bool IsTerminalPort(uint8_t t) { return t != kNoPort && t != kInvalidPort; }
 
-// --- Slot 68: per-terminal records by internal port t (1..128).
-constexpr int kFourByteRecordSize = 4;
-constexpr int kFlagArea127 = 127;
-constexpr int kFlagArea135 = 135;
+uint8_t* SystemValues() { return ImageArea(kAreaSystemValueBlock); }
 
-uint8_t* TerminalBytes(int t) { return TerminalRecord(t); }
-uint8_t* Area127Record(int t) { return ImageArea(kFlagArea127) + kFourByteRecordSize * (t - 1); }
-uint8_t* Area135Record(int t) { return ImageArea(kFlagArea135) + kFourByteRecordSize * (t - 1); }
-uint8_t* DestinationBytes(int t) { return DestinationRecord(t); }
-uint8_t* PortTable8Bytes(int t) { return PortTable8Record(t); }
+constexpr int kFourDigits = 4;
+constexpr int kFiveDigits = 5;
+
+}  // namespace
+
+// --- Slot 68: one flag bit of a per-terminal record by internal port t (1..128), the record,
+// its byte and the port-code form chosen by the variant.
+
+namespace {
+
+constexpr int kFourByteRecordSize = 4;
+constexpr int kFlagArea127 = 127;  // 128 records of 4 bytes
+constexpr int kFlagArea135 = 135;  // 128 records of 4 bytes
+
+uint8_t* TerminalBytes(int t) { return AreaRecord(kAreaTerminalRecords, kTerminalRecordSize, t); }
+uint8_t* Area127Record(int t) { return AreaRecord(kFlagArea127, kFourByteRecordSize, t); }
+uint8_t* Area135Record(int t) { return AreaRecord(kFlagArea135, kFourByteRecordSize, t); }
+uint8_t* DestinationBytes(int t) {
+  return RecordAt(DestinationRecords, sizeof DestinationRecords, kDestinationRecordSize, t);
+}
+uint8_t* PortTable8Bytes(int t) { return RecordAt(PortTable8, sizeof PortTable8, kPortTable8RecordSize, t); }
 
 // What a variant does besides its store.
 enum : uint8_t {
@@ -43,17 +59,16 @@ enum : uint8_t {
 };
 
 struct TerminalFlagVariant {
-  uint8_t* (*record)(int t);  // nullptr: no target
-  uint8_t offset;
+  PortByte at;  // at.record nullptr: no target
   const PortForm* form;
   uint8_t after;
 };
 
-constexpr TerminalFlagVariant TF(uint8_t* (*record)(int), uint8_t offset, const PortForm& form,
+constexpr TerminalFlagVariant TF(PortRecordOf record, uint8_t offset, const PortForm& form,
                                  uint8_t after = kFlagOnly) {
-  return {record, offset, &form, after};
+  return {{record, offset}, &form, after};
 }
-constexpr TerminalFlagVariant kNoTerminalFlag = {nullptr, 0, nullptr, kFlagOnly};
+constexpr TerminalFlagVariant kNoTerminalFlag = {{nullptr, 0}, nullptr, kFlagOnly};
 constexpr int kTerminalFlagVariantCount = 44;
 
 constexpr TerminalFlagVariant kTerminalFlagVariants[kTerminalFlagVariantCount] = {
@@ -112,17 +127,112 @@ void EmptyTerminalBook(uint8_t t) {
   if (block >= 0) EmptyPersonalBlock(type, block);
 }
 
-// --- Slot 69: bits 7-5 of two terminal bytes.
-constexpr int kModeByteA = 20;
-constexpr int kModeByteB = 28;
+}  // namespace
+
+uint8_t SetTerminalFlag(EntryRecord* r) {
+  const CommandRow& row = CurrentRow();
+  const TerminalFlagVariant& v = ByVariant(kTerminalFlagVariants, row.variant);
+  AddressRange range;
+  if (v.at.record == nullptr || row.mask == 0) return kHandlerInvalid;
+  if (!ParsePortRange(r, FirstFieldColumn(), v.form->parse, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    uint8_t t = v.form->decode(static_cast<uint8_t>(index));
+    if (!IsTerminalPort(t)) continue;
+    uint8_t* byte = PortByteOf(v.at, t);
+    if (byte == nullptr) return kHandlerInvalid;
+    if (v.after == kFlagEmptiesBook && value != (*byte & 1)) EmptyTerminalBook(t);
+    uint8_t result = StoreMaskBits(row.mask, value, byte);
+    if (result != kHandlerOk) return result;  // the terminals done so far keep their bit
+    if (v.after == kFlagMarksPage) MarkPageChanged(t);
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowTerminalFlag(EntryRecord* r) {
+  const CommandRow& row = CurrentRow();
+  const TerminalFlagVariant& v = ByVariant(kTerminalFlagVariants, row.variant);
+  AddressRange range;
+  if (v.at.record == nullptr || row.mask == 0 || !OpenPortShow(r, v.form->parse, 1, &range)) return kHandlerInvalid;
+  uint8_t t = v.form->decode(range.first);
+  if (!IsTerminalPort(t)) return kHandlerInvalid;
+  const uint8_t* byte = PortByteOf(v.at, t);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowChar(r, MaskBitsChar(row.mask, byte));
+}
+
+// --- Slot 69: a value 0..5 into bits 7-5 of two TerminalRecord bytes over a range of lines.
+
+namespace {
+
+constexpr PortByte kModeByteA = {TerminalBytes, 20};
+constexpr PortByte kModeByteB = {TerminalBytes, 28};
 constexpr uint8_t kModeMax = 5;
 
-// --- Slot 61
+}  // namespace
+
+uint8_t SetTerminalModePair(EntryRecord* r) {
+  AddressRange range;
+  if (!ParsePortRange(r, FirstFieldColumn(), ParseLinePortCode, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, kModeMax);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    const uint8_t port = DecodePortByte(static_cast<uint8_t>(index));
+    uint8_t* a = PortByteOf(kModeByteA, port);
+    uint8_t* b = PortByteOf(kModeByteB, port);
+    if (a == nullptr || b == nullptr) return kHandlerInvalid;
+    uint8_t result = StoreField(kBits765Field, value, a);
+    if (result == kHandlerOk) result = StoreField(kBits765Field, value, b);
+    if (result != kHandlerOk) return result;
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowTerminalModePair(EntryRecord* r) {
+  AddressRange range;
+  if (!OpenPortShow(r, ParseLinePortCode, 1, &range)) return kHandlerInvalid;
+  const uint8_t* byte = PortByteOf(kModeByteA, DecodePortByte(range.first));
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowChar(r, NibbleToHexChar(GetBits765(byte)));
+}
+
+// --- Slot 61: the *007 data clear request (variant 0, from the maintenance terminals only) and
+// the marking of every change mark (variant 1).
+
+namespace {
+
 constexpr int kClearPromptColumns = 12;  // the answer follows the prompt that replaced "00"
 constexpr uint8_t kClearedMarker[4] = {0xFF, 0xFF, 0xFF, 0x00};
 enum : uint8_t { kClearData = 0, kClearMarksChanged = 1 };
 
-// --- Slot 55: lists of terminals.
+}  // namespace
+
+uint8_t RequestDataClear(EntryRecord* r) {
+  uint8_t variant = CurrentRow().variant;
+  if (variant != kClearData && variant != kClearMarksChanged) return kHandlerInvalid;
+  if (variant == kClearData && !IsMaintenanceTerminal(KeyContext.current_terminal)) return kHandlerInvalid;
+  uint8_t answer = ParseByteField(r, FirstFieldColumn() + kClearPromptColumns, 1, 0, 1);
+  if (answer == kInvalidByte) return kHandlerInvalid;
+  if (answer == 0) return kHandlerOk;
+  if (variant == kClearData) {
+    uint8_t* marker = ImageArea(kAreaDataClearMarker);
+    for (int i = 0; i < 4; ++i) marker[i] = kClearedMarker[i];
+    ClearNameListIndexes();
+    return kHandlerOk;
+  }
+  bool all_marked = true;
+  for (int i = 0; i < kChangeMarkBytes; ++i) {
+    ChangeMarkBlock[i] = 255;
+    if (ChangeMarkBlock[i] != 255) all_marked = false;
+  }
+  return ReadBackResult(all_marked);
+}
+
+// --- Slot 55: lists of terminals, a position 1..size each.
+
+namespace {
+
 struct TerminalList {
   uint8_t* (*first)();  // nullptr: no target
   uint8_t lowest;       // 0: position 0 with "000" empties the list
@@ -147,183 +257,7 @@ constexpr TerminalList kTerminalLists[] = {
     /* 3 */ {SecondList, 0, 9, ParseTerminalPortCode, DecodePortCode},
 };
 
-// --- Slot 56: one terminal byte. Every variant that is not listed names area 80 byte 19.
-struct NumberByteVariant {
-  ByteTarget target;
-  const PortForm* form;
-  bool refuses_low_lines;  // internal bytes 1-4 and 9-10 ("101".."106") are refused
-  bool marks_settings;
-};
-
-constexpr NumberByteVariant kNumberByteVariants[] = {
-    /* 0 */ {AreaByte(80, 19), &kLineForm, false, false},
-    /* 1 */ {AreaByte(40, 7), &kLineForm, false, false},
-    /* 2 */ {AreaByte(55, 6), &kLineForm, true, false},
-    /* 3 */ {AreaByte(63, 3), &kLineForm, false, false},
-    /* 4 */ {RegionByte(kRegionWatched, 13), &kTerminalForm, false, true},
-    /* 5 */ {AreaByte(kAreaSystemByteBlock, 1), &kLineForm, false, false},
-};
-
-bool IsLowLinePort(uint8_t t) { return (t >= 1 && t <= 4) || t == 9 || t == 10; }
-
-// --- Slot 62: registered numbers.
-constexpr int kShortNumberByte = 8;  // RegisteredNumberBlock bytes 8-9, four digits
-constexpr int kShortNumberDigits = 4;
-constexpr int kLongNumberDigits = 16;  // RegisteredNumberBlock bytes 0-7
-constexpr int kRecordNumberArea = 53;
-constexpr int kRecordNumberByte = 2;  // five bytes at 2 + 16 x item
-constexpr int kRecordNumberStride = 16;
-constexpr int kRecordNumberCount = 8;
-constexpr int kRecordNumberDigits = 10;
-
-// The number of a slot-62 variant and its digit width, or nullptr.
-uint8_t* RegisteredNumberOf(uint8_t variant, uint8_t item, int* digits) {
-  switch (variant) {
-    case 1: *digits = kShortNumberDigits; return RegisteredNumberBlock + kShortNumberByte;
-    case 2:
-      if (item >= kRecordNumberCount) return nullptr;
-      *digits = kRecordNumberDigits;
-      return ImageArea(kRecordNumberArea) + kRecordNumberByte + kRecordNumberStride * item;
-    case 3: *digits = kLongNumberDigits; return RegisteredNumberBlock;
-    default: return nullptr;
-  }
-}
-
-// A lone "0" or "B" empties a number.
-bool IsClearingMark(const EntryRecord* r, int column) {
-  char c = LineAt(r, column);
-  return (c == '0' || c == 'B') && LineAt(r, column + 1) == ' ';
-}
-
-// --- Slot 63: a value 001..999, a flag and a mode.
-struct ValueFlagModeTarget {
-  int word;  // of the system value block
-  int bits;
-};
-constexpr uint8_t kValueFlagBit = 0x04;
-constexpr uint8_t kValueFieldBits = 0x07;  // the flag and the mode
-
-bool ValueFlagModeOf(uint8_t variant, ValueFlagModeTarget* out) {
-  if (variant == 1) *out = {8, 16};
-  else if (variant == 2) *out = {10, 22};
-  else return false;
-  return true;
-}
-
-// --- Slot 64: four digits, SystemByteBlock bytes 28-29 or 30-31.
-constexpr int kFourDigitCodeBytes[] = {-1, 28, 30};
-constexpr int kFourDigits = 4;
-
-// --- Slot 65: five-digit values.
-constexpr int kFiveDigits = 5;
-constexpr int kSystemNumberByte = 13;  // SystemValueBlock bytes 13-15
-constexpr int kNoticeArea = 125;
-constexpr int kNoticeByte = 5;
-constexpr uint8_t kNoticeBit = 0x01;
-constexpr int kShortValueArea = 99;  // bytes 0-1, four digits
-constexpr int kLongValueArea = 80;   // bytes 31-33, five digits
-constexpr int kLongValueByte = 31;
-
-// --- Slot 66
-constexpr int kSixDigits = 6;
-constexpr uint32_t kSixDigitMax = 999999;
-
-// --- SHOW 34
-constexpr int kStatusNibbleArea = 121;
-constexpr int kStatusNibbleStride = 12;
-constexpr int kStatusPairArea = 39;
-constexpr int kStatusPairStride = 24;
-constexpr int kStatusPairByte = 16;
-constexpr int kLineCount = 8;
-constexpr int kStatusPairLines = 7;
-constexpr int kShownPortByte = 7;  // of the terminal's entry record
-
-// --- SHOW 67
-constexpr uint8_t kStateBits = 0xC0;  // bits 7-6 of entry record byte 2
-
-uint8_t* SystemValues() { return ImageArea(kAreaSystemValueBlock); }
-
 }  // namespace
-
-// --- Slot 68
-
-uint8_t SetTerminalFlag(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const TerminalFlagVariant& v = ByVariant(kTerminalFlagVariants, row.variant);
-  AddressRange range;
-  if (v.record == nullptr || row.mask == 0) return kHandlerInvalid;
-  if (!ParsePortRange(r, FirstFieldColumn(), v.form->parse, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    uint8_t t = v.form->decode(static_cast<uint8_t>(index));
-    if (!IsTerminalPort(t)) continue;
-    uint8_t* byte = v.record(t) + v.offset;
-    if (v.after == kFlagEmptiesBook && value != (*byte & 1)) EmptyTerminalBook(t);
-    uint8_t result = StoreMaskBits(row.mask, value, byte);
-    if (result != kHandlerOk) return result;  // the terminals done so far keep their bit
-    if (v.after == kFlagMarksPage) MarkPageChanged(t);
-  }
-  return kHandlerOk;
-}
-
-uint8_t ShowTerminalFlag(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  const TerminalFlagVariant& v = ByVariant(kTerminalFlagVariants, row.variant);
-  AddressRange range;
-  if (v.record == nullptr || row.mask == 0 || !OpenPortShow(r, v.form->parse, 1, &range)) return kHandlerInvalid;
-  uint8_t t = v.form->decode(range.first);
-  if (!IsTerminalPort(t)) return kHandlerInvalid;
-  return ShowChar(r, MaskBitsChar(row.mask, v.record(t) + v.offset));
-}
-
-// --- Slot 69
-
-uint8_t SetTerminalModePair(EntryRecord* r) {
-  AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParseLinePortCode, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, kModeMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    uint8_t* record = TerminalRecord(DecodePortByte(static_cast<uint8_t>(index)));
-    uint8_t result = StoreField(kBits765Field, value, record + kModeByteA);
-    if (result == kHandlerOk) result = StoreField(kBits765Field, value, record + kModeByteB);
-    if (result != kHandlerOk) return result;
-  }
-  return kHandlerOk;
-}
-
-uint8_t ShowTerminalModePair(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenPortShow(r, ParseLinePortCode, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = TerminalRecord(DecodePortByte(range.first));
-  return ShowChar(r, NibbleToHexChar(GetBits765(record + kModeByteA)));
-}
-
-// --- Slot 61
-
-uint8_t RequestDataClear(EntryRecord* r) {
-  uint8_t variant = CurrentRow().variant;
-  if (variant != kClearData && variant != kClearMarksChanged) return kHandlerInvalid;
-  if (variant == kClearData && !IsMaintenanceTerminal(KeyContext.current_terminal)) return kHandlerInvalid;
-  uint8_t answer = ParseByteField(r, FirstFieldColumn() + kClearPromptColumns, 1, 0, 1);
-  if (answer == kInvalidByte) return kHandlerInvalid;
-  if (answer == 0) return kHandlerOk;
-  if (variant == kClearData) {
-    uint8_t* marker = ImageArea(kAreaDataClearMarker);
-    for (int i = 0; i < 4; ++i) marker[i] = kClearedMarker[i];
-    ClearNameListIndexes();
-    return kHandlerOk;
-  }
-  bool all_marked = true;
-  for (int i = 0; i < kChangeMarkBytes; ++i) {
-    ChangeMarkBlock[i] = 255;
-    if (ChangeMarkBlock[i] != 255) all_marked = false;
-  }
-  return ReadBackResult(all_marked);
-}
-
-// --- Slot 55
 
 uint8_t SetTerminalListEntry(EntryRecord* r) {
   const TerminalList& list = ByVariant(kTerminalLists, CurrentRow().variant);
@@ -353,7 +287,29 @@ uint8_t ShowTerminalListEntry(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 56
+// --- Slot 56: one terminal byte. Every variant that is not listed names area 80 byte 19.
+
+namespace {
+
+struct NumberByteVariant {
+  ByteTarget target;
+  const PortForm* form;
+  bool refuses_low_lines;  // internal bytes 1-4 and 9-10 ("101".."106") are refused
+  bool marks_settings;
+};
+
+constexpr NumberByteVariant kNumberByteVariants[] = {
+    /* 0 */ {AreaByte(80, 19), &kLineForm, false, false},
+    /* 1 */ {AreaByte(40, 7), &kLineForm, false, false},
+    /* 2 */ {AreaByte(55, 6), &kLineForm, true, false},
+    /* 3 */ {AreaByte(63, 3), &kLineForm, false, false},
+    /* 4 */ {RegionByte(kRegionWatched, 13), &kTerminalForm, false, true},
+    /* 5 */ {AreaByte(kAreaSystemByteBlock, 1), &kLineForm, false, false},
+};
+
+bool IsLowLinePort(uint8_t t) { return (t >= 1 && t <= 4) || t == 9 || t == 10; }
+
+}  // namespace
 
 uint8_t SetTerminalNumberByte(EntryRecord* r) {
   const NumberByteVariant& v = ByVariant(kNumberByteVariants, CurrentRow().variant);
@@ -375,16 +331,64 @@ uint8_t ShowTerminalNumberByte(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 62
+// --- Slot 62: registered numbers: four digits (variant 1), ten digits of the row's item
+// record (variant 2), sixteen digits (variant 3).
+
+namespace {
+
+constexpr int kShortNumberByte = 8;  // RegisteredNumberBlock bytes 8-9, four digits
+constexpr int kShortNumberDigits = 4;
+constexpr int kLongNumberDigits = 16;  // RegisteredNumberBlock bytes 0-7
+constexpr int kRecordNumberArea = 53;
+constexpr int kRecordNumberByte = 2;  // five bytes at 2 + 16 x item
+constexpr int kRecordNumberSize = 16;
+constexpr int kRecordNumberDigits = 10;
+enum : uint8_t { kVariantShortNumber = 1, kVariantRecordNumber = 2 };
+
+uint8_t* ShortNumber(uint8_t) { return RegisteredNumberBlock + kShortNumberByte; }
+uint8_t* LongNumber(uint8_t) { return RegisteredNumberBlock; }
+// Item i names record i + 1 of the eight.
+uint8_t* RecordNumber(uint8_t item) {
+  uint8_t* record = AreaRecord(kRecordNumberArea, kRecordNumberSize, item + 1);
+  return record ? record + kRecordNumberByte : nullptr;
+}
+
+struct RegisteredNumberVariant {
+  uint8_t* (*number)(uint8_t item);  // nullptr: no target
+  uint8_t digits;
+};
+
+constexpr RegisteredNumberVariant kRegisteredNumbers[] = {
+    /* 0 */ {nullptr, 0},
+    /* 1 */ {ShortNumber, kShortNumberDigits},
+    /* 2 */ {RecordNumber, kRecordNumberDigits},
+    /* 3 */ {LongNumber, kLongNumberDigits},
+};
+
+// The number of the row's variant and item and its digit width, or nullptr.
+uint8_t* RegisteredNumberOf(const CommandRow& row, int* digits) {
+  const RegisteredNumberVariant& v = ByVariant(kRegisteredNumbers, row.variant);
+  if (v.number == nullptr) return nullptr;
+  *digits = v.digits;
+  return v.number(row.item);
+}
+
+// A lone "0" or "B" empties a number.
+bool IsClearingMark(const EntryRecord* r, int column) {
+  char c = LineAt(r, column);
+  return (c == '0' || c == 'B') && LineAt(r, column + 1) == ' ';
+}
+
+}  // namespace
 
 uint8_t SetRegisteredNumber(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   int width = 0;
-  uint8_t* number = RegisteredNumberOf(row.variant, row.item, &width);
+  uint8_t* number = RegisteredNumberOf(row, &width);
   if (number == nullptr) return kHandlerInvalid;
   int c = FirstFieldColumn();
   int n = DigitsAt(r, c, kLongNumberDigits);
-  if (row.variant == 1) {
+  if (row.variant == kVariantShortNumber) {
     // Five digits only as five zeros, which clear the number; fewer are stored as typed.
     if (n == kFiveDigits) {
       if (IsFieldNonZero(r, c, kFiveDigits)) return kHandlerInvalid;
@@ -393,25 +397,41 @@ uint8_t SetRegisteredNumber(EntryRecord* r) {
     if (n < 1 || n > kFiveDigits) return kHandlerInvalid;
   } else if (IsClearingMark(r, c)) {
     return ClearBytes(number, width / 2);
-  } else if (row.variant == 2 ? (n != 9 && n != kRecordNumberDigits) : (n < 1 || n > width)) {
+  } else if (row.variant == kVariantRecordNumber ? (n != 9 && n != kRecordNumberDigits) : (n < 1 || n > width)) {
     return kHandlerInvalid;
   }
   return StoreDigits(r, c, width, number);
 }
 
 uint8_t ShowRegisteredNumber(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
   int width = 0;
-  const uint8_t* number = RegisteredNumberOf(row.variant, row.item, &width);
+  const uint8_t* number = RegisteredNumberOf(CurrentRow(), &width);
   if (number == nullptr) return kHandlerInvalid;
   return ShowDigits(r, number, width);
 }
 
-// --- Slot 63
+// --- Slot 63: a value 001..999 in a word of the system value block, with a flag and a mode in
+// a byte of it.
+
+namespace {
+
+struct ValueFlagModeVariant {
+  int8_t word;  // of the system value block; -1: no target
+  int8_t bits;
+};
+constexpr ValueFlagModeVariant kValueFlagModes[] = {
+    /* 0 */ {-1, -1},
+    /* 1 */ {8, 16},
+    /* 2 */ {10, 22},
+};
+constexpr uint8_t kValueFlagBit = 0x04;
+constexpr uint8_t kValueFieldBits = 0x07;  // the flag and the mode
+
+}  // namespace
 
 uint8_t SetValueFlagMode(EntryRecord* r) {
-  ValueFlagModeTarget at;
-  if (!ValueFlagModeOf(CurrentRow().variant, &at)) return kHandlerInvalid;
+  const ValueFlagModeVariant& at = ByVariant(kValueFlagModes, CurrentRow().variant);
+  if (at.word < 0) return kHandlerInvalid;
   int c = FirstFieldColumn();
   uint8_t* word = SystemValues() + at.word;
   uint8_t* bits = SystemValues() + at.bits;
@@ -431,8 +451,8 @@ uint8_t SetValueFlagMode(EntryRecord* r) {
 }
 
 uint8_t ShowValueFlagMode(EntryRecord* r) {
-  ValueFlagModeTarget at;
-  if (!ValueFlagModeOf(CurrentRow().variant, &at) || !HasShowRoom(r, 7)) return kHandlerInvalid;
+  const ValueFlagModeVariant& at = ByVariant(kValueFlagModes, CurrentRow().variant);
+  if (at.word < 0 || !HasShowRoom(r, 7)) return kHandlerInvalid;
   const uint8_t* bits = SystemValues() + at.bits;
   AppendNumber(r, LoadWord(SystemValues() + at.word), 3, 10);
   AppendChar(r, ',');
@@ -442,7 +462,13 @@ uint8_t ShowValueFlagMode(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 64
+// --- Slot 64: four digits, SystemByteBlock bytes 28-29 or 30-31.
+
+namespace {
+
+constexpr int kFourDigitCodeBytes[] = {-1, 28, 30};
+
+}  // namespace
 
 uint8_t SetFourDigitCode(EntryRecord* r) {
   int offset = ByVariant(kFourDigitCodeBytes, CurrentRow().variant);
@@ -461,16 +487,50 @@ uint8_t ShowFourDigitCode(EntryRecord* r) {
   return ShowDigits(r, SystemByteBlock() + offset, kFourDigits);
 }
 
-// --- Slot 65
+// --- Slot 65: five-digit values: the system number (variant 1, which also raises the change
+// notice), four digits of image area 99 (variant 2), five digits of image area 80 (variant 3).
+
+namespace {
+
+constexpr int kSystemNumberByte = 13;  // SystemValueBlock bytes 13-15
+constexpr int kNoticeArea = 125;
+constexpr int kNoticeByte = 5;
+constexpr uint8_t kNoticeBit = 0x01;
+constexpr int kShortValueArea = 99;  // bytes 0-1, four digits
+constexpr int kLongValueArea = 80;   // bytes 31-33, five digits
+constexpr int kLongValueByte = 31;
+enum : uint8_t { kVariantSystemNumber = 1, kVariantShortValue, kVariantLongValue };
+
+uint8_t* SystemNumber() { return SystemValues() + kSystemNumberByte; }
+uint8_t* ShortValue() { return ImageArea(kShortValueArea); }
+uint8_t* LongValue() { return ImageArea(kLongValueArea) + kLongValueByte; }
+
+struct FiveDigitVariant {
+  uint8_t* (*number)();  // nullptr: no target
+  uint8_t digits;        // shown
+};
+
+constexpr FiveDigitVariant kFiveDigitValues[] = {
+    /* 0 */ {nullptr, 0},
+    /* 1 */ {SystemNumber, kFiveDigits},
+    /* 2 */ {ShortValue, kFourDigits},
+    /* 3 */ {LongValue, kFiveDigits},
+};
+
+}  // namespace
 
 uint8_t SetFiveDigitValue(EntryRecord* r) {
+  const uint8_t variant = CurrentRow().variant;
+  const FiveDigitVariant& v = ByVariant(kFiveDigitValues, variant);
+  if (v.number == nullptr) return kHandlerInvalid;
+  uint8_t* number = v.number();
   int c = FirstFieldColumn();
   int n = DigitsAt(r, c, kFiveDigits + 1);
   bool leading_zero = LineAt(r, c) == '0';
-  switch (CurrentRow().variant) {
-    case 1: {
+  // Each value has its own clear form and its own rule for a leading zero.
+  switch (variant) {
+    case kVariantSystemNumber: {
       if (n != kFiveDigits || (leading_zero && IsFieldNonZero(r, c, kFiveDigits))) return kHandlerInvalid;
-      uint8_t* number = SystemValues() + kSystemNumberByte;
       PackDigits(r, kFiveDigits, c, number);
       uint8_t result = CompareDigits(r, kFourDigits, c, number);
       if (result == kHandlerOk) {
@@ -479,38 +539,34 @@ uint8_t SetFiveDigitValue(EntryRecord* r) {
       }
       return result;
     }
-    case 2: {
-      uint8_t* number = ImageArea(kShortValueArea);
+    case kVariantShortValue:
       if (n == kFiveDigits) {
         if (IsFieldNonZero(r, c, kFiveDigits)) return kHandlerInvalid;
         return ClearBytes(number, 2);
       }
       if (n < 1 || n > kFiveDigits) return kHandlerInvalid;
       return StoreDigits(r, c, kFourDigits, number);  // a blank packs as an empty nibble
-    }
-    case 3: {
-      uint8_t* number = ImageArea(kLongValueArea) + kLongValueByte;
+    default:
       if (IsLoneZero(r, c)) return ClearBytes(number, 3);
       if (n < 1 || n > kFiveDigits || leading_zero) return kHandlerInvalid;
       return StoreDigits(r, c, kFiveDigits, number);
-    }
-    default: return kHandlerInvalid;
   }
 }
 
 uint8_t ShowFiveDigitValue(EntryRecord* r) {
-  const uint8_t* number;
-  int digits = kFiveDigits;
-  switch (CurrentRow().variant) {
-    case 1: number = SystemValues() + kSystemNumberByte; break;
-    case 2: number = ImageArea(kShortValueArea); digits = kFourDigits; break;
-    case 3: number = ImageArea(kLongValueArea) + kLongValueByte; break;
-    default: return kHandlerInvalid;
-  }
-  return ShowDigits(r, number, digits);
+  const FiveDigitVariant& v = ByVariant(kFiveDigitValues, CurrentRow().variant);
+  if (v.number == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, v.number(), v.digits);
 }
 
-// --- Slot 66
+// --- Slot 66: six digits, the first dword of the system value block.
+
+namespace {
+
+constexpr int kSixDigits = 6;
+constexpr uint32_t kSixDigitMax = 999999;
+
+}  // namespace
 
 uint8_t SetSixDigitNumber(EntryRecord* r) {
   uint32_t value = ParseLongField(r, FirstFieldColumn(), kSixDigits, 0, kSixDigitMax);
@@ -525,8 +581,23 @@ uint8_t ShowSixDigitNumber(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- SHOW 34
+// --- SHOW of slot 34: status values of line n: a nibble of image area 121 (variant 1), the
+// port its terminal shows (variant 2), a flag and a two-bit value of image area 39 (variant 3).
 
+namespace {
+
+constexpr int kStatusNibbleArea = 121;
+constexpr int kStatusNibbleSize = 12;
+constexpr int kStatusPairArea = 39;
+constexpr int kStatusPairSize = 24;
+constexpr int kStatusPairByte = 16;  // of the record after line n's
+constexpr int kLineCount = 8;
+constexpr int kStatusPairLines = 7;
+constexpr int kShownPortByte = 7;  // of the terminal's entry record
+
+}  // namespace
+
+// The variants show different things, not one thing from different places: the switch stays.
 uint8_t ShowStatusValue(EntryRecord* r) {
   uint8_t variant = CurrentRow().variant;
   uint8_t highest = variant == 3 ? kStatusPairLines : kLineCount;
@@ -534,7 +605,8 @@ uint8_t ShowStatusValue(EntryRecord* r) {
   if (n == kInvalidByte) return kHandlerInvalid;
   switch (variant) {
     case 1: {
-      const uint8_t* byte = ImageArea(kStatusNibbleArea) + kStatusNibbleStride * (n - 1);
+      const uint8_t* byte = AreaRecord(kStatusNibbleArea, kStatusNibbleSize, n);
+      if (byte == nullptr) return kHandlerInvalid;
       return ShowChar(r, NibbleToHexChar(GetLowNibble(byte)));
     }
     case 2: {
@@ -546,8 +618,9 @@ uint8_t ShowStatusValue(EntryRecord* r) {
       return kHandlerOk;
     }
     case 3: {
-      const uint8_t* byte = ImageArea(kStatusPairArea) + kStatusPairStride * n + kStatusPairByte;
-      if (!HasShowRoom(r, 3)) return kHandlerInvalid;
+      const uint8_t* record = AreaRecord(kStatusPairArea, kStatusPairSize, n + 1);
+      if (record == nullptr || !HasShowRoom(r, 3)) return kHandlerInvalid;
+      const uint8_t* byte = record + kStatusPairByte;
       AppendChar(r, (*byte & 0x40) ? '1' : '0');
       AppendChar(r, ',');
       AppendChar(r, NibbleToHexChar(GetBits10(byte)));
@@ -557,7 +630,13 @@ uint8_t ShowStatusValue(EntryRecord* r) {
   }
 }
 
-// --- SHOW 67
+// --- SHOW of slot 67: whether a terminal is idle, from its entry record.
+
+namespace {
+
+constexpr uint8_t kStateBits = 0xC0;  // bits 7-6 of entry record byte 2
+
+}  // namespace
 
 uint8_t ShowTerminalState(EntryRecord* r) {
   uint8_t code = ParseLinePortCode(r, FirstFieldColumn());

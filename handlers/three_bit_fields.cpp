@@ -11,21 +11,123 @@
 #include "handlers/kit.h"
 #include "phonebook/records.h"
 
+// --- Shared: the values 0..5 of slots 153 and 154, and the fields that keep them raised by 2
+// (so a stored 0 or 1 shows as 6 or 7).
+
 namespace {
 
 constexpr uint8_t kSmallValueMax = 5;
-
-// --- Slot 153: a value 0..5 into a field chosen by the variant.
-constexpr int kValueArea = 105;
-enum : uint8_t { kVariantValueByte = 4, kVariantLowOption = 5, kVariantHighOption = 6 };
-// The pointer entry whose field keeps the value raised by 2 (so a stored 0 or 1 shows as 6 or 7).
-constexpr int kRaisedEntryItem = 55 - kPointerArea55;
 constexpr int kRaise = 2;
 
 // The shown form of a raised field: the field less 2, wrapping within three bits.
 char RaisedFieldChar(uint8_t field) { return NibbleToHexChar((field + 8 - kRaise) % 8); }
 
-// --- Slot 154: entries of image area 80 bytes 17-18 (variant 2) or image area 64 (variant 1).
+}  // namespace
+
+// --- Slot 150: a value 1..12 into the low nibble of a watched setting byte chosen by the item.
+
+uint8_t SetPointedChangeValue(EntryRecord* r) {
+  uint8_t* byte = FieldPointerByte(kPointerWatched, CurrentRow().item);
+  if (byte == nullptr) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, 1, 12);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = StoreField(kLowNibbleField, value, byte);
+  if (result == kHandlerOk) SettingsChangedFlag() = 255;
+  return result;
+}
+
+uint8_t ShowPointedChangeValue(EntryRecord* r) {
+  const uint8_t* byte = FieldPointerByte(kPointerWatched, CurrentRow().item);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowDecimal(r, GetLowNibble(byte), 2);
+}
+
+// --- Slot 151: a byte value 0..255 into watched setting byte 4.
+
+namespace {
+
+constexpr int kChangeByte = 4;  // of the watched setting bytes
+
+}  // namespace
+
+uint8_t SetChangeByte(EntryRecord* r) {
+  // A word parse: 255 is a value here, not the invalid marker.
+  uint16_t value = ParseWordField(r, FirstFieldColumn(), 3, 0, 255);
+  if (value == kInvalidWord) return kHandlerInvalid;
+  uint8_t* byte = WatchedSettingBytes + kChangeByte;
+  uint8_t result = StoreField(kWholeByteField, value, byte);
+  if (result == kHandlerOk) SettingsChangedFlag() = 255;
+  return result;
+}
+
+uint8_t ShowChangeByte(EntryRecord* r) { return ShowDecimal(r, WatchedSettingBytes[kChangeByte], 3); }
+
+// --- Slot 153: a value 0..5 into a field chosen by the variant: bits 2-0 of an area-55 byte of
+// the pointer table chosen by the item (read back, the character table handed on after a good
+// store), the byte of image area 105 (variant 4) or a nibble of the option byte (variants 5, 6;
+// the character table handed on), those three stored without a read-back.
+
+namespace {
+
+constexpr int kValueArea = 105;
+// The pointer entry whose field keeps the value raised.
+constexpr int kRaisedEntryItem = 55 - kPointerArea55;
+
+struct ThreeBitVariant {
+  ByteTarget target;
+  const BitField* field;
+  bool read_back;  // false: stored and answered 0 without a read-back
+  bool push_chars;
+};
+
+// Variant 0 and every variant past the table take the pointer entry of the row's item.
+const ThreeBitVariant kThreeBitVariants[] = {
+    /* 0 */ {PointerEntry(kPointerArea55), &kBits210Field, true, true},
+    /* 1 */ {PointerEntry(kPointerArea55), &kBits210Field, true, true},
+    /* 2 */ {PointerEntry(kPointerArea55), &kBits210Field, true, true},
+    /* 3 */ {PointerEntry(kPointerArea55), &kBits210Field, true, true},
+    /* 4 */ {AreaByte(kValueArea, 0), &kWholeByteField, false, false},
+    /* 5 */ {RegionByte(kRegionNibbleOption, 0), &kLowNibbleField, false, true},
+    /* 6 */ {RegionByte(kRegionNibbleOption, 0), &kHighNibbleField, false, true},
+};
+
+bool IsRaisedField(const ThreeBitVariant& v, uint8_t item) {
+  return v.target.base == kTargetPointer && item == kRaisedEntryItem;
+}
+
+}  // namespace
+
+uint8_t SetThreeBitField(EntryRecord* r) {
+  const CommandRow& row = CurrentRow();
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, kSmallValueMax);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  const ThreeBitVariant* v;
+  uint8_t* byte = CurrentVariantByte(kThreeBitVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  if (!v->read_back) {
+    v->field->set(value, byte);
+    if (v->push_chars) PushCharTable();
+    return kHandlerOk;
+  }
+  int stored = IsRaisedField(*v, row.item) ? value + kRaise : value;
+  uint8_t result = StoreField(*v->field, stored, byte);
+  if (result == kHandlerOk && v->push_chars) PushCharTable();
+  return result;
+}
+
+uint8_t ShowThreeBitField(EntryRecord* r) {
+  const ThreeBitVariant* v;
+  const uint8_t* byte = CurrentVariantByte(kThreeBitVariants, &v);
+  if (byte == nullptr) return kHandlerInvalid;
+  uint8_t field = v->field->get(byte);
+  return ShowChar(r, IsRaisedField(*v, CurrentRow().item) ? RaisedFieldChar(field) : NibbleToHexChar(field));
+}
+
+// --- Slot 154: entries of image area 80 bytes 17-18 (variant 2, a nibble each) or bits 2-0 of
+// byte 5 of the two 8-byte records of image area 64 (variant 1, kept raised).
+
+namespace {
+
 constexpr int kEightArea = 80;
 constexpr int kEightFirstByte = 17;
 constexpr int kPairRecordArea = 64;
@@ -38,7 +140,8 @@ struct EightTarget {
   bool raised;
 };
 
-// False when the variant has no target or the entry is out of its range.
+// False when the variant has no target or the entry is out of its range. The variants lay
+// their entries out differently (two a byte against one a record): no table of one target.
 bool EightTargetOf(uint8_t variant, uint8_t entry, EightTarget* out) {
   if (variant == 2 && entry >= 1 && entry <= 4) {
     out->byte = ImageArea(kEightArea) + kEightFirstByte + (entry - 1) / 2;
@@ -46,8 +149,9 @@ bool EightTargetOf(uint8_t variant, uint8_t entry, EightTarget* out) {
     out->raised = false;
     return true;
   }
-  if (variant == 1 && entry >= 1 && entry <= 2) {
-    out->byte = ImageArea(kPairRecordArea) + kPairRecordSize * (entry - 1) + kPairRecordByte;
+  uint8_t* record = variant == 1 ? AreaRecord(kPairRecordArea, kPairRecordSize, entry) : nullptr;
+  if (record != nullptr) {
+    out->byte = record + kPairRecordByte;
     out->field = &kBits210Field;
     out->raised = true;
     return true;
@@ -55,26 +159,126 @@ bool EightTargetOf(uint8_t variant, uint8_t entry, EightTarget* out) {
   return false;
 }
 
-// --- Slot 155: image area 53, 8 records of 16 bytes.
-constexpr int kGroupArea = 53;
-constexpr int kGroupRecordStride = 16;
-constexpr int kGroupEntries = 8;
+}  // namespace
 
-bool GroupPairTarget(uint8_t variant, int* offset, const BitField** field) {
-  if (variant < 2 || variant > 5) return false;
-  *offset = variant <= 3 ? 11 : 12;
-  *field = variant % 2 == 0 ? &kBits210Field : &kBits654Field;
-  return true;
+uint8_t SetRecordEightField(EntryRecord* r) {
+  int c = FirstFieldColumn();
+  uint8_t entry = ParseByteField(r, c, 1, 0, 9);
+  uint8_t value = ParseByteField(r, c + 2, 1, 0, kSmallValueMax);
+  EightTarget at;
+  if (entry == kInvalidByte || value == kInvalidByte || !EightTargetOf(CurrentRow().variant, entry, &at)) {
+    return kHandlerInvalid;
+  }
+  return StoreField(*at.field, at.raised ? value + kRaise : value, at.byte);
 }
 
-// --- Slots 156-158: destinations.
+uint8_t ShowRecordEightField(EntryRecord* r) {
+  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 0, 9);
+  EightTarget at;
+  if (entry == kInvalidByte || !EightTargetOf(CurrentRow().variant, entry, &at)) return kHandlerInvalid;
+  uint8_t field = at.field->get(at.byte);
+  return ShowChar(r, at.raised ? RaisedFieldChar(field) : NibbleToHexChar(field));
+}
+
+// --- Slot 155: image area 53, 8 records of 16 bytes: a value 0..7 in a three-bit field of byte
+// 11 or 12 over a range of records, chosen by the variant.
+
+namespace {
+
+constexpr int kGroupArea = 53;
+constexpr int kGroupPairRecordSize = 16;
+constexpr int kGroupEntries = 8;
+
+struct GroupPairVariant {
+  int8_t offset;  // -1: no target
+  const BitField* field;
+};
+const GroupPairVariant kGroupPairVariants[] = {
+    /* 0 */ {-1, nullptr},
+    /* 1 */ {-1, nullptr},
+    /* 2 */ {11, &kBits210Field},
+    /* 3 */ {11, &kBits654Field},
+    /* 4 */ {12, &kBits210Field},
+    /* 5 */ {12, &kBits654Field},
+};
+
+}  // namespace
+
+uint8_t SetGroupThreeBitPair(EntryRecord* r) {
+  const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
+  if (v.offset < 0) return kHandlerInvalid;
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kGroupEntries, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, 7);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = kHandlerOk;
+  for (int g = range.first; g <= range.last; ++g) {
+    uint8_t* record = AreaRecord(kGroupArea, kGroupPairRecordSize, g);
+    if (record == nullptr) return kHandlerInvalid;
+    if (StoreField(*v.field, value, record + v.offset) != kHandlerOk) result = kHandlerDiffers;
+  }
+  if (result == kHandlerOk) PushCharTable();
+  return result;
+}
+
+uint8_t ShowGroupThreeBitPair(EntryRecord* r) {
+  const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
+  if (v.offset < 0) return kHandlerInvalid;
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, kGroupEntries, 1, &range)) return kHandlerInvalid;
+  const uint8_t* record = AreaRecord(kGroupArea, kGroupPairRecordSize, range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  return ShowChar(r, NibbleToHexChar(v.field->get(record + v.offset)));
+}
+
+// --- Slot 156: the flag bits of the row's mask in byte 8 of the destination records, over a
+// port range; each destination's page is marked changed.
+
+namespace {
+
 constexpr int kDestinationFlagByte = 8;
-constexpr int kNumberSlotFirstByte = 2;  // slot k at bytes 2 + 2k and 3 + 2k
+
+uint8_t* DestinationAt(int port) {
+  return RecordAt(DestinationRecords, sizeof DestinationRecords, kDestinationRecordSize, port);
+}
+
+}  // namespace
+
+uint8_t SetExtensionFlag(EntryRecord* r) {
+  const uint8_t mask = CurrentRow().mask;
+  if (mask == 0) return kHandlerInvalid;
+  AddressRange range;
+  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    int port = DecodePortCode(static_cast<uint8_t>(index));
+    uint8_t* record = DestinationAt(port);
+    if (record == nullptr) return kHandlerInvalid;
+    uint8_t result = StoreMaskBits(mask, value, record + kDestinationFlagByte);
+    MarkPageChanged(port);
+    if (result != kHandlerOk) return result;
+  }
+  return kHandlerOk;
+}
+
+uint8_t ShowExtensionFlag(EntryRecord* r) {
+  const uint8_t mask = CurrentRow().mask;
+  AddressRange range;
+  if (mask == 0 || !OpenPortShow(r, ParsePortCode, 1, &range)) return kHandlerInvalid;
+  const uint8_t* record = DestinationAt(DecodePortCode(range.first));
+  if (record == nullptr) return kHandlerInvalid;
+  return ShowChar(r, MaskBitsChar(mask, record + kDestinationFlagByte));
+}
+
+// --- Slots 157 and 158: two 2-byte slots a destination, each an entry number in its slot form
+// (0xF0 | first digit, then two digits) or, for slot 157, a number of up to four packed digits.
+// A port range and a slot number 1..2 address them; the clear-all form empties every slot.
+
+namespace {
+
 constexpr uint8_t kEntryFormMark = 0xF0;  // first byte of a slot that holds an entry number
 constexpr int kSlotDigits = 4;
-
-uint8_t* NumberSlot(int port, int k) { return DestinationRecord(port) + kNumberSlotFirstByte + 2 * k; }
-uint8_t* CodeSlot(int port, int k) { return CodeSlotRecord(port) + 2 * (k - 1); }
 
 bool IsEntryForm(const uint8_t* slot) { return slot[0] >= kEntryFormMark; }
 
@@ -110,7 +314,6 @@ int NumberDigits(const EntryRecord* r, int column) {
   return n;
 }
 
-
 // The clear-all form: port "000", no last port, slot 0, (kind 0,) and a single "0".
 bool IsClearAllForm(const EntryRecord* r, bool with_kind) {
   int c = FirstFieldColumn();
@@ -131,7 +334,9 @@ uint8_t ClearAllSlots(uint8_t* (*slot_of)(int port, int k)) {
   uint8_t result = kHandlerOk;
   for (int port = 1; port <= kDestinationCount; ++port) {
     for (int k = 1; k <= 2; ++k) {
-      if (ClearBytes(slot_of(port, k), 2) != kHandlerOk) result = kHandlerDiffers;
+      uint8_t* slot = slot_of(port, k);
+      if (slot == nullptr) return kHandlerInvalid;
+      if (ClearBytes(slot, 2) != kHandlerOk) result = kHandlerDiffers;
     }
     MarkPageChanged(port);
   }
@@ -151,7 +356,9 @@ uint8_t StoreSlotOverRange(const AddressRange& range, uint8_t* (*slot_of)(int po
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
-    if (StoreSlot(value, slot_of(port, k)) != kHandlerOk) result = kHandlerDiffers;
+    uint8_t* slot = slot_of(port, k);
+    if (slot == nullptr) return kHandlerInvalid;
+    if (StoreSlot(value, slot) != kHandlerOk) result = kHandlerDiffers;
     MarkPageChanged(port);
   }
   return result;
@@ -174,177 +381,21 @@ bool ParseEntrySlotValue(const EntryRecord* r, int column, int digits, unsigned 
   return true;
 }
 
-// --- Slot 159: image area 41, records of 20 bytes; record a (1..15), field b (1..3).
-constexpr int kNibbleRecordArea = 41;
-constexpr int kNibbleRecordSize = 20;
-constexpr int kNibbleFieldBase = 13;
+}  // namespace
 
-bool ParseRecordNibbleAddress(const EntryRecord* r, uint8_t** byte) {
-  int c = FirstFieldColumn();
-  uint8_t record = ParseByteField(r, c, 2, 1, 15);
-  uint8_t field = ParseByteField(r, c + 3, 1, 1, 3);
-  if (record == kInvalidByte || field == kInvalidByte) return false;
-  *byte = ImageArea(kNibbleRecordArea) + kNibbleRecordSize * record + kNibbleFieldBase + field;
-  return true;
+// --- Slot 157: destination record bytes 2 + 2k and 3 + 2k for slot k; the fields
+// port[,last],slot-kind,number.
+
+namespace {
+
+constexpr int kNumberSlotFirstByte = 2;
+
+uint8_t* NumberSlot(int port, int k) {
+  uint8_t* record = DestinationAt(port);
+  return record ? record + kNumberSlotFirstByte + 2 * k : nullptr;
 }
 
 }  // namespace
-
-// --- Slot 150
-
-uint8_t SetPointedChangeValue(EntryRecord* r) {
-  uint8_t* byte = FieldPointerByte(kPointerWatched, CurrentRow().item);
-  if (byte == nullptr) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, 1, 12);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = StoreField(kLowNibbleField, value, byte);
-  if (result == kHandlerOk) SettingsChangedFlag() = 255;
-  return result;
-}
-
-uint8_t ShowPointedChangeValue(EntryRecord* r) {
-  const uint8_t* byte = FieldPointerByte(kPointerWatched, CurrentRow().item);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, GetLowNibble(byte), 2);
-}
-
-// --- Slot 151
-
-namespace {
-constexpr int kChangeByte = 4;  // of the watched setting bytes
-}
-
-uint8_t SetChangeByte(EntryRecord* r) {
-  // A word parse: 255 is a value here, not the invalid marker.
-  uint16_t value = ParseWordField(r, FirstFieldColumn(), 3, 0, 255);
-  if (value == kInvalidWord) return kHandlerInvalid;
-  uint8_t* byte = WatchedSettingBytes + kChangeByte;
-  uint8_t result = StoreField(kWholeByteField, value, byte);
-  if (result == kHandlerOk) SettingsChangedFlag() = 255;
-  return result;
-}
-
-uint8_t ShowChangeByte(EntryRecord* r) { return ShowDecimal(r, WatchedSettingBytes[kChangeByte], 3); }
-
-// --- Slot 153
-
-uint8_t SetThreeBitField(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 0, kSmallValueMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  switch (row.variant) {
-    case kVariantValueByte:
-      ImageArea(kValueArea)[0] = value;
-      return kHandlerOk;
-    case kVariantLowOption:
-      SetLowNibble(value, &NibbleOptionByte);
-      PushCharTable();
-      return kHandlerOk;
-    case kVariantHighOption:
-      SetHighNibble(value, &NibbleOptionByte);
-      PushCharTable();
-      return kHandlerOk;
-    default: break;
-  }
-  uint8_t* byte = FieldPointerByte(kPointerArea55, row.item);
-  if (byte == nullptr) return kHandlerInvalid;
-  int stored = row.item == kRaisedEntryItem ? value + kRaise : value;
-  uint8_t result = StoreField(kBits210Field, stored, byte);
-  if (result == kHandlerOk) PushCharTable();
-  return result;
-}
-
-uint8_t ShowThreeBitField(EntryRecord* r) {
-  const CommandRow& row = CurrentRow();
-  switch (row.variant) {
-    case kVariantValueByte: return ShowChar(r, NibbleToHexChar(ImageArea(kValueArea)[0]));
-    case kVariantLowOption: return ShowChar(r, NibbleToHexChar(GetLowNibble(&NibbleOptionByte)));
-    case kVariantHighOption: return ShowChar(r, NibbleToHexChar(GetHighNibble(&NibbleOptionByte)));
-    default: break;
-  }
-  const uint8_t* byte = FieldPointerByte(kPointerArea55, row.item);
-  if (byte == nullptr) return kHandlerInvalid;
-  uint8_t field = GetBits210(byte);
-  return ShowChar(r, row.item == kRaisedEntryItem ? RaisedFieldChar(field) : NibbleToHexChar(field));
-}
-
-// --- Slot 154
-
-uint8_t SetRecordEightField(EntryRecord* r) {
-  int c = FirstFieldColumn();
-  uint8_t entry = ParseByteField(r, c, 1, 0, 9);
-  uint8_t value = ParseByteField(r, c + 2, 1, 0, kSmallValueMax);
-  EightTarget at;
-  if (entry == kInvalidByte || value == kInvalidByte || !EightTargetOf(CurrentRow().variant, entry, &at)) {
-    return kHandlerInvalid;
-  }
-  return StoreField(*at.field, at.raised ? value + kRaise : value, at.byte);
-}
-
-uint8_t ShowRecordEightField(EntryRecord* r) {
-  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 0, 9);
-  EightTarget at;
-  if (entry == kInvalidByte || !EightTargetOf(CurrentRow().variant, entry, &at)) return kHandlerInvalid;
-  uint8_t field = at.field->get(at.byte);
-  return ShowChar(r, at.raised ? RaisedFieldChar(field) : NibbleToHexChar(field));
-}
-
-// --- Slot 155
-
-uint8_t SetGroupThreeBitPair(EntryRecord* r) {
-  int offset;
-  const BitField* field;
-  if (!GroupPairTarget(CurrentRow().variant, &offset, &field)) return kHandlerInvalid;
-  AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kGroupEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 7);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* byte = ImageArea(kGroupArea) + kGroupRecordStride * (g - 1) + offset;
-    if (StoreField(*field, value, byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  if (result == kHandlerOk) PushCharTable();
-  return result;
-}
-
-uint8_t ShowGroupThreeBitPair(EntryRecord* r) {
-  int offset;
-  const BitField* field;
-  if (!GroupPairTarget(CurrentRow().variant, &offset, &field)) return kHandlerInvalid;
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kGroupEntries, 1, &range)) return kHandlerInvalid;
-  const uint8_t* byte = ImageArea(kGroupArea) + kGroupRecordStride * (range.first - 1) + offset;
-  return ShowChar(r, NibbleToHexChar(field->get(byte)));
-}
-
-// --- Slot 156
-
-uint8_t SetExtensionFlag(EntryRecord* r) {
-  const uint8_t mask = CurrentRow().mask;
-  if (mask == 0) return kHandlerInvalid;
-  AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParsePortCode, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    int port = DecodePortCode(static_cast<uint8_t>(index));
-    uint8_t result = StoreMaskBits(mask, value, DestinationRecord(port) + kDestinationFlagByte);
-    MarkPageChanged(port);
-    if (result != kHandlerOk) return result;
-  }
-  return kHandlerOk;
-}
-
-uint8_t ShowExtensionFlag(EntryRecord* r) {
-  const uint8_t mask = CurrentRow().mask;
-  AddressRange range;
-  if (mask == 0 || !OpenPortShow(r, ParsePortCode, 1, &range)) return kHandlerInvalid;
-  int port = DecodePortCode(range.first);
-  return ShowChar(r, MaskBitsChar(mask, DestinationRecord(port) + kDestinationFlagByte));
-}
-
-// --- Slot 157: fields port[,last],slot-kind,number
 
 uint8_t SetExtensionNumberSlots(EntryRecord* r) {
   if (IsClearAllForm(r, true)) return ClearAllSlots(NumberSlot);
@@ -372,6 +423,7 @@ uint8_t ShowExtensionNumberSlots(EntryRecord* r) {
   uint8_t k;
   if (!ParseSlotAddress(r, &range, &k) || !ShowsOneAddress(r, range, 2 + kSlotDigits)) return kHandlerInvalid;
   const uint8_t* slot = NumberSlot(DecodePortCode(range.first), k);
+  if (slot == nullptr) return kHandlerInvalid;
   if (IsEntryForm(slot)) {
     AppendText(r, "1,");
     AppendEntryForm(r, slot);
@@ -382,7 +434,17 @@ uint8_t ShowExtensionNumberSlots(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 158: fields port[,last],slot-number
+// --- Slot 158: the code slot records, slot k at bytes 2(k-1) and 2(k-1) + 1; the fields
+// port[,last],slot-number.
+
+namespace {
+
+uint8_t* CodeSlot(int port, int k) {
+  uint8_t* record = RecordAt(CodeSlotRecords, sizeof CodeSlotRecords, kCodeSlotRecordSize, port);
+  return record ? record + 2 * (k - 1) : nullptr;
+}
+
+}  // namespace
 
 uint8_t SetExtensionCodeSlots(EntryRecord* r) {
   if (IsClearAllForm(r, false)) return ClearAllSlots(CodeSlot);
@@ -401,11 +463,32 @@ uint8_t ShowExtensionCodeSlots(EntryRecord* r) {
   uint8_t k;
   if (!ParseSlotAddress(r, &range, &k) || !ShowsOneAddress(r, range, 3)) return kHandlerInvalid;
   const uint8_t* slot = CodeSlot(DecodePortCode(range.first), k);
+  if (slot == nullptr) return kHandlerInvalid;
   if (IsEntryForm(slot)) AppendEntryForm(r, slot);  // any other slot shows nothing
   return kHandlerOk;
 }
 
-// --- Slot 159
+// --- Slot 159: image area 41, records of 20 bytes; record a (1..15) after one the commands do
+// not reach, field b (1..3) the low nibble of byte 13 + b, a value 1..15.
+
+namespace {
+
+constexpr int kNibbleRecordArea = 41;
+constexpr int kNibbleRecordSize = 20;
+constexpr int kNibbleFieldBase = 13;
+
+bool ParseRecordNibbleAddress(const EntryRecord* r, uint8_t** byte) {
+  int c = FirstFieldColumn();
+  uint8_t record = ParseByteField(r, c, 2, 1, 15);
+  uint8_t field = ParseByteField(r, c + 3, 1, 1, 3);
+  if (record == kInvalidByte || field == kInvalidByte) return false;
+  uint8_t* bytes = AreaRecord(kNibbleRecordArea, kNibbleRecordSize, record + 1);
+  if (bytes == nullptr) return false;
+  *byte = bytes + kNibbleFieldBase + field;
+  return true;
+}
+
+}  // namespace
 
 uint8_t SetRecordNibble(EntryRecord* r) {
   uint8_t* byte;
