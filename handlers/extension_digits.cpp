@@ -13,6 +13,9 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Shared: the field writes of slots 188 and 189, the digit characters every SHOW gives, and
+// the kind-and-digits entry of slots 188 and 189: a kind 01..11 and up to two further digits 1..6.
+
 namespace {
 
 // Stores a value into one field and reads it back; used for the runs of fields a SET writes.
@@ -33,221 +36,6 @@ uint8_t StoreFields(const FieldWrite* writes, int n) {
 
 char DigitChar(unsigned value) { return NibbleToHexChar(value); }
 
-// --- Slot 180: image area 129 bytes 0-15, bit p-1 for internal terminal port p.
-constexpr int kExtensionBitArea = 129;
-
-// --- Slot 181: image area 128, 8 records of 4 bytes: four digits in bytes 0-1, a value 0..3 in
-// bits 1-0 of byte 2.
-constexpr int kEightNumberArea = 128;
-constexpr int kEightNumberRecordSize = 4;
-constexpr int kEightNumberEntries = 8;
-constexpr int kEightNumberDigits = 4;
-constexpr int kEightNumberValueByte = 2;
-
-uint8_t* EightNumberRecord(int n) { return ImageArea(kEightNumberArea) + kEightNumberRecordSize * (n - 1); }
-
-// --- Slot 182: bytes 4-13 of a line's `PortTable116` record; item ii in byte 3 + ii.
-constexpr int kLineRecordSize = 116;
-constexpr int kLineItemCount = 10;
-constexpr int kLineItemBase = 3;
-constexpr uint8_t kLineValueMax = 24;
-
-uint8_t* LineRecord(int port) { return ImageArea(kAreaPortTable116) + kLineRecordSize * (port - 1); }
-
-// --- Slots 183, 184: the digit arrays of an `ExtensionDigitRecord`, one digit per nibble; item k
-// in byte (k + 1) / 2 - 1 of its array, odd items in the low nibble.
-constexpr int kDigitRecordSize = 32;
-constexpr uint8_t kDigitMax = 9;
-
-struct DigitArray {
-  uint8_t offset;  // first byte of the array in the record
-  uint8_t items;   // 0: no array
-};
-constexpr DigitArray kNoArray = {0, 0};
-constexpr DigitArray kEightDigitArrays[] = {kNoArray, {0, 8}, {4, 8}};        // 310, 311
-constexpr DigitArray kTwentyFourDigitArrays[] = {kNoArray, {8, 24}, {20, 24}};  // 312, 313
-
-uint8_t* DigitArrayOf(int port, const DigitArray& a) {
-  return ImageArea(kAreaExtensionDigitRecords) + kDigitRecordSize * (port - 1) + a.offset;
-}
-uint8_t* ItemByte(uint8_t* array, int k) { return array + (k + 1) / 2 - 1; }
-const BitField& ItemField(int k) { return k % 2 == 1 ? kLowNibbleField : kHighNibbleField; }
-
-// Fields ppp[,qqq],ii-d: item 00 writes every item of the array.
-uint8_t SetDigitArray(EntryRecord* r, const DigitArray& a) {
-  if (a.items == 0) return kHandlerInvalid;
-  AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParseTerminalPortCode, &range)) return kHandlerInvalid;
-  uint8_t item = ParseByteField(r, range.next, 2, 0, a.items);
-  uint8_t digit = ParseByteField(r, range.next + 3, 1, 0, kDigitMax);
-  if (item == kInvalidByte || digit == kInvalidByte) return kHandlerInvalid;
-  const int first = item == 0 ? 1 : item;
-  const int last = item == 0 ? a.items : item;
-  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    uint8_t* array = DigitArrayOf(DecodePortCode(static_cast<uint8_t>(index)), a);
-    uint8_t result = kHandlerOk;
-    for (int k = first; k <= last; ++k) {
-      if (StoreField(ItemField(k), digit, ItemByte(array, k)) != kHandlerOk) result = kHandlerDiffers;
-    }
-    if (result != kHandlerOk) return result;  // the ports after it keep their digits
-  }
-  return kHandlerOk;
-}
-
-// Item 00 shows the digit that every item holds, and refuses an array of mixed digits.
-uint8_t ShowDigitArray(EntryRecord* r, const DigitArray& a) {
-  AddressRange range;
-  if (a.items == 0 || !OpenPortShow(r, ParseTerminalPortCode, 1, &range)) return kHandlerInvalid;
-  uint8_t item = ParseByteField(r, range.next, 2, 0, a.items);
-  if (item == kInvalidByte) return kHandlerInvalid;
-  uint8_t* array = DigitArrayOf(DecodePortCode(range.first), a);
-  const uint8_t shown = ItemField(item == 0 ? 1 : item).get(ItemByte(array, item == 0 ? 1 : item));
-  if (item == 0) {
-    for (int k = 2; k <= a.items; ++k) {
-      if (ItemField(k).get(ItemByte(array, k)) != shown) return kHandlerInvalid;
-    }
-  }
-  return ShowChar(r, DigitChar(shown));
-}
-
-// --- Slot 185: signed levels, a magnitude in bits 4-0 and bit 7 for a negative value.
-constexpr int kLevelEntries = 8;
-constexpr uint8_t kNegativeBit = 0x80;
-constexpr uint8_t kMagnitudeBits = 0x1F;
-constexpr uint8_t kLevelMax = 16;
-constexpr int kArea88RecordSize = 4;
-
-uint8_t* Area88Record(int e) { return ImageArea(88) + kArea88RecordSize * (e - 1); }
-
-struct LevelTable {
-  uint8_t* (*record)(int e);  // nullptr: no table
-  uint8_t levels;             // k runs 1..levels
-  uint8_t least;              // the smallest magnitude
-};
-constexpr LevelTable kLevelTables[] = {
-    {nullptr, 0, 0},
-    {SignedLevelRecord, 8, 0},  // 160
-    {Area88Record, 4, 1},
-};
-
-// --- Slot 186: the dial-number tables with an attribute (tables 0, 1 and 3).
-struct DialTable {
-  uint8_t* (*record)(int n);
-  uint8_t entries;
-  uint8_t attribute_digits;
-  uint8_t attribute_max;
-  uint8_t attribute_least;   // smaller attributes but 0 are refused
-  uint8_t attribute_shift;   // the byte keeps the attribute less this
-  uint8_t attribute_byte;
-  uint8_t number_byte;       // first byte of the packed number
-  uint8_t digits;
-  uint8_t record_bytes;      // number and attribute bytes, cleared together
-};
-
-constexpr int kDialTable0Area = 116;
-constexpr int kDialTable1Area = 94;
-constexpr int kDialTableRecordSize = 8;
-uint8_t* DialTable0Record(int n) { return ImageArea(kDialTable0Area) + kDialTableRecordSize * (n - 1); }
-uint8_t* DialTable1Record(int n) { return ImageArea(kDialTable1Area) + kDialTableRecordSize * (n - 1); }
-uint8_t* DialTable3Record(int n) { return DialNumberTable3 + kDialNumberTable3Size * (n - 1); }
-
-constexpr DialTable kDialTable0 = {DialTable0Record, 80, 1, 6, 1, 0, 6, 0, 12, 7};  // 185
-constexpr DialTable kDialTable1 = {DialTable1Record, 10, 2, 8, 1, 0, 6, 0, 12, 7};
-constexpr DialTable kDialTable3 = {DialTable3Record, 32, 1, 8, 5, 4, 0, 1, 6, 4};   // 161
-enum : uint8_t { kVariantTextTable = 2 };
-
-// Variant 0 is a table of its own, so a variant past the list names none.
-const DialTable* DialTableOf(uint8_t variant) {
-  switch (variant) {
-    case 0: return &kDialTable0;
-    case 1: return &kDialTable1;
-    case 3: return &kDialTable3;
-    default: return nullptr;
-  }
-}
-
-uint8_t SetDialNumber(EntryRecord* r, const DialTable& t) {
-  const int c = FirstFieldColumn();
-  uint8_t entry = ParseByteField(r, c, 2, 0, t.entries);
-  uint8_t attribute = ParseByteField(r, c + 3, t.attribute_digits, 0, t.attribute_max);
-  if (entry == kInvalidByte || attribute == kInvalidByte) return kHandlerInvalid;
-  const int number = c + 3 + t.attribute_digits + 1;
-  const bool empty = !IsDigitChar(LineAt(r, number));
-  if (attribute == 0 && empty) {
-    uint8_t result = kHandlerOk;
-    for (int n = entry == 0 ? 1 : entry; n <= (entry == 0 ? t.entries : entry); ++n) {
-      if (ClearBytes(t.record(n), t.record_bytes) != kHandlerOk) result = kHandlerDiffers;
-    }
-    return result;
-  }
-  if (entry == 0 || attribute < t.attribute_least || empty) return kHandlerInvalid;
-  uint8_t* record = t.record(entry);
-  const uint8_t stored = static_cast<uint8_t>(attribute - t.attribute_shift);
-  uint8_t result = StoreField(kWholeByteField, stored, record + t.attribute_byte);
-  if (StoreDigits(r, number, t.digits, record + t.number_byte) != kHandlerOk) result = kHandlerDiffers;
-  return result;
-}
-
-uint8_t ShowDialNumber(EntryRecord* r, const DialTable& t) {
-  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 2, 1, t.entries);
-  if (entry == kInvalidByte || !HasShowRoom(r, t.attribute_digits + 1 + t.digits)) return kHandlerInvalid;
-  const uint8_t* record = t.record(entry);
-  const uint8_t byte = record[t.attribute_byte];
-  const unsigned attribute = byte == 0 ? 0 : byte + t.attribute_shift;
-  AppendNumber(r, static_cast<uint16_t>(attribute), t.attribute_digits, 10);
-  AppendChar(r, ',');
-  AppendDigits(r, t.digits, record + t.number_byte);
-  return kHandlerOk;
-}
-
-// Table 2 (9284): image area 36, 8 records of 15 bytes: eleven characters, then a flag in byte 12.
-constexpr int kTextTableArea = 36;
-constexpr int kTextRecordSize = 15;
-constexpr int kTextEntries = 8;
-constexpr int kTextChars = 11;
-constexpr int kTextFlagByte = 12;
-
-uint8_t* TextRecord(int n) { return ImageArea(kTextTableArea) + kTextRecordSize * (n - 1); }
-
-uint8_t SetDialText(EntryRecord* r) {
-  AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kTextEntries, &range)) return kHandlerInvalid;
-  uint8_t flag = ParseByteField(r, range.next, 1, 0, 1);
-  if (flag == kInvalidByte) return kHandlerInvalid;
-  const int text = range.next + 2;
-  const bool clear = IsZeroClearText(r, text);  // five zeros empty the entry
-  uint8_t result = kHandlerOk;  // a difference does not stop the range
-  for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = TextRecord(n);
-    if (StoreField(kWholeByteField, flag, record + kTextFlagByte) != kHandlerOk) result = kHandlerDiffers;
-    if (clear) {
-      if (ClearBytes(record, kTextChars) != kHandlerOk) result = kHandlerDiffers;
-      continue;
-    }
-    if (StoreTextBlankAsZero(r, text, kTextChars, record) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
-}
-
-uint8_t ShowDialText(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kTextEntries, 2 + kTextChars, &range)) return kHandlerInvalid;
-  const uint8_t* record = TextRecord(range.first);
-  AppendChar(r, DigitChar(record[kTextFlagByte]));
-  AppendChar(r, ',');
-  return ShowTextUpToZero(r, record, kTextChars);
-}
-
-// --- Slot 187: image area 80 byte 8: bit 4 the set flag, bits 3-0 a value 1..7.
-constexpr int kSettingArea = 80;
-constexpr int kSettingByte = 8;
-constexpr uint8_t kSettingSetBit = 0x10;
-constexpr uint8_t kSettingBits = 0x1F;
-constexpr uint8_t kSettingMax = 7;
-
-uint8_t* SettingByte() { return ImageArea(kSettingArea) + kSettingByte; }
-
-// --- Slots 188, 189: a kind 01..11 and up to two further digits 1..6.
 constexpr uint8_t kKindMax = 11;
 constexpr uint8_t kKindDigitMax = 6;
 
@@ -301,37 +89,15 @@ uint8_t ShowKindEntry(EntryRecord* r, uint8_t kind, uint8_t first, uint8_t secon
   return kHandlerOk;
 }
 
-// Slot 188: entry e of block b of `NumberBlocks`: the kind in the low nibble of byte 8, the
-// digits in byte 9.
-constexpr int kBlockKindByte = 8;
-constexpr int kBlockDigitsByte = 9;
-constexpr uint8_t kBlockEntries = 20;
-
-bool ParseBlockEntry(const EntryRecord* r, uint8_t** entry) {
-  const int c = FirstFieldColumn();
-  uint8_t block = ParseByteField(r, c, 2, 1, kNumberBlockCount);
-  uint8_t e = ParseByteField(r, c + 3, 2, 1, kBlockEntries);
-  if (block == kInvalidByte || e == kInvalidByte) return false;
-  *entry = NumberBlockEntry(block, e);
-  return true;
-}
-
-// Slot 189: record r (1..7) of image area 150: the kind in the low nibble of byte 0, the digits
-// in byte 1 and a copy of them in byte 76.
-constexpr int kWideArea = 150;
-constexpr int kWideRecordSize = 84;
-constexpr uint8_t kWideRecords = 7;
-constexpr int kWideDigitsByte = 1;
-constexpr int kWideDigitsCopy = 76;
-
-uint8_t* ParseWideRecord(const EntryRecord* r) {
-  uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kWideRecords);
-  return n == kInvalidByte ? nullptr : ImageArea(kWideArea) + kWideRecordSize * n;
-}
-
 }  // namespace
 
-// --- Slot 180
+// --- Slot 180: image area 129 bytes 0-15, bit p-1 for internal terminal port p.
+
+namespace {
+
+constexpr int kExtensionBitArea = 129;
+
+}  // namespace
 
 uint8_t SetExtensionTableBit(EntryRecord* r) {
   AddressRange range;
@@ -354,7 +120,20 @@ uint8_t ShowExtensionTableBit(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 181
+// --- Slot 181: image area 128, 8 records of 4 bytes: four digits in bytes 0-1, a value 0..3 in
+// bits 1-0 of byte 2.
+
+namespace {
+
+constexpr int kEightNumberArea = 128;
+constexpr int kEightNumberRecordSize = 4;
+constexpr int kEightNumberEntries = 8;
+constexpr int kEightNumberDigits = 4;
+constexpr int kEightNumberValueByte = 2;
+
+uint8_t* EightNumberRecord(int n) { return AreaRecord(kEightNumberArea, kEightNumberRecordSize, n); }
+
+}  // namespace
 
 uint8_t SetEightEntryNumber(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -365,6 +144,7 @@ uint8_t SetEightEntryNumber(EntryRecord* r) {
     return kHandlerInvalid;
   }
   uint8_t* record = EightNumberRecord(entry);
+  if (record == nullptr) return kHandlerInvalid;
   const bool zeros = !IsFieldNonZero(r, digits, kEightNumberDigits);
   if (value == 0 && zeros) return ClearBytes(record, kEightNumberRecordSize);
   if (value == 0 || zeros) return kHandlerInvalid;
@@ -377,13 +157,25 @@ uint8_t ShowEightEntryNumber(EntryRecord* r) {
   uint8_t entry = ParseByteField(r, FirstFieldColumn(), 1, 1, kEightNumberEntries);
   if (entry == kInvalidByte || !HasShowRoom(r, 2 + kEightNumberDigits)) return kHandlerInvalid;
   const uint8_t* record = EightNumberRecord(entry);
+  if (record == nullptr) return kHandlerInvalid;
   AppendChar(r, DigitChar(GetBits10(record + kEightNumberValueByte)));
   AppendChar(r, ',');
   AppendDigits(r, kEightNumberDigits, record);
   return kHandlerOk;
 }
 
-// --- Slot 182
+// --- Slot 182: bytes 4-13 of a line's `PortTable116` record; item ii in byte 3 + ii.
+
+namespace {
+
+constexpr int kLineRecordSize = 116;
+constexpr int kLineItemCount = 10;
+constexpr int kLineItemBase = 3;
+constexpr uint8_t kLineValueMax = 24;
+
+uint8_t* LineRecord(int port) { return AreaRecord(kAreaPortTable116, kLineRecordSize, port); }
+
+}  // namespace
 
 uint8_t SetLineRecordField(EntryRecord* r) {
   AddressRange range;
@@ -393,6 +185,7 @@ uint8_t SetLineRecordField(EntryRecord* r) {
   if (item == kInvalidByte || value == kInvalidByte || (item == 0 && value != 0)) return kHandlerInvalid;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     uint8_t* record = LineRecord(DecodePortByte(static_cast<uint8_t>(index)));
+    if (record == nullptr) return kHandlerInvalid;
     uint8_t result = item == 0 ? ClearBytes(record + kLineItemBase + 1, kLineItemCount)
                                : StoreField(kWholeByteField, value, record + kLineItemBase + item);
     if (result != kHandlerOk) return result;
@@ -405,10 +198,74 @@ uint8_t ShowLineRecordField(EntryRecord* r) {
   if (!OpenPortShow(r, ParseLinePortCode, 2, &range)) return kHandlerInvalid;
   uint8_t item = ParseByteField(r, range.next, 2, 1, kLineItemCount);
   if (item == kInvalidByte) return kHandlerInvalid;
-  return ShowDecimal(r, LineRecord(DecodePortByte(range.first))[kLineItemBase + item], 2);
+  const uint8_t* record = LineRecord(DecodePortByte(range.first));
+  if (record == nullptr) return kHandlerInvalid;
+  return ShowDecimal(r, record[kLineItemBase + item], 2);
 }
 
-// --- Slots 183 and 184
+// --- Slots 183 and 184: the digit arrays of an `ExtensionDigitRecord`, one digit per nibble;
+// item k in byte (k + 1) / 2 - 1 of its array, odd items in the low nibble.
+
+namespace {
+
+constexpr int kDigitRecordSize = 32;
+constexpr uint8_t kDigitMax = 9;
+
+struct DigitArray {
+  uint8_t offset;  // first byte of the array in the record
+  uint8_t items;   // 0: no array
+};
+constexpr DigitArray kNoArray = {0, 0};
+constexpr DigitArray kEightDigitArrays[] = {kNoArray, {0, 8}, {4, 8}};        // 310, 311
+constexpr DigitArray kTwentyFourDigitArrays[] = {kNoArray, {8, 24}, {20, 24}};  // 312, 313
+
+uint8_t* DigitArrayOf(int port, const DigitArray& a) {
+  uint8_t* record = AreaRecord(kAreaExtensionDigitRecords, kDigitRecordSize, port);
+  return record ? record + a.offset : nullptr;
+}
+uint8_t* ItemByte(uint8_t* array, int k) { return array + (k + 1) / 2 - 1; }
+const BitField& ItemField(int k) { return k % 2 == 1 ? kLowNibbleField : kHighNibbleField; }
+
+// Fields ppp[,qqq],ii-d: item 00 writes every item of the array.
+uint8_t SetDigitArray(EntryRecord* r, const DigitArray& a) {
+  if (a.items == 0) return kHandlerInvalid;
+  AddressRange range;
+  if (!ParsePortRange(r, FirstFieldColumn(), ParseTerminalPortCode, &range)) return kHandlerInvalid;
+  uint8_t item = ParseByteField(r, range.next, 2, 0, a.items);
+  uint8_t digit = ParseByteField(r, range.next + 3, 1, 0, kDigitMax);
+  if (item == kInvalidByte || digit == kInvalidByte) return kHandlerInvalid;
+  const int first = item == 0 ? 1 : item;
+  const int last = item == 0 ? a.items : item;
+  for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
+    uint8_t* array = DigitArrayOf(DecodePortCode(static_cast<uint8_t>(index)), a);
+    if (array == nullptr) return kHandlerInvalid;
+    uint8_t result = kHandlerOk;
+    for (int k = first; k <= last; ++k) {
+      if (StoreField(ItemField(k), digit, ItemByte(array, k)) != kHandlerOk) result = kHandlerDiffers;
+    }
+    if (result != kHandlerOk) return result;  // the ports after it keep their digits
+  }
+  return kHandlerOk;
+}
+
+// Item 00 shows the digit that every item holds, and refuses an array of mixed digits.
+uint8_t ShowDigitArray(EntryRecord* r, const DigitArray& a) {
+  AddressRange range;
+  if (a.items == 0 || !OpenPortShow(r, ParseTerminalPortCode, 1, &range)) return kHandlerInvalid;
+  uint8_t item = ParseByteField(r, range.next, 2, 0, a.items);
+  if (item == kInvalidByte) return kHandlerInvalid;
+  uint8_t* array = DigitArrayOf(DecodePortCode(range.first), a);
+  if (array == nullptr) return kHandlerInvalid;
+  const uint8_t shown = ItemField(item == 0 ? 1 : item).get(ItemByte(array, item == 0 ? 1 : item));
+  if (item == 0) {
+    for (int k = 2; k <= a.items; ++k) {
+      if (ItemField(k).get(ItemByte(array, k)) != shown) return kHandlerInvalid;
+    }
+  }
+  return ShowChar(r, DigitChar(shown));
+}
+
+}  // namespace
 
 uint8_t SetExtensionDigits8(EntryRecord* r) {
   return SetDigitArray(r, ByVariant(kEightDigitArrays, CurrentRow().variant));
@@ -423,7 +280,31 @@ uint8_t ShowExtensionDigits24(EntryRecord* r) {
   return ShowDigitArray(r, ByVariant(kTwentyFourDigitArrays, CurrentRow().variant));
 }
 
-// --- Slot 185
+// --- Slot 185: signed levels, a magnitude in bits 4-0 and bit 7 for a negative value.
+
+namespace {
+
+constexpr int kLevelEntries = 8;
+constexpr uint8_t kNegativeBit = 0x80;
+constexpr uint8_t kMagnitudeBits = 0x1F;
+constexpr uint8_t kLevelMax = 16;
+constexpr int kLevelArea = 88;
+constexpr int kLevelAreaRecordSize = 4;
+
+uint8_t* LevelAreaRecord(int e) { return AreaRecord(kLevelArea, kLevelAreaRecordSize, e); }
+
+struct LevelTable {
+  uint8_t* (*record)(int e);  // nullptr: no table
+  uint8_t levels;             // k runs 1..levels
+  uint8_t least;              // the smallest magnitude
+};
+constexpr LevelTable kLevelTables[] = {
+    {nullptr, 0, 0},
+    {SignedLevelRecord, 8, 0},  // 160
+    {LevelAreaRecord, 4, 1},
+};
+
+}  // namespace
 
 uint8_t SetEightEntrySetting(EntryRecord* r) {
   const LevelTable& t = ByVariant(kLevelTables, CurrentRow().variant);
@@ -436,7 +317,9 @@ uint8_t SetEightEntrySetting(EntryRecord* r) {
   const uint8_t value = static_cast<uint8_t>(magnitude | (sign == 1 ? kNegativeBit : 0));
   uint8_t result = kHandlerOk;  // a difference does not stop the range
   for (int e = range.first; e <= range.last; ++e) {
-    if (StoreField(kWholeByteField, value, t.record(e) + k - 1) != kHandlerOk) result = kHandlerDiffers;
+    uint8_t* record = t.record(e);
+    if (record == nullptr) return kHandlerInvalid;
+    if (StoreField(kWholeByteField, value, record + k - 1) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -447,14 +330,134 @@ uint8_t ShowEightEntrySetting(EntryRecord* r) {
   if (t.record == nullptr || !OpenGroupShow(r, 1, kLevelEntries, 4, &range)) return kHandlerInvalid;
   uint8_t k = ParseByteField(r, range.next, 1, 1, t.levels);
   if (k == kInvalidByte) return kHandlerInvalid;
-  const uint8_t byte = t.record(range.first)[k - 1];
+  const uint8_t* record = t.record(range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  const uint8_t byte = record[k - 1];
   AppendChar(r, (byte & kNegativeBit) ? '1' : '0');
   AppendChar(r, ',');
   AppendNumber(r, byte & kMagnitudeBits, 2, 10);
   return kHandlerOk;
 }
 
-// --- Slot 186
+// --- Slot 186: the four dial-number tables: tables 0, 1 and 3 keep a number with an attribute,
+// table 2 (9284) a text with a flag.
+
+namespace {
+
+struct DialTable {
+  uint8_t* (*record)(int n);
+  uint8_t entries;
+  uint8_t attribute_digits;
+  uint8_t attribute_max;
+  uint8_t attribute_least;   // smaller attributes but 0 are refused
+  uint8_t attribute_shift;   // the byte keeps the attribute less this
+  uint8_t attribute_byte;
+  uint8_t number_byte;       // first byte of the packed number
+  uint8_t digits;
+  uint8_t record_bytes;      // number and attribute bytes, cleared together
+};
+
+constexpr int kDialTable0Area = 116;
+constexpr int kDialTable1Area = 94;
+constexpr int kDialTableRecordSize = 8;
+uint8_t* DialTable0Record(int n) { return AreaRecord(kDialTable0Area, kDialTableRecordSize, n); }
+uint8_t* DialTable1Record(int n) { return AreaRecord(kDialTable1Area, kDialTableRecordSize, n); }
+uint8_t* DialTable3Record(int n) {
+  return RecordAt(DialNumberTable3, sizeof DialNumberTable3, kDialNumberTable3Size, n);
+}
+
+constexpr DialTable kDialTable0 = {DialTable0Record, 80, 1, 6, 1, 0, 6, 0, 12, 7};  // 185
+constexpr DialTable kDialTable1 = {DialTable1Record, 10, 2, 8, 1, 0, 6, 0, 12, 7};
+constexpr DialTable kDialTable3 = {DialTable3Record, 32, 1, 8, 5, 4, 0, 1, 6, 4};   // 161
+enum : uint8_t { kVariantTextTable = 2 };
+
+// By variant. Variant 0 is a table of its own, so this table has no empty entry 0 and a
+// variant past it names none.
+constexpr const DialTable* kDialTables[] = {&kDialTable0, &kDialTable1, nullptr, &kDialTable3};
+
+const DialTable* DialTableOf(uint8_t variant) {
+  return variant < sizeof kDialTables / sizeof kDialTables[0] ? kDialTables[variant] : nullptr;
+}
+
+uint8_t SetDialNumber(EntryRecord* r, const DialTable& t) {
+  const int c = FirstFieldColumn();
+  uint8_t entry = ParseByteField(r, c, 2, 0, t.entries);
+  uint8_t attribute = ParseByteField(r, c + 3, t.attribute_digits, 0, t.attribute_max);
+  if (entry == kInvalidByte || attribute == kInvalidByte) return kHandlerInvalid;
+  const int number = c + 3 + t.attribute_digits + 1;
+  const bool empty = !IsDigitChar(LineAt(r, number));
+  if (attribute == 0 && empty) {
+    uint8_t result = kHandlerOk;
+    for (int n = entry == 0 ? 1 : entry; n <= (entry == 0 ? t.entries : entry); ++n) {
+      uint8_t* record = t.record(n);
+      if (record == nullptr) return kHandlerInvalid;
+      if (ClearBytes(record, t.record_bytes) != kHandlerOk) result = kHandlerDiffers;
+    }
+    return result;
+  }
+  if (entry == 0 || attribute < t.attribute_least || empty) return kHandlerInvalid;
+  uint8_t* record = t.record(entry);
+  if (record == nullptr) return kHandlerInvalid;
+  const uint8_t stored = static_cast<uint8_t>(attribute - t.attribute_shift);
+  uint8_t result = StoreField(kWholeByteField, stored, record + t.attribute_byte);
+  if (StoreDigits(r, number, t.digits, record + t.number_byte) != kHandlerOk) result = kHandlerDiffers;
+  return result;
+}
+
+uint8_t ShowDialNumber(EntryRecord* r, const DialTable& t) {
+  uint8_t entry = ParseByteField(r, FirstFieldColumn(), 2, 1, t.entries);
+  if (entry == kInvalidByte || !HasShowRoom(r, t.attribute_digits + 1 + t.digits)) return kHandlerInvalid;
+  const uint8_t* record = t.record(entry);
+  if (record == nullptr) return kHandlerInvalid;
+  const uint8_t byte = record[t.attribute_byte];
+  const unsigned attribute = byte == 0 ? 0 : byte + t.attribute_shift;
+  AppendNumber(r, static_cast<uint16_t>(attribute), t.attribute_digits, 10);
+  AppendChar(r, ',');
+  AppendDigits(r, t.digits, record + t.number_byte);
+  return kHandlerOk;
+}
+
+// Table 2 (9284): image area 36, 8 records of 15 bytes: eleven characters, then a flag in byte 12.
+constexpr int kTextTableArea = 36;
+constexpr int kTextRecordSize = 15;
+constexpr int kTextEntries = 8;
+constexpr int kTextChars = 11;
+constexpr int kTextFlagByte = 12;
+
+uint8_t* TextRecord(int n) { return AreaRecord(kTextTableArea, kTextRecordSize, n); }
+
+uint8_t SetDialText(EntryRecord* r) {
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kTextEntries, &range)) return kHandlerInvalid;
+  uint8_t flag = ParseByteField(r, range.next, 1, 0, 1);
+  if (flag == kInvalidByte) return kHandlerInvalid;
+  const int text = range.next + 2;
+  const bool clear = IsZeroClearText(r, text);  // five zeros empty the entry
+  uint8_t result = kHandlerOk;  // a difference does not stop the range
+  for (int n = range.first; n <= range.last; ++n) {
+    uint8_t* record = TextRecord(n);
+    if (record == nullptr) return kHandlerInvalid;
+    if (StoreField(kWholeByteField, flag, record + kTextFlagByte) != kHandlerOk) result = kHandlerDiffers;
+    if (clear) {
+      if (ClearBytes(record, kTextChars) != kHandlerOk) result = kHandlerDiffers;
+      continue;
+    }
+    if (StoreTextBlankAsZero(r, text, kTextChars, record) != kHandlerOk) result = kHandlerDiffers;
+  }
+  return result;
+}
+
+uint8_t ShowDialText(EntryRecord* r) {
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, kTextEntries, 2 + kTextChars, &range)) return kHandlerInvalid;
+  const uint8_t* record = TextRecord(range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  AppendChar(r, DigitChar(record[kTextFlagByte]));
+  AppendChar(r, ',');
+  return ShowTextUpToZero(r, record, kTextChars);
+}
+
+}  // namespace
 
 uint8_t SetDialNumberTableEntry(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
@@ -472,7 +475,20 @@ uint8_t ShowDialNumberTableEntry(EntryRecord* r) {
   return ShowDialNumber(r, *t);
 }
 
-// --- Slot 187: "0" clears; two digits 01..07 set the flag and the value.
+// --- Slot 187: image area 80 byte 8: bit 4 the set flag, bits 3-0 a value 1..7. "0" clears;
+// two digits 01..07 set the flag and the value.
+
+namespace {
+
+constexpr int kSettingArea = 80;
+constexpr int kSettingByte = 8;
+constexpr uint8_t kSettingSetBit = 0x10;
+constexpr uint8_t kSettingBits = 0x1F;
+constexpr uint8_t kSettingMax = 7;
+
+uint8_t* SettingByte() { return ImageArea(kSettingArea) + kSettingByte; }
+
+}  // namespace
 
 uint8_t SetSingleByteSetting(EntryRecord* r) {
   const int c = FirstFieldColumn();
@@ -498,8 +514,26 @@ uint8_t ShowSingleByteSetting(EntryRecord* r) {
   return ShowDecimal(r, GetLowNibble(byte), 2);
 }
 
-// --- Slot 188: the second digit goes to 0 unless the kind takes two, and a kind without
+// --- Slot 188: entry e of block b of `NumberBlocks`: the kind in the low nibble of byte 8, the
+// digits in byte 9. The second digit goes to 0 unless the kind takes two, and a kind without
 // digits clears both.
+
+namespace {
+
+constexpr int kBlockKindByte = 8;
+constexpr int kBlockDigitsByte = 9;
+constexpr uint8_t kBlockEntries = 20;
+
+bool ParseBlockEntry(const EntryRecord* r, uint8_t** entry) {
+  const int c = FirstFieldColumn();
+  uint8_t block = ParseByteField(r, c, 2, 1, kNumberBlockCount);
+  uint8_t e = ParseByteField(r, c + 3, 2, 1, kBlockEntries);
+  if (block == kInvalidByte || e == kInvalidByte) return false;
+  *entry = NumberBlockEntry(block, e);
+  return true;
+}
+
+}  // namespace
 
 uint8_t SetBlockEntryField(EntryRecord* r) {
   uint8_t* entry;
@@ -520,7 +554,24 @@ uint8_t ShowBlockEntryField(EntryRecord* r) {
   return ShowKindEntry(r, GetLowNibble(entry + kBlockKindByte), GetLowNibble(digits), GetHighNibble(digits));
 }
 
-// --- Slot 189: digits the kind does not take keep their values; byte 76 follows byte 1.
+// --- Slot 189: record r (1..7) of image area 150, after its record 0: the kind in the low
+// nibble of byte 0, the digits in byte 1 and a copy of them in byte 76. Digits the kind does
+// not take keep their values; byte 76 follows byte 1.
+
+namespace {
+
+constexpr int kWideArea = 150;
+constexpr int kWideRecordSize = 84;
+constexpr uint8_t kWideRecords = 7;
+constexpr int kWideDigitsByte = 1;
+constexpr int kWideDigitsCopy = 76;
+
+uint8_t* ParseWideRecord(const EntryRecord* r) {
+  uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kWideRecords);
+  return n == kInvalidByte ? nullptr : AreaRecord(kWideArea, kWideRecordSize, n + 1);
+}
+
+}  // namespace
 
 uint8_t SetWideRecordEntry(EntryRecord* r) {
   uint8_t* record = ParseWideRecord(r);

@@ -15,6 +15,9 @@
 #include "handlers/kit.h"
 #include "phonebook/buttons.h"
 
+// --- Shared: the groups 1..7 and their bytes (slots 162-165), and the two-digit codes of
+// slots 164-166.
+
 namespace {
 
 constexpr int kLastGroup = 7;
@@ -28,6 +31,7 @@ constexpr AreaRecordByte Area82(int offset) { return {82, 4, static_cast<uint8_t
 constexpr AreaRecordByte Area150(int offset) { return {150, 84, static_cast<uint8_t>(offset)}; }
 constexpr AreaRecordByte Area39(int offset) { return {39, 24, static_cast<uint8_t>(offset)}; }
 
+// nullptr when the table holds no such byte.
 uint8_t* GroupByteOf(const AreaRecordByte& at, int g) {
   if (at.area == kInGroupBlock) return GroupBlock(g) + at.offset;
   return RecordByteOf(at, g);
@@ -61,7 +65,12 @@ uint8_t ShowCodeByte(EntryRecord* r, const uint8_t* byte) {
   return kHandlerOk;
 }
 
+}  // namespace
+
 // --- Slot 160: the key table row of the telephone, the request in the key context.
+
+namespace {
+
 constexpr uint8_t kKeyRequestResult = 6;
 constexpr int kLastKey = 99;
 constexpr int kKeyStandingFor31 = 99;
@@ -92,215 +101,7 @@ bool ParseKeyAddress(const EntryRecord* r, KeyAddress* out) {
 
 bool IsFixedKey(int key) { return key >= kFirstFixedKey && key <= kLastFixedKey; }
 
-// --- Slot 162: the row's mask bits in a group byte, by variant.
-constexpr AreaRecordByte kGroupBitBytes[] = {
-    /* 0 */ kNoGroupByte,
-    /* 1 */ Area41(0),
-    /* 2 */ Area82(2),
-    /* 3 */ Area39(17),
-    /* 4 */ InBlock(14),
-};
-
-uint8_t* GroupBitByte(const EntryRecord* r) {
-  uint8_t g = ParseGroup(r);
-  if (g == kInvalidByte) return nullptr;
-  return GroupByteOf(ByVariant(kGroupBitBytes, CurrentRow().variant), g);
-}
-
-// --- Slot 163: a field of a group byte; variant 10 three flags into one field.
-struct GroupValue {
-  AreaRecordByte at;
-  const BitField* field;  // nullptr: no target
-  uint8_t min;
-  uint8_t max;
-};
-constexpr uint8_t kThreeFlagsVariant = 10;
-constexpr int kThreeFlags = 3;
-
-const GroupValue kGroupValues[] = {
-    /*  0 */ {kNoGroupByte, nullptr, 0, 0},
-    /*  1 */ {Area41(4), &kBits32Field, 0, 3},
-    /*  2 */ {Area41(5), &kBits54Field, 0, 3},
-    /*  3 */ {Area41(1), &kBits32Field, 0, 3},
-    /*  4 */ {InBlock(14), &kHighNibbleField, 1, 9},
-    /*  5 */ {Area41(9), &kBits54Field, 0, 3},
-    /*  6 */ {Area82(2), &kBits10Field, 0, 3},
-    /*  7 */ {Area150(78), &kBits10Field, 0, 3},
-    /*  8 */ {Area150(80), &kBits10Field, 0, 3},
-    /*  9 */ {Area150(77), &kBits10Field, 0, 3},
-    /* 10 */ {InBlock(19), &kBits210Field, 0, 1},
-};
-
-// --- Slot 164: code bytes at a position of the group block.
-constexpr uint8_t kCodeValueLowest = 9;  // codes of CodeValueTable from 09 to 24
-constexpr uint8_t kCodeValueHighest = 24;
-constexpr uint32_t kCodeValueSet = 0;    // the code is checked by CodeValueTable
-
-struct GroupCode {
-  uint8_t first_byte;    // 0: no target
-  uint8_t last_position; // highest position a SET takes
-  uint8_t all_position;  // a position that writes every byte, or 0xFF
-  uint32_t codes;        // kCodeValueSet, or the set of codes taken
-};
-constexpr uint8_t kNoAllPosition = 0xFF;
-constexpr int kPositions = 4;  // positions 0..3 each name one byte
-
-constexpr GroupCode kGroupCodes[] = {
-    /* 0 */ {0, 0, kNoAllPosition, 0},
-    /* 1 */ {6, 4, 4, kCodeValueSet},
-    /* 2 */ {2, 3, kNoAllPosition, kCodeValueSet},
-    /* 3 */ {15, 3, kNoAllPosition, Codes(10, 16) | Codes(20, 26)},
-};
-
-uint8_t ParseGroupCodeValue(const EntryRecord* r, int column, uint32_t codes) {
-  if (codes != kCodeValueSet) return ParseCodeIn(r, column, codes);
-  uint8_t v = ParseCodeValue(r, column);
-  return v != kInvalidByte && v >= kCodeValueLowest && v <= kCodeValueHighest ? v : kInvalidByte;
-}
-
-// --- Slot 165: a code byte, a digit field, or a code value in a nibble.
-enum : uint8_t { kMappedNone = 0, kMappedCodeByte, kMappedDigit, kMappedNibble };
-constexpr uint32_t kMappedCodes = Codes(0, 0) | Codes(9, 9) | Codes(11, 14) | Codes(21, 24);
-
-struct MappedCode {
-  uint8_t kind;
-  AreaRecordByte at;
-  uint8_t min;  // digit fields
-  uint8_t max;
-};
-
-constexpr MappedCode kMappedCodesByVariant[] = {
-    /* 0 */ {kMappedNone, kNoGroupByte, 0, 0},
-    /* 1 */ {kMappedCodeByte, Area41(13), 0, 0},
-    /* 2 */ {kMappedNone, kNoGroupByte, 0, 0},
-    /* 3 */ {kMappedCodeByte, Area41(12), 0, 0},
-    /* 4 */ {kMappedNibble, Area41(8), 0, 0},
-    /* 5 */ {kMappedDigit, Area39(17), 0, 6},
-    /* 6 */ {kMappedDigit, InBlock(10), 1, 2},
-};
-
-// --- Slot 166: two-digit settings of several shapes.
-enum : uint8_t {
-  kShapeNone = 0,
-  kShapeGroupCode,      // group 01..07, a code byte in the group block
-  kShapeRecordValue,    // record 01..64 of area 57, a value 00..99
-  kShapeRecordPair,     // record 01..64 of area 57, two values 00..99
-  kShapePositionValue,  // "1", a position 1..3 of a four-byte area, a value 00..99
-  kShapeRecordDigits,   // record 0..3 of Records39, a position 1..3, one or two digits packed
-  kShapeRecordCode,     // record 0..3 of Records39, a code byte
-  kShapeAcceptOnly,     // stores nothing
-};
-
-struct TwoDigitSetting {
-  uint8_t shape;
-  uint8_t area;    // kShapeRecordValue/Pair, kShapePositionValue
-  uint8_t offset;  // byte within the block, record or record of Records39
-  uint32_t codes;  // code shapes
-};
-
-constexpr int kSettingRecordArea = 57;
-constexpr int kSettingRecordSize = 20;
-constexpr int kSettingRecords = 64;
-constexpr int kSettingValueMax = 99;
-constexpr int kPositionsOfArea = 3;
-constexpr int kLastRecord39 = 3;
-
-constexpr uint32_t kCodes383 = Codes(0, 0) | Codes(7, 9) | Codes(11, 14) | Codes(21, 24);
-constexpr uint32_t kCodes402 = Codes(10, 14) | Codes(20, 24);
-constexpr uint32_t kCodes381 = Codes(0, 0) | Codes(9, 14) | Codes(20, 24);
-constexpr uint32_t kCodes9243 = Codes(0, 0) | Codes(10, 14) | Codes(20, 24);
-
-constexpr TwoDigitSetting kTwoDigitSettings[] = {
-    /*  0 */ {kShapeNone, 0, 0, 0},
-    /*  1 */ {kShapeGroupCode, 0, 1, kCodes383},
-    /*  2 */ {kShapeGroupCode, 0, 13, kCodes383},
-    /*  3 */ {kShapeRecordValue, kSettingRecordArea, 14, 0},
-    /*  4 */ {kShapeRecordPair, kSettingRecordArea, 14, 0},
-    /*  5 */ {kShapePositionValue, 91, 0, 0},
-    /*  6 */ {kShapePositionValue, 92, 0, 0},
-    /*  7 */ {kShapeGroupCode, 0, 11, kCodes402},
-    /*  8 */ {kShapeGroupCode, 0, 0, kCodes381},
-    /*  9 */ {kShapeAcceptOnly, 0, 0, 0},
-    /* 10 */ {kShapeRecordDigits, 0, 33, 0},
-    /* 11 */ {kShapeRecordCode, 0, 38, 0},
-};
-
-// The byte a two-digit setting names and the column of its value; false for an invalid address.
-struct SettingAt {
-  uint8_t* byte;
-  int value;
-};
-
-bool ParseSettingAddress(const EntryRecord* r, const TwoDigitSetting& s, SettingAt* out) {
-  int c = FirstFieldColumn();
-  switch (s.shape) {
-    case kShapeGroupCode: {
-      uint8_t g = ParseByteField(r, c, 2, 1, kLastGroup);
-      if (g == kInvalidByte) return false;
-      *out = {GroupBlock(g) + s.offset, c + 3};
-      return true;
-    }
-    case kShapeRecordValue:
-    case kShapeRecordPair: {
-      uint8_t a = ParseByteField(r, c, 2, 1, kSettingRecords);
-      if (a == kInvalidByte) return false;
-      *out = {ImageArea(s.area) + kSettingRecordSize * (a - 1) + s.offset, c + 3};
-      return true;
-    }
-    case kShapePositionValue: {
-      uint8_t a = ParseByteField(r, c, 1, 1, 1);
-      uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
-      if (a == kInvalidByte || b == kInvalidByte) return false;
-      *out = {ImageArea(s.area) + (b - 1), c + 4};
-      return true;
-    }
-    case kShapeRecordDigits: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
-      uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
-      if (a == kInvalidByte || b == kInvalidByte) return false;
-      *out = {Records39(a) + s.offset + b, c + 4};
-      return true;
-    }
-    case kShapeRecordCode: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
-      if (a == kInvalidByte) return false;
-      *out = {Records39(a) + s.offset, c + 2};
-      return true;
-    }
-    default: return false;
-  }
-}
-
-// --- Slot 167: a value per terminal over a range of port codes.
-struct RangeValue {
-  PortParser parse;  // nullptr: no target
-  uint8_t max;
-};
-constexpr int kTerminalValueArea = 140;
-constexpr int kTerminalValueSize = 4;
-constexpr int kPortTable116Size = 116;
-
-constexpr RangeValue kRangeValues[] = {
-    /* 0 */ {nullptr, 0},
-    /* 1 */ {ParseTerminalPortCode, 24},
-    /* 2 */ {ParseLinePortCode, 24},
-    /* 3 */ {ParseLinePortCode, 3},
-};
-
-// The byte and field of terminal t by variant.
-uint8_t* TerminalValueByte(uint8_t variant, int t) {
-  if (variant == 3) return ImageArea(kAreaPortTable116) + kPortTable116Size * (t - 1);
-  return ImageArea(kTerminalValueArea) + kTerminalValueSize * (t - 1) + (variant == 2 ? 1 : 0);
-}
-const BitField& TerminalValueField(uint8_t variant) { return variant == 3 ? kHighNibbleField : kWholeByteField; }
-
-// --- Slot 168: eight flags, flag n in bit n-1 of image area 141 byte 0.
-constexpr int kFlagRowArea = 141;
-constexpr int kFlagRowCount = 8;
-
 }  // namespace
-
-// --- Slot 160
 
 uint8_t SetFunctionKey(EntryRecord* r) {
   KeyAddress at;
@@ -350,7 +151,25 @@ uint8_t ShowFunctionKey(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 162
+// --- Slot 162: the row's mask bits in a group byte, by variant.
+
+namespace {
+
+constexpr AreaRecordByte kGroupBitBytes[] = {
+    /* 0 */ kNoGroupByte,
+    /* 1 */ Area41(0),
+    /* 2 */ Area82(2),
+    /* 3 */ Area39(17),
+    /* 4 */ InBlock(14),
+};
+
+uint8_t* GroupBitByte(const EntryRecord* r) {
+  uint8_t g = ParseGroup(r);
+  if (g == kInvalidByte) return nullptr;
+  return GroupByteOf(ByVariant(kGroupBitBytes, CurrentRow().variant), g);
+}
+
+}  // namespace
 
 uint8_t SetGroupBit(EntryRecord* r) {
   uint8_t flag = ParseByteField(r, FirstFieldColumn() + 3, 1, 0, 1);
@@ -367,13 +186,42 @@ uint8_t ShowGroupBit(EntryRecord* r) {
   return ShowChar(r, MaskBitsChar(mask, byte));
 }
 
-// --- Slot 163
+// --- Slot 163: a field of a group byte; variant 10 three flags into one field.
+
+namespace {
+
+struct GroupValue {
+  AreaRecordByte at;
+  const BitField* field;  // nullptr: no target
+  uint8_t min;
+  uint8_t max;
+};
+constexpr uint8_t kThreeFlagsVariant = 10;
+constexpr int kThreeFlags = 3;
+
+const GroupValue kGroupValues[] = {
+    /*  0 */ {kNoGroupByte, nullptr, 0, 0},
+    /*  1 */ {Area41(4), &kBits32Field, 0, 3},
+    /*  2 */ {Area41(5), &kBits54Field, 0, 3},
+    /*  3 */ {Area41(1), &kBits32Field, 0, 3},
+    /*  4 */ {InBlock(14), &kHighNibbleField, 1, 9},
+    /*  5 */ {Area41(9), &kBits54Field, 0, 3},
+    /*  6 */ {Area82(2), &kBits10Field, 0, 3},
+    /*  7 */ {Area150(78), &kBits10Field, 0, 3},
+    /*  8 */ {Area150(80), &kBits10Field, 0, 3},
+    /*  9 */ {Area150(77), &kBits10Field, 0, 3},
+    /* 10 */ {InBlock(19), &kBits210Field, 0, 1},
+};
+
+}  // namespace
 
 uint8_t SetGroupValue(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
   const GroupValue& v = ByVariant(kGroupValues, variant);
   uint8_t g = ParseGroup(r);
   if (v.field == nullptr || g == kInvalidByte) return kHandlerInvalid;
+  uint8_t* byte = GroupByteOf(v.at, g);
+  if (byte == nullptr) return kHandlerInvalid;
   const int c = FirstFieldColumn();
   int value = 0;
   if (variant == kThreeFlagsVariant) {
@@ -386,7 +234,7 @@ uint8_t SetGroupValue(EntryRecord* r) {
     value = ParseByteField(r, c + 3, 1, v.min, v.max);
     if (value == kInvalidByte) return kHandlerInvalid;
   }
-  return StoreField(*v.field, value, GroupByteOf(v.at, g));
+  return StoreField(*v.field, value, byte);
 }
 
 uint8_t ShowGroupValue(EntryRecord* r) {
@@ -394,8 +242,10 @@ uint8_t ShowGroupValue(EntryRecord* r) {
   const GroupValue& v = ByVariant(kGroupValues, variant);
   uint8_t g = ParseGroup(r);
   if (v.field == nullptr || g == kInvalidByte) return kHandlerInvalid;
-  const uint8_t value = v.field->get(GroupByteOf(v.at, g));
-  if (variant != kThreeFlagsVariant) return ShowFieldValue(r, *v.field, GroupByteOf(v.at, g), 1);
+  const uint8_t* byte = GroupByteOf(v.at, g);
+  if (byte == nullptr) return kHandlerInvalid;
+  if (variant != kThreeFlagsVariant) return ShowFieldValue(r, *v.field, byte, 1);
+  const uint8_t value = v.field->get(byte);
   if (!HasShowRoom(r, 2 * kThreeFlags - 1)) return kHandlerInvalid;
   for (int i = 0; i < kThreeFlags; ++i) {
     if (i > 0) AppendChar(r, ',');
@@ -404,7 +254,37 @@ uint8_t ShowGroupValue(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 164
+// --- Slot 164: code bytes at a position of the group block.
+
+namespace {
+
+constexpr uint8_t kCodeValueLowest = 9;  // codes of CodeValueTable from 09 to 24
+constexpr uint8_t kCodeValueHighest = 24;
+constexpr uint32_t kCodeValueSet = 0;    // the code is checked by CodeValueTable
+
+struct GroupCode {
+  uint8_t first_byte;    // 0: no target
+  uint8_t last_position; // highest position a SET takes
+  uint8_t all_position;  // a position that writes every byte, or 0xFF
+  uint32_t codes;        // kCodeValueSet, or the set of codes taken
+};
+constexpr uint8_t kNoAllPosition = 0xFF;
+constexpr int kPositions = 4;  // positions 0..3 each name one byte
+
+constexpr GroupCode kGroupCodes[] = {
+    /* 0 */ {0, 0, kNoAllPosition, 0},
+    /* 1 */ {6, 4, 4, kCodeValueSet},
+    /* 2 */ {2, 3, kNoAllPosition, kCodeValueSet},
+    /* 3 */ {15, 3, kNoAllPosition, Codes(10, 16) | Codes(20, 26)},
+};
+
+uint8_t ParseGroupCodeValue(const EntryRecord* r, int column, uint32_t codes) {
+  if (codes != kCodeValueSet) return ParseCodeIn(r, column, codes);
+  uint8_t v = ParseCodeValue(r, column);
+  return v != kInvalidByte && v >= kCodeValueLowest && v <= kCodeValueHighest ? v : kInvalidByte;
+}
+
+}  // namespace
 
 uint8_t SetGroupCode(EntryRecord* r) {
   const GroupCode& v = ByVariant(kGroupCodes, CurrentRow().variant);
@@ -430,7 +310,31 @@ uint8_t ShowGroupCode(EntryRecord* r) {
   return ShowCodeByte(r, GroupBlock(g) + v.first_byte + j);
 }
 
-// --- Slot 165
+// --- Slot 165: a code byte, a digit field, or a code value in a nibble.
+
+namespace {
+
+enum : uint8_t { kMappedNone = 0, kMappedCodeByte, kMappedDigit, kMappedNibble };
+constexpr uint32_t kMappedCodes = Codes(0, 0) | Codes(9, 9) | Codes(11, 14) | Codes(21, 24);
+
+struct MappedCode {
+  uint8_t kind;
+  AreaRecordByte at;
+  uint8_t min;  // digit fields
+  uint8_t max;
+};
+
+constexpr MappedCode kMappedCodesByVariant[] = {
+    /* 0 */ {kMappedNone, kNoGroupByte, 0, 0},
+    /* 1 */ {kMappedCodeByte, Area41(13), 0, 0},
+    /* 2 */ {kMappedNone, kNoGroupByte, 0, 0},
+    /* 3 */ {kMappedCodeByte, Area41(12), 0, 0},
+    /* 4 */ {kMappedNibble, Area41(8), 0, 0},
+    /* 5 */ {kMappedDigit, Area39(17), 0, 6},
+    /* 6 */ {kMappedDigit, InBlock(10), 1, 2},
+};
+
+}  // namespace
 
 uint8_t SetMappedCode(EntryRecord* r) {
   const MappedCode& v = ByVariant(kMappedCodesByVariant, CurrentRow().variant);
@@ -438,6 +342,7 @@ uint8_t SetMappedCode(EntryRecord* r) {
   if (v.kind == kMappedNone || g == kInvalidByte) return kHandlerInvalid;
   const int column = FirstFieldColumn() + 3;
   uint8_t* byte = GroupByteOf(v.at, g);
+  if (byte == nullptr) return kHandlerInvalid;
   if (v.kind == kMappedDigit) {
     uint8_t value = ParseByteField(r, column, 1, v.min, v.max);
     if (value == kInvalidByte) return kHandlerInvalid;
@@ -454,12 +359,114 @@ uint8_t ShowMappedCode(EntryRecord* r) {
   uint8_t g = ParseGroup(r);
   if (v.kind == kMappedNone || g == kInvalidByte) return kHandlerInvalid;
   const uint8_t* byte = GroupByteOf(v.at, g);
+  if (byte == nullptr) return kHandlerInvalid;
   if (v.kind == kMappedDigit) return ShowFieldValue(r, kBits210Field, byte, 1);
   if (v.kind == kMappedNibble) return ShowFieldValue(r, kHighNibbleField, byte, 2);
   return ShowCodeByte(r, byte);
 }
 
-// --- Slot 166
+// --- Slot 166: two-digit settings of several shapes.
+
+namespace {
+
+enum : uint8_t {
+  kShapeNone = 0,
+  kShapeGroupCode,      // group 01..07, a code byte in the group block
+  kShapeRecordValue,    // record 01..64 of area 57, a value 00..99
+  kShapeRecordPair,     // record 01..64 of area 57, two values 00..99
+  kShapePositionValue,  // "1", a position 1..3 of a four-byte area, a value 00..99
+  kShapeRecordDigits,   // record 0..3 of Records39, a position 1..3, one or two digits packed
+  kShapeRecordCode,     // record 0..3 of Records39, a code byte
+  kShapeAcceptOnly,     // stores nothing
+};
+
+struct TwoDigitSetting {
+  uint8_t shape;
+  uint8_t area;    // kShapeRecordValue/Pair, kShapePositionValue
+  uint8_t offset;  // byte within the block, record or record of Records39
+  uint32_t codes;  // code shapes
+};
+
+constexpr int kSettingRecordArea = 57;
+constexpr int kSettingRecordSize = 20;
+constexpr int kSettingRecords = 64;
+constexpr int kSettingValueMax = 99;
+constexpr int kPositionsOfArea = 3;
+constexpr int kPositionSize = 1;  // position b is byte b - 1 of its area
+constexpr int kLastRecord39 = 3;
+
+constexpr uint32_t kCodes383 = Codes(0, 0) | Codes(7, 9) | Codes(11, 14) | Codes(21, 24);
+constexpr uint32_t kCodes402 = Codes(10, 14) | Codes(20, 24);
+constexpr uint32_t kCodes381 = Codes(0, 0) | Codes(9, 14) | Codes(20, 24);
+constexpr uint32_t kCodes9243 = Codes(0, 0) | Codes(10, 14) | Codes(20, 24);
+
+constexpr TwoDigitSetting kTwoDigitSettings[] = {
+    /*  0 */ {kShapeNone, 0, 0, 0},
+    /*  1 */ {kShapeGroupCode, 0, 1, kCodes383},
+    /*  2 */ {kShapeGroupCode, 0, 13, kCodes383},
+    /*  3 */ {kShapeRecordValue, kSettingRecordArea, 14, 0},
+    /*  4 */ {kShapeRecordPair, kSettingRecordArea, 14, 0},
+    /*  5 */ {kShapePositionValue, 91, 0, 0},
+    /*  6 */ {kShapePositionValue, 92, 0, 0},
+    /*  7 */ {kShapeGroupCode, 0, 11, kCodes402},
+    /*  8 */ {kShapeGroupCode, 0, 0, kCodes381},
+    /*  9 */ {kShapeAcceptOnly, 0, 0, 0},
+    /* 10 */ {kShapeRecordDigits, 0, 33, 0},
+    /* 11 */ {kShapeRecordCode, 0, 38, 0},
+};
+
+// The byte a two-digit setting names and the column of its value; false for an invalid address
+// or a record its table does not hold.
+struct SettingAt {
+  uint8_t* byte;
+  int value;
+};
+
+bool ParseSettingAddress(const EntryRecord* r, const TwoDigitSetting& s, SettingAt* out) {
+  int c = FirstFieldColumn();
+  switch (s.shape) {
+    case kShapeGroupCode: {
+      uint8_t g = ParseByteField(r, c, 2, 1, kLastGroup);
+      if (g == kInvalidByte) return false;
+      *out = {GroupBlock(g) + s.offset, c + 3};
+      return true;
+    }
+    case kShapeRecordValue:
+    case kShapeRecordPair: {
+      uint8_t a = ParseByteField(r, c, 2, 1, kSettingRecords);
+      if (a == kInvalidByte) return false;
+      uint8_t* record = AreaRecord(s.area, kSettingRecordSize, a);
+      if (record == nullptr) return false;
+      *out = {record + s.offset, c + 3};
+      return true;
+    }
+    case kShapePositionValue: {
+      uint8_t a = ParseByteField(r, c, 1, 1, 1);
+      uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
+      if (a == kInvalidByte || b == kInvalidByte) return false;
+      uint8_t* byte = AreaRecord(s.area, kPositionSize, b);
+      if (byte == nullptr) return false;
+      *out = {byte, c + 4};
+      return true;
+    }
+    case kShapeRecordDigits: {
+      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
+      if (a == kInvalidByte || b == kInvalidByte) return false;
+      *out = {Records39(a) + s.offset + b, c + 4};
+      return true;
+    }
+    case kShapeRecordCode: {
+      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      if (a == kInvalidByte) return false;
+      *out = {Records39(a) + s.offset, c + 2};
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
 
 uint8_t SetTwoDigitSetting(EntryRecord* r) {
   const TwoDigitSetting& s = ByVariant(kTwoDigitSettings, CurrentRow().variant);
@@ -510,11 +517,35 @@ uint8_t ShowTwoDigitSetting(EntryRecord* r) {
   }
 }
 
-// --- Slot 167
+// --- Slot 167: a value per terminal over a range of port codes, in the terminal's record of
+// image area 140 (4 bytes) or 83 (116 bytes).
+
+namespace {
+
+constexpr int kTerminalValueArea = 140;
+constexpr int kTerminalValueSize = 4;
+constexpr int kPortTable116Size = 116;
+
+struct RangeValue {
+  PortParser parse;  // nullptr: no target
+  uint8_t max;
+  AreaRecordByte at;  // record t-1 for terminal t
+  const BitField* field;
+};
+
+constexpr RangeValue kRangeValues[] = {
+    /* 0 */ {nullptr, 0, {0, 0, 0}, nullptr},
+    /* 1 */ {ParseTerminalPortCode, 24, {kTerminalValueArea, kTerminalValueSize, 0}, &kWholeByteField},
+    /* 2 */ {ParseLinePortCode, 24, {kTerminalValueArea, kTerminalValueSize, 1}, &kWholeByteField},
+    /* 3 */ {ParseLinePortCode, 3, {kAreaPortTable116, kPortTable116Size, 0}, &kHighNibbleField},
+};
+
+uint8_t* TerminalValueByte(const RangeValue& v, int t) { return RecordByteOf(v.at, t - 1); }
+
+}  // namespace
 
 uint8_t SetTerminalRangeValue(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
-  const RangeValue& v = ByVariant(kRangeValues, variant);
+  const RangeValue& v = ByVariant(kRangeValues, CurrentRow().variant);
   AddressRange range;
   if (v.parse == nullptr || !ParsePortRange(r, FirstFieldColumn(), v.parse, &range)) return kHandlerInvalid;
   if (!range.single && LineAt(r, range.next - 1) != '-') return kHandlerInvalid;
@@ -524,23 +555,32 @@ uint8_t SetTerminalRangeValue(EntryRecord* r) {
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     uint8_t t = DecodePortCode(static_cast<uint8_t>(index));
     if (t == kNoPort || t == kInvalidPort) continue;
-    if (StoreField(TerminalValueField(variant), value, TerminalValueByte(variant, t)) != kHandlerOk)
-      result = kHandlerDiffers;
+    uint8_t* byte = TerminalValueByte(v, t);
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(*v.field, value, byte) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
 
 uint8_t ShowTerminalRangeValue(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
-  const RangeValue& v = ByVariant(kRangeValues, variant);
+  const RangeValue& v = ByVariant(kRangeValues, CurrentRow().variant);
   AddressRange range;
   if (v.parse == nullptr || !OpenPortShow(r, v.parse, 2, &range)) return kHandlerInvalid;
   uint8_t t = DecodePortCode(range.first);
   if (t == kNoPort || t == kInvalidPort) return kHandlerInvalid;
-  return ShowFieldValue(r, TerminalValueField(variant), TerminalValueByte(variant, t), 2);
+  const uint8_t* byte = TerminalValueByte(v, t);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, *v.field, byte, 2);
 }
 
-// --- Slot 168
+// --- Slot 168: eight flags, flag n in bit n-1 of image area 141 byte 0.
+
+namespace {
+
+constexpr int kFlagRowArea = 141;
+constexpr int kFlagRowCount = 8;
+
+}  // namespace
 
 uint8_t SetExtensionDigitRecord(EntryRecord* r) { return SetRangeBits(r, ImageArea(kFlagRowArea), kFlagRowCount); }
 

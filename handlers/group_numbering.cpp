@@ -20,6 +20,8 @@
 #include "handlers/kit.h"
 #include "phonebook/reading_index.h"
 
+// --- Shared: the group range of slots 90-92 and 95.
+
 namespace {
 
 constexpr unsigned kFirstGroup = 1;
@@ -29,7 +31,13 @@ bool ParseGroups(const EntryRecord* r, AddressRange* range) {
   return ParseGroupRange(r, FirstFieldColumn(), kFirstGroup, kLastGroup, range);
 }
 
-// --- Slot 90: member k (1..6) is bit k+1 of a group's member array; k = 0 all six.
+}  // namespace
+
+// --- Slot 90: 110=gg,[hh],k-v. Member k (1..6) is bit k+1 of a group's member array; k = 0 all
+// six.
+
+namespace {
+
 struct MemberVariant {
   uint8_t bytes[2];  // the arrays stored, in order; the first is the one shown
   uint8_t count;     // 0: no target
@@ -42,132 +50,7 @@ constexpr MemberVariant kMemberVariants[] = {
 constexpr unsigned kLastMember = 6;
 constexpr int kMemberBitBase = 1;
 
-// --- Slot 91: a level 1..4, kept less one in bits 2-0 of GroupRecord byte 2.
-constexpr int kGroupLevelByte = 2;
-constexpr unsigned kLowestLevel = 1;
-constexpr unsigned kHighestLevel = 4;
-
-// --- Slot 92: a nibble of two digits.
-constexpr int kGroupArea53 = 53;  // 8 records of 16 bytes
-constexpr int kGroupArea53RecordSize = 16;
-uint8_t* GroupArea53Record(int g) { return ImageArea(kGroupArea53) + kGroupArea53RecordSize * (g - 1); }
-
-struct GroupNibbleVariant {
-  uint8_t* (*record)(int g);  // nullptr: no target
-  uint8_t offset;
-  const BitField* field;
-  uint8_t min;
-  uint8_t max;
-};
-const GroupNibbleVariant kGroupNibbleVariants[] = {
-    /* 0 */ {nullptr, 0, nullptr, 0, 0},
-    /* 1 */ {GroupRecord, 2, &kHighNibbleField, 1, 7},         // *641, the group's class
-    /* 2 */ {GroupArea53Record, 13, &kLowNibbleField, 0, 3},  // *651
-};
-
-// --- Slot 95: two terminal ports of a group.
-constexpr int kGroupClassByte = 2;      // high nibble
-constexpr int kPortClassBits = 5;       // TerminalRecord bytes 5-6, bit k for class k
-struct PortPairVariant {
-  uint8_t first;   // GroupRecord bytes; first 0: no target
-  uint8_t second;
-  bool class_check;  // every non-zero port must carry the group's class
-};
-constexpr PortPairVariant kPortPairVariants[] = {
-    /* 0 */ {0, 0, false},
-    /* 1 */ {9, 17, false},  // *333
-    /* 2 */ {8, 16, true},   // *323
-};
-
-bool PortHasClass(uint8_t port, int group_class) {
-  return port == kNoPort || CompareBitAt(group_class, 1, TerminalRecord(port) + kPortClassBits) == kCompareEqual;
-}
-
-// --- Slot 93: four code pairs of an entry, two two-digit values packed low digit first.
-struct DialPairVariant {
-  uint8_t* (*record)(int e);  // nullptr: no target
-  uint8_t first_byte;         // pair j at bytes first + 2j and first + 2j + 1
-  uint8_t last_entry;
-};
-constexpr int kDialPairArea = 121;  // 8 records of 12 bytes
-constexpr int kDialPairRecordSize = 12;
-uint8_t* DialPairArea121Record(int e) { return ImageArea(kDialPairArea) + kDialPairRecordSize * (e - 1); }
-uint8_t* ExtensionDialPairRecord(int e) { return ExtensionDialPairs + kExtensionDialPairSize * (e - 1); }
-const DialPairVariant kDialPairVariants[] = {
-    /* 0 */ {nullptr, 0, 0},
-    /* 1 */ {DialPairArea121Record, 2, 8},
-    /* 2 */ {ExtensionDialPairRecord, 0, kExtensionDialPairCount},
-};
-constexpr int kDialPairsPerEntry = 4;
-constexpr unsigned kAllDialPairs = 4;
-constexpr unsigned kDialPairValueMax = 79;
-
-// --- Slot 94: the numbering plan. An owner code is three digits X y y.
-constexpr int kPlanDigitsMax = 4;
-constexpr int kOwner800 = 21;     // the one settable 8yy owner
-constexpr int kFirstOwner601 = 1;
-constexpr int kLastOwner601 = 4;
-
-// The 7yy owners that take a code.
-bool IsSettable700(int yy) {
-  return yy <= 3 || (yy >= 16 && yy <= 27) || (yy >= 39 && yy <= 48) || (yy >= 81 && yy <= 86);
-}
-
-struct OwnerCode {
-  bool digits;  // all three characters are digits
-  char x;
-  int yy;
-};
-
-OwnerCode ReadOwnerCode(const EntryRecord* r, int column) {
-  OwnerCode o{};
-  char a = LineAt(r, column), b = LineAt(r, column + 1), c = LineAt(r, column + 2);
-  o.digits = IsDigitChar(a) && IsDigitChar(b) && IsDigitChar(c);
-  o.x = a;
-  o.yy = o.digits ? (b - '0') * 10 + (c - '0') : -1;
-  return o;
-}
-
-uint8_t* DialCode700(int yy) { return ImageArea(kAreaDialCodes700) + yy; }
-uint8_t* DialCode601(int yy) { return DialCodes601() + 2 * (yy - 1); }
-uint8_t* TerminalNumber(int port) {
-  return ImageArea(kAreaTerminalNumberTable) + kTerminalNumberEntrySize * (port - 1);
-}
-
-// The two-byte number of a terminal or group port: the terminal's number table entry, else
-// the group's destination record.
-uint8_t* PortNumber(uint8_t port) { return port <= kTerminalCount ? TerminalNumber(port) : DestinationRecord(port); }
-
-// One packed byte (one or two digits), read back.
-uint8_t StoreCodeByte(uint8_t code, uint8_t* byte) {
-  *byte = code;
-  return ReadBackResult(*byte == code);
-}
-
-// --- Slot 96
-constexpr uint8_t kCircuitUnitType = 31;  // such a unit shows the values of its four circuits
-
-// --- Slots 98, 99: bit 7 (017) and bits 1, 0 (018) of a flag byte chosen by an index 00..02.
-constexpr unsigned kLastEntryFlagIndex = 2;
-constexpr uint8_t kEntryFlagBit = 0x80;
-constexpr int kTerminalFlagByte = 2;  // of the entry record
-
-// Index 0 is `EntryFlagByte`; 1 and 2 are byte 2 of the entry record of the terminal that
-// `FlagTerminalNumbers` holds at index - 1. A number outside 1..128 names no terminal.
-uint8_t* EntryFlagTarget(uint8_t index) {
-  if (index == 0) return &EntryFlagByte;
-  EntryRecord* terminal = EntryRecordOf(FlagTerminalNumbers[index - 1]);
-  return terminal == nullptr ? nullptr : &terminal->terminal[kTerminalFlagByte];
-}
-
-uint8_t* ParseEntryFlagIndex(const EntryRecord* r, uint8_t* index) {
-  *index = ParseByteField(r, FirstFieldColumn(), 2, 0, kLastEntryFlagIndex);
-  return *index == kInvalidByte ? nullptr : EntryFlagTarget(*index);
-}
-
 }  // namespace
-
-// --- Slot 90: 110=gg,[hh],k-v
 
 uint8_t SetGroupMemberBit(EntryRecord* r) {
   const MemberVariant& v = ByVariant(kMemberVariants, CurrentRow().variant);
@@ -200,7 +83,15 @@ uint8_t ShowGroupMemberBit(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 91: 112=gg,[hh]-d
+// --- Slot 91: 112=gg,[hh]-d. A level 1..4, kept less one in bits 2-0 of GroupRecord byte 2.
+
+namespace {
+
+constexpr int kGroupLevelByte = 2;
+constexpr unsigned kLowestLevel = 1;
+constexpr unsigned kHighestLevel = 4;
+
+}  // namespace
 
 uint8_t SetGroupThreeBitField(EntryRecord* r) {
   AddressRange range;
@@ -219,7 +110,29 @@ uint8_t ShowGroupThreeBitField(EntryRecord* r) {
   return ShowChar(r, NibbleToHexChar(GetBits210(GroupRecord(range.first) + kGroupLevelByte) + 1));
 }
 
-// --- Slot 92: 641=gg,[hh]-vv; every group is stored even after a difference
+// --- Slot 92: 641=gg,[hh]-vv, a nibble of two digits; every group is stored even after a
+// difference.
+
+namespace {
+
+constexpr int kGroupArea53 = 53;  // 8 records of 16 bytes
+constexpr int kGroupArea53RecordSize = 16;
+uint8_t* GroupArea53Record(int g) { return AreaRecord(kGroupArea53, kGroupArea53RecordSize, g); }
+
+struct GroupNibbleVariant {
+  uint8_t* (*record)(int g);  // nullptr: no target
+  uint8_t offset;
+  const BitField* field;
+  uint8_t min;
+  uint8_t max;
+};
+const GroupNibbleVariant kGroupNibbleVariants[] = {
+    /* 0 */ {nullptr, 0, nullptr, 0, 0},
+    /* 1 */ {GroupRecord, 2, &kHighNibbleField, 1, 7},         // *641, the group's class
+    /* 2 */ {GroupArea53Record, 13, &kLowNibbleField, 0, 3},  // *651
+};
+
+}  // namespace
 
 uint8_t SetGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
@@ -229,7 +142,9 @@ uint8_t SetGroupNibble(EntryRecord* r) {
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
-    if (StoreField(*v.field, value, v.record(g) + v.offset) != kHandlerOk) result = kHandlerDiffers;
+    uint8_t* record = v.record(g);
+    if (record == nullptr) return kHandlerInvalid;
+    if (StoreField(*v.field, value, record + v.offset) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -238,10 +153,37 @@ uint8_t ShowGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
   AddressRange range;
   if (v.record == nullptr || !OpenGroupShow(r, kFirstGroup, kLastGroup, 2, &range)) return kHandlerInvalid;
-  return ShowDecimal(r, v.field->get(v.record(range.first) + v.offset), 2);
+  const uint8_t* record = v.record(range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  return ShowDecimal(r, v.field->get(record + v.offset), 2);
 }
 
-// --- Slot 93: ee,[ff],s-v1,v2; selector 0..3 one pair, 4 all four
+// --- Slot 93: ee,[ff],s-v1,v2, four code pairs of an entry, two two-digit values packed low
+// digit first; selector 0..3 one pair, 4 all four.
+
+namespace {
+
+struct DialPairVariant {
+  uint8_t* (*record)(int e);  // nullptr: no target
+  uint8_t first_byte;         // pair j at bytes first + 2j and first + 2j + 1
+  uint8_t last_entry;
+};
+constexpr int kDialPairArea = 121;  // 8 records of 12 bytes
+constexpr int kDialPairRecordSize = 12;
+uint8_t* DialPairArea121Record(int e) { return AreaRecord(kDialPairArea, kDialPairRecordSize, e); }
+uint8_t* ExtensionDialPairRecord(int e) {
+  return RecordAt(ExtensionDialPairs, sizeof ExtensionDialPairs, kExtensionDialPairSize, e);
+}
+const DialPairVariant kDialPairVariants[] = {
+    /* 0 */ {nullptr, 0, 0},
+    /* 1 */ {DialPairArea121Record, 2, 8},
+    /* 2 */ {ExtensionDialPairRecord, 0, kExtensionDialPairCount},
+};
+constexpr int kDialPairsPerEntry = 4;
+constexpr unsigned kAllDialPairs = 4;
+constexpr unsigned kDialPairValueMax = 79;
+
+}  // namespace
 
 uint8_t SetDialStringPair(EntryRecord* r) {
   const DialPairVariant& v = ByVariant(kDialPairVariants, CurrentRow().variant);
@@ -257,8 +199,10 @@ uint8_t SetDialStringPair(EntryRecord* r) {
   const int first_pair = selector == kAllDialPairs ? 0 : selector;
   const int last_pair = selector == kAllDialPairs ? kDialPairsPerEntry - 1 : selector;
   for (int e = range.first; e <= range.last; ++e) {
+    uint8_t* record = v.record(e);
+    if (record == nullptr) return kHandlerInvalid;
     for (int j = first_pair; j <= last_pair; ++j) {
-      uint8_t* pair = v.record(e) + v.first_byte + 2 * j;
+      uint8_t* pair = record + v.first_byte + 2 * j;
       PackDigitsLowFirst(r, 2, first_value, pair);
       PackDigitsLowFirst(r, 2, second_value, pair + 1);
       if (CompareDigitsLowFirst(r, 2, first_value, pair) != kCompareEqual ||
@@ -276,15 +220,65 @@ uint8_t ShowDialStringPair(EntryRecord* r) {
   if (v.record == nullptr || !OpenGroupShow(r, 1, v.last_entry, 5, &range)) return kHandlerInvalid;
   uint8_t selector = ParseByteField(r, range.next, 1, 0, kDialPairsPerEntry - 1);
   if (selector == kInvalidByte) return kHandlerInvalid;
-  const uint8_t* pair = v.record(range.first) + v.first_byte + 2 * selector;
+  const uint8_t* record = v.record(range.first);
+  if (record == nullptr) return kHandlerInvalid;
+  const uint8_t* pair = record + v.first_byte + 2 * selector;
   AppendDigitsLowFirst(r, 2, pair);
   AppendChar(r, ',');
   AppendDigitsLowFirst(r, 2, pair + 1);
   return kHandlerOk;
 }
 
-// --- Slot 94: 082=ooo-dddd. The number's length must be its first digit's code length; then
-// every colliding code goes (so that one number names one owner) and the owner takes it.
+// --- Slot 94: 082=ooo-dddd, the numbering plan. An owner code is three digits X y y. The
+// number's length must be its first digit's code length; then every colliding code goes (so
+// that one number names one owner) and the owner takes it.
+
+namespace {
+
+constexpr int kPlanDigitsMax = 4;
+constexpr int kOwner800 = 21;     // the one settable 8yy owner
+constexpr int kFirstOwner601 = 1;
+constexpr int kLastOwner601 = 4;
+constexpr int kDialCode700Size = 1;  // owner 7yy at byte yy of image area 16
+constexpr int kDialCode601Size = 2;  // owner 6yy at record yy of `DialCodes601`
+
+// The 7yy owners that take a code.
+bool IsSettable700(int yy) {
+  return yy <= 3 || (yy >= 16 && yy <= 27) || (yy >= 39 && yy <= 48) || (yy >= 81 && yy <= 86);
+}
+
+struct OwnerCode {
+  bool digits;  // all three characters are digits
+  char x;
+  int yy;
+};
+
+OwnerCode ReadOwnerCode(const EntryRecord* r, int column) {
+  OwnerCode o{};
+  char a = LineAt(r, column), b = LineAt(r, column + 1), c = LineAt(r, column + 2);
+  o.digits = IsDigitChar(a) && IsDigitChar(b) && IsDigitChar(c);
+  o.x = a;
+  o.yy = o.digits ? (b - '0') * 10 + (c - '0') : -1;
+  return o;
+}
+
+uint8_t* DialCode700(int yy) { return AreaRecord(kAreaDialCodes700, kDialCode700Size, yy + 1); }
+uint8_t* DialCode601(int yy) {
+  return RecordAt(DialCodes601(), ImageAreaSize[kAreaDialCodes700] - kDialCodes601Offset, kDialCode601Size, yy);
+}
+uint8_t* TerminalNumber(int port) { return AreaRecord(kAreaTerminalNumberTable, kTerminalNumberEntrySize, port); }
+
+// The two-byte number of a terminal or group port: the terminal's number table entry, else
+// the group's destination record.
+uint8_t* PortNumber(uint8_t port) { return port <= kTerminalCount ? TerminalNumber(port) : DestinationRecord(port); }
+
+// One packed byte (one or two digits), read back.
+uint8_t StoreCodeByte(uint8_t code, uint8_t* byte) {
+  *byte = code;
+  return ReadBackResult(*byte == code);
+}
+
+}  // namespace
 
 uint8_t SetNumberPlanEntry(EntryRecord* r) {
   NumberPlanHook();
@@ -300,14 +294,17 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
 
   const OwnerCode owner = ReadOwnerCode(r, c);
   if (owner.digits && owner.x == '7' && length <= 2) {
-    if (!IsSettable700(owner.yy)) return kHandlerInvalid;
+    uint8_t* code = DialCode700(owner.yy);
+    if (!IsSettable700(owner.yy) || code == nullptr) return kHandlerInvalid;
     PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
-    return StoreCodeByte(packed[0], DialCode700(owner.yy));
+    return StoreCodeByte(packed[0], code);
   }
   if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
+    uint8_t* code = DialCode601(owner.yy);
+    if (code == nullptr) return kHandlerInvalid;
     PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
-    return StoreDigits(r, number, kPlanDigitsMax, DialCode601(owner.yy));
+    return StoreDigits(r, number, kPlanDigitsMax, code);
   }
   if (owner.digits && owner.x == '8' && length <= 2) {
     if (owner.yy != kOwner800) return kHandlerInvalid;
@@ -321,9 +318,14 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
   uint8_t index = ParsePortCode(r, c);
   if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
   const uint8_t port = DecodePortCode(index);
-  PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
+  uint8_t* terminal_number = nullptr;
   if (port <= kTerminalCount) {
-    uint8_t stored = StoreDigits(r, number, kPlanDigitsMax, TerminalNumber(port));
+    terminal_number = TerminalNumber(port);
+    if (terminal_number == nullptr) return kHandlerInvalid;
+  }
+  PurgeDialCode(packed[0], packed[1], digits, kPurgeAll);
+  if (terminal_number != nullptr) {
+    uint8_t stored = StoreDigits(r, number, kPlanDigitsMax, terminal_number);
     RelinkNumberOrderEntry(port);
     if (stored != kHandlerOk) return stored;
   }
@@ -335,21 +337,50 @@ uint8_t SetNumberPlanEntry(EntryRecord* r) {
 uint8_t ShowNumberPlanEntry(EntryRecord* r) {
   const int c = FirstFieldColumn();
   const OwnerCode owner = ReadOwnerCode(r, c);
+  const uint8_t* code = nullptr;
+  int digits = 2;
   if (owner.digits && owner.x == '7') {
     if (!IsSettable700(owner.yy)) return kHandlerInvalid;
-    return ShowDigits(r, DialCode700(owner.yy), 2);
-  }
-  if (owner.digits && owner.x == '6') {
+    code = DialCode700(owner.yy);
+  } else if (owner.digits && owner.x == '6') {
     if (owner.yy < kFirstOwner601 || owner.yy > kLastOwner601) return kHandlerInvalid;
-    return ShowDigits(r, DialCode601(owner.yy), kPlanDigitsMax);
+    code = DialCode601(owner.yy);
+    digits = kPlanDigitsMax;
+  } else if (owner.digits && owner.x == '8' && owner.yy == kOwner800) {
+    code = DialCodes800 + kOwner800;
+  } else {
+    uint8_t index = ParsePortCode(r, c);  // "999" and "000" are no port
+    if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
+    code = PortNumber(DecodePortCode(index));
+    digits = kPlanDigitsMax;
   }
-  if (owner.digits && owner.x == '8' && owner.yy == kOwner800) return ShowDigits(r, DialCodes800 + kOwner800, 2);
-  uint8_t index = ParsePortCode(r, c);  // "999" and "000" are no port
-  if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
-  return ShowDigits(r, PortNumber(DecodePortCode(index)), kPlanDigitsMax);
+  if (code == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, code, digits);
 }
 
-// --- Slot 95: 333=gg,[hh]-ppp,qqq; a blank second port is the first
+// --- Slot 95: 333=gg,[hh]-ppp,qqq, two terminal ports of a group; a blank second port is the
+// first.
+
+namespace {
+
+constexpr int kGroupClassByte = 2;      // high nibble
+constexpr int kPortClassBits = 5;       // TerminalRecord bytes 5-6, bit k for class k
+struct PortPairVariant {
+  uint8_t first;   // GroupRecord bytes; first 0: no target
+  uint8_t second;
+  bool class_check;  // every non-zero port must carry the group's class
+};
+constexpr PortPairVariant kPortPairVariants[] = {
+    /* 0 */ {0, 0, false},
+    /* 1 */ {9, 17, false},  // *333
+    /* 2 */ {8, 16, true},   // *323
+};
+
+bool PortHasClass(uint8_t port, int group_class) {
+  return port == kNoPort || CompareBitAt(group_class, 1, TerminalRecord(port) + kPortClassBits) == kCompareEqual;
+}
+
+}  // namespace
 
 uint8_t SetGroupPortIndex(EntryRecord* r) {
   const PortPairVariant& v = ByVariant(kPortPairVariants, CurrentRow().variant);
@@ -383,7 +414,14 @@ uint8_t ShowGroupPortIndex(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 96: 011=nn, a cabinet number 11..39; only cabinets that name a card slot answer
+// --- Slot 96: 011=nn, the unit type of a cabinet number 11..39; only cabinets that name a
+// card slot answer.
+
+namespace {
+
+constexpr uint8_t kCircuitUnitType = 31;  // such a unit shows the values of its four circuits
+
+}  // namespace
 
 uint8_t ShowUnitType(EntryRecord* r) {
   uint8_t cabinet = ParseByteField(r, FirstFieldColumn(), 2, 11, 39);
@@ -400,7 +438,7 @@ uint8_t ShowUnitType(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 97: 016=ee,[ff]-v, the row's mask bits of byte 0 of the flag records 01..12
+// --- Slot 97: 016=ee,[ff]-v, the row's mask bits of byte 0 of the flag records 01..12.
 
 uint8_t SetRangeMaskFlag(EntryRecord* r) {
   const uint8_t mask = CurrentRow().mask;
@@ -421,8 +459,30 @@ uint8_t ShowRangeMaskFlag(EntryRecord* r) {
   return ShowChar(r, MaskBitsChar(mask, FlagRecord(range.first)));
 }
 
-// --- Slot 98: 018=ii, bits 1 and 0 (index 0) or "0" and bit 0 (index 1, 2)
+// --- Slots 98 and 99: bits 1, 0 (018) and bit 7 (017) of a flag byte chosen by an index 00..02.
 
+namespace {
+
+constexpr unsigned kLastEntryFlagIndex = 2;
+constexpr uint8_t kEntryFlagBit = 0x80;
+constexpr int kTerminalFlagByte = 2;  // of the entry record
+
+// Index 0 is `EntryFlagByte`; 1 and 2 are byte 2 of the entry record of the terminal that
+// `FlagTerminalNumbers` holds at index - 1. A number outside 1..128 names no terminal.
+uint8_t* EntryFlagTarget(uint8_t index) {
+  if (index == 0) return &EntryFlagByte;
+  EntryRecord* terminal = EntryRecordOf(FlagTerminalNumbers[index - 1]);
+  return terminal == nullptr ? nullptr : &terminal->terminal[kTerminalFlagByte];
+}
+
+uint8_t* ParseEntryFlagIndex(const EntryRecord* r, uint8_t* index) {
+  *index = ParseByteField(r, FirstFieldColumn(), 2, 0, kLastEntryFlagIndex);
+  return *index == kInvalidByte ? nullptr : EntryFlagTarget(*index);
+}
+
+}  // namespace
+
+// 018=ii: bits 1 and 0 (index 0) or "0" and bit 0 (index 1, 2).
 uint8_t ShowEntryFlags(EntryRecord* r) {
   uint8_t index;
   const uint8_t* byte = ParseEntryFlagIndex(r, &index);
@@ -432,8 +492,7 @@ uint8_t ShowEntryFlags(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 99: 017=ii-v, bit 7; nothing read back
-
+// 017=ii-v: bit 7; nothing read back.
 uint8_t SetEntryFlag(EntryRecord* r) {
   uint8_t index;
   uint8_t* byte = ParseEntryFlagIndex(r, &index);

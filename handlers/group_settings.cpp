@@ -17,6 +17,10 @@
 #include "handlers/kit.h"
 #include "phonebook/reading_index.h"
 
+// --- Shared: the group range, the byte forms of the per-group tables (slots 83, 86 and the
+// record nibble pair), and the two members of a field pair of a group record (slots 13, 88, 89,
+// 152).
+
 namespace {
 
 bool ParseGroups(const EntryRecord* r, AddressRange* range) {
@@ -27,63 +31,26 @@ bool OpenGroup(const EntryRecord* r, int n, AddressRange* range) {
   return OpenGroupShow(r, 1, kGroupCount, n, range);
 }
 
-// --- Slot 83: the mask bits of a byte of group g's record, by variant.
-struct GroupFlagTarget {
-  AreaRecordByte at;     // record g-1
-  uint8_t second;        // a second byte of the same record set alike, or 0
-  bool push_char_table;  // the character table is handed on after a good store
-};
-
+// Byte b of the record of group g (record g-1) of a per-group table.
+constexpr AreaRecordByte kNoGroupByte = {0, 0, 0};
 constexpr AreaRecordByte Area121(int b) { return {121, 12, static_cast<uint8_t>(b)}; }
 constexpr AreaRecordByte Area53(int b) { return {53, 16, static_cast<uint8_t>(b)}; }
 constexpr AreaRecordByte Groups(int b) { return {kAreaGroupRecords, kGroupRecordSize, static_cast<uint8_t>(b)}; }
 constexpr AreaRecordByte Area81(int b) { return {81, 4, static_cast<uint8_t>(b)}; }
 constexpr AreaRecordByte Area138(int b) { return {138, 4, static_cast<uint8_t>(b)}; }
 constexpr AreaRecordByte Area82(int b) { return {82, 4, static_cast<uint8_t>(b)}; }
+constexpr AreaRecordByte Area41(int b) { return {41, 20, static_cast<uint8_t>(b)}; }
 
-constexpr GroupFlagTarget kGroupFlags[] = {
-    /*  0 */ {{0, 0, 0}, 0, false},
-    /*  1 */ {Area121(0), 0, false},
-    /*  2 */ {Groups(0), 0, false},
-    /*  3 */ {Groups(5), 13, false},
-    /*  4 */ {Area53(11), 0, true},
-    /*  5 */ {Groups(2), 0, false},
-    /*  6 */ {Area53(0), 0, false},
-    /*  7 */ {Area53(9), 0, false},
-    /*  8 */ {Area53(12), 0, true},
-    /*  9 */ {Area53(11), 0, true},
-    /* 10 */ {Area138(0), 0, false},
-    /* 11 */ {Area81(3), 0, false},
-    /* 12 */ {Area82(2), 0, false},
-};
+// nullptr when the table holds no record for the group.
+uint8_t* GroupByteOf(const AreaRecordByte& at, int g) { return RecordByteOf(at, g - 1); }
 
-// --- Slot 86: a mode 0..2 in bits 1-0; the second variant also keeps both nibbles of the next
-// byte at mode + 2.
-constexpr int kModeMax = 2;
-constexpr int kModeAreaRecordSize = 16;
-constexpr int kModeArea = 53;
-constexpr int kModeByte = 9;
-constexpr int kModeNibblesByte = 10;
-constexpr int kModeNibbleRaise = 2;
-
-uint8_t* ModeByte(uint8_t variant, int g) {
-  if (variant == 1) return GroupRecord(g);
-  if (variant == 2) return ImageArea(kModeArea) + kModeAreaRecordSize * (g - 1) + kModeByte;
-  return nullptr;
-}
-
-// --- Slots 13, 89, 152, 88: the two members of a field pair of a group record.
 struct MemberPair {
   uint8_t first;   // byte of the first member; 0xFF: no pair
   uint8_t second;  // byte of the second member
 };
 constexpr MemberPair kNoPair = {0xFF, 0xFF};
-constexpr MemberPair kModePairs[] = {kNoPair, {4, 12}, {6, 14}};  // slot 13
-constexpr MemberPair kLevelPair = {5, 13};                          // slots 88, 89
-constexpr MemberPair kFlagPairs[] = {kNoPair, {7, 15}, {5, 13}};    // slot 152
-constexpr uint8_t kModePairMax = 3;
+constexpr MemberPair kLevelPair = {5, 13};  // slots 88, 89
 constexpr uint8_t kLevelMax = 5;
-constexpr uint8_t kRefusedLevel = 4;
 
 // Stores a value pair into the field of both members of every group of the range; `stop` ends
 // the walk at the first group that reads back different.
@@ -109,61 +76,35 @@ uint8_t ShowFieldPair(EntryRecord* r, const MemberPair& pair, const BitField& fi
                       NibbleToHexChar(field.get(record + pair.second)));
 }
 
-// --- Slot 80: a choice 1..2 kept as the row's mask bits of a system byte.
-constexpr ByteTarget kChoiceBytes[] = {NoTarget(), AreaByte(5, 2), AreaByte(55, 7)};
-
-// --- Slot 81: six characters at the head of a terminal's 20-byte name entry.
-constexpr int kNameEntrySize = 20;
-constexpr int kNameChars = 6;
-
-uint8_t* NameEntryOf(const EntryRecord* r, int* terminal) {
-  uint8_t code = ParseTerminalPortCode(r, FirstFieldColumn());
-  if (code == kInvalidPort || code == kNoPort) return nullptr;
-  *terminal = DecodePortCode(code);
-  return ImageArea(kAreaNameOrderNames) + kNameEntrySize * (*terminal - 1);
-}
-
-// --- Slot 82: a group number 00..08 in image area 40.
-constexpr int kGroupNumberArea = 40;
-constexpr uint8_t kGroupNumberBytes[] = {0xFF, 6, 3};
-
-uint8_t* GroupNumberByte(uint8_t variant) {
-  if (variant < 1 || variant >= sizeof kGroupNumberBytes) return nullptr;
-  return ImageArea(kGroupNumberArea) + kGroupNumberBytes[variant];
-}
-
-// --- Slot 85: ten characters of an odd group's 15-byte entry of image area 36.
-constexpr int kGroupTextArea = 36;
-constexpr int kGroupTextEntrySize = 15;
-constexpr int kGroupTextChars = 10;
-
-uint8_t* GroupTextEntry(int g) { return ImageArea(kGroupTextArea) + kGroupTextEntrySize * (g - 1); }
-
-// --- Slot 87: a value 0..3 shifted into the row's mask of a group setting record.
-constexpr uint8_t kSettingMarkerBit = 0x02;
-constexpr uint8_t kSettingMax = 3;
-
-uint8_t* GroupSettingByte(uint8_t variant, int g) {
-  if (variant != 1 && variant != 2) return nullptr;
-  return GroupSettingRecords + kGroupSettingRecordSize * (g - 1) + (variant - 1);
-}
-
-int SettingShift(uint8_t mask) {
-  switch (mask) {
-    case 12: return 2;
-    case 24: return 3;
-    case 48: return 4;
-    default: return 0;
-  }
-}
-
-// --- The record nibble pair: the low nibble of a byte of the 20-byte records of image area 41.
-constexpr AreaRecordByte kRecordNibbles[] = {{0, 0, 0}, {41, 20, 9}, {41, 20, 5}};
-constexpr uint8_t kRecordNibbleMax = 11;
-
 }  // namespace
 
-// --- Slot 83
+// --- Slot 83: the mask bits of a byte of group g's record, by variant.
+
+namespace {
+
+struct GroupFlagTarget {
+  AreaRecordByte at;     // stride 0: no target
+  uint8_t second;        // a second byte of the same record set alike, or 0
+  bool push_char_table;  // the character table is handed on after a good store
+};
+
+constexpr GroupFlagTarget kGroupFlags[] = {
+    /*  0 */ {kNoGroupByte, 0, false},
+    /*  1 */ {Area121(0), 0, false},
+    /*  2 */ {Groups(0), 0, false},
+    /*  3 */ {Groups(5), 13, false},
+    /*  4 */ {Area53(11), 0, true},
+    /*  5 */ {Groups(2), 0, false},
+    /*  6 */ {Area53(0), 0, false},
+    /*  7 */ {Area53(9), 0, false},
+    /*  8 */ {Area53(12), 0, true},
+    /*  9 */ {Area53(11), 0, true},
+    /* 10 */ {Area138(0), 0, false},
+    /* 11 */ {Area81(3), 0, false},
+    /* 12 */ {Area82(2), 0, false},
+};
+
+}  // namespace
 
 uint8_t SetGroupFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
@@ -172,13 +113,14 @@ uint8_t SetGroupFlag(EntryRecord* r) {
   if (!ParseGroups(r, &range) || t.at.stride == 0 || row.mask == 0) return kHandlerInvalid;
   uint8_t flag = ParseByteField(r, range.next, 1, 0, 1);
   if (flag == kInvalidByte) return kHandlerInvalid;
+  const AreaRecordByte second_at = {t.at.area, t.at.stride, t.second};
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
-    uint8_t stored = StoreMaskBits(row.mask, flag, RecordByteOf(t.at, g - 1));
-    if (t.second != 0) {
-      const AreaRecordByte second = {t.at.area, t.at.stride, t.second};
-      if (StoreMaskBits(row.mask, flag, RecordByteOf(second, g - 1)) != kHandlerOk) stored = kHandlerDiffers;
-    }
+    uint8_t* byte = GroupByteOf(t.at, g);
+    uint8_t* second = t.second != 0 ? GroupByteOf(second_at, g) : nullptr;
+    if (byte == nullptr || (t.second != 0 && second == nullptr)) return kHandlerInvalid;
+    uint8_t stored = StoreMaskBits(row.mask, flag, byte);
+    if (second != nullptr && StoreMaskBits(row.mask, flag, second) != kHandlerOk) stored = kHandlerDiffers;
     if (stored != kHandlerOk) {
       result = kHandlerDiffers;
     } else if (t.push_char_table) {
@@ -193,24 +135,49 @@ uint8_t ShowGroupFlag(EntryRecord* r) {
   const GroupFlagTarget& t = ByVariant(kGroupFlags, row.variant);
   AddressRange range;
   if (t.at.stride == 0 || row.mask == 0 || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
-  AppendChar(r, MaskBitsChar(row.mask, RecordByteOf(t.at, range.first - 1)));
+  const uint8_t* byte = GroupByteOf(t.at, range.first);
+  if (byte == nullptr) return kHandlerInvalid;
+  AppendChar(r, MaskBitsChar(row.mask, byte));
   return kHandlerOk;
 }
 
-// --- Slot 86
+// --- Slot 86: a mode 0..2 in bits 1-0 of a byte of the group's record, by variant; the second
+// variant also keeps both nibbles of the next byte at mode + 2 and hands the character table on.
+
+namespace {
+
+constexpr int kModeMax = 2;
+constexpr int kModeByte = 9;
+constexpr int kModeNibblesByte = 10;
+constexpr int kModeNibbleRaise = 2;
+
+struct ModeTarget {
+  AreaRecordByte at;    // stride 0: no target
+  bool raises_nibbles;  // byte kModeNibblesByte of the same record follows the mode
+};
+
+constexpr ModeTarget kModeTargets[] = {
+    /* 0 */ {kNoGroupByte, false},
+    /* 1 */ {Groups(0), false},
+    /* 2 */ {Area53(kModeByte), true},
+};
+
+}  // namespace
 
 uint8_t SetGroupMode(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
+  const ModeTarget& t = ByVariant(kModeTargets, CurrentRow().variant);
   AddressRange range;
-  if (!ParseGroups(r, &range) || ModeByte(variant, 1) == nullptr) return kHandlerInvalid;
+  if (!ParseGroups(r, &range) || t.at.stride == 0) return kHandlerInvalid;
   uint8_t mode = ParseByteField(r, range.next, 1, 0, kModeMax);
   if (mode == kInvalidByte) return kHandlerInvalid;
   const uint8_t raised = static_cast<uint8_t>((mode + kModeNibbleRaise) << 4 | (mode + kModeNibbleRaise));
+  const AreaRecordByte nibbles_at = {t.at.area, t.at.stride, kModeNibblesByte};
   for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* byte = ModeByte(variant, g);
+    uint8_t* byte = GroupByteOf(t.at, g);
+    uint8_t* nibbles = t.raises_nibbles ? GroupByteOf(nibbles_at, g) : nullptr;
+    if (byte == nullptr || (t.raises_nibbles && nibbles == nullptr)) return kHandlerInvalid;
     uint8_t result = StoreField(kBits10Field, mode, byte);
-    if (variant == 2) {
-      uint8_t* nibbles = byte - kModeByte + kModeNibblesByte;
+    if (t.raises_nibbles) {
       *nibbles = raised;
       if (*nibbles != raised) result = kHandlerDiffers;
       PushCharTable();
@@ -221,13 +188,22 @@ uint8_t SetGroupMode(EntryRecord* r) {
 }
 
 uint8_t ShowGroupMode(EntryRecord* r) {
-  const uint8_t variant = CurrentRow().variant;
+  const ModeTarget& t = ByVariant(kModeTargets, CurrentRow().variant);
   AddressRange range;
-  if (ModeByte(variant, 1) == nullptr || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
-  return ShowFieldValue(r, kBits10Field, ModeByte(variant, range.first), 1);
+  if (t.at.stride == 0 || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
+  const uint8_t* byte = GroupByteOf(t.at, range.first);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, kBits10Field, byte, 1);
 }
 
-// --- Slot 13
+// --- Slot 13: a pair of modes 0..3 in bits 1-0 of two bytes of the group record.
+
+namespace {
+
+constexpr MemberPair kModePairs[] = {kNoPair, {4, 12}, {6, 14}};
+constexpr uint8_t kModePairMax = 3;
+
+}  // namespace
 
 uint8_t SetGroupModePair(EntryRecord* r) {
   const MemberPair& pair = ByVariant(kModePairs, CurrentRow().variant);
@@ -244,7 +220,13 @@ uint8_t ShowGroupModePair(EntryRecord* r) {
   return ShowFieldPair(r, pair, kBits10Field);
 }
 
-// --- Slot 89
+// --- Slot 89: a pair of levels 0..5 (4 refused) in bits 2-0 of the level pair.
+
+namespace {
+
+constexpr uint8_t kRefusedLevel = 4;
+
+}  // namespace
 
 uint8_t SetGroupLevelPair(EntryRecord* r) {
   AddressRange range;
@@ -257,7 +239,13 @@ uint8_t SetGroupLevelPair(EntryRecord* r) {
 
 uint8_t ShowGroupLevelPair(EntryRecord* r) { return ShowFieldPair(r, kLevelPair, kBits210Field); }
 
-// --- Slot 152
+// --- Slot 152: a pair of flags, the row's mask bits of two bytes of the group record.
+
+namespace {
+
+constexpr MemberPair kFlagPairs[] = {kNoPair, {7, 15}, {5, 13}};
+
+}  // namespace
 
 uint8_t SetGroupFlagPair(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
@@ -284,7 +272,7 @@ uint8_t ShowGroupFlagPair(EntryRecord* r) {
   return ShowCharPair(r, MaskBitsChar(row.mask, record + pair.first), MaskBitsChar(row.mask, record + pair.second));
 }
 
-// --- Slot 88
+// --- Slot 88: one level 0..5 into bits 7-5 of both members of the level pair.
 
 uint8_t SetGroupHighLevel(EntryRecord* r) {
   AddressRange range;
@@ -300,7 +288,13 @@ uint8_t ShowGroupHighLevel(EntryRecord* r) {
   return ShowFieldValue(r, kBits765Field, GroupRecord(range.first) + kLevelPair.first, 1);
 }
 
-// --- Slot 80
+// --- Slot 80: a choice 1..2 kept as the row's mask bits of a system byte.
+
+namespace {
+
+constexpr ByteTarget kChoiceBytes[] = {NoTarget(), AreaByte(5, 2), AreaByte(55, 7)};
+
+}  // namespace
 
 uint8_t SetTwoWayChoice(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
@@ -317,7 +311,21 @@ uint8_t ShowTwoWayChoice(EntryRecord* r) {
   return ShowChar(r, (*byte & row.mask) ? '2' : '1');
 }
 
-// --- Slot 81
+// --- Slot 81: six characters at the head of a terminal's 20-byte name entry.
+
+namespace {
+
+constexpr int kNameEntrySize = 20;
+constexpr int kNameChars = 6;
+
+uint8_t* NameEntryOf(const EntryRecord* r, int* terminal) {
+  uint8_t code = ParseTerminalPortCode(r, FirstFieldColumn());
+  if (code == kInvalidPort || code == kNoPort) return nullptr;
+  *terminal = DecodePortCode(code);
+  return AreaRecord(kAreaNameOrderNames, kNameEntrySize, *terminal);
+}
+
+}  // namespace
 
 uint8_t SetNameListPort(EntryRecord* r) {
   int terminal = 0;
@@ -341,32 +349,52 @@ uint8_t ShowNameListPort(EntryRecord* r) {
   return ShowTextZeroAsBlank(r, entry, kNameChars);
 }
 
-// --- Slot 82
+// --- Slot 82: a group number 00..08 in image area 40.
+
+namespace {
+
+constexpr int kGroupNumberArea = 40;
+constexpr ByteTarget kGroupNumberBytes[] = {NoTarget(), AreaByte(kGroupNumberArea, 6), AreaByte(kGroupNumberArea, 3)};
+
+uint8_t* GroupNumberByte() { return ResolveTarget(ByVariant(kGroupNumberBytes, CurrentRow().variant), 0); }
+
+}  // namespace
 
 uint8_t SetGroupNumberByte(EntryRecord* r) {
-  uint8_t* byte = GroupNumberByte(CurrentRow().variant);
+  uint8_t* byte = GroupNumberByte();
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, 0, kGroupCount);
   if (byte == nullptr || value == kInvalidByte) return kHandlerInvalid;
   return StoreField(kWholeByteField, value, byte);
 }
 
 uint8_t ShowGroupNumberByte(EntryRecord* r) {
-  const uint8_t* byte = GroupNumberByte(CurrentRow().variant);
+  const uint8_t* byte = GroupNumberByte();
   if (byte == nullptr) return kHandlerInvalid;
   return ShowDecimal(r, *byte, 2);
 }
 
-// --- Slot 84
+// --- Slot 84: accepts every input and stores nothing.
 
 uint8_t SetGroupPlaceholder(EntryRecord*) { return kHandlerOk; }
 
-// --- Slot 85
+// --- Slot 85: ten characters of an odd group's 15-byte entry of image area 36.
+
+namespace {
+
+constexpr int kGroupTextArea = 36;
+constexpr int kGroupTextEntrySize = 15;
+constexpr int kGroupTextChars = 10;
+
+uint8_t* GroupTextEntry(int g) { return AreaRecord(kGroupTextArea, kGroupTextEntrySize, g); }
+
+}  // namespace
 
 uint8_t SetGroupText(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t g = ParseByteField(r, c, 2, 1, kGroupCount);
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
   uint8_t* entry = GroupTextEntry(g);
+  if (entry == nullptr) return kHandlerInvalid;
   if (IsZeroClearText(r, c + 3)) return ClearBytes(entry, kGroupTextChars);
   return StoreTextBlankAsZero(r, c + 3, kGroupTextChars, entry);
 }
@@ -374,39 +402,79 @@ uint8_t SetGroupText(EntryRecord* r) {
 uint8_t ShowGroupText(EntryRecord* r) {
   uint8_t g = ParseByteField(r, FirstFieldColumn(), 2, 1, kGroupCount);
   if (g == kInvalidByte || g % 2 == 0) return kHandlerInvalid;
-  return ShowTextUpToZero(r, GroupTextEntry(g), kGroupTextChars);
+  const uint8_t* entry = GroupTextEntry(g);
+  if (entry == nullptr) return kHandlerInvalid;
+  return ShowTextUpToZero(r, entry, kGroupTextChars);
 }
 
-// --- Slot 87
+// --- Slot 87: a value 0..3 shifted into the row's mask of a byte of the group setting records,
+// byte 0 (variant 1) or 1 (variant 2, which also raises the marker bit).
+
+namespace {
+
+constexpr uint8_t kSettingMarkerBit = 0x02;
+constexpr uint8_t kSettingMax = 3;
+
+struct GroupSettingTarget {
+  int8_t byte;  // -1: no target
+  bool marks;   // raises kSettingMarkerBit of `GroupSettingMarker`
+};
+constexpr GroupSettingTarget kGroupSettingTargets[] = {{-1, false}, {0, false}, {1, true}};
+
+uint8_t* GroupSettingByte(const GroupSettingTarget& t, int g) {
+  uint8_t* record = RecordAt(GroupSettingRecords, sizeof GroupSettingRecords, kGroupSettingRecordSize, g);
+  return record ? record + t.byte : nullptr;
+}
+
+int SettingShift(uint8_t mask) {
+  switch (mask) {
+    case 12: return 2;
+    case 24: return 3;
+    case 48: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
 
 uint8_t SetGroupSetting(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
+  const GroupSettingTarget& t = ByVariant(kGroupSettingTargets, row.variant);
   AddressRange range;
-  if (GroupSettingByte(row.variant, 1) == nullptr || row.mask == 0 || !ParseGroups(r, &range))
-    return kHandlerInvalid;
+  if (t.byte < 0 || row.mask == 0 || !ParseGroups(r, &range)) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, range.next, 1, 0, kSettingMax);
   if (value == kInvalidByte) return kHandlerInvalid;
   const int shift = SettingShift(row.mask);
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* byte = GroupSettingByte(row.variant, g);
+    uint8_t* byte = GroupSettingByte(t, g);
+    if (byte == nullptr) return kHandlerInvalid;
     *byte = static_cast<uint8_t>((*byte & ~row.mask) | ((value << shift) & row.mask));
     if (((*byte & row.mask) >> shift) != value) result = kHandlerDiffers;
-    if (row.variant == 2) GroupSettingMarker |= kSettingMarkerBit;
+    if (t.marks) GroupSettingMarker |= kSettingMarkerBit;
   }
   return result;
 }
 
 uint8_t ShowGroupSetting(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
+  const GroupSettingTarget& t = ByVariant(kGroupSettingTargets, row.variant);
   AddressRange range;
-  if (GroupSettingByte(row.variant, 1) == nullptr || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
-  const uint8_t* byte = GroupSettingByte(row.variant, range.first);
+  if (t.byte < 0 || !OpenGroup(r, 1, &range)) return kHandlerInvalid;
+  const uint8_t* byte = GroupSettingByte(t, range.first);
+  if (byte == nullptr) return kHandlerInvalid;
   AppendChar(r, NibbleToHexChar((*byte & row.mask) >> SettingShift(row.mask)));
   return kHandlerOk;
 }
 
-// --- The record nibble pair
+// --- The record nibble pair: the low nibble of a byte of the 20-byte records of image area 41.
+
+namespace {
+
+constexpr AreaRecordByte kRecordNibbles[] = {kNoGroupByte, Area41(9), Area41(5)};
+constexpr uint8_t kRecordNibbleMax = 11;
+
+}  // namespace
 
 uint8_t SetGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
@@ -416,7 +484,9 @@ uint8_t SetGroupRecordNibble(EntryRecord* r) {
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
-    if (StoreField(kLowNibbleField, value, RecordByteOf(at, g - 1)) != kHandlerOk) result = kHandlerDiffers;
+    uint8_t* byte = GroupByteOf(at, g);
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(kLowNibbleField, value, byte) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
 }
@@ -425,5 +495,7 @@ uint8_t ShowGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
   AddressRange range;
   if (at.stride == 0 || !OpenGroup(r, 2, &range)) return kHandlerInvalid;
-  return ShowDecimal(r, GetLowNibble(RecordByteOf(at, range.first - 1)), 2);
+  const uint8_t* byte = GroupByteOf(at, range.first);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowDecimal(r, GetLowNibble(byte), 2);
 }

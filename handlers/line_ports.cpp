@@ -18,9 +18,11 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Shared: the line entries 1..10 (slots 170, 171, 175) and their address form, the records
+// of the ports 65..128 (slots 176-179) and the empty address of slots 172, 173 and 179.
+
 namespace {
 
-// --- Line entries
 constexpr uint8_t kLowFiveBits = 0x1F;   // byte 0: the id; byte 1: the low part of the value
 constexpr uint8_t kHighThreeBits = 0xE0;  // byte 1: the high part of the value
 constexpr uint8_t kLineIdMax = 31;
@@ -36,18 +38,13 @@ uint8_t LineId(const uint8_t* entry) { return entry[0] & kLowFiveBits; }
 // The line entries of the walk 1..12, steps 7 and 8 naming none.
 int LineOfStep(int step) { return step < 9 ? step : step - 2; }
 
-// --- Port records 65..128
 constexpr int kFirstRecordPort = 65;
-constexpr int kValueFlagByte = 13;
-constexpr uint8_t kValueSetBit = 0x80;
-constexpr uint32_t kPortValueMax = 268435455;
-constexpr int kPortValueDigits = 9;
-constexpr int kShortNumberByte = 4;  // bytes 4-6
-constexpr int kShortNumberDigits = 5;
-constexpr int kCodeByte = 15;
-constexpr int kFourDigitByte = 11;  // bytes 11-12
-constexpr int kFourDigits = 4;
 constexpr int kPortsPerSlot = 4;
+
+// The record of port 65..128, or nullptr for a port the table does not hold.
+uint8_t* RecordOfPort(int port) {
+  return RecordAt(PortRecords16, sizeof PortRecords16, kPortRecords16Size, port - kFirstRecordPort + 1);
+}
 
 // The port of a second-group code at the column, or 0 when there is none.
 int RecordPortAt(const EntryRecord* r, int column) {
@@ -64,12 +61,6 @@ void MarkPort(int port) {
   EntryRecord* own = EntryRecordOf(port);
   if (lead->terminal[0] == 255 && lead->terminal[1] == 255) own->terminal[0] = own->terminal[1] = 255;
 }
-
-bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
-
-// --- Slot 174: image area 78, two numbers of eight hexadecimal characters.
-constexpr int kHexNumberArea = 78;
-constexpr int kHexDigits = 8;
 
 }  // namespace
 
@@ -112,7 +103,7 @@ int IsLineValueDuplicate(int d, uint8_t e, uint8_t f) {
   return 0;
 }
 
-// --- Slot 170
+// --- Slot 170 (*9500): the id 00..31 in bits 4-0 of byte 0 of the line entries of a range.
 
 uint8_t SetLineEntryPort(EntryRecord* r) {
   AddressRange range;
@@ -139,7 +130,7 @@ uint8_t ShowLineEntryPort(EntryRecord* r) {
   return ShowDecimal(r, LineId(LineEntry(range.first)), 2);
 }
 
-// --- Slot 171
+// --- Slot 171 (*9501): the high part 0..7 of the value byte, in bits 7-5 of byte 1.
 
 uint8_t SetLineEntryId(EntryRecord* r) {
   AddressRange range;
@@ -175,14 +166,19 @@ uint8_t ShowLineEntryPortB(EntryRecord*) { return kHandlerInvalid; }
 uint8_t SetLineEntryPortC(EntryRecord*) { return kHandlerInvalid; }
 uint8_t ShowLineEntryPortC(EntryRecord*) { return kHandlerInvalid; }
 
-// --- Slot 174
+// --- Slot 174: image area 78, two numbers of eight hexadecimal characters.
 
 namespace {
+
+constexpr int kHexNumberArea = 78;
+constexpr int kHexDigits = 8;
+
 uint8_t* HexNumberAt(const EntryRecord* r) {
   uint8_t index = ParseByteField(r, FirstFieldColumn(), 1, 1, 2);
   if (index == kInvalidByte) return nullptr;
-  return ImageArea(kHexNumberArea) + (index - 1) * (kHexDigits / 2);
+  return AreaRecord(kHexNumberArea, kHexDigits / 2, index);
 }
+
 }  // namespace
 
 uint8_t SetHexNumber(EntryRecord* r) {
@@ -200,7 +196,8 @@ uint8_t ShowHexNumber(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 175
+// --- Slot 175 (*9502): the low part 00..31 of the value byte of one line, or the out-of-use
+// value.
 
 uint8_t SetLineEntryValue(EntryRecord* r) {
   int c = FirstFieldColumn();
@@ -229,7 +226,17 @@ uint8_t ShowLineEntryValue(EntryRecord* r) {
   return ShowDecimal(r, shown, 2);
 }
 
-// --- Slot 176
+// --- Slot 176 (*9521): a nine-digit value in bytes 0-3 of a port record, with its set flag in
+// bit 7 of byte 13; a value stands on one port only.
+
+namespace {
+
+constexpr int kValueFlagByte = 13;
+constexpr uint8_t kValueSetBit = 0x80;
+constexpr uint32_t kPortValueMax = 268435455;
+constexpr int kPortValueDigits = 9;
+
+}  // namespace
 
 uint8_t SetPortLongValue(EntryRecord* r) {
   int c = FirstFieldColumn();
@@ -245,17 +252,19 @@ uint8_t SetPortLongValue(EntryRecord* r) {
   } else {
     return kHandlerInvalid;
   }
+  uint8_t* record = RecordOfPort(port);
+  if (record == nullptr) return kHandlerInvalid;
   if (n == kPortValueDigits) {
     // The value moves: any port that holds it gives it up.
     for (int k = 0; k < kPortRecords16Count; ++k) {
-      uint8_t* record = PortRecords16 + k * kPortRecords16Size;
-      if (LoadDword(record) != value || !(record[kValueFlagByte] & kValueSetBit)) continue;
-      StoreDword(0, record);
-      record[kValueFlagByte] &= static_cast<uint8_t>(~kValueSetBit);
+      uint8_t* other = RecordOfPort(kFirstRecordPort + k);
+      if (other == nullptr) return kHandlerInvalid;
+      if (LoadDword(other) != value || !(other[kValueFlagByte] & kValueSetBit)) continue;
+      StoreDword(0, other);
+      other[kValueFlagByte] &= static_cast<uint8_t>(~kValueSetBit);
       MarkPort(kFirstRecordPort + k);
     }
   }
-  uint8_t* record = PortRecord16(port);
   StoreDword(value, record);
   if (LoadDword(record) != value) return kHandlerDiffers;
   record[kValueFlagByte] = static_cast<uint8_t>((record[kValueFlagByte] & ~kValueSetBit) + flag);
@@ -266,12 +275,26 @@ uint8_t SetPortLongValue(EntryRecord* r) {
 uint8_t ShowPortLongValue(EntryRecord* r) {
   int port = RecordPortAt(r, FirstFieldColumn());
   if (port == 0 || !HasShowRoom(r, kPortValueDigits)) return kHandlerInvalid;
-  const uint8_t* record = PortRecord16(port);
+  const uint8_t* record = RecordOfPort(port);
+  if (record == nullptr) return kHandlerInvalid;
   if (record[kValueFlagByte] & kValueSetBit) AppendLongNumber(r, LoadDword(record), kPortValueDigits, 10);
   return kHandlerOk;
 }
 
-// --- Slot 177
+// --- Slot 177: a number of up to five digits in bytes 4-6 of a port record, on one port only;
+// a leading "0" clears it.
+
+namespace {
+
+constexpr int kShortNumberByte = 4;  // bytes 4-6
+constexpr int kShortNumberDigits = 5;
+
+uint8_t* ShortNumberOf(int port) {
+  uint8_t* record = RecordOfPort(port);
+  return record ? record + kShortNumberByte : nullptr;
+}
+
+}  // namespace
 
 uint8_t SetPortShortNumber(EntryRecord* r) {
   int c = FirstFieldColumn();
@@ -280,14 +303,16 @@ uint8_t SetPortShortNumber(EntryRecord* r) {
   int n = DigitsAt(r, column, kShortNumberDigits);
   bool leading_zero = LineAt(r, column) == '0';
   if (port == 0 || n == 0 || (leading_zero && n > 1)) return kHandlerInvalid;
+  uint8_t* number = ShortNumberOf(port);
+  if (number == nullptr) return kHandlerInvalid;
   for (int k = 0; k < kPortRecords16Count; ++k) {
-    uint8_t* number = PortRecords16 + k * kPortRecords16Size + kShortNumberByte;
-    if (CompareDigits(r, kShortNumberDigits, column, number) != kCompareEqual) continue;
-    if (ClearPackedDigits(kShortNumberDigits, number) != kCompareEqual) return kHandlerDiffers;
+    uint8_t* other = ShortNumberOf(kFirstRecordPort + k);
+    if (other == nullptr) return kHandlerInvalid;
+    if (CompareDigits(r, kShortNumberDigits, column, other) != kCompareEqual) continue;
+    if (ClearPackedDigits(kShortNumberDigits, other) != kCompareEqual) return kHandlerDiffers;
     MarkPort(kFirstRecordPort + k);
     break;
   }
-  uint8_t* number = PortRecord16(port) + kShortNumberByte;
   if (leading_zero) {
     if (ClearPackedDigits(kShortNumberDigits, number) != kCompareEqual) return kHandlerDiffers;
   } else {
@@ -300,10 +325,20 @@ uint8_t SetPortShortNumber(EntryRecord* r) {
 uint8_t ShowPortShortNumber(EntryRecord* r) {
   int port = RecordPortAt(r, FirstFieldColumn());
   if (port == 0) return kHandlerInvalid;
-  return ShowDigits(r, PortRecord16(port) + kShortNumberByte, kShortNumberDigits);
+  const uint8_t* number = ShortNumberOf(port);
+  if (number == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, number, kShortNumberDigits);
 }
 
-// --- Slot 178
+// --- Slot 178 (*9530): a code byte 00, 11-14 or 21-24 in byte 15 of the port records of a range.
+
+namespace {
+
+constexpr int kCodeByte = 15;
+
+bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
+
+}  // namespace
 
 uint8_t SetPortCodeByte(EntryRecord* r) {
   AddressRange range;
@@ -313,7 +348,9 @@ uint8_t SetPortCodeByte(EntryRecord* r) {
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
     if (port < kFirstRecordPort) continue;
-    uint8_t* byte = PortRecord16(port) + kCodeByte;
+    uint8_t* record = RecordOfPort(port);
+    if (record == nullptr) return kHandlerInvalid;
+    uint8_t* byte = record + kCodeByte;
     PackCodeByte(r, range.next, byte);
     if (CompareCodeByte(r, range.next, *byte) != kCompareEqual) return kHandlerDiffers;
   }
@@ -325,24 +362,39 @@ uint8_t ShowPortCodeByte(EntryRecord* r) {
   if (!OpenPortShow(r, ParseSecondGroupPortCode, 2, &range)) return kHandlerInvalid;
   int port = DecodePortCode(range.first);
   if (port < kFirstRecordPort) return kHandlerInvalid;
-  AppendCodeByte(r, PortRecord16(port)[kCodeByte]);
+  const uint8_t* record = RecordOfPort(port);
+  if (record == nullptr) return kHandlerInvalid;
+  AppendCodeByte(r, record[kCodeByte]);
   return kHandlerOk;
 }
 
-// --- Slot 179. Variant 0 would write bytes 6-7 of a line entry, but it reads its addresses as
-// empty port codes, and no range takes "000": it refuses every input, on both sides.
+// --- Slot 179 (*9523): a number of up to four digits in bytes 11-12 of the port records of a
+// range; a lone "0" clears it. Variant 0 would write bytes 6-7 of a line entry, but it reads its
+// addresses as empty port codes, and no range takes "000": it refuses every input, on both
+// sides, and so does a variant past the table.
 
 namespace {
-enum : uint8_t { kFourDigitLineVariant = 0, kFourDigitPortVariant = 1 };
+
+constexpr int kFourDigitByte = 11;  // bytes 11-12
+constexpr int kFourDigits = 4;
+enum : uint8_t { kFourDigitPortVariant = 1 };
+
+constexpr PortParser kFourDigitAddress[] = {
+    /* 0 */ ParseEmptyPortCode,
+    /* 1 */ ParseSecondGroupPortCode,
+};
+
+uint8_t* FourDigitNumberOf(int port) {
+  uint8_t* record = RecordOfPort(port);
+  return record ? record + kFourDigitByte : nullptr;
 }
 
+}  // namespace
+
 uint8_t SetPortFourDigitNumber(EntryRecord* r) {
-  uint8_t variant = CurrentRow().variant;
-  PortParser parse = variant == kFourDigitPortVariant ? ParseSecondGroupPortCode
-                     : variant == kFourDigitLineVariant ? ParseEmptyPortCode
-                                                        : nullptr;
+  PortParser parse = ByVariant(kFourDigitAddress, CurrentRow().variant);
   AddressRange range;
-  if (parse == nullptr || !ParsePortRange(r, FirstFieldColumn(), parse, &range)) return kHandlerInvalid;
+  if (!ParsePortRange(r, FirstFieldColumn(), parse, &range)) return kHandlerInvalid;
   int column = range.next;
   int n = DigitsAt(r, column, kFourDigits);
   if (n == 0) return kHandlerInvalid;
@@ -350,7 +402,8 @@ uint8_t SetPortFourDigitNumber(EntryRecord* r) {
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
     if (port < kFirstRecordPort) continue;
-    uint8_t* number = PortRecord16(port) + kFourDigitByte;
+    uint8_t* number = FourDigitNumberOf(port);
+    if (number == nullptr) return kHandlerInvalid;
     if (clear) {
       if (ClearPackedDigits(kFourDigits, number) != kCompareEqual) return kHandlerDiffers;
       continue;
@@ -368,5 +421,7 @@ uint8_t ShowPortFourDigitNumber(EntryRecord* r) {
   }
   int port = DecodePortCode(range.first);
   if (port < kFirstRecordPort) return kHandlerInvalid;
-  return ShowDigits(r, PortRecord16(port) + kFourDigitByte, kFourDigits);
+  const uint8_t* number = FourDigitNumberOf(port);
+  if (number == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, number, kFourDigits);
 }

@@ -13,10 +13,12 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
+// --- Shared: an index at the first field and a value after its "-", stored into a field of
+// the byte that the index names (slots 110-112, 114, 116, 117); the byte accessors give nullptr
+// for a byte their table does not hold, and the handler answers "--P".
+
 namespace {
 
-// --- Index and value: an index at the first field, a value after its "-", stored into a field
-// of the byte that the index names.
 struct IndexedField {
   uint8_t variant;
   uint8_t index_digits, index_lo, index_hi;
@@ -79,6 +81,7 @@ uint8_t SetIndexed(EntryRecord* r, const IndexedField* f) {
   uint8_t value = ParseByteField(r, at.value_column, f->digits, f->lo, f->hi);
   if (value == kInvalidByte || (f->refuses && f->refuses(at.index, value))) return kHandlerInvalid;
   uint8_t* byte = f->byte_of(at.index);
+  if (byte == nullptr) return kHandlerInvalid;
   uint8_t result;
   if (f->field != nullptr) {
     result = StoreField(*f->field, value, byte);
@@ -95,38 +98,93 @@ uint8_t ShowIndexed(EntryRecord* r, const IndexedField* f) {
   IndexedAt at;
   if (f == nullptr || !ParseIndex(r, *f, &at)) return kHandlerInvalid;
   const uint8_t* byte = f->byte_of(at.index);
+  if (byte == nullptr) return kHandlerInvalid;
   if (f->field != nullptr) return ShowFieldValue(r, *f->field, byte, f->shown);
   const uint8_t mask = MaskOf(*f, at.index);
   if (mask == 0) return kHandlerInvalid;
   return ShowChar(r, (*byte & mask) == mask ? '1' : '0');
 }
 
-// --- Slot 110
+// Byte `offset` of a record, or nullptr when there is no record.
+uint8_t* ByteOfRecord(uint8_t* record, int offset) { return record ? record + offset : nullptr; }
+// Byte b (0..) of an image area, or nullptr past its end.
+uint8_t* AreaByteAt(int area, int b) { return AreaRecord(area, 1, b + 1); }
+
+// Image area 64: two 8-byte records (slots 110, 112).
+constexpr int kRecord64Area = 64;
+constexpr int kRecord64Size = 8;
+uint8_t* Record64(int i) { return AreaRecord(kRecord64Area, kRecord64Size, i); }
+
+}  // namespace
+
+// --- Slot 109: five flags into bits of the system value block.
+
+namespace {
+
+struct ShiftedFlag {
+  uint8_t byte;
+  uint8_t mask;
+};
+constexpr ShiftedFlag kShiftedFlags[] = {{12, 0x10}, {12, 0x20}, {12, 0x40}, {25, 0x40}, {25, 0x80}};
+constexpr int kShiftedFlagCount = sizeof kShiftedFlags / sizeof kShiftedFlags[0];
+
+}  // namespace
+
+uint8_t SetShiftedField(EntryRecord* r) {
+  const int c = FirstFieldColumn();
+  uint8_t flags[kShiftedFlagCount];
+  for (int i = 0; i < kShiftedFlagCount; ++i) {
+    flags[i] = ParseByteField(r, c + 2 * i, 1, 0, 1);
+    if (flags[i] == kInvalidByte) return kHandlerInvalid;
+  }
+  uint8_t result = kHandlerOk;
+  for (int i = 0; i < kShiftedFlagCount; ++i) {
+    uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kShiftedFlags[i].byte;
+    if (StoreMaskBits(kShiftedFlags[i].mask, flags[i], byte) != kHandlerOk) result = kHandlerDiffers;
+  }
+  return result;
+}
+
+uint8_t ShowShiftedField(EntryRecord* r) {
+  if (!HasShowRoom(r, 2 * kShiftedFlagCount - 1)) return kHandlerInvalid;
+  for (int i = 0; i < kShiftedFlagCount; ++i) {
+    if (i > 0) AppendChar(r, ',');
+    AppendChar(r, MaskBitsChar(kShiftedFlags[i].mask, ImageArea(kAreaSystemValueBlock) + kShiftedFlags[i].byte));
+  }
+  return kHandlerOk;
+}
+
+// --- Slot 110: an index and a value by variant; variants 3 (five bits), 17 and 19 (two
+// fields), 18 (a block number) and 10, 11, 15 (nothing stored) take forms of their own.
+
+namespace {
 
 // Image area 85: four 12-byte records.
+constexpr int kRecord85Area = 85;
 constexpr int kRecord85Size = 12;
-uint8_t* Record85(int i) { return ImageArea(85) + kRecord85Size * (i - 1); }
+uint8_t* Record85(int i) { return AreaRecord(kRecord85Area, kRecord85Size, i); }
 uint8_t* Rec85Byte0(int i) { return Record85(i); }
-uint8_t* Rec85Byte1(int i) { return Record85(i) + 1; }
-uint8_t* Rec85Byte6(int i) { return Record85(i) + 6; }
-uint8_t* Rec85Byte7(int i) { return Record85(i) + 7; }
-uint8_t* Rec85Byte8(int i) { return Record85(i) + 8; }
+uint8_t* Rec85Byte1(int i) { return ByteOfRecord(Record85(i), 1); }
+uint8_t* Rec85Byte6(int i) { return ByteOfRecord(Record85(i), 6); }
+uint8_t* Rec85Byte7(int i) { return ByteOfRecord(Record85(i), 7); }
+uint8_t* Rec85Byte8(int i) { return ByteOfRecord(Record85(i), 8); }
 // 684: indexes 1..4 are two bits of byte 7 of records 1..2, bit 2 for an odd index, 3 for even.
-uint8_t* Rec85PairByte7(int i) { return Record85((i - 1) / 2 + 1) + 7; }
+uint8_t* Rec85PairByte7(int i) { return ByteOfRecord(Record85((i - 1) / 2 + 1), 7); }
 uint8_t OddEvenBit(int i) { return i % 2 == 1 ? 0x04 : 0x08; }
 
-uint8_t* Area148Byte(int i) { return ImageArea(148) + (i - 1); }
-uint8_t* After58Byte(int i) { return BytesAfterArea58 + (i - 1); }
+constexpr int kArea148 = 148;
+uint8_t* Area148Byte(int i) { return AreaByteAt(kArea148, i - 1); }
+uint8_t* After58Byte(int i) { return RecordAt(BytesAfterArea58, sizeof BytesAfterArea58, 1, i); }
 uint8_t* Records39Byte37(int i) { return Records39(i) + 37; }
 uint8_t* Records39Byte4(int i) { return Records39(i) + 4; }
-// Image area 64: two 8-byte records.
-constexpr int kRecord64Size = 8;
-uint8_t* Rec64Byte5(int i) { return ImageArea(64) + kRecord64Size * (i - 1) + 5; }
-uint8_t* ValueBlockByte28(int i) { return ImageArea(kAreaSystemValueBlock) + 28 + i; }
+uint8_t* Rec64Byte5(int i) { return ByteOfRecord(Record64(i), 5); }
+constexpr int kValueBlockFirst = 28;  // index i at byte 28 + i
+uint8_t* ValueBlockByte28(int i) { return AreaByteAt(kAreaSystemValueBlock, kValueBlockFirst + i); }
 // Image area 82: eight 4-byte records 00..07.
+constexpr int kRecord82Area = 82;
 constexpr int kRecord82Size = 4;
 constexpr uint8_t kRecord82Highest = 7;
-uint8_t* Rec82Byte1(int i) { return ImageArea(82) + kRecord82Size * i + 1; }
+uint8_t* Rec82Byte1(int i) { return ByteOfRecord(AreaRecord(kRecord82Area, kRecord82Size, i + 1), 1); }
 
 // 314: index 1 and 2 take 01..10, index 3 and 4 01..11.
 bool Refuses314(int index, int value) { return index <= 2 && value == 11; }
@@ -136,8 +194,10 @@ bool Refuses685(int, int value) { return value >= 91 && value <= 98; }
 bool RefusesVariant2(int index, int value) { return index == 2 && (value == 1 || value == 6 || value == 7); }
 
 // Variant 2 marks its index in image area 147 after a good store.
+constexpr int kMarkArea = 147;
 void MarkArea147(const EntryRecord*, int index, uint8_t result) {
-  if (result == kHandlerOk) ImageArea(147)[index - 1] = 1;
+  if (result != kHandlerOk) return;
+  if (uint8_t* mark = AreaByteAt(kMarkArea, index - 1)) *mark = 1;
 }
 // Variant 1 hands the character table on for command 061 only.
 void PushFor061(const EntryRecord* r, int, uint8_t) {
@@ -177,6 +237,8 @@ constexpr int kFiveBitsArea = 87;
 constexpr int kFiveBitsEntries = 4;
 constexpr uint8_t kFiveBitsMask = 0x1F;
 constexpr uint8_t kFiveBitsHighest = 16;
+
+uint8_t* FiveBitsByte(int index) { return AreaByteAt(kFiveBitsArea, index - 1); }
 
 uint8_t StoreFiveBits(uint8_t value, uint8_t* byte) {
   *byte = static_cast<uint8_t>((*byte & ~kFiveBitsMask) | value);
@@ -240,116 +302,7 @@ uint8_t ShowBlockNumber(EntryRecord* r) {
   return ShowDigits(r, NumberBlockEntry(block, entry), kBlockNumberDigits);
 }
 
-// --- Slot 109: five flags into bits of the system value block.
-struct ShiftedFlag {
-  uint8_t byte;
-  uint8_t mask;
-};
-constexpr ShiftedFlag kShiftedFlags[] = {{12, 0x10}, {12, 0x20}, {12, 0x40}, {25, 0x40}, {25, 0x80}};
-constexpr int kShiftedFlagCount = sizeof kShiftedFlags / sizeof kShiftedFlags[0];
-
-// --- Slots 111 and 112.
-uint8_t* Area63Byte8(int i) { return ImageArea(63) + 8 + i; }
-uint8_t* Rec64Byte0(int i) { return ImageArea(64) + kRecord64Size * (i - 1); }
-constexpr int kRecord98Size = 4;
-uint8_t* Rec98Byte0(int i) { return ImageArea(98) + kRecord98Size * (i - 1); }
-
-const IndexedField kPairModeFields[] = {Digit(0, 1, 2, 0, 3, Area63Byte8, &kBits10Field)};
-const IndexedField kAuxBytes[] = {
-    Digit(1, 1, 2, 0, 2, Rec64Byte0, &kBits10Field),
-    TwoDigits(2, 1, 2, 0, 8, Rec98Byte0, &kWholeByteField),
-};
-
-// --- Slot 113: image area 62 bytes 10-21.
-constexpr int kTwelveArea = 62;
-constexpr int kTwelveFirst = 10;
-constexpr int kTwelveCount = 12;
-
-// --- Slots 114, 116 and 117: five entries, image area 61 (five 4-byte records) and the five
-// bytes after image area 116; 9208 and 9209 take entries 1..3 of image area 80 bytes 14-16.
-constexpr int kRecord61Size = 4;
-uint8_t* Rec61Byte(int e, int b) { return ImageArea(61) + kRecord61Size * (e - 1) + b; }
-uint8_t* Rec61Byte0(int e) { return Rec61Byte(e, 0); }
-uint8_t* Rec61Byte1(int e) { return Rec61Byte(e, 1); }
-uint8_t* Rec61Byte2(int e) { return Rec61Byte(e, 2); }
-uint8_t* Rec61Byte3(int e) { return Rec61Byte(e, 3); }
-uint8_t* After116Byte(int e) { return BytesAfterArea116 + (e - 1); }
-uint8_t* Area80Byte13(int e) { return ImageArea(80) + 13 + e; }
-uint8_t Bit0(int) { return 0x01; }
-uint8_t Bit1(int) { return 0x02; }
-
-// 050, 051 and 052 hand the character table on whatever the store gave.
-void PushAlways(const EntryRecord*, int, uint8_t) { PushCharTable(); }
-
-const IndexedField kFiveEntryLevels[] = {
-    With(Digit(1, 1, 5, 0, 7, Rec61Byte2, &kBits210Field), nullptr, PushAlways),
-    With(Digit(2, 1, 5, 0, 7, Rec61Byte3, &kBits210Field), nullptr, PushAlways),
-    With(Digit(3, 1, 5, 0, 7, Rec61Byte3, &kBits654Field), nullptr, PushAlways),
-    Digit(4, 1, 5, 0, 7, After116Byte, &kBits210Field),
-    Digit(5, 1, 5, 0, 7, After116Byte, &kBits654Field),
-};
-const IndexedField kFiveEntryBytes[] = {Digit(1, 1, 5, 0, 3, Rec61Byte0, &kBits10Field)};
-const IndexedField kFiveEntryFields[] = {
-    Digit(1, 1, 5, 1, 9, Rec61Byte1, &kHighNibbleField),
-    Digit(2, 1, 5, 1, 9, Rec61Byte1, &kLowNibbleField),
-    Flag(3, 1, 3, Area80Byte13, Bit0),
-    Flag(4, 1, 3, Area80Byte13, Bit1),
-};
-
-// --- Slot 118: a 16-bit item map in bytes 2-3 of each terminal's destination record; an item
-// may stand on at most 50 terminals.
-constexpr int kItemMapByte = 2;
-constexpr uint8_t kItemHighest = 16;
-constexpr int kItemHolderLimit = 50;
-constexpr int kTerminalPorts = 128;
-constexpr uint16_t kAllItems = 0xFFFF;
-
-uint16_t ItemMap(int port) { return LoadWord(DestinationRecord(port) + kItemMapByte); }
-
-// --- Slot 119: a value 0..6.
-struct PointedChange {
-  ByteTarget target;
-  const BitField* field;
-  bool marks;  // SettingsChangedFlag after a good store
-};
-constexpr uint8_t kPointedChangeHighest = 6;
-const PointedChange kPointedChanges[] = {
-    /* 0 */ {NoTarget(), nullptr, false},
-    /* 1 */ {RegionByte(kRegionWatched, 25), &kLowNibbleField, false},
-    /* 2 */ {AreaByte(55, 7), &kBits765Field, false},
-    /* 3 */ {NoTarget(), nullptr, false},
-    /* 4 */ {PointerEntry(kPointerWatched), &kBits210Field, true},
-};
-
 }  // namespace
-
-// --- Slot 109
-
-uint8_t SetShiftedField(EntryRecord* r) {
-  const int c = FirstFieldColumn();
-  uint8_t flags[kShiftedFlagCount];
-  for (int i = 0; i < kShiftedFlagCount; ++i) {
-    flags[i] = ParseByteField(r, c + 2 * i, 1, 0, 1);
-    if (flags[i] == kInvalidByte) return kHandlerInvalid;
-  }
-  uint8_t result = kHandlerOk;
-  for (int i = 0; i < kShiftedFlagCount; ++i) {
-    uint8_t* byte = ImageArea(kAreaSystemValueBlock) + kShiftedFlags[i].byte;
-    if (StoreMaskBits(kShiftedFlags[i].mask, flags[i], byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
-}
-
-uint8_t ShowShiftedField(EntryRecord* r) {
-  if (!HasShowRoom(r, 2 * kShiftedFlagCount - 1)) return kHandlerInvalid;
-  for (int i = 0; i < kShiftedFlagCount; ++i) {
-    if (i > 0) AppendChar(r, ',');
-    AppendChar(r, MaskBitsChar(kShiftedFlags[i].mask, ImageArea(kAreaSystemValueBlock) + kShiftedFlags[i].byte));
-  }
-  return kHandlerOk;
-}
-
-// --- Slot 110
 
 uint8_t SetMultiField(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
@@ -368,12 +321,17 @@ uint8_t SetMultiField(EntryRecord* r) {
     uint8_t index = ParseByteField(r, c, 1, 0, kFiveBitsEntries);
     uint8_t value = ParseByteField(r, c + 2, 2, 0, kFiveBitsHighest);
     if (index == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
-    uint8_t* bytes = ImageArea(kFiveBitsArea);
-    if (index != 0) return StoreFiveBits(value, bytes + index - 1);
+    if (index != 0) {
+      uint8_t* byte = FiveBitsByte(index);
+      if (byte == nullptr) return kHandlerInvalid;
+      return StoreFiveBits(value, byte);
+    }
     if (value != 0) return kHandlerInvalid;
     uint8_t result = kHandlerOk;
-    for (int i = 0; i < kFiveBitsEntries; ++i) {
-      if (StoreFiveBits(0, bytes + i) != kHandlerOk) result = kHandlerDiffers;
+    for (int i = 1; i <= kFiveBitsEntries; ++i) {
+      uint8_t* byte = FiveBitsByte(i);
+      if (byte == nullptr) return kHandlerInvalid;
+      if (StoreFiveBits(0, byte) != kHandlerOk) result = kHandlerDiffers;
     }
     return result;
   }
@@ -398,7 +356,9 @@ uint8_t ShowMultiField(EntryRecord* r) {
   if (variant == kVariantFiveBits) {
     uint8_t index = ParseByteField(r, FirstFieldColumn(), 1, 1, kFiveBitsEntries);
     if (index == kInvalidByte) return kHandlerInvalid;
-    const uint8_t value = ImageArea(kFiveBitsArea)[index - 1] & kFiveBitsMask;
+    const uint8_t* byte = FiveBitsByte(index);
+    if (byte == nullptr) return kHandlerInvalid;
+    const uint8_t value = *byte & kFiveBitsMask;
     if (value == 0) return kHandlerOk;  // nothing shown for 0
     return ShowDecimal(r, value, 2);
   }
@@ -406,14 +366,41 @@ uint8_t ShowMultiField(EntryRecord* r) {
   return ShowIndexed(r, FindIndexed(kMultiFields, variant));
 }
 
-// --- Slots 111 and 112
+// --- Slots 111 and 112: two modes of image area 63 bytes 9-10; two auxiliary bytes of the
+// records of image areas 64 and 98.
+
+namespace {
+
+constexpr int kModeArea = 63;
+constexpr int kModeFirst = 8;  // index i at byte 8 + i
+constexpr int kRecord98Area = 98;
+constexpr int kRecord98Size = 4;
+uint8_t* Area63Byte8(int i) { return AreaByteAt(kModeArea, kModeFirst + i); }
+uint8_t* Rec64Byte0(int i) { return Record64(i); }
+uint8_t* Rec98Byte0(int i) { return AreaRecord(kRecord98Area, kRecord98Size, i); }
+
+const IndexedField kPairModeFields[] = {Digit(0, 1, 2, 0, 3, Area63Byte8, &kBits10Field)};
+const IndexedField kAuxBytes[] = {
+    Digit(1, 1, 2, 0, 2, Rec64Byte0, &kBits10Field),
+    TwoDigits(2, 1, 2, 0, 8, Rec98Byte0, &kWholeByteField),
+};
+
+}  // namespace
 
 uint8_t SetPairModeField(EntryRecord* r) { return SetIndexed(r, &kPairModeFields[0]); }
 uint8_t ShowPairModeField(EntryRecord* r) { return ShowIndexed(r, &kPairModeFields[0]); }
 uint8_t SetAuxByte(EntryRecord* r) { return SetIndexed(r, FindIndexed(kAuxBytes, CurrentRow().variant)); }
 uint8_t ShowAuxByte(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kAuxBytes, CurrentRow().variant)); }
 
-// --- Slot 113
+// --- Slot 113: image area 62 bytes 10-21, twelve characters as typed.
+
+namespace {
+
+constexpr int kTwelveArea = 62;
+constexpr int kTwelveFirst = 10;
+constexpr int kTwelveCount = 12;
+
+}  // namespace
 
 uint8_t SetTwelveByteField(EntryRecord* r) {
   return StoreTextAsTyped(r, FirstFieldColumn(), kTwelveCount, ImageArea(kTwelveArea) + kTwelveFirst);
@@ -421,7 +408,44 @@ uint8_t SetTwelveByteField(EntryRecord* r) {
 
 uint8_t ShowTwelveByteField(EntryRecord* r) { return ShowTextAsStored(r, ImageArea(kTwelveArea) + kTwelveFirst, kTwelveCount); }
 
-// --- Slots 114, 116 and 117
+// --- Slots 114, 116 and 117: five entries, image area 61 (five 4-byte records) and the five
+// bytes after image area 116; 9208 and 9209 take entries 1..3 of image area 80 bytes 14-16.
+
+namespace {
+
+constexpr int kRecord61Area = 61;
+constexpr int kRecord61Size = 4;
+constexpr int kArea80 = 80;
+constexpr int kArea80First = 13;  // entry e at byte 13 + e
+uint8_t* Rec61Byte(int e, int b) { return ByteOfRecord(AreaRecord(kRecord61Area, kRecord61Size, e), b); }
+uint8_t* Rec61Byte0(int e) { return Rec61Byte(e, 0); }
+uint8_t* Rec61Byte1(int e) { return Rec61Byte(e, 1); }
+uint8_t* Rec61Byte2(int e) { return Rec61Byte(e, 2); }
+uint8_t* Rec61Byte3(int e) { return Rec61Byte(e, 3); }
+uint8_t* After116Byte(int e) { return RecordAt(BytesAfterArea116, sizeof BytesAfterArea116, 1, e); }
+uint8_t* Area80Byte13(int e) { return AreaByteAt(kArea80, kArea80First + e); }
+uint8_t Bit0(int) { return 0x01; }
+uint8_t Bit1(int) { return 0x02; }
+
+// 050, 051 and 052 hand the character table on whatever the store gave.
+void PushAlways(const EntryRecord*, int, uint8_t) { PushCharTable(); }
+
+const IndexedField kFiveEntryLevels[] = {
+    With(Digit(1, 1, 5, 0, 7, Rec61Byte2, &kBits210Field), nullptr, PushAlways),
+    With(Digit(2, 1, 5, 0, 7, Rec61Byte3, &kBits210Field), nullptr, PushAlways),
+    With(Digit(3, 1, 5, 0, 7, Rec61Byte3, &kBits654Field), nullptr, PushAlways),
+    Digit(4, 1, 5, 0, 7, After116Byte, &kBits210Field),
+    Digit(5, 1, 5, 0, 7, After116Byte, &kBits654Field),
+};
+const IndexedField kFiveEntryBytes[] = {Digit(1, 1, 5, 0, 3, Rec61Byte0, &kBits10Field)};
+const IndexedField kFiveEntryFields[] = {
+    Digit(1, 1, 5, 1, 9, Rec61Byte1, &kHighNibbleField),
+    Digit(2, 1, 5, 1, 9, Rec61Byte1, &kLowNibbleField),
+    Flag(3, 1, 3, Area80Byte13, Bit0),
+    Flag(4, 1, 3, Area80Byte13, Bit1),
+};
+
+}  // namespace
 
 uint8_t SetFiveEntryLevel(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryLevels, CurrentRow().variant)); }
 uint8_t ShowFiveEntryLevel(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryLevels, CurrentRow().variant)); }
@@ -430,7 +454,20 @@ uint8_t ShowFiveEntryByte(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kF
 uint8_t SetFiveEntryField(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
 uint8_t ShowFiveEntryField(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
 
-// --- Slot 118: ports[,last]-item,value
+// --- Slot 118: ports[,last]-item,value. A 16-bit item map in bytes 2-3 of each terminal's
+// destination record; an item may stand on at most 50 terminals.
+
+namespace {
+
+constexpr int kItemMapByte = 2;
+constexpr uint8_t kItemHighest = 16;
+constexpr int kItemHolderLimit = 50;
+constexpr int kTerminalPorts = 128;
+constexpr uint16_t kAllItems = 0xFFFF;
+
+uint16_t ItemMap(int port) { return LoadWord(DestinationRecord(port) + kItemMapByte); }
+
+}  // namespace
 
 uint8_t SetTerminalItemBit(EntryRecord* r) {
   AddressRange range;
@@ -475,7 +512,25 @@ uint8_t ShowTerminalItemBit(EntryRecord* r) {
   return ShowChar(r, (ItemMap(port) >> (item - 1) & 1) != 0 ? '1' : '0');
 }
 
-// --- Slot 119
+// --- Slot 119: a value 0..6 into a pointed field.
+
+namespace {
+
+struct PointedChange {
+  ByteTarget target;
+  const BitField* field;
+  bool marks;  // SettingsChangedFlag after a good store
+};
+constexpr uint8_t kPointedChangeHighest = 6;
+const PointedChange kPointedChanges[] = {
+    /* 0 */ {NoTarget(), nullptr, false},
+    /* 1 */ {RegionByte(kRegionWatched, 25), &kLowNibbleField, false},
+    /* 2 */ {AreaByte(55, 7), &kBits765Field, false},
+    /* 3 */ {NoTarget(), nullptr, false},
+    /* 4 */ {PointerEntry(kPointerWatched), &kBits210Field, true},
+};
+
+}  // namespace
 
 uint8_t SetPointedChangeField(EntryRecord* r) {
   const PointedChange* v;
