@@ -603,7 +603,6 @@ constexpr int kPairCount = 8;
 constexpr int kPartnerByte = 15;
 constexpr int kPairBitsByte = 16;
 constexpr uint8_t kLargestPairValue = 4;
-constexpr int kPortTable12RecordSize = 12;
 constexpr int kPartnerPortByte = 2;               // byte 2 of B's 12-byte port record
 constexpr int kPartnerEntryByte = 2;              // byte 2 of B's entry record, bit 5
 constexpr uint8_t kPartnerEntryBit = 0x20;
@@ -674,7 +673,7 @@ uint8_t SetPortAssignment(EntryRecord* r) {
   if (a == 0 || b == 0 || a == b || a == KeyContext.current_terminal || IsSomeonesPartner(a) ||
       PartnerOf(b) != 0)
     return kHandlerInvalid;
-  uint8_t* b_port = AreaRecord(kAreaPortTable12, kPortTable12RecordSize, b);
+  uint8_t* b_port = PortTable12Record(b);
   if (b_port == nullptr) return kHandlerInvalid;
 
   DissolvePair(pair);

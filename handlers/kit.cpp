@@ -137,8 +137,8 @@ constexpr int kPortTable12Size = 12;
 constexpr int kPortTable116Size = 116;
 }  // namespace
 
-uint8_t* PortTable12Record(int port) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (port - 1); }
-uint8_t* PortTable116Record(int port) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (port - 1); }
+uint8_t* PortTable12Record(int port) { return AreaRecord(kAreaPortTable12, kPortTable12Size, port); }
+uint8_t* PortTable116Record(int port) { return AreaRecord(kAreaPortTable116, kPortTable116Size, port); }
 
 // --- Parsing
 

@@ -27,8 +27,8 @@ constexpr int kNibbleRecordSize = 4;
 constexpr int kFlagArrayArea = 69;    // 128 records of 24 bytes
 constexpr int kFlagArrayRecordSize = 24;
 
-uint8_t* NibbleAreaRecord(int port) { return ImageArea(kNibbleArea) + kNibbleRecordSize * (port - 1); }
-uint8_t* FlagArrayRecord(int port) { return ImageArea(kFlagArrayArea) + kFlagArrayRecordSize * (port - 1); }
+uint8_t* NibbleAreaRecord(int port) { return AreaRecord(kNibbleArea, kNibbleRecordSize, port); }
+uint8_t* FlagArrayRecord(int port) { return AreaRecord(kFlagArrayArea, kFlagArrayRecordSize, port); }
 
 // Item i is bit i - 1 + `item_bit_base` of the array; item 0 is every bit of `all_first` ..
 // `all_first + all_count - 1`.
@@ -61,6 +61,7 @@ uint8_t SetItemBits(const EntryRecord* r, const ItemBits& b) {
   const int bits = item == 0 ? b.all_count : 1;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     uint8_t* bytes = PortByteOf(b.first, b.ports->decode(static_cast<uint8_t>(index)));
+    if (bytes == nullptr) return kHandlerInvalid;
     for (int k = first_bit; k < first_bit + bits; ++k) {
       SetBitAt(k, value, bytes);
       if (CompareBitAt(k, value, bytes) != kCompareEqual) return kHandlerDiffers;
@@ -79,13 +80,17 @@ uint8_t ShowItemBits(EntryRecord* r, const ItemBits& b) {
   if (item != 0) {
     if (!ShowsOneAddress(r, range, 1)) return kHandlerInvalid;
     const uint8_t* bytes = PortByteOf(b.first, b.ports->decode(range.first));
+    if (bytes == nullptr) return kHandlerInvalid;
     return ShowChar(r, CompareBitAt(item - 1 + b.item_bit_base, 1, bytes) == kCompareEqual ? '1' : '0');
   }
   if (b.flag_bytes == 0) return kHandlerInvalid;
-  const bool set = *PortByteOf(b.first, b.ports->decode(range.first)) & 1;
+  const uint8_t* first = PortByteOf(b.first, b.ports->decode(range.first));
+  if (first == nullptr) return kHandlerInvalid;
+  const bool set = *first & 1;
   const uint8_t pattern = set ? 0xFF : 0x00;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     const uint8_t* bytes = PortByteOf(b.first, b.ports->decode(static_cast<uint8_t>(index)));
+    if (bytes == nullptr) return kHandlerInvalid;
     for (int j = 0; j < b.flag_bytes; ++j) {
       if (bytes[j] != pattern) return kHandlerInvalid;
     }

@@ -266,7 +266,9 @@ uint8_t SetPortDialString(EntryRecord* r) {
   const int last = index == kNoPort ? kAllPortsLastIndex : index;
   uint8_t result = kHandlerOk;
   for (int i = first; i <= last; i = NextTypedPortIndex(i)) {
-    uint8_t* bytes = PortTable12Record(DecodePortCode(static_cast<uint8_t>(i))) + kPortDialByte;
+    uint8_t* record = PortTable12Record(DecodePortCode(static_cast<uint8_t>(i)));
+    if (record == nullptr) return kHandlerInvalid;
+    uint8_t* bytes = record + kPortDialByte;
     uint8_t stored = clear ? ClearBytes(bytes, 2) : StoreDigits(r, digits, kPortDialDigits, bytes);
     if (stored != kHandlerOk) result = kHandlerDiffers;
   }
@@ -276,7 +278,9 @@ uint8_t SetPortDialString(EntryRecord* r) {
 uint8_t ShowPortDialString(EntryRecord* r) {
   uint8_t index = ParsePortCodeNoGroup(r, FirstFieldColumn());
   if (index == kInvalidPort || index == kNoPort) return kHandlerInvalid;
-  return ShowDigits(r, PortTable12Record(DecodePortCode(index)) + kPortDialByte, kPortDialDigits);
+  const uint8_t* record = PortTable12Record(DecodePortCode(index));
+  if (record == nullptr) return kHandlerInvalid;
+  return ShowDigits(r, record + kPortDialByte, kPortDialDigits);
 }
 
 // --- Slot 147: a line linked to a terminal. TerminalRecord byte 15 of the terminal holds the
@@ -301,7 +305,9 @@ constexpr int kPartnerEntryByte = 2;
 constexpr uint8_t kPartnerEntryBit = 0x20;
 
 void DropLinePartner(uint8_t line) {
-  uint8_t& partner = PortTable12Record(line)[kLinkPartnerByte];
+  uint8_t* record = PortTable12Record(line);
+  if (record == nullptr) return;
+  uint8_t& partner = record[kLinkPartnerByte];
   if (partner == kNoPort) return;
   if (EntryRecord* e = EntryRecordOf(partner)) e->terminal[kPartnerEntryByte] &= static_cast<uint8_t>(~kPartnerEntryBit);
   partner = kNoPort;
@@ -335,7 +341,8 @@ uint8_t SetLineTerminalLink(EntryRecord* r) {
   }
   const uint8_t line = DecodePortByte(l);
   const uint8_t terminal = DecodePortByte(t);
-  if (terminal == line || terminal == KeyContext.current_terminal || TerminalRecord(line)[kLinkLineByte] != 0) {
+  if (terminal == line || terminal == KeyContext.current_terminal || TerminalRecord(line)[kLinkLineByte] != 0 ||
+      PortTable12Record(line) == nullptr) {
     return kHandlerInvalid;
   }
   for (int x = 1; x <= kLinkTerminals; ++x) {
@@ -353,7 +360,7 @@ uint8_t SetLineTerminalLink(EntryRecord* r) {
   uint8_t form = variant == 2 ? kLinkForm2 : 0;
   uint8_t result = StoreField(kLowNibbleField, form, record + kLinkFormByte);
   if (variant == 1) {
-    uint8_t& partner = PortTable12Record(line)[kLinkPartnerByte];
+    uint8_t& partner = PortTable12Record(line)[kLinkPartnerByte];  // checked above
     partner = terminal;
     if (partner != terminal) result = kHandlerDiffers;
   }
