@@ -114,6 +114,14 @@ bool ParseUnitShow(const EntryRecord* r, unsigned second_max, UnitFields* out) {
 
 }  // namespace
 
+// --- Shared by slots 40 and 45: a code value is typed in two digits.
+
+namespace {
+
+constexpr int kCodeDigits = 2;
+
+}  // namespace
+
 // --- Slot 40: record byte 1 (low nibble) and record byte 33 (a code byte) of the four 39-byte
 // records. The variants parse and store differently, so they stay a switch.
 
@@ -126,6 +134,7 @@ constexpr int kRecordNibbleByte = 1;
 constexpr int kRecordCodeByte = 33;
 constexpr uint8_t kLowestRecordCode = 9;
 constexpr uint8_t kHighestRecordCode = 24;
+constexpr uint8_t kRecordNibbleHighest = 9;
 
 }  // namespace
 
@@ -135,7 +144,7 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant: {
-      uint8_t value = ParseByteField(r, c + 2, 1, 0, 9);
+      uint8_t value = ParseByteField(r, c + 2, 1, 0, kRecordNibbleHighest);
       if (value == kInvalidByte) return kHandlerInvalid;
       return StoreField(kLowNibbleField, value, Records39(record) + kRecordNibbleByte);
     }
@@ -147,6 +156,18 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
       return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
     }
     default: return kHandlerInvalid;
+  }
+}
+
+bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  switch (row.variant) {
+    case kRecordNibbleVariant: return AddChoices(out, 0, kRecordNibbleHighest, 1);
+    case kRecordCodeVariant:
+      for (unsigned code = kLowestRecordCode; code <= kHighestRecordCode; ++code)
+        if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
+      return true;
+    default: return false;
   }
 }
 
@@ -406,7 +427,14 @@ constexpr uint8_t kLargestCode = 24;
 constexpr uint8_t kRefusedCodes[] = {10, 20};
 constexpr int kSmallIndexArea = 80;
 constexpr int kSmallIndexOffset = 36;
+constexpr uint8_t kLowestSmallIndex = 1;
 constexpr uint8_t kLargestSmallIndex = 4;
+
+bool IsRefusedCode(uint8_t code) {
+  for (uint8_t refused : kRefusedCodes)
+    if (code == refused) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -415,20 +443,29 @@ uint8_t SetCodeOrIndex(EntryRecord* r) {
   switch (CurrentRow().variant) {
     case kCodeByteVariant: {
       uint8_t code = ParseCodeValue(r, c);
-      if (code == kInvalidByte || code > kLargestCode) return kHandlerInvalid;
-      for (uint8_t refused : kRefusedCodes) {
-        if (code == refused) return kHandlerInvalid;
-      }
+      if (code == kInvalidByte || code > kLargestCode || IsRefusedCode(code)) return kHandlerInvalid;
       uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
       PackCodeByte(r, c, byte);
       return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
     }
     case kSmallIndexVariant: {
-      uint8_t index = ParseByteField(r, c, 1, 1, kLargestSmallIndex);
+      uint8_t index = ParseByteField(r, c, 1, kLowestSmallIndex, kLargestSmallIndex);
       if (index == kInvalidByte) return kHandlerInvalid;
       return StoreField(kBits210Field, index, ImageArea(kSmallIndexArea) + kSmallIndexOffset);
     }
     default: return kHandlerInvalid;
+  }
+}
+
+bool CodeOrIndexChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  switch (row.variant) {
+    case kCodeByteVariant:
+      for (unsigned code = 0; code <= kLargestCode; ++code)
+        if (IsCodeValue(code) && !IsRefusedCode(code) && !AddChoice(out, code, kCodeDigits)) return false;
+      return true;
+    case kSmallIndexVariant: return AddChoices(out, kLowestSmallIndex, kLargestSmallIndex, 1);
+    default: return false;
   }
 }
 
@@ -463,14 +500,17 @@ struct TwoDigitVariant {
 };
 
 constexpr unsigned kTimes120 = 120;
+constexpr uint8_t kLargestArea80Value = 15;
+constexpr uint8_t kLargestTwoDigitValue = 99;
+constexpr int kTwoDigits = 2;
 
 constexpr TwoDigitVariant kTwoDigitVariants[] = {
-    /* 0 */ {NoTarget(), kTwoDigitByte, 0, 99},
-    /* 1 */ {AreaByte(kAreaSystemByteBlock, 8), kTwoDigitByte, 0, 99},
-    /* 2 */ {AreaByte(kAreaSystemValueBlock, 4), kTwoDigitTimes120, 0, 99},  // bytes 4-5
-    /* 3 */ {AreaByte(35, 3), kTwoDigitByte, 0, 99},
-    /* 4 */ {NoTarget(), kTwoDigitNothing, 0, 99},
-    /* 5 */ {AreaByte(80, 11), kTwoDigitByte, 1, 15},
+    /* 0 */ {NoTarget(), kTwoDigitByte, 0, kLargestTwoDigitValue},
+    /* 1 */ {AreaByte(kAreaSystemByteBlock, 8), kTwoDigitByte, 0, kLargestTwoDigitValue},
+    /* 2 */ {AreaByte(kAreaSystemValueBlock, 4), kTwoDigitTimes120, 0, kLargestTwoDigitValue},  // bytes 4-5
+    /* 3 */ {AreaByte(35, 3), kTwoDigitByte, 0, kLargestTwoDigitValue},
+    /* 4 */ {NoTarget(), kTwoDigitNothing, 0, kLargestTwoDigitValue},
+    /* 5 */ {AreaByte(80, 11), kTwoDigitByte, 1, kLargestArea80Value},
 };
 
 }  // namespace
@@ -478,7 +518,7 @@ constexpr TwoDigitVariant kTwoDigitVariants[] = {
 uint8_t SetTwoDigitValue(EntryRecord* r) {
   const TwoDigitVariant* v;
   uint8_t* byte = CurrentVariantByte(kTwoDigitVariants, &v);
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, v->min, v->max);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kTwoDigits, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
   if (v->form == kTwoDigitNothing) return kHandlerOk;
   if (byte == nullptr) return kHandlerInvalid;
@@ -488,6 +528,13 @@ uint8_t SetTwoDigitValue(EntryRecord* r) {
     return ReadBackResult(LoadWord(byte) == stored);
   }
   return StoreField(kWholeByteField, value, byte);
+}
+
+bool TwoDigitValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const TwoDigitVariant& v = ByVariant(kTwoDigitVariants, row.variant);
+  // A variant without a target takes nothing, unless it is the one that stores nothing.
+  const bool takes = v.target.base != kTargetNone || v.form == kTwoDigitNothing;
+  return field == 1 && takes && AddChoices(out, v.min, v.max, kTwoDigits);
 }
 
 uint8_t ShowTwoDigitValue(EntryRecord* r) {

@@ -340,6 +340,11 @@ uint8_t SetRecordField(EntryRecord* r) {
   return StoreField(*v.field, value, Records39(record) + v.offset);
 }
 
+bool RecordFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const RecordFieldVariant& v = ByVariant(kRecordFields, row.variant);
+  return field == 1 && v.field != nullptr && AddChoices(out, 0, v.largest, 1);
+}
+
 uint8_t ShowRecordField(EntryRecord* r) {
   const RecordFieldVariant& v = ByVariant(kRecordFields, CurrentRow().variant);
   uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
@@ -447,6 +452,11 @@ uint8_t SetSmallChoice(EntryRecord* r) {
   uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
   return StoreField(*v->field, value - v->shift, byte);
+}
+
+bool SmallChoiceChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const SmallChoiceVariant& v = ByVariant(kSmallChoices, row.variant);
+  return field == 1 && v.field != nullptr && AddChoices(out, v.min, v.max, 1);
 }
 
 uint8_t ShowSmallChoice(EntryRecord* r) {

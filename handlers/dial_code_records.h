@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t SetTextTable(EntryRecord* r);
@@ -18,26 +19,28 @@ uint8_t SetFourEntryMode(EntryRecord* r);
 uint8_t ShowFourEntryMode(EntryRecord* r);
 uint8_t SetRecordField(EntryRecord* r);
 uint8_t ShowRecordField(EntryRecord* r);
+bool RecordFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourEntryLevel(EntryRecord* r);
 uint8_t ShowFourEntryLevel(EntryRecord* r);
 uint8_t SetRecordNumber(EntryRecord* r);
 uint8_t ShowRecordNumber(EntryRecord* r);
 uint8_t SetSmallChoice(EntryRecord* r);
 uint8_t ShowSmallChoice(EntryRecord* r);
+bool SmallChoiceChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourDigitValue(EntryRecord* r);
 uint8_t ShowFourDigitValue(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kDialCodeRecordsSlots[] = {
-    {kSlotTextTable, SetTextTable, ShowTextTable},
-    {kSlotDigitByte, SetDigitByte, ShowDigitByte},
-    {kSlotDialCodeOwner, AcceptNoop, ShowDialCodeOwner},  // shows only
-    {kSlotModeAndNumber, SetModeAndNumber, ShowModeAndNumber},
-    {kSlotIndexedFlag, SetIndexedFlag, ShowIndexedFlag},
-    {kSlotFourEntryMode, SetFourEntryMode, ShowFourEntryMode},
-    {kSlotRecordField, SetRecordField, ShowRecordField},
-    {kSlotFourEntryLevel, SetFourEntryLevel, ShowFourEntryLevel},
-    {kSlotRecordNumber, SetRecordNumber, ShowRecordNumber},
-    {kSlotSmallChoice, SetSmallChoice, ShowSmallChoice},
-    {kSlotFourDigitValue, SetFourDigitValue, ShowFourDigitValue},
+    {kSlotTextTable, SetTextTable, ShowTextTable, nullptr},
+    {kSlotDigitByte, SetDigitByte, ShowDigitByte, nullptr},
+    {kSlotDialCodeOwner, AcceptNoop, ShowDialCodeOwner, nullptr},  // shows only
+    {kSlotModeAndNumber, SetModeAndNumber, ShowModeAndNumber, nullptr},
+    {kSlotIndexedFlag, SetIndexedFlag, ShowIndexedFlag, nullptr},
+    {kSlotFourEntryMode, SetFourEntryMode, ShowFourEntryMode, nullptr},
+    {kSlotRecordField, SetRecordField, ShowRecordField, RecordFieldChoices},
+    {kSlotFourEntryLevel, SetFourEntryLevel, ShowFourEntryLevel, nullptr},
+    {kSlotRecordNumber, SetRecordNumber, ShowRecordNumber, nullptr},
+    {kSlotSmallChoice, SetSmallChoice, ShowSmallChoice, SmallChoiceChoices},
+    {kSlotFourDigitValue, SetFourDigitValue, ShowFourDigitValue, nullptr},
 };

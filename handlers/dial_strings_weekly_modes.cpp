@@ -50,7 +50,9 @@ uint8_t ShowExtensionDialString(EntryRecord* r) {
 namespace {
 
 constexpr int kRecordIndexByte = 2;
+constexpr uint8_t kRecordIndexMin = 1;
 constexpr uint8_t kRecordIndexMax = 7;
+constexpr int kRecordIndexDigits = 2;
 
 uint8_t* RecordIndexByte(const EntryRecord* r) {
   uint8_t i = ParseByteField(r, FirstFieldColumn(), 1, 0, 3);
@@ -63,17 +65,22 @@ uint8_t SetRecordIndexField(EntryRecord* r) {
   uint8_t* byte = RecordIndexByte(r);
   if (byte == nullptr) return kHandlerInvalid;
   const int column = FirstFieldColumn() + 2;
-  switch (DigitsAt(r, column, 2)) {
+  switch (DigitsAt(r, column, kRecordIndexDigits)) {
     case 1:
       if (!IsLoneZero(r, column)) return kHandlerInvalid;
       return StoreField(kHighNibbleField, 0, byte);
-    case 2: {
-      uint8_t value = ParseByteField(r, column, 2, 1, kRecordIndexMax);
+    case kRecordIndexDigits: {
+      uint8_t value = ParseByteField(r, column, kRecordIndexDigits, kRecordIndexMin, kRecordIndexMax);
       if (value == kInvalidByte) return kHandlerInvalid;
       return StoreField(kHighNibbleField, value, byte);
     }
     default: return kHandlerInvalid;
   }
+}
+
+// A lone "0", or a value in two digits.
+bool RecordIndexFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoice(out, 0, 1) && AddChoices(out, kRecordIndexMin, kRecordIndexMax, kRecordIndexDigits);
 }
 
 uint8_t ShowRecordIndexField(EntryRecord* r) {
@@ -92,6 +99,7 @@ constexpr int kNumberRecordBytes = 3;
 constexpr int kNumberRecordDigits = 4;
 constexpr int kNumberDataColumns = 5;  // the data is measured over five columns
 constexpr uint8_t kRecordValueMax = 8;
+constexpr uint8_t kValueItem = 1, kNumberItem = 2;
 
 bool IsDoubleZero(const EntryRecord* r, int column) {
   return DigitsAt(r, column, kNumberDataColumns) == 2 && !IsFieldNonZero(r, column, 2);
@@ -102,7 +110,7 @@ bool IsDoubleZero(const EntryRecord* r, int column) {
 uint8_t SetThreeEntryNumber(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t e = ParseByteField(r, c, 1, 0, kIndexOrNumberRecordCount);
-  uint8_t k = ParseByteField(r, c + 2, 1, 1, 2);
+  uint8_t k = ParseByteField(r, c + 2, 1, kValueItem, kNumberItem);
   if (e == kInvalidByte || k == kInvalidByte) return kHandlerInvalid;
   const int data = c + 4;
   if (k == 1 && IsDoubleZero(r, data)) {
@@ -125,6 +133,11 @@ uint8_t SetThreeEntryNumber(EntryRecord* r) {
   }
   record[0] = 0;
   return StoreDigits(r, data, kNumberRecordDigits, record + 1);
+}
+
+// The item; the value or number after it is digits.
+bool ThreeEntryNumberChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kValueItem, kNumberItem, 1);
 }
 
 // An empty record shows as item 1 with the value 00.
@@ -151,7 +164,9 @@ namespace {
 constexpr uint8_t kModeBlocks = 7;
 constexpr uint8_t kAllDays = 7;
 constexpr uint8_t kAllPeriods = 0;
+constexpr uint8_t kModeTypeMin = 1;
 constexpr uint8_t kModeTypeMax = 11;
+constexpr int kModeTypeDigits = 2;
 constexpr int kTypeByte = 4;
 constexpr int kDigitsByte = 5;
 constexpr int kWindowByte = 6;
@@ -205,7 +220,7 @@ uint8_t SetWeeklyModeEntry(EntryRecord* r) {
   uint8_t group = ParseByteField(r, c, 2, 0, kModeBlocks);
   uint8_t day = ParseByteField(r, c + 3, 1, 0, kAllDays);
   uint8_t period = ParseByteField(r, c + 5, 1, kAllPeriods, kWeeklyModePeriods);
-  uint8_t type = ParseByteField(r, c + 7, 2, 1, kModeTypeMax);
+  uint8_t type = ParseByteField(r, c + 7, kModeTypeDigits, kModeTypeMin, kModeTypeMax);
   if (group == kInvalidByte || day == kInvalidByte || period == kInvalidByte || type == kInvalidByte) {
     return kHandlerInvalid;
   }
@@ -232,6 +247,21 @@ uint8_t SetWeeklyModeEntry(EntryRecord* r) {
     }
   }
   return kHandlerOk;
+}
+
+// The type, then the further digits that some type takes (which ones depends on the type).
+bool WeeklyModeEntryChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field == 1) return AddChoices(out, kModeTypeMin, kModeTypeMax, kModeTypeDigits);
+  if (field != 2 && field != 3) return false;
+  uint16_t taken = 0;
+  for (uint8_t type = kModeTypeMin; type <= kModeTypeMax; ++type) {
+    const ModeForm form = FormOfType(type);
+    const ModeDigit& d = field == 2 ? form.a : form.b;
+    for (unsigned v = d.least; d.field != nullptr && v <= d.most; ++v) taken |= static_cast<uint16_t>(1u << v);
+  }
+  for (unsigned v = 0; taken >> v != 0; ++v)
+    if ((taken >> v & 1) != 0 && !AddChoice(out, v, 1)) return false;
+  return true;
 }
 
 // The shown text has the form of the SET's data fields, the closing "," kept where the last

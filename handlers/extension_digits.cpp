@@ -36,7 +36,10 @@ uint8_t StoreFields(const FieldWrite* writes, int n) {
 
 char DigitChar(unsigned value) { return NibbleToHexChar(value); }
 
+constexpr uint8_t kKindMin = 1;
 constexpr uint8_t kKindMax = 11;
+constexpr int kKindDigits = 2;
+constexpr uint8_t kKindDigitMin = 1;
 constexpr uint8_t kKindDigitMax = 6;
 
 enum KindForm : uint8_t { kOneDigit, kNoDigit, kTwoDigits };
@@ -59,14 +62,20 @@ struct KindEntry {
 // The kind at the column and the further digits its form needs: a missing or an extra digit
 // refuses the line.
 bool ParseKindEntry(const EntryRecord* r, int column, KindEntry* out) {
-  out->kind = ParseByteField(r, column, 2, 1, kKindMax);
+  out->kind = ParseByteField(r, column, kKindDigits, kKindMin, kKindMax);
   if (out->kind == kInvalidByte) return false;
   out->form = FormOfKind(out->kind);
-  out->first = ParseOptionalDigit(r, column + 3, 1, kKindDigitMax);
+  out->first = ParseOptionalDigit(r, column + 3, kKindDigitMin, kKindDigitMax);
   if (out->form == kNoDigit) return out->first == kBlankDigit;
-  out->second = ParseOptionalDigit(r, column + 5, 1, kKindDigitMax);
+  out->second = ParseOptionalDigit(r, column + 5, kKindDigitMin, kKindDigitMax);
   if (out->first == kInvalidByte || out->first == kBlankDigit || out->second == kInvalidByte) return false;
   return (out->form == kTwoDigits) == (out->second != kBlankDigit);
+}
+
+// The kind, then its further digits; which digits a kind takes depends on the kind.
+bool KindEntryChoices(int field, FieldChoices* out) {
+  if (field == 1) return AddChoices(out, kKindMin, kKindMax, kKindDigits);
+  return (field == 2 || field == 3) && AddChoices(out, kKindDigitMin, kKindDigitMax, 1);
 }
 
 // kind ",", then the digits the kind's form shows, each followed by "," but the last of two.
@@ -172,6 +181,7 @@ constexpr int kLineRecordSize = 116;
 constexpr int kLineItemCount = 10;
 constexpr int kLineItemBase = 3;
 constexpr uint8_t kLineValueMax = 24;
+constexpr int kLineValueDigits = 2;
 
 uint8_t* LineRecord(int port) { return AreaRecord(kAreaPortTable116, kLineRecordSize, port); }
 
@@ -181,7 +191,7 @@ uint8_t SetLineRecordField(EntryRecord* r) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), ParseLinePortCode, &range)) return kHandlerInvalid;
   uint8_t item = ParseByteField(r, range.next, 2, 0, kLineItemCount);
-  uint8_t value = ParseByteField(r, range.next + 3, 2, 0, kLineValueMax);
+  uint8_t value = ParseByteField(r, range.next + 3, kLineValueDigits, 0, kLineValueMax);
   if (item == kInvalidByte || value == kInvalidByte || (item == 0 && value != 0)) return kHandlerInvalid;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     uint8_t* record = LineRecord(DecodePortByte(static_cast<uint8_t>(index)));
@@ -191,6 +201,10 @@ uint8_t SetLineRecordField(EntryRecord* r) {
     if (result != kHandlerOk) return result;
   }
   return kHandlerOk;
+}
+
+bool LineRecordFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kLineValueMax, kLineValueDigits);
 }
 
 uint8_t ShowLineRecordField(EntryRecord* r) {
@@ -273,11 +287,17 @@ uint8_t SetExtensionDigits8(EntryRecord* r) {
 uint8_t ShowExtensionDigits8(EntryRecord* r) {
   return ShowDigitArray(r, ByVariant(kEightDigitArrays, CurrentRow().variant));
 }
+bool ExtensionDigits8Choices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kEightDigitArrays, row.variant).items != 0 && AddChoices(out, 0, kDigitMax, 1);
+}
 uint8_t SetExtensionDigits24(EntryRecord* r) {
   return SetDigitArray(r, ByVariant(kTwentyFourDigitArrays, CurrentRow().variant));
 }
 uint8_t ShowExtensionDigits24(EntryRecord* r) {
   return ShowDigitArray(r, ByVariant(kTwentyFourDigitArrays, CurrentRow().variant));
+}
+bool ExtensionDigits24Choices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kTwentyFourDigitArrays, row.variant).items != 0 && AddChoices(out, 0, kDigitMax, 1);
 }
 
 // --- Slot 185: signed levels, a magnitude in bits 4-0 and bit 7 for a negative value.
@@ -288,6 +308,7 @@ constexpr int kLevelEntries = 8;
 constexpr uint8_t kNegativeBit = 0x80;
 constexpr uint8_t kMagnitudeBits = 0x1F;
 constexpr uint8_t kLevelMax = 16;
+constexpr int kMagnitudeDigits = 2;
 constexpr int kLevelArea = 88;
 constexpr int kLevelAreaRecordSize = 4;
 
@@ -312,7 +333,7 @@ uint8_t SetEightEntrySetting(EntryRecord* r) {
   if (t.record == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kLevelEntries, &range)) return kHandlerInvalid;
   uint8_t k = ParseByteField(r, range.next, 1, 1, t.levels);
   uint8_t sign = ParseByteField(r, range.next + 2, 1, 0, 1);
-  uint8_t magnitude = ParseByteField(r, range.next + 4, 2, t.least, kLevelMax);
+  uint8_t magnitude = ParseByteField(r, range.next + 4, kMagnitudeDigits, t.least, kLevelMax);
   if (k == kInvalidByte || sign == kInvalidByte || magnitude == kInvalidByte) return kHandlerInvalid;
   const uint8_t value = static_cast<uint8_t>(magnitude | (sign == 1 ? kNegativeBit : 0));
   uint8_t result = kHandlerOk;  // a difference does not stop the range
@@ -322,6 +343,14 @@ uint8_t SetEightEntrySetting(EntryRecord* r) {
     if (StoreField(kWholeByteField, value, record + k - 1) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
+}
+
+// The sign, then the magnitude.
+bool EightEntrySettingChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const LevelTable& t = ByVariant(kLevelTables, row.variant);
+  if (t.record == nullptr) return false;
+  if (field == 1) return AddChoices(out, 0, 1, 1);
+  return field == 2 && AddChoices(out, t.least, kLevelMax, kMagnitudeDigits);
 }
 
 uint8_t ShowEightEntrySetting(EntryRecord* r) {
@@ -475,6 +504,15 @@ uint8_t ShowDialNumberTableEntry(EntryRecord* r) {
   return ShowDialNumber(r, *t);
 }
 
+// The attribute: 0 (with no number it clears) or one the table keeps; the number is digits.
+bool DialNumberTableEntryChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (row.variant == kVariantTextTable) return field == 1 && AddChoices(out, 0, 1, 1);
+  const DialTable* t = DialTableOf(row.variant);
+  if (t == nullptr || field != 1) return false;
+  return AddChoice(out, 0, t->attribute_digits) &&
+         AddChoices(out, t->attribute_least, t->attribute_max, t->attribute_digits);
+}
+
 // --- Slot 187: image area 80 byte 8: bit 4 the set flag, bits 3-0 a value 1..7. "0" clears;
 // two digits 01..07 set the flag and the value.
 
@@ -484,7 +522,9 @@ constexpr int kSettingArea = 80;
 constexpr int kSettingByte = 8;
 constexpr uint8_t kSettingSetBit = 0x10;
 constexpr uint8_t kSettingBits = 0x1F;
+constexpr uint8_t kSettingMin = 1;
 constexpr uint8_t kSettingMax = 7;
+constexpr int kSettingDigits = 2;
 
 uint8_t* SettingByte() { return ImageArea(kSettingArea) + kSettingByte; }
 
@@ -493,12 +533,12 @@ uint8_t* SettingByte() { return ImageArea(kSettingArea) + kSettingByte; }
 uint8_t SetSingleByteSetting(EntryRecord* r) {
   const int c = FirstFieldColumn();
   uint8_t* byte = SettingByte();
-  switch (DigitsAt(r, c, 2)) {
+  switch (DigitsAt(r, c, kSettingDigits)) {
     case 1:
       if (!IsLoneZero(r, c)) return kHandlerInvalid;
       return StoreMaskBits(kSettingBits, 0, byte);
-    case 2: {
-      uint8_t value = ParseByteField(r, c, 2, 1, kSettingMax);
+    case kSettingDigits: {
+      uint8_t value = ParseByteField(r, c, kSettingDigits, kSettingMin, kSettingMax);
       if (value == kInvalidByte) return kHandlerInvalid;
       uint8_t result = StoreMaskBits(kSettingSetBit, 1, byte);
       if (StoreField(kLowNibbleField, value, byte) != kHandlerOk) result = kHandlerDiffers;
@@ -506,6 +546,11 @@ uint8_t SetSingleByteSetting(EntryRecord* r) {
     }
     default: return kHandlerInvalid;
   }
+}
+
+// A lone "0", or a value in two digits.
+bool SingleByteSettingChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoice(out, 0, 1) && AddChoices(out, kSettingMin, kSettingMax, kSettingDigits);
 }
 
 uint8_t ShowSingleByteSetting(EntryRecord* r) {
@@ -546,6 +591,8 @@ uint8_t SetBlockEntryField(EntryRecord* r) {
   };
   return StoreFields(writes, 3);
 }
+
+bool BlockEntryFieldChoices(const CommandRow&, int field, FieldChoices* out) { return KindEntryChoices(field, out); }
 
 uint8_t ShowBlockEntryField(EntryRecord* r) {
   uint8_t* entry;
@@ -589,6 +636,8 @@ uint8_t SetWideRecordEntry(EntryRecord* r) {
   }
   return StoreFields(writes, n);
 }
+
+bool WideRecordEntryChoices(const CommandRow&, int field, FieldChoices* out) { return KindEntryChoices(field, out); }
 
 uint8_t ShowWideRecordEntry(EntryRecord* r) {
   const uint8_t* record = ParseWideRecord(r);

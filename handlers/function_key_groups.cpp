@@ -46,6 +46,14 @@ constexpr uint32_t Codes(int first, int last) {
   return bits;
 }
 constexpr int kCodeSetLargest = 31;
+constexpr int kCodeDigits = 2;
+
+// The codes of a set, as choices.
+bool AddCodeSetChoices(FieldChoices* out, uint32_t set) {
+  for (unsigned v = 0; v <= kCodeSetLargest; ++v)
+    if ((set >> v & 1) != 0 && !AddChoice(out, v, kCodeDigits)) return false;
+  return true;
+}
 
 // The typed two-digit code when the set holds it, else kInvalidByte.
 uint8_t ParseCodeIn(const EntryRecord* r, int column, uint32_t set) {
@@ -237,6 +245,13 @@ uint8_t SetGroupValue(EntryRecord* r) {
   return StoreField(*v.field, value, byte);
 }
 
+bool GroupValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const GroupValue& v = ByVariant(kGroupValues, row.variant);
+  if (v.field == nullptr) return false;
+  if (row.variant == kThreeFlagsVariant) return field >= 1 && field <= kThreeFlags && AddChoices(out, 0, 1, 1);
+  return field == 1 && AddChoices(out, v.min, v.max, 1);
+}
+
 uint8_t ShowGroupValue(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
   const GroupValue& v = ByVariant(kGroupValues, variant);
@@ -302,6 +317,15 @@ uint8_t SetGroupCode(EntryRecord* r) {
   return result;
 }
 
+bool GroupCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const GroupCode& v = ByVariant(kGroupCodes, row.variant);
+  if (field != 1 || v.first_byte == 0) return false;
+  if (v.codes != kCodeValueSet) return AddCodeSetChoices(out, v.codes);
+  for (unsigned code = kCodeValueLowest; code <= kCodeValueHighest; ++code)
+    if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
+  return true;
+}
+
 uint8_t ShowGroupCode(EntryRecord* r) {
   const GroupCode& v = ByVariant(kGroupCodes, CurrentRow().variant);
   uint8_t g = ParseGroup(r);
@@ -352,6 +376,13 @@ uint8_t SetMappedCode(EntryRecord* r) {
   if (code == kInvalidByte) return kHandlerInvalid;
   if (v.kind == kMappedNibble) return StoreField(kHighNibbleField, code, byte);
   return StoreCodeByte(r, column, byte);
+}
+
+bool MappedCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const MappedCode& v = ByVariant(kMappedCodesByVariant, row.variant);
+  if (field != 1 || v.kind == kMappedNone) return false;
+  if (v.kind == kMappedDigit) return AddChoices(out, v.min, v.max, 1);
+  return AddCodeSetChoices(out, kMappedCodes);
 }
 
 uint8_t ShowMappedCode(EntryRecord* r) {
@@ -498,6 +529,14 @@ uint8_t SetTwoDigitSetting(EntryRecord* r) {
   }
 }
 
+// The code shapes take a set of codes; the values and digits are numbers.
+bool TwoDigitSettingChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const TwoDigitSetting& s = ByVariant(kTwoDigitSettings, row.variant);
+  if (field != 1) return false;
+  if (s.shape == kShapeGroupCode) return AddCodeSetChoices(out, s.codes);
+  return s.shape == kShapeRecordCode && AddCodeSetChoices(out, kCodes9243);
+}
+
 uint8_t ShowTwoDigitSetting(EntryRecord* r) {
   const TwoDigitSetting& s = ByVariant(kTwoDigitSettings, CurrentRow().variant);
   SettingAt at;
@@ -539,6 +578,7 @@ constexpr RangeValue kRangeValues[] = {
     /* 2 */ {ParseLinePortCode, 24, {kTerminalValueArea, kTerminalValueSize, 1}, &kWholeByteField},
     /* 3 */ {ParseLinePortCode, 3, {kAreaPortTable116, kPortTable116Size, 0}, &kHighNibbleField},
 };
+constexpr int kRangeValueDigits = 2;
 
 uint8_t* TerminalValueByte(const RangeValue& v, int t) { return RecordByteOf(v.at, t - 1); }
 
@@ -549,7 +589,7 @@ uint8_t SetTerminalRangeValue(EntryRecord* r) {
   AddressRange range;
   if (v.parse == nullptr || !ParsePortRange(r, FirstFieldColumn(), v.parse, &range)) return kHandlerInvalid;
   if (!range.single && LineAt(r, range.next - 1) != '-') return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, 0, v.max);
+  uint8_t value = ParseByteField(r, range.next, kRangeValueDigits, 0, v.max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
@@ -560,6 +600,11 @@ uint8_t SetTerminalRangeValue(EntryRecord* r) {
     if (StoreField(*v.field, value, byte) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
+}
+
+bool TerminalRangeValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const RangeValue& v = ByVariant(kRangeValues, row.variant);
+  return field == 1 && v.parse != nullptr && AddChoices(out, 0, v.max, kRangeValueDigits);
 }
 
 uint8_t ShowTerminalRangeValue(EntryRecord* r) {

@@ -90,18 +90,23 @@ namespace {
 constexpr int kGroupLevelByte = 2;
 constexpr unsigned kLowestLevel = 1;
 constexpr unsigned kHighestLevel = 4;
+constexpr int kLevelDigits = 1;
 
 }  // namespace
 
 uint8_t SetGroupThreeBitField(EntryRecord* r) {
   AddressRange range;
   if (!ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t level = ParseByteField(r, range.next, 1, kLowestLevel, kHighestLevel);
+  uint8_t level = ParseByteField(r, range.next, kLevelDigits, kLowestLevel, kHighestLevel);
   if (level == kInvalidByte) return kHandlerInvalid;
   for (int g = range.first; g <= range.last; ++g) {
     if (StoreField(kBits210Field, level - 1, GroupRecord(g) + kGroupLevelByte) != kHandlerOk) return kHandlerDiffers;
   }
   return kHandlerOk;
+}
+
+bool GroupThreeBitFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kLowestLevel, kHighestLevel, kLevelDigits);
 }
 
 uint8_t ShowGroupThreeBitField(EntryRecord* r) {
@@ -131,6 +136,7 @@ const GroupNibbleVariant kGroupNibbleVariants[] = {
     /* 1 */ {GroupRecord, 2, &kHighNibbleField, 1, 7},         // *641, the group's class
     /* 2 */ {GroupArea53Record, 13, &kLowNibbleField, 0, 3},  // *651
 };
+constexpr int kGroupNibbleDigits = 2;
 
 }  // namespace
 
@@ -138,7 +144,7 @@ uint8_t SetGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
   AddressRange range;
   if (v.record == nullptr || !ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, v.min, v.max);
+  uint8_t value = ParseByteField(r, range.next, kGroupNibbleDigits, v.min, v.max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
@@ -147,6 +153,11 @@ uint8_t SetGroupNibble(EntryRecord* r) {
     if (StoreField(*v.field, value, record + v.offset) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
+}
+
+bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, row.variant);
+  return field == 1 && v.record != nullptr && AddChoices(out, v.min, v.max, kGroupNibbleDigits);
 }
 
 uint8_t ShowGroupNibble(EntryRecord* r) {

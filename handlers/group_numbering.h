@@ -3,14 +3,17 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t SetGroupMemberBit(EntryRecord* r);
 uint8_t ShowGroupMemberBit(EntryRecord* r);
 uint8_t SetGroupThreeBitField(EntryRecord* r);
 uint8_t ShowGroupThreeBitField(EntryRecord* r);
+bool GroupThreeBitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupNibble(EntryRecord* r);
 uint8_t ShowGroupNibble(EntryRecord* r);
+bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetDialStringPair(EntryRecord* r);
 uint8_t ShowDialStringPair(EntryRecord* r);
 uint8_t SetNumberPlanEntry(EntryRecord* r);
@@ -24,16 +27,16 @@ uint8_t ShowEntryFlags(EntryRecord* r);
 uint8_t SetEntryFlag(EntryRecord* r);
 uint8_t ShowEntryFlag(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kGroupNumberingSlots[] = {
-    {kSlotGroupMemberBit, SetGroupMemberBit, ShowGroupMemberBit},
-    {kSlotGroupThreeBitField, SetGroupThreeBitField, ShowGroupThreeBitField},
-    {kSlotGroupNibble, SetGroupNibble, ShowGroupNibble},
-    {kSlotDialStringPair, SetDialStringPair, ShowDialStringPair},
-    {kSlotNumberPlanEntry, SetNumberPlanEntry, ShowNumberPlanEntry},
-    {kSlotGroupPortIndex, SetGroupPortIndex, ShowGroupPortIndex},
-    {kSlotUnitType, AcceptNoop, ShowUnitType},  // shows only
-    {kSlotRangeMaskFlag, SetRangeMaskFlag, ShowRangeMaskFlag},
-    {kSlotEntryFlags, AcceptNoop, ShowEntryFlags},  // shows only
-    {kSlotEntryFlag, SetEntryFlag, ShowEntryFlag},
+    {kSlotGroupMemberBit, SetGroupMemberBit, ShowGroupMemberBit, nullptr},
+    {kSlotGroupThreeBitField, SetGroupThreeBitField, ShowGroupThreeBitField, GroupThreeBitFieldChoices},
+    {kSlotGroupNibble, SetGroupNibble, ShowGroupNibble, GroupNibbleChoices},
+    {kSlotDialStringPair, SetDialStringPair, ShowDialStringPair, nullptr},
+    {kSlotNumberPlanEntry, SetNumberPlanEntry, ShowNumberPlanEntry, nullptr},
+    {kSlotGroupPortIndex, SetGroupPortIndex, ShowGroupPortIndex, nullptr},
+    {kSlotUnitType, AcceptNoop, ShowUnitType, nullptr},  // shows only
+    {kSlotRangeMaskFlag, SetRangeMaskFlag, ShowRangeMaskFlag, nullptr},
+    {kSlotEntryFlags, AcceptNoop, ShowEntryFlags, nullptr},  // shows only
+    {kSlotEntryFlag, SetEntryFlag, ShowEntryFlag, nullptr},
 };

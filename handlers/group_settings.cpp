@@ -187,6 +187,10 @@ uint8_t SetGroupMode(EntryRecord* r) {
   return kHandlerOk;
 }
 
+bool GroupModeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kModeTargets, row.variant).at.stride != 0 && AddChoices(out, 0, kModeMax, 1);
+}
+
 uint8_t ShowGroupMode(EntryRecord* r) {
   const ModeTarget& t = ByVariant(kModeTargets, CurrentRow().variant);
   AddressRange range;
@@ -214,6 +218,12 @@ uint8_t SetGroupModePair(EntryRecord* r) {
   return StorePairOverGroups(range, pair, kBits10Field, first, second, true);
 }
 
+// Both members take the same values; the second may be left empty and takes the first.
+bool GroupModePairChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return (field == 1 || field == 2) && ByVariant(kModePairs, row.variant).first != kNoPair.first &&
+         AddChoices(out, 0, kModePairMax, 1);
+}
+
 uint8_t ShowGroupModePair(EntryRecord* r) {
   const MemberPair& pair = ByVariant(kModePairs, CurrentRow().variant);
   if (pair.first == kNoPair.first) return kHandlerInvalid;
@@ -238,6 +248,13 @@ uint8_t SetGroupLevelPair(EntryRecord* r) {
 }
 
 uint8_t ShowGroupLevelPair(EntryRecord* r) { return ShowFieldPair(r, kLevelPair, kBits210Field); }
+
+bool GroupLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field != 1 && field != 2) return false;
+  for (unsigned level = 0; level <= kLevelMax; ++level)
+    if (level != kRefusedLevel && !AddChoice(out, level, 1)) return false;
+  return true;
+}
 
 // --- Slot 152: a pair of flags, the row's mask bits of two bytes of the group record.
 

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t SetGroupModePair(EntryRecord* r);
 uint8_t ShowGroupModePair(EntryRecord* r);
+bool GroupModePairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetTwoWayChoice(EntryRecord* r);
 uint8_t ShowTwoWayChoice(EntryRecord* r);
 uint8_t SetNameListPort(EntryRecord* r);
@@ -21,30 +23,32 @@ uint8_t SetGroupText(EntryRecord* r);
 uint8_t ShowGroupText(EntryRecord* r);
 uint8_t SetGroupMode(EntryRecord* r);
 uint8_t ShowGroupMode(EntryRecord* r);
+bool GroupModeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupSetting(EntryRecord* r);
 uint8_t ShowGroupSetting(EntryRecord* r);
 uint8_t SetGroupHighLevel(EntryRecord* r);
 uint8_t ShowGroupHighLevel(EntryRecord* r);
 uint8_t SetGroupLevelPair(EntryRecord* r);
 uint8_t ShowGroupLevelPair(EntryRecord* r);
+bool GroupLevelPairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupFlagPair(EntryRecord* r);
 uint8_t ShowGroupFlagPair(EntryRecord* r);
 // No slot holds this pair and nothing calls it.
 uint8_t SetGroupRecordNibble(EntryRecord* r);
 uint8_t ShowGroupRecordNibble(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kGroupSettingsSlots[] = {
-    {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair},
-    {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice},
-    {kSlotNameListPort, SetNameListPort, ShowNameListPort},
-    {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte},
-    {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag},
-    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop},  // stores only
-    {kSlotGroupText, SetGroupText, ShowGroupText},
-    {kSlotGroupMode, SetGroupMode, ShowGroupMode},
-    {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting},
-    {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel},
-    {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair},
-    {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair},
+    {kSlotGroupModePair, SetGroupModePair, ShowGroupModePair, GroupModePairChoices},
+    {kSlotTwoWayChoice, SetTwoWayChoice, ShowTwoWayChoice, nullptr},
+    {kSlotNameListPort, SetNameListPort, ShowNameListPort, nullptr},
+    {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte, nullptr},
+    {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag, nullptr},
+    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop, nullptr},  // stores only
+    {kSlotGroupText, SetGroupText, ShowGroupText, nullptr},
+    {kSlotGroupMode, SetGroupMode, ShowGroupMode, GroupModeChoices},
+    {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting, nullptr},
+    {kSlotGroupHighLevel, SetGroupHighLevel, ShowGroupHighLevel, nullptr},
+    {kSlotGroupLevelPair, SetGroupLevelPair, ShowGroupLevelPair, GroupLevelPairChoices},
+    {kSlotGroupFlagPair, SetGroupFlagPair, ShowGroupFlagPair, nullptr},
 };

@@ -1,6 +1,6 @@
-// The two handler tables, SetHandlerTable and ShowHandlerTable, indexed by a row's slot and
-// assembled at compile time from the slot lists of the families and of the idle slots. Every
-// slot 0-208 stands in exactly one list.
+// The two handler tables, SetHandlerTable and ShowHandlerTable, and the choices table beside
+// them, indexed by a row's slot and assembled at compile time from the slot lists of the
+// families and of the idle slots. Every slot 0-208 stands in exactly one list.
 #include <array>
 #include <span>
 
@@ -73,9 +73,9 @@ constexpr bool EverySlotOnce() {
 }
 static_assert(EverySlotOnce(), "every slot 0-208 in exactly one slot list");
 
-template <CommandHandler HandlerSlotLine::*Side>
-constexpr std::array<CommandHandler, kHandlerSlotCount> SideOf() {
-  std::array<CommandHandler, kHandlerSlotCount> side{};
+template <typename Column, Column HandlerSlotLine::*Side>
+constexpr std::array<Column, kHandlerSlotCount> SideOf() {
+  std::array<Column, kHandlerSlotCount> side{};
   for (std::span<const HandlerSlotLine> list : kSlotLists) {
     for (const HandlerSlotLine& line : list) side[line.slot] = line.*Side;
   }
@@ -84,5 +84,8 @@ constexpr std::array<CommandHandler, kHandlerSlotCount> SideOf() {
 
 }  // namespace
 
-constinit const std::array<CommandHandler, kHandlerSlotCount> SetHandlerTable = SideOf<&HandlerSlotLine::set>();
-constinit const std::array<CommandHandler, kHandlerSlotCount> ShowHandlerTable = SideOf<&HandlerSlotLine::show>();
+constinit const std::array<CommandHandler, kHandlerSlotCount> SetHandlerTable =
+    SideOf<CommandHandler, &HandlerSlotLine::set>();
+constinit const std::array<CommandHandler, kHandlerSlotCount> ShowHandlerTable =
+    SideOf<CommandHandler, &HandlerSlotLine::show>();
+constinit const std::array<ChoicesOf, kHandlerSlotCount> ChoicesTable = SideOf<ChoicesOf, &HandlerSlotLine::choices>();

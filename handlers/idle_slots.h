@@ -4,16 +4,16 @@
 #include "handlers/slot_line.h"
 
 inline constexpr HandlerSlotLine kIdleSlots[] = {
-    {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable},  // not available
-    {kSlotIdle115, AcceptNoop, AcceptNoop},
-    {kSlotIdle122, AcceptNoop, AcceptNoop},
-    {kSlotIdle126, AcceptNoop, AcceptNoop},
-    {kSlotIdle130, AcceptNoop, AcceptNoop},
-    {kSlotIdle169, AcceptNoop, AcceptNoop},
-    {kSlotIdle198, AcceptNoop, AcceptNoop},
-    {kSlotIdle199, AcceptNoop, AcceptNoop},
-    {kSlotIdle200, AcceptNoop, AcceptNoop},
-    {kSlotIdle201, AcceptNoop, AcceptNoop},
-    {kSlotIdle202, AcceptNoop, AcceptNoop},
-    {kSlotIdle203, AcceptNoop, AcceptNoop},
+    {kSlotNotAvailable, RejectNotAvailable, RejectNotAvailable, nullptr},  // not available
+    {kSlotIdle115, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle122, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle126, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle130, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle169, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle198, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle199, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle200, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle201, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle202, AcceptNoop, AcceptNoop, nullptr},
+    {kSlotIdle203, AcceptNoop, AcceptNoop, nullptr},
 };

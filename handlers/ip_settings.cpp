@@ -91,6 +91,11 @@ uint8_t SetSixteenEntryNumber(EntryRecord* r) {
   return kHandlerInvalid;
 }
 
+// The kind; the number is digits.
+bool SixteenEntryNumberChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && SixteenEntry(row.variant, 1) != nullptr && AddChoices(out, kSixteenKind, kSixteenKind, 1);
+}
+
 uint8_t ShowSixteenEntryNumber(EntryRecord* r) {
   uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kSixteenEntries);
   const uint8_t* entry = n == kInvalidByte ? nullptr : SixteenEntry(CurrentRow().variant, n);
@@ -173,6 +178,7 @@ constexpr int kQuadArea = 82;
 constexpr int kQuadEntrySize = 4;
 constexpr uint8_t kQuadEntries = 7;
 constexpr int kQuadValueByte = 2;
+constexpr uint8_t kQuadValueMin = 1;
 constexpr uint8_t kQuadValueMax = 4;
 constexpr uint8_t kQuadFlagBit = 0x08;
 enum : uint8_t { kVariantQuadValue = 0, kVariantQuadFlag = 1 };
@@ -187,7 +193,7 @@ uint8_t SetQuadEntryField(EntryRecord* r) {
   AddressRange range;
   if (!ParseGroupRange(r, FirstFieldColumn(), 1, kQuadEntries, &range)) return kHandlerInvalid;
   uint8_t value = variant == kVariantQuadFlag ? ParseByteField(r, range.next, 1, 0, 1)
-                                              : ParseByteField(r, range.next, 1, 1, kQuadValueMax);
+                                              : ParseByteField(r, range.next, 1, kQuadValueMin, kQuadValueMax);
   if (value == kInvalidByte) return kHandlerInvalid;
   for (int e = range.first; e <= range.last; ++e) {
     uint8_t* entry = QuadEntry(e);
@@ -200,6 +206,12 @@ uint8_t SetQuadEntryField(EntryRecord* r) {
     }
   }
   return kHandlerOk;
+}
+
+bool QuadEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  if (row.variant == kVariantQuadFlag) return AddChoices(out, 0, 1, 1);
+  return row.variant == kVariantQuadValue && AddChoices(out, kQuadValueMin, kQuadValueMax, 1);
 }
 
 uint8_t ShowQuadEntryField(EntryRecord* r) {
@@ -426,12 +438,15 @@ bool IsModeHeldByAnother(int port, uint8_t mode) {
 }
 
 // 9419: modes 0 and 1 may be held by many ports, 2 and 3 by one port each.
+constexpr uint8_t kIpTerminalModeMax = 3;
+constexpr uint8_t kFirstSoleMode = 2;
+
 uint8_t SetIpTerminalMode(EntryRecord* r) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), ParseIpTerminalPort, &range)) return kHandlerInvalid;
-  uint8_t mode = ParseByteField(r, range.next, 1, 0, 3);
+  uint8_t mode = ParseByteField(r, range.next, 1, 0, kIpTerminalModeMax);
   if (mode == kInvalidByte) return kHandlerInvalid;
-  if (mode >= 2 && (range.first != range.last || IsModeHeldByAnother(DecodePortByte(range.first), mode))) {
+  if (mode >= kFirstSoleMode && (range.first != range.last || IsModeHeldByAnother(DecodePortByte(range.first), mode))) {
     return kHandlerInvalid;
   }
   for (int code = range.first; code <= range.last; ++code) {
@@ -465,6 +480,12 @@ uint8_t SetIpAddress(EntryRecord* r) {
                          static_cast<uint32_t>(octets[2]) << 16 | static_cast<uint32_t>(octets[3]) << 24;
   StoreDword(value, t.address);
   return ReadBackResult(LoadDword(t.address) == value);
+}
+
+// The terminal modes; a mode one port holds alone is refused on the others as well. The
+// addresses are digits.
+bool IpAddressChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && row.variant == kVariantTerminalMode && AddChoices(out, 0, kIpTerminalModeMax, 1);
 }
 
 uint8_t ShowIpAddress(EntryRecord* r) {

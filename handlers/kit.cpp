@@ -227,6 +227,8 @@ uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   return CodeValueTable[value];
 }
 
+bool IsCodeValue(unsigned value) { return value < kCodeValueTableSize && CodeValueTable[value] != kInvalidByte; }
+
 uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
   if (blank != kInvalidByte && IsBlankAt(r, column)) return blank;
   return ParseByteField(r, column, 1, lo, hi);

@@ -6,8 +6,8 @@
 //
 // How a row finds its handler: the row in engine/command_rows.cpp names a slot of
 // engine/slots.h; there the slot stands under the file of its family, handlers/<family>.cpp,
-// whose header lists the slot's line (slot, SET, SHOW). handlers/handler_tables.cpp assembles
-// the two slot tables from every family's list and handlers/idle_slots.h.
+// whose header lists the slot's line (slot, SET, SHOW, choices). handlers/handler_tables.cpp
+// assembles the slot tables from every family's list and handlers/idle_slots.h.
 //
 // How to write a handler family (handlers/system_bits.cpp is the model):
 // - One file a family in `handlers/`, named by what it sets. Its header declares the Set*/Show*
@@ -28,6 +28,10 @@
 // - SHOW: the same address parse (`OpenGroupShow`, `OpenPortShow` for the range forms), then the
 //   value through `ShowChar`, `ShowDecimal`, `ShowDigits`, the Show*Text forms or the engine's
 //   appends after `HasShowRoom`.
+// - A data field that takes a fixed set of values (a page offers them as a select) gives that
+//   set through a `*Choices` function in its slot's section beside the SET, built from the same
+//   constants and by-variant tables the SET parses with; the slot's line names it as its fourth
+//   column (nullptr where the slot has none).
 // - Whatever two families need goes here, not into a family file.
 // - Tests are tables of typed commands and answer lines (tests/handlers/handler_lines.h); a
 //   handler that no row selects is reached by `PutRow`, which puts a made-up row into a copy of
@@ -206,6 +210,8 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
 
 // A two-digit value at the column that `CodeValueTable` accepts, else 255.
 uint8_t ParseCodeValue(const EntryRecord* r, int column);
+// True when `CodeValueTable` accepts the value, as ParseCodeValue does.
+bool IsCodeValue(unsigned value);
 
 // A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
 // refuses a blank); kInvalidByte when invalid.

@@ -152,6 +152,12 @@ uint8_t SetLineEntryId(EntryRecord* r) {
   return kHandlerOk;
 }
 
+// A value another line's entry already pairs with is refused as well; that depends on the
+// other lines, not on the field.
+bool LineEntryIdChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kLineHighMax, 1);
+}
+
 uint8_t ShowLineEntryId(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, ParseLinePort, 1, &range)) return kHandlerInvalid;
@@ -335,6 +341,8 @@ uint8_t ShowPortShortNumber(EntryRecord* r) {
 namespace {
 
 constexpr int kCodeByte = 15;
+constexpr uint8_t kLargestPortCode = 24;
+constexpr int kPortCodeDigits = 2;
 
 bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
 
@@ -343,7 +351,7 @@ bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v
 uint8_t SetPortCodeByte(EntryRecord* r) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), ParseSecondGroupPortCode, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, 0, 24);
+  uint8_t value = ParseByteField(r, range.next, kPortCodeDigits, 0, kLargestPortCode);
   if (value == kInvalidByte || !IsAllowedCodeValue(value)) return kHandlerInvalid;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     int port = DecodePortCode(static_cast<uint8_t>(index));
@@ -355,6 +363,13 @@ uint8_t SetPortCodeByte(EntryRecord* r) {
     if (CompareCodeByte(r, range.next, *byte) != kCompareEqual) return kHandlerDiffers;
   }
   return kHandlerOk;
+}
+
+bool PortCodeByteChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field != 1) return false;
+  for (uint8_t v = 0; v <= kLargestPortCode; ++v)
+    if (IsAllowedCodeValue(v) && !AddChoice(out, v, kPortCodeDigits)) return false;
+  return true;
 }
 
 uint8_t ShowPortCodeByte(EntryRecord* r) {

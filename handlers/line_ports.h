@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 // "000" 0; "101".."106" 1..6; "107", "108" 0; "109".."112" 7..10; anything else 255.
@@ -17,6 +18,7 @@ uint8_t SetLineEntryPort(EntryRecord* r);
 uint8_t ShowLineEntryPort(EntryRecord* r);
 uint8_t SetLineEntryId(EntryRecord* r);
 uint8_t ShowLineEntryId(EntryRecord* r);
+bool LineEntryIdChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetLineEntryPortB(EntryRecord* r);
 uint8_t ShowLineEntryPortB(EntryRecord* r);
 uint8_t SetLineEntryPortC(EntryRecord* r);
@@ -31,19 +33,20 @@ uint8_t SetPortShortNumber(EntryRecord* r);
 uint8_t ShowPortShortNumber(EntryRecord* r);
 uint8_t SetPortCodeByte(EntryRecord* r);
 uint8_t ShowPortCodeByte(EntryRecord* r);
+bool PortCodeByteChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetPortFourDigitNumber(EntryRecord* r);
 uint8_t ShowPortFourDigitNumber(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kLinePortsSlots[] = {
-    {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort},
-    {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId},
-    {kSlotLineEntryPortB, SetLineEntryPortB, ShowLineEntryPortB},
-    {kSlotLineEntryPortC, SetLineEntryPortC, ShowLineEntryPortC},
-    {kSlotHexNumber, SetHexNumber, ShowHexNumber},
-    {kSlotLineEntryValue, SetLineEntryValue, ShowLineEntryValue},
-    {kSlotPortLongValue, SetPortLongValue, ShowPortLongValue},
-    {kSlotPortShortNumber, SetPortShortNumber, ShowPortShortNumber},
-    {kSlotPortCodeByte, SetPortCodeByte, ShowPortCodeByte},
-    {kSlotPortFourDigitNumber, SetPortFourDigitNumber, ShowPortFourDigitNumber},
+    {kSlotLineEntryPort, SetLineEntryPort, ShowLineEntryPort, nullptr},
+    {kSlotLineEntryId, SetLineEntryId, ShowLineEntryId, LineEntryIdChoices},
+    {kSlotLineEntryPortB, SetLineEntryPortB, ShowLineEntryPortB, nullptr},
+    {kSlotLineEntryPortC, SetLineEntryPortC, ShowLineEntryPortC, nullptr},
+    {kSlotHexNumber, SetHexNumber, ShowHexNumber, nullptr},
+    {kSlotLineEntryValue, SetLineEntryValue, ShowLineEntryValue, nullptr},
+    {kSlotPortLongValue, SetPortLongValue, ShowPortLongValue, nullptr},
+    {kSlotPortShortNumber, SetPortShortNumber, ShowPortShortNumber, nullptr},
+    {kSlotPortCodeByte, SetPortCodeByte, ShowPortCodeByte, PortCodeByteChoices},
+    {kSlotPortFourDigitNumber, SetPortFourDigitNumber, ShowPortFourDigitNumber, nullptr},
 };

@@ -258,6 +258,7 @@ struct NonZeroVariant {
 };
 constexpr NonZeroVariant kNoNonZero = {NoTarget(), nullptr, false};
 constexpr uint8_t kVariantDataSetNumber = 6;
+constexpr uint8_t kNonZeroLowest = 1, kNonZeroHighest = 9;
 constexpr int kDataSetNumberDigits = 9;
 
 const NonZeroVariant kNonZeroVariants[] = {
@@ -280,11 +281,16 @@ uint32_t DataSetNumber() {
 uint8_t SetNonZeroDigitField(EntryRecord* r) {
   const NonZeroVariant* v;
   uint8_t* byte = CurrentVariantByte(kNonZeroVariants, &v);
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, 1, 9);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, kNonZeroLowest, kNonZeroHighest);
   if (byte == nullptr || value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = StoreField(*v->field, value, byte);
   if (result == kHandlerOk && v->marks) SettingsChangedFlag() = 255;
   return result;
+}
+
+bool NonZeroDigitFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kNonZeroVariants, row.variant).field != nullptr &&
+         AddChoices(out, kNonZeroLowest, kNonZeroHighest, 1);
 }
 
 uint8_t ShowNonZeroDigitField(EntryRecord* r) {
@@ -364,6 +370,12 @@ constexpr uint8_t kNonZeroPointedVariant = 2;
 constexpr uint8_t kNonZeroPointedItem = 11;
 // The code byte: a first digit 1..2 and a second digit 0..4.
 constexpr unsigned kCodeFirstLowest = 1, kCodeFirstHighest = 2, kCodeSecondHighest = 4;
+constexpr int kPointedDigits = 2;
+
+// The lowest nibble value a row takes.
+unsigned PointedLowest(const CommandRow& row) {
+  return row.variant == kNonZeroPointedVariant && row.item == kNonZeroPointedItem ? 1 : 0;
+}
 
 }  // namespace
 
@@ -381,10 +393,19 @@ uint8_t SetPointedField(EntryRecord* r) {
     PackCodeByte(r, c, byte);
     return CompareCodeByte(r, c, *byte);
   }
-  const bool non_zero = row.variant == kNonZeroPointedVariant && row.item == kNonZeroPointedItem;
-  uint8_t value = ParseByteField(r, c, 2, non_zero ? 1 : 0, kNibbleHighest);
+  uint8_t value = ParseByteField(r, c, kPointedDigits, PointedLowest(row), kNibbleHighest);
   if (value == kInvalidByte) return kHandlerInvalid;
   return StoreField(*v->field, value, byte);
+}
+
+// The code byte takes the two digits of a code, first digit 1..2 and second 0..4.
+bool PointedFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const PointedVariant& v = ByVariant(kPointedVariants, row.variant);
+  if (field != 1 || v.target.base == kTargetNone) return false;
+  if (v.field != nullptr) return AddChoices(out, PointedLowest(row), kNibbleHighest, kPointedDigits);
+  for (unsigned first = kCodeFirstLowest; first <= kCodeFirstHighest; ++first)
+    if (!AddChoices(out, 10 * first, 10 * first + kCodeSecondHighest, kPointedDigits)) return false;
+  return true;
 }
 
 uint8_t ShowPointedField(EntryRecord* r) {

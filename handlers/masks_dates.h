@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t SetSixModeField(EntryRecord* r);
@@ -17,19 +18,21 @@ uint8_t SetUniqueCode(EntryRecord* r);
 uint8_t ShowUniqueCode(EntryRecord* r);
 uint8_t SetNonZeroDigitField(EntryRecord* r);
 uint8_t ShowNonZeroDigitField(EntryRecord* r);
+bool NonZeroDigitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetHexSetting(EntryRecord* r);
 uint8_t ShowHexSetting(EntryRecord* r);
 uint8_t SetPointedField(EntryRecord* r);
 uint8_t ShowPointedField(EntryRecord* r);
+bool PointedFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kMasksDatesSlots[] = {
-    {kSlotSixModeField, SetSixModeField, ShowSixModeField},
-    {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair},
-    {kSlotDateEntry, SetDateEntry, ShowDateEntry},
-    {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue},
-    {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode},
-    {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField},
-    {kSlotHexSetting, SetHexSetting, ShowHexSetting},
-    {kSlotPointedField, SetPointedField, ShowPointedField},
+    {kSlotSixModeField, SetSixModeField, ShowSixModeField, nullptr},
+    {kSlotWordMaskPair, SetWordMaskPair, ShowWordMaskPair, nullptr},
+    {kSlotDateEntry, SetDateEntry, ShowDateEntry, nullptr},
+    {kSlotNumberAndValue, SetNumberAndValue, ShowNumberAndValue, nullptr},
+    {kSlotUniqueCode, SetUniqueCode, ShowUniqueCode, nullptr},
+    {kSlotNonZeroDigitField, SetNonZeroDigitField, ShowNonZeroDigitField, NonZeroDigitFieldChoices},
+    {kSlotHexSetting, SetHexSetting, ShowHexSetting, nullptr},
+    {kSlotPointedField, SetPointedField, ShowPointedField, PointedFieldChoices},
 };

@@ -94,6 +94,18 @@ uint8_t SetIndexed(EntryRecord* r, const IndexedField* f) {
   return result;
 }
 
+// The values of an entry's value field; a value that some index refuses is not offered.
+bool IndexedChoices(const IndexedField* f, int field, FieldChoices* out) {
+  if (f == nullptr || field != 1) return false;
+  for (unsigned value = f->lo; value <= f->hi; ++value) {
+    bool refused = false;
+    for (unsigned index = f->index_lo; f->refuses != nullptr && index <= f->index_hi; ++index)
+      refused = refused || f->refuses(index, value);
+    if (!refused && !AddChoice(out, value, f->digits)) return false;
+  }
+  return true;
+}
+
 uint8_t ShowIndexed(EntryRecord* r, const IndexedField* f) {
   IndexedAt at;
   if (f == nullptr || !ParseIndex(r, *f, &at)) return kHandlerInvalid;
@@ -224,6 +236,7 @@ const IndexedField kMultiFields[] = {
 
 // Variants 10, 11 and 15 parse an index and a value and store nothing.
 constexpr uint8_t kQuietVariants[] = {10, 11, 15};
+constexpr uint8_t kQuietHighest = 9;
 bool IsQuietVariant(uint8_t variant) {
   for (uint8_t v : kQuietVariants) {
     if (v == variant) return true;
@@ -237,6 +250,7 @@ constexpr int kFiveBitsArea = 87;
 constexpr int kFiveBitsEntries = 4;
 constexpr uint8_t kFiveBitsMask = 0x1F;
 constexpr uint8_t kFiveBitsHighest = 16;
+constexpr int kFiveBitsDigits = 2;
 
 uint8_t* FiveBitsByte(int index) { return AreaByteAt(kFiveBitsArea, index - 1); }
 
@@ -319,7 +333,7 @@ uint8_t SetMultiField(EntryRecord* r) {
   }
   if (variant == kVariantFiveBits) {
     uint8_t index = ParseByteField(r, c, 1, 0, kFiveBitsEntries);
-    uint8_t value = ParseByteField(r, c + 2, 2, 0, kFiveBitsHighest);
+    uint8_t value = ParseByteField(r, c + 2, kFiveBitsDigits, 0, kFiveBitsHighest);
     if (index == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
     if (index != 0) {
       uint8_t* byte = FiveBitsByte(index);
@@ -336,7 +350,8 @@ uint8_t SetMultiField(EntryRecord* r) {
     return result;
   }
   if (IsQuietVariant(variant)) {
-    if (ParseByteField(r, c, 1, 0, 9) == kInvalidByte || ParseByteField(r, c + 2, 1, 0, 9) == kInvalidByte) {
+    if (ParseByteField(r, c, 1, 0, kQuietHighest) == kInvalidByte ||
+        ParseByteField(r, c + 2, 1, 0, kQuietHighest) == kInvalidByte) {
       return kHandlerInvalid;
     }
     return kHandlerOk;
@@ -364,6 +379,17 @@ uint8_t ShowMultiField(EntryRecord* r) {
   }
   if (IsQuietVariant(variant)) return kHandlerOk;
   return ShowIndexed(r, FindIndexed(kMultiFields, variant));
+}
+
+bool MultiFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (row.variant == kVariantBlockNumber) return false;
+  if (const PairVariant* p = PairVariantOf(row.variant)) {
+    const PairPart* part = field == 1 ? &p->first : field == 2 ? &p->second : nullptr;
+    return part != nullptr && AddChoices(out, part->lo, part->hi, part->digits);
+  }
+  if (row.variant == kVariantFiveBits) return field == 1 && AddChoices(out, 0, kFiveBitsHighest, kFiveBitsDigits);
+  if (IsQuietVariant(row.variant)) return field == 1 && AddChoices(out, 0, kQuietHighest, 1);
+  return IndexedChoices(FindIndexed(kMultiFields, row.variant), field, out);
 }
 
 // --- Slots 111 and 112: two modes of image area 63 bytes 9-10; two auxiliary bytes of the
@@ -453,6 +479,15 @@ uint8_t SetFiveEntryByte(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiv
 uint8_t ShowFiveEntryByte(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryBytes, CurrentRow().variant)); }
 uint8_t SetFiveEntryField(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
 uint8_t ShowFiveEntryField(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
+bool FiveEntryLevelChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return IndexedChoices(FindIndexed(kFiveEntryLevels, row.variant), field, out);
+}
+bool FiveEntryByteChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return IndexedChoices(FindIndexed(kFiveEntryBytes, row.variant), field, out);
+}
+bool FiveEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return IndexedChoices(FindIndexed(kFiveEntryFields, row.variant), field, out);
+}
 
 // --- Slot 118: ports[,last]-item,value. A 16-bit item map in bytes 2-3 of each terminal's
 // destination record; an item may stand on at most 50 terminals.
@@ -542,6 +577,10 @@ uint8_t SetPointedChangeField(EntryRecord* r) {
   uint8_t result = StoreField(*v->field, value, byte);
   if (result == kHandlerOk && v->marks) SettingsChangedFlag() = 255;
   return result;
+}
+
+bool PointedChangeFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kPointedChangeHighest, 1);
 }
 
 uint8_t ShowPointedChangeField(EntryRecord* r) {

@@ -9,7 +9,7 @@
 uint8_t SetNumberClassEntry(EntryRecord* r);
 uint8_t ShowNumberClassEntries(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kNumberClassesSlots[] = {
-    {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries},
+    {kSlotNumberClassEntry, SetNumberClassEntry, ShowNumberClassEntries, nullptr},
 };

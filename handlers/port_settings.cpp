@@ -124,6 +124,11 @@ uint8_t SetTerminalLevelPair(EntryRecord* r) {
   return kHandlerOk;
 }
 
+// Both levels take the same values; the second may be left empty and takes the first.
+bool TerminalLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
+  return (field == 1 || field == 2) && AddChoices(out, 0, kLevelMax, 1);
+}
+
 uint8_t ShowTerminalLevelPair(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, kPlainForm.parse, 3, &range)) return kHandlerInvalid;
@@ -297,6 +302,11 @@ uint8_t SetLineTerminalNibble(EntryRecord* r) {
   return SetFieldOverPortRange(r, *v.ports, v.at, kLowNibbleField, kNibbleDigits, v.min, v.max, false);
 }
 
+bool LineTerminalNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const NibbleVariant& v = ByVariant(kNibbleVariants, row.variant);
+  return field == 1 && v.ports != nullptr && AddChoices(out, v.min, v.max, kNibbleDigits);
+}
+
 uint8_t ShowLineTerminalNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
   if (v.ports == nullptr) return kHandlerInvalid;
@@ -337,15 +347,21 @@ const LineFieldVariant kLineFieldVariants[] = {
     /* 5 */ {&kTerminalForm, {PortTable8Record, 0}, &kBits54Field, 0, 2, false},   // *520
     /* 6 */ {&kLineForm, {PortTable8Record, 1}, &kBits210Field, 0, 4, false},      // *701
 };
+constexpr int kLineFieldDigits = 1;
 
 }  // namespace
 
 uint8_t SetTerminalLineFields(EntryRecord* r) {
   const LineFieldVariant& v = ByVariant(kLineFieldVariants, CurrentRow().variant);
   if (v.ports == nullptr) return kHandlerInvalid;
-  uint8_t result = SetFieldOverPortRange(r, *v.ports, v.at, *v.field, 1, v.min, v.max, false);
+  uint8_t result = SetFieldOverPortRange(r, *v.ports, v.at, *v.field, kLineFieldDigits, v.min, v.max, false);
   if (result == kHandlerOk && v.push_chars) PushCharTable();
   return result;
+}
+
+bool TerminalLineFieldsChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const LineFieldVariant& v = ByVariant(kLineFieldVariants, row.variant);
+  return field == 1 && v.ports != nullptr && AddChoices(out, v.min, v.max, kLineFieldDigits);
 }
 
 uint8_t ShowTerminalLineFields(EntryRecord* r) {

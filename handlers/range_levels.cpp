@@ -55,6 +55,11 @@ uint8_t SetRangeLevelPair(EntryRecord* r) {
   return kHandlerOk;
 }
 
+// Both levels take the two taken levels; the second may be left empty and takes the first.
+bool RangeLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
+  return (field == 1 || field == 2) && AddChoice(out, kLevelLow, 1) && AddChoice(out, kLevelHigh, 1);
+}
+
 uint8_t ShowRangeLevelPair(EntryRecord* r) {
   AddressRange range;
   if (!OpenGroupShow(r, 1, kRecords54Count, 3, &range)) return kHandlerInvalid;
@@ -94,6 +99,11 @@ uint8_t SetSmallByteValue(EntryRecord* r) {
   return StoreField(*v->field, value, byte);
 }
 
+bool SmallByteValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const SmallValue& v = ByVariant(kSmallValues, row.variant);
+  return field == 1 && v.field != nullptr && AddChoices(out, 0, v.max, v.digits);
+}
+
 uint8_t ShowSmallByteValue(EntryRecord* r) {
   const SmallValue* v;
   const uint8_t* byte = CurrentVariantByte(kSmallValues, &v);
@@ -112,6 +122,7 @@ struct CountValue {
   bool marks_settings;
 };
 
+constexpr int kCountDigits = 2;
 constexpr CountValue kCountValues[] = {
     /* 0 */ {NoTarget(), 0, 0, false},
     /* 1 */ {AreaByte(55, 10), 0, 30, false},
@@ -127,11 +138,16 @@ uint8_t SetCountValue(EntryRecord* r) {
   const CountValue* v;
   uint8_t* byte = CurrentVariantByte(kCountValues, &v);
   if (byte == nullptr) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, v->min, v->max);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kCountDigits, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = StoreField(kWholeByteField, value, byte);
   if (result == kHandlerOk && v->marks_settings) SettingsChangedFlag() = 255;
   return result;
+}
+
+bool CountValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const CountValue& v = ByVariant(kCountValues, row.variant);
+  return field == 1 && v.target.base != kTargetNone && AddChoices(out, v.min, v.max, kCountDigits);
 }
 
 uint8_t ShowCountValue(EntryRecord* r) {
@@ -149,13 +165,18 @@ constexpr int kLimitArea = 58;
 constexpr int kLimitByte = 3;
 constexpr uint8_t kLimitMin = 1;
 constexpr uint8_t kLimitMax = 18;
+constexpr int kLimitDigits = 2;
 
 }  // namespace
 
 uint8_t SetLimitValue(EntryRecord* r) {
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 2, kLimitMin, kLimitMax);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kLimitDigits, kLimitMin, kLimitMax);
   if (value == kInvalidByte) return kHandlerInvalid;
   return StoreField(kWholeByteField, value, ImageArea(kLimitArea) + kLimitByte);
+}
+
+bool LimitValueChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kLimitMin, kLimitMax, kLimitDigits);
 }
 
 uint8_t ShowLimitValue(EntryRecord* r) { return ShowDecimal(r, ImageArea(kLimitArea)[kLimitByte], 2); }

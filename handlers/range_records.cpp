@@ -163,6 +163,7 @@ const EntryFieldTarget kRecordByteVariants[] = {
 };
 const EntryFieldTarget kNoEntryField = {{0, 0, 0}, nullptr, 0, 0};
 const EntryFieldTarget kRecordValue = {{54, 12, 6}, &kWholeByteField, 1, 8};  // slot 144
+constexpr int kEntryFieldDigits = 2;
 
 // Variant 0 has a target here and a variant past the table none, so no `ByVariant`.
 const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
@@ -173,7 +174,7 @@ const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
 uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
   AddressRange range;
   if (t.field == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kRangeEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, t.min, t.max);
+  uint8_t value = ParseByteField(r, range.next, kEntryFieldDigits, t.min, t.max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int e = range.first; e <= range.last; ++e) {
@@ -182,6 +183,10 @@ uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
     if (StoreField(*t.field, value, byte) != kHandlerOk) result = kHandlerDiffers;
   }
   return result;
+}
+
+bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) {
+  return field == 1 && t.field != nullptr && AddChoices(out, t.min, t.max, kEntryFieldDigits);
 }
 
 uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
@@ -198,6 +203,9 @@ uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
 
 uint8_t SetRangeRecordByte(EntryRecord* r) { return SetEntryField(r, RecordByteVariant(CurrentRow().variant)); }
 uint8_t ShowRangeRecordByte(EntryRecord* r) { return ShowEntryField(r, RecordByteVariant(CurrentRow().variant)); }
+bool RangeRecordByteChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return EntryFieldChoices(RecordByteVariant(row.variant), field, out);
+}
 
 // --- Slot 144
 
@@ -391,11 +399,16 @@ namespace {
 
 constexpr PortByte kPortByte7 = {PortTable12Record, 7};
 constexpr unsigned kPortByteMax = 3;
+constexpr int kPortByteDigits = 2;
 
 }  // namespace
 
 uint8_t SetPortByte(EntryRecord* r) {
-  return SetFieldOverPortRange(r, kPlainForm, kPortByte7, kWholeByteField, 2, 0, kPortByteMax, true);
+  return SetFieldOverPortRange(r, kPlainForm, kPortByte7, kWholeByteField, kPortByteDigits, 0, kPortByteMax, true);
+}
+
+bool PortByteChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kPortByteMax, kPortByteDigits);
 }
 
 uint8_t ShowPortByte(EntryRecord* r) { return ShowPortField(r, kPlainForm, kPortByte7, kWholeByteField, 2); }
@@ -438,6 +451,11 @@ uint8_t SetTerminalRangeField(EntryRecord* r) {
   bool parsed = ParsePortRange(r, FirstFieldColumn(), v.ports->parse, &range) &&
                 ParseByteField(r, range.next, 1, 0, v.max) != kInvalidByte;
   return parsed ? kHandlerOk : kHandlerInvalid;
+}
+
+bool TerminalRangeFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const RangeFieldVariant& v = ByVariant(kRangeFieldVariants, row.variant);
+  return field == 1 && v.ports != nullptr && AddChoices(out, 0, v.max, 1);
 }
 
 uint8_t ShowTerminalRangeField(EntryRecord* r) {

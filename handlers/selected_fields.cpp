@@ -78,6 +78,10 @@ uint8_t SetSmallValueField(EntryRecord* r) {
   return result;
 }
 
+bool SmallValueFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kSmallVariants, row.variant).field != nullptr && AddChoices(out, 0, kSmallValueMax, 1);
+}
+
 uint8_t ShowSmallValueField(EntryRecord* r) {
   const FieldVariant* v;
   const uint8_t* byte = CurrentVariantByte(kSmallVariants, &v);
@@ -238,6 +242,11 @@ uint8_t SetSelectedField(EntryRecord* r) {
   return result;
 }
 
+bool SelectedFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const SelectedVariant& v = ByVariant(kSelectedVariants, row.variant);
+  return field == 1 && (v.quiet || v.field != nullptr) && AddChoices(out, SelectedMin(row), kSelectedMax, 1);
+}
+
 uint8_t ShowSelectedField(EntryRecord* r) {
   const SelectedVariant* v;
   const uint8_t* byte = CurrentVariantByte(kSelectedVariants, &v);
@@ -255,6 +264,7 @@ enum DigitForm : uint8_t {
   kDigitPacked,  // the digit's packed nibble, low nibble first ("0" as 10)
   kDigitRaised,  // 1..9 kept as value + 5, 0 as 0
 };
+constexpr uint8_t kDigitHighest = 9;
 constexpr uint8_t kDigitRaise = 5;
 constexpr uint8_t kRaisedLowest = 1 + kDigitRaise;
 constexpr uint8_t kRaisedHighest = 9 + kDigitRaise;
@@ -300,7 +310,7 @@ uint8_t SetDigitField(EntryRecord* r) {
   const DigitVariant* v = nullptr;
   uint8_t* byte = DigitTarget(&v);
   const int c = FirstFieldColumn();
-  uint8_t value = ParseByteField(r, c, 1, 0, 9);
+  uint8_t value = ParseByteField(r, c, 1, 0, kDigitHighest);
   if (byte == nullptr || value == kInvalidByte) return kHandlerInvalid;
   uint8_t result;
   if (v->form == kDigitPacked) {
@@ -312,6 +322,10 @@ uint8_t SetDigitField(EntryRecord* r) {
   }
   if (result == kHandlerOk && v->marks) SettingsChangedFlag() = 255;
   return result;
+}
+
+bool DigitFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && row.variant < kDigitVariantCount && AddChoices(out, 0, kDigitHighest, 1);
 }
 
 uint8_t ShowDigitField(EntryRecord* r) {
@@ -373,6 +387,14 @@ uint8_t SetOneHotEntry(EntryRecord* r) {
   return ReadBackResult(HighestBitNumber(byte) == n);
 }
 
+bool OneHotEntryChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const OneHotVariant& v = ByVariant(kOneHotVariants, row.variant);
+  if (field != 1 || v.table == 0) return false;
+  for (unsigned n = 0; n <= kOneHotHighest; ++n)
+    if ((v.refused >> n & 1) == 0 && !AddChoice(out, n, 1)) return false;
+  return true;
+}
+
 uint8_t ShowOneHotEntry(EntryRecord* r) {
   const uint8_t* byte = OneHotByte(ByVariant(kOneHotVariants, CurrentRow().variant), r);
   if (byte == nullptr) return kHandlerInvalid;
@@ -387,6 +409,7 @@ namespace {
 constexpr int kClassOfZero = 10;
 constexpr int kMirrorFirst = 16;  // digit d at WatchedSettingBytes byte 16 + d
 constexpr int kMirroredHighest = 7;
+constexpr uint8_t kLengthLowest = 1;
 constexpr uint8_t kLengthHighest = 4;
 
 uint8_t* DialClassByte(int digit) {
@@ -399,7 +422,7 @@ uint8_t SetDialCodeLength(EntryRecord* r) {
   NumberPlanHook();
   const int c = FirstFieldColumn();
   uint8_t digit = ParseByteField(r, c, 1, 0, 9);
-  uint8_t length = ParseByteField(r, c + 2, 1, 1, kLengthHighest);
+  uint8_t length = ParseByteField(r, c + 2, 1, kLengthLowest, kLengthHighest);
   if (digit == kInvalidByte || length == kInvalidByte) return kHandlerInvalid;
   uint8_t result = StoreField(kBits10Field, length - 1, DialClassByte(digit));
   if (digit >= 1 && digit <= kMirroredHighest) {
@@ -410,6 +433,10 @@ uint8_t SetDialCodeLength(EntryRecord* r) {
     }
   }
   return result;
+}
+
+bool DialCodeLengthChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kLengthLowest, kLengthHighest, 1);
 }
 
 uint8_t ShowDialCodeLength(EntryRecord* r) {

@@ -139,6 +139,7 @@ struct ValueVariant {
 };
 
 constexpr int kValueVariantCount = 28;
+constexpr int kValueDigits = 1;
 // The coded byte of slot 8: value v is stored as kValueCodes[v].
 constexpr uint8_t kValueCodes[4] = {2, 7, 10, 15};
 
@@ -184,7 +185,7 @@ uint8_t SetSystemValue(EntryRecord* r) {
   const ValueVariant* v;
   uint8_t* byte = CurrentVariantByte(kValueVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kValueDigits, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
   uint8_t result;
   if (v->field == nullptr) {
@@ -207,6 +208,11 @@ uint8_t ShowSystemValue(EntryRecord* r) {
     if (*byte == kValueCodes[code]) shown = static_cast<char>('0' + code);
   }
   return ShowChar(r, shown);
+}
+
+bool SystemValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const ValueVariant& v = ByVariant(kValueVariants, row.variant);
+  return field == 1 && v.target.base != kTargetNone && AddChoices(out, v.min, v.max, kValueDigits);
 }
 
 // --- Slot 9: image area 44, two sets of four pairs; the variant names the set.

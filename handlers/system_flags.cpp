@@ -191,6 +191,7 @@ struct ModeVariant {
 };
 
 constexpr int kModeVariantCount = 19;
+constexpr int kModeDigits = 1;
 constexpr ModeVariant M(ByteTarget t, const BitField* f, uint8_t max = 2, uint8_t after = kModeNothing) {
   return {t, f, 0, max, after};
 }
@@ -247,7 +248,7 @@ uint8_t SetSystemMode(EntryRecord* r) {
   const ModeVariant* v;
   uint8_t* byte = CurrentVariantByte(kModeVariants, &v);
   if (byte == nullptr) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn(), 1, v->min, v->max);
+  uint8_t value = ParseByteField(r, FirstFieldColumn(), kModeDigits, v->min, v->max);
   if (value == kInvalidByte) return kHandlerInvalid;
   int old_value = v->field->get(byte);
   uint8_t result = StoreField(*v->field, value, byte);
@@ -264,6 +265,11 @@ uint8_t ShowSystemMode(EntryRecord* r) {
   return ShowChar(r, NibbleToHexChar(v->field->get(byte)));
 }
 
+bool SystemModeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const ModeVariant& v = ByVariant(kModeVariants, row.variant);
+  return field == 1 && v.field != nullptr && AddChoices(out, v.min, v.max, kModeDigits);
+}
+
 // --- Slot 5: image area 34, three hour tables of 12 bytes: a value 1..3 for each half of each
 // hour, two hours a byte.
 
@@ -271,6 +277,7 @@ namespace {
 
 constexpr int kHourArea = 34;
 constexpr int kHourTableSize = 12;
+constexpr unsigned kHourValueLowest = 1, kHourValueHighest = 3;
 
 // The field of hour h, half s: even hours in the high half of the byte, odd in the low.
 const BitField& HourField(int hour, int half) {
@@ -301,9 +308,13 @@ bool ParseHourAddress(const EntryRecord* r, HourAddress* out) {
 uint8_t SetHourlyPattern(EntryRecord* r) {
   HourAddress at;
   if (!ParseHourAddress(r, &at)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, FirstFieldColumn() + 7, 1, 1, 3);
+  uint8_t value = ParseByteField(r, FirstFieldColumn() + 7, 1, kHourValueLowest, kHourValueHighest);
   if (value == kInvalidByte) return kHandlerInvalid;
   return StoreField(*at.field, value, at.byte);
+}
+
+bool HourlyPatternChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kHourValueLowest, kHourValueHighest, 1);
 }
 
 uint8_t ShowHourlyPattern(EntryRecord* r) {

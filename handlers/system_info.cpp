@@ -244,7 +244,9 @@ constexpr int kDayEntryOffset = 84;
 constexpr int kDayEntrySize = 4;
 constexpr int kDays = 7;
 constexpr uint8_t kEveryDay = 7;
+constexpr uint8_t kLowestMode = 1;
 constexpr uint8_t kLargestMode = 3;
+constexpr int kDayModeField = 3;  // the data field of the mode: start, end, mode
 constexpr int kLastHour = 23;
 constexpr int kLastMinute = 59;
 constexpr int kEndOfDayHour = 24;  // 24:00, the only time past 23:59 a window may use
@@ -311,7 +313,7 @@ uint8_t SetDaySchedule(EntryRecord* r) {
     return kHandlerOk;
   }
   TypedTime start, end;
-  uint8_t mode = ParseByteField(r, c + 12, 1, 1, kLargestMode);
+  uint8_t mode = ParseByteField(r, c + 12, 1, kLowestMode, kLargestMode);
   if (!ParseTime(r, c + 2, &start) || !ParseTime(r, c + 7, &end) || mode == kInvalidByte ||
       start.hour() > kLastHour || end.hour() > kLastHour)
     return kHandlerInvalid;
@@ -423,6 +425,12 @@ bool IsDaySchedule(const EntryRecord* r) { return LineAt(r, 0) == '0'; }
 uint8_t SetTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? SetDaySchedule(r) : SetGroupSchedule(r); }
 uint8_t ShowTimeSchedule(EntryRecord* r) { return IsDaySchedule(r) ? ShowDaySchedule(r) : ShowGroupSchedule(r); }
 
+// Only the day entries have a mode, as their third data field; the times are numbers.
+bool TimeScheduleChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == kDayModeField && DataFieldCount(row) == kDayModeField &&
+         AddChoices(out, kLowestMode, kLargestMode, 1);
+}
+
 // --- Slot 105: five two-byte code numbers, entry n at RegisteredNumberBlock byte 35 + 2n.
 
 namespace {
@@ -505,6 +513,11 @@ uint8_t SetNibbleValue(EntryRecord* r) {
   uint8_t result = StoreField(*t.field, value, t.byte);
   if (t.push_char_table) PushCharTable();
   return result;
+}
+
+bool NibbleValueChoices(const CommandRow& row, int field, FieldChoices* out) {
+  NibbleTarget t;
+  return field == 1 && NibbleTargetOf(row.variant, &t) && AddChoices(out, 0, t.largest, 1);
 }
 
 uint8_t ShowNibbleValue(EntryRecord* r) {

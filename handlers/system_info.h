@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t ShowSystemInfo(EntryRecord* r);
@@ -12,22 +13,24 @@ uint8_t SetNumberEntry(EntryRecord* r);
 uint8_t ShowNumberEntry(EntryRecord* r);
 uint8_t SetTimeSchedule(EntryRecord* r);
 uint8_t ShowTimeSchedule(EntryRecord* r);
+bool TimeScheduleChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFiveCodeNumbers(EntryRecord* r);
 uint8_t ShowFiveCodeNumbers(EntryRecord* r);
 uint8_t SetNibbleValue(EntryRecord* r);
 uint8_t ShowNibbleValue(EntryRecord* r);
+bool NibbleValueChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t ShowStatusInfo(EntryRecord* r);
 uint8_t SetEightCodeNumbers(EntryRecord* r);
 uint8_t ShowEightCodeNumbers(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kSystemInfoSlots[] = {
-    {kSlotSystemInfo, AcceptNoop, ShowSystemInfo},  // shows only
-    {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField},
-    {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry},
-    {kSlotTimeSchedule, SetTimeSchedule, ShowTimeSchedule},
-    {kSlotFiveCodeNumbers, SetFiveCodeNumbers, ShowFiveCodeNumbers},
-    {kSlotNibbleValue, SetNibbleValue, ShowNibbleValue},
-    {kSlotStatusInfo, AcceptNoop, ShowStatusInfo},  // shows only
-    {kSlotEightCodeNumbers, SetEightCodeNumbers, ShowEightCodeNumbers},
+    {kSlotSystemInfo, AcceptNoop, ShowSystemInfo, nullptr},  // shows only
+    {kSlotPackedDigitsField, SetPackedDigitsField, ShowPackedDigitsField, nullptr},
+    {kSlotNumberEntry, SetNumberEntry, ShowNumberEntry, nullptr},
+    {kSlotTimeSchedule, SetTimeSchedule, ShowTimeSchedule, TimeScheduleChoices},
+    {kSlotFiveCodeNumbers, SetFiveCodeNumbers, ShowFiveCodeNumbers, nullptr},
+    {kSlotNibbleValue, SetNibbleValue, ShowNibbleValue, NibbleValueChoices},
+    {kSlotStatusInfo, AcceptNoop, ShowStatusInfo, nullptr},  // shows only
+    {kSlotEightCodeNumbers, SetEightCodeNumbers, ShowEightCodeNumbers, nullptr},
 };

@@ -426,6 +426,7 @@ constexpr ValueFlagModeVariant kValueFlagModes[] = {
 };
 constexpr uint8_t kValueFlagBit = 0x04;
 constexpr uint8_t kValueFieldBits = 0x07;  // the flag and the mode
+constexpr uint8_t kValueModeHighest = 2;
 
 }  // namespace
 
@@ -442,12 +443,19 @@ uint8_t SetValueFlagMode(EntryRecord* r) {
     return ReadBackResult(LoadWord(word) == 0 && (*bits & kValueFieldBits) == 0);
   }
   uint8_t f = ParseByteField(r, c + 4, 1, 0, 1);
-  uint8_t m = ParseByteField(r, c + 6, 1, 0, 2);
+  uint8_t m = ParseByteField(r, c + 6, 1, 0, kValueModeHighest);
   if (w == kInvalidWord || w == 0 || f == kInvalidByte || m == kInvalidByte) return kHandlerInvalid;
   StoreWord(w, word);
   *bits = static_cast<uint8_t>(f ? *bits | kValueFlagBit : *bits & ~kValueFlagBit);
   SetBits10(m, bits);
   return ReadBackResult(LoadWord(word) == w && GetBits10(bits) == m);
+}
+
+// The flag (field 2) and the mode (field 3); the value is a number.
+bool ValueFlagModeChoices(const CommandRow& row, int field, FieldChoices* out) {
+  if (ByVariant(kValueFlagModes, row.variant).word < 0) return false;
+  if (field == 2) return AddChoices(out, 0, 1, 1);
+  return field == 3 && AddChoices(out, 0, kValueModeHighest, 1);
 }
 
 uint8_t ShowValueFlagMode(EntryRecord* r) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t ShowStatusValue(EntryRecord* r);
@@ -16,6 +17,7 @@ uint8_t SetRegisteredNumber(EntryRecord* r);
 uint8_t ShowRegisteredNumber(EntryRecord* r);
 uint8_t SetValueFlagMode(EntryRecord* r);
 uint8_t ShowValueFlagMode(EntryRecord* r);
+bool ValueFlagModeChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetFourDigitCode(EntryRecord* r);
 uint8_t ShowFourDigitCode(EntryRecord* r);
 uint8_t SetFiveDigitValue(EntryRecord* r);
@@ -28,18 +30,18 @@ uint8_t ShowTerminalFlag(EntryRecord* r);
 uint8_t SetTerminalModePair(EntryRecord* r);
 uint8_t ShowTerminalModePair(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kTerminalFlagsSlots[] = {
-    {kSlotStatusValue, AcceptNoop, ShowStatusValue},  // shows only
-    {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry},
-    {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte},
-    {kSlotDataClear, RequestDataClear, AcceptNoop},  // stores only
-    {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber},
-    {kSlotValueFlagMode, SetValueFlagMode, ShowValueFlagMode},
-    {kSlotFourDigitCode, SetFourDigitCode, ShowFourDigitCode},
-    {kSlotFiveDigitValue, SetFiveDigitValue, ShowFiveDigitValue},
-    {kSlotSixDigitNumber, SetSixDigitNumber, ShowSixDigitNumber},
-    {kSlotTerminalState, AcceptNoop, ShowTerminalState},  // shows only
-    {kSlotTerminalFlag, SetTerminalFlag, ShowTerminalFlag},
-    {kSlotTerminalModePair, SetTerminalModePair, ShowTerminalModePair},
+    {kSlotStatusValue, AcceptNoop, ShowStatusValue, nullptr},  // shows only
+    {kSlotTerminalListEntry, SetTerminalListEntry, ShowTerminalListEntry, nullptr},
+    {kSlotTerminalNumberByte, SetTerminalNumberByte, ShowTerminalNumberByte, nullptr},
+    {kSlotDataClear, RequestDataClear, AcceptNoop, nullptr},  // stores only
+    {kSlotRegisteredNumber, SetRegisteredNumber, ShowRegisteredNumber, nullptr},
+    {kSlotValueFlagMode, SetValueFlagMode, ShowValueFlagMode, ValueFlagModeChoices},
+    {kSlotFourDigitCode, SetFourDigitCode, ShowFourDigitCode, nullptr},
+    {kSlotFiveDigitValue, SetFiveDigitValue, ShowFiveDigitValue, nullptr},
+    {kSlotSixDigitNumber, SetSixDigitNumber, ShowSixDigitNumber, nullptr},
+    {kSlotTerminalState, AcceptNoop, ShowTerminalState, nullptr},  // shows only
+    {kSlotTerminalFlag, SetTerminalFlag, ShowTerminalFlag, nullptr},
+    {kSlotTerminalModePair, SetTerminalModePair, ShowTerminalModePair, nullptr},
 };

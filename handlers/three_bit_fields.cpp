@@ -115,6 +115,10 @@ uint8_t SetThreeBitField(EntryRecord* r) {
   return result;
 }
 
+bool ThreeBitFieldChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kSmallValueMax, 1);
+}
+
 uint8_t ShowThreeBitField(EntryRecord* r) {
   const ThreeBitVariant* v;
   const uint8_t* byte = CurrentVariantByte(kThreeBitVariants, &v);
@@ -170,6 +174,11 @@ uint8_t SetRecordEightField(EntryRecord* r) {
     return kHandlerInvalid;
   }
   return StoreField(*at.field, at.raised ? value + kRaise : value, at.byte);
+}
+
+bool RecordEightFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
+  EightTarget at;
+  return field == 1 && EightTargetOf(row.variant, 1, &at) && AddChoices(out, 0, kSmallValueMax, 1);
 }
 
 uint8_t ShowRecordEightField(EntryRecord* r) {

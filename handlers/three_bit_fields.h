@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entry.h"
+#include "handlers/field_choices.h"
 #include "handlers/slot_line.h"
 
 uint8_t SetPointedChangeValue(EntryRecord* r);
@@ -11,8 +12,10 @@ uint8_t SetChangeByte(EntryRecord* r);
 uint8_t ShowChangeByte(EntryRecord* r);
 uint8_t SetThreeBitField(EntryRecord* r);
 uint8_t ShowThreeBitField(EntryRecord* r);
+bool ThreeBitFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetRecordEightField(EntryRecord* r);
 uint8_t ShowRecordEightField(EntryRecord* r);
+bool RecordEightFieldChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupThreeBitPair(EntryRecord* r);
 uint8_t ShowGroupThreeBitPair(EntryRecord* r);
 uint8_t SetExtensionFlag(EntryRecord* r);
@@ -24,15 +27,15 @@ uint8_t ShowExtensionCodeSlots(EntryRecord* r);
 uint8_t SetRecordNibble(EntryRecord* r);
 uint8_t ShowRecordNibble(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kThreeBitFieldsSlots[] = {
-    {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue},
-    {kSlotChangeByte, SetChangeByte, ShowChangeByte},
-    {kSlotThreeBitField, SetThreeBitField, ShowThreeBitField},
-    {kSlotRecordEightField, SetRecordEightField, ShowRecordEightField},
-    {kSlotGroupThreeBitPair, SetGroupThreeBitPair, ShowGroupThreeBitPair},
-    {kSlotExtensionFlag, SetExtensionFlag, ShowExtensionFlag},
-    {kSlotExtensionNumberSlots, SetExtensionNumberSlots, ShowExtensionNumberSlots},
-    {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots},
-    {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble},
+    {kSlotPointedChangeValue, SetPointedChangeValue, ShowPointedChangeValue, nullptr},
+    {kSlotChangeByte, SetChangeByte, ShowChangeByte, nullptr},
+    {kSlotThreeBitField, SetThreeBitField, ShowThreeBitField, ThreeBitFieldChoices},
+    {kSlotRecordEightField, SetRecordEightField, ShowRecordEightField, RecordEightFieldChoices},
+    {kSlotGroupThreeBitPair, SetGroupThreeBitPair, ShowGroupThreeBitPair, nullptr},
+    {kSlotExtensionFlag, SetExtensionFlag, ShowExtensionFlag, nullptr},
+    {kSlotExtensionNumberSlots, SetExtensionNumberSlots, ShowExtensionNumberSlots, nullptr},
+    {kSlotExtensionCodeSlots, SetExtensionCodeSlots, ShowExtensionCodeSlots, nullptr},
+    {kSlotRecordNibble, SetRecordNibble, ShowRecordNibble, nullptr},
 };

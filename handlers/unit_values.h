@@ -20,13 +20,13 @@ uint8_t ShowFourDigitCodeEntry(EntryRecord* r);
 uint8_t SetTerminalThreeBitField(EntryRecord* r);
 uint8_t ShowTerminalThreeBitField(EntryRecord* r);
 
-// The slots this family serves: slot, SET, SHOW.
+// The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kUnitValuesSlots[] = {
-    {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair},
-    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder},
-    {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute},
-    {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry},
-    {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid},
-    {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry},
-    {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField},
+    {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair, nullptr},
+    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder, nullptr},
+    {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute, nullptr},
+    {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry, nullptr},
+    {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid, nullptr},
+    {kSlotFourDigitCodeEntry, SetFourDigitCodeEntry, ShowFourDigitCodeEntry, nullptr},
+    {kSlotTerminalThreeBitField, SetTerminalThreeBitField, ShowTerminalThreeBitField, nullptr},
 };

@@ -283,6 +283,10 @@ uint8_t SetEightEntryNibble(EntryRecord* r) {
   return result;
 }
 
+bool EightEntryNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
+  return field == 1 && ByVariant(kNibbleVariants, row.variant).field != nullptr && AddChoices(out, 0, kNibbleMax, 1);
+}
+
 uint8_t ShowEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
   AddressRange range;
@@ -405,10 +409,14 @@ constexpr int kPairValueByte = 12;
 constexpr int kPairNibbleByte = 13;
 constexpr uint8_t kPairValueMax = 31;
 constexpr uint8_t kPairNibbleMax = 7;
+constexpr int kPairValueDigits = 2;
 constexpr int kRowPositions = 12;  // bytes 0..11
 constexpr uint8_t kRowValueMax = 8;
+constexpr int kRowValueDigits = 2;
 constexpr int kRecordValueByte = 14;
+constexpr uint8_t kRecordValueMin = 1;
 constexpr uint8_t kRecordValueMax = 7;
+constexpr int kRecordValueDigits = 2;
 
 constexpr uint16_t kListEnd = 65535;
 constexpr uint16_t kAllowedFeatureCodes[] = {0,   700, 861, 862, 863, 864, 877, 878, 879, 880, 965,
@@ -445,6 +453,11 @@ uint8_t SetExtensionAttribute(EntryRecord* r) {
   return kHandlerOk;
 }
 
+bool ExtensionAttributeChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field == 1) return AddChoices(out, 0, kAttributeValueMax, 1);
+  return (field == 2 || field == 3) && AddChoices(out, 0, 1, 1);
+}
+
 uint8_t ShowExtensionAttribute(EntryRecord* r) {
   AddressRange range;
   if (!OpenPortShow(r, ParseSecondGroupPortCode, 5, &range)) return kHandlerInvalid;
@@ -464,7 +477,7 @@ uint8_t ShowExtensionAttribute(EntryRecord* r) {
 uint8_t SetUniqueValuePair(EntryRecord* r) {
   int c = FirstFieldColumn();
   uint8_t n = ParseByteField(r, c, 2, 1, kPairRecords);
-  uint8_t value = ParseByteField(r, c + 3, 2, 0, kPairValueMax);
+  uint8_t value = ParseByteField(r, c + 3, kPairValueDigits, 0, kPairValueMax);
   uint8_t nibble = ParseByteField(r, c + 6, 1, 0, kPairNibbleMax);
   if (n == kInvalidByte || value == kInvalidByte || nibble == kInvalidByte) return kHandlerInvalid;
   uint8_t* target = SixteenRecord(n);
@@ -479,6 +492,11 @@ uint8_t SetUniqueValuePair(EntryRecord* r) {
   target[kPairValueByte] = value;
   SetLowNibble(nibble, target + kPairNibbleByte);
   return kHandlerOk;
+}
+
+bool UniqueValuePairChoices(const CommandRow&, int field, FieldChoices* out) {
+  if (field == 1) return AddChoices(out, 0, kPairValueMax, kPairValueDigits);
+  return field == 2 && AddChoices(out, 0, kPairNibbleMax, 1);
 }
 
 uint8_t ShowUniqueValuePair(EntryRecord* r) {
@@ -496,7 +514,7 @@ uint8_t SetUniqueRowValues(EntryRecord* r) {
   int c = FirstFieldColumn();
   uint8_t n = ParseByteField(r, c, 2, 1, kPairRecords);
   uint8_t k = ParseByteField(r, c + 3, 2, 0, kRowPositions);
-  uint8_t value = ParseByteField(r, c + 6, 2, 0, kRowValueMax);
+  uint8_t value = ParseByteField(r, c + 6, kRowValueDigits, 0, kRowValueMax);
   if (n == kInvalidByte || k == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
   uint8_t* row = SixteenRecord(n);
   if (row == nullptr) return kHandlerInvalid;
@@ -511,6 +529,10 @@ uint8_t SetUniqueRowValues(EntryRecord* r) {
   }
   row[k - 1] = value;
   return kHandlerOk;
+}
+
+bool UniqueRowValuesChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, 0, kRowValueMax, kRowValueDigits);
 }
 
 uint8_t ShowUniqueRowValues(EntryRecord* r) {
@@ -552,7 +574,7 @@ uint8_t ShowAllowedCode(EntryRecord* r) {
 uint8_t SetThreeRecordValue(EntryRecord* r) {
   AddressRange range;
   if (!ParseGroupRange(r, FirstFieldColumn(), 1, kPairRecords, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, 1, kRecordValueMax);
+  uint8_t value = ParseByteField(r, range.next, kRecordValueDigits, kRecordValueMin, kRecordValueMax);
   if (value == kInvalidByte) return kHandlerInvalid;
   for (int n = range.first; n <= range.last; ++n) {
     uint8_t* record = SixteenRecord(n);
@@ -560,6 +582,10 @@ uint8_t SetThreeRecordValue(EntryRecord* r) {
     record[kRecordValueByte] = value;
   }
   return kHandlerOk;
+}
+
+bool ThreeRecordValueChoices(const CommandRow&, int field, FieldChoices* out) {
+  return field == 1 && AddChoices(out, kRecordValueMin, kRecordValueMax, kRecordValueDigits);
 }
 
 uint8_t ShowThreeRecordValue(EntryRecord* r) {
@@ -581,6 +607,9 @@ uint8_t SetOptionBitLow(EntryRecord* r) { return SetOptionBit(r, 0x01); }
 uint8_t SetOptionBitHigh(EntryRecord* r) { return SetOptionBit(r, 0x02); }
 uint8_t ShowOptionBitLow(EntryRecord* r) { return ShowChar(r, MaskBitsChar(0x01, FeatureBytes() + kOptionByte)); }
 uint8_t ShowOptionBitHigh(EntryRecord* r) { return ShowChar(r, MaskBitsChar(0x02, FeatureBytes() + kOptionByte)); }
+
+// A flag of one data field.
+bool FlagChoices(const CommandRow&, int field, FieldChoices* out) { return field == 1 && AddChoices(out, 0, 1, 1); }
 
 uint8_t SetPortRecordBit(EntryRecord* r) {
   AddressRange range;
@@ -627,20 +656,21 @@ uint8_t ShowTerminalSlotList(EntryRecord* r) {
 struct SubHandlers {
   CommandHandler set;  // nullptr: the variant has no sub-handler
   CommandHandler show;
+  ChoicesOf choices;   // nullptr: no field of fixed values
 };
 
 constexpr SubHandlers kSubHandlers[] = {
-    /*  0 */ {nullptr, nullptr},
-    /*  1 */ {nullptr, nullptr},
-    /*  2 */ {SetExtensionAttribute, ShowExtensionAttribute},
-    /*  3 */ {SetUniqueValuePair, ShowUniqueValuePair},
-    /*  4 */ {SetUniqueRowValues, ShowUniqueRowValues},
-    /*  5 */ {SetAllowedCode, ShowAllowedCode},
-    /*  6 */ {SetThreeRecordValue, ShowThreeRecordValue},
-    /*  7 */ {SetOptionBitLow, ShowOptionBitLow},
-    /*  8 */ {SetOptionBitHigh, ShowOptionBitHigh},
-    /*  9 */ {SetPortRecordBit, ShowPortRecordBit},
-    /* 10 */ {SetTerminalSlotList, ShowTerminalSlotList},
+    /*  0 */ {nullptr, nullptr, nullptr},
+    /*  1 */ {nullptr, nullptr, nullptr},
+    /*  2 */ {SetExtensionAttribute, ShowExtensionAttribute, ExtensionAttributeChoices},
+    /*  3 */ {SetUniqueValuePair, ShowUniqueValuePair, UniqueValuePairChoices},
+    /*  4 */ {SetUniqueRowValues, ShowUniqueRowValues, UniqueRowValuesChoices},
+    /*  5 */ {SetAllowedCode, ShowAllowedCode, nullptr},
+    /*  6 */ {SetThreeRecordValue, ShowThreeRecordValue, ThreeRecordValueChoices},
+    /*  7 */ {SetOptionBitLow, ShowOptionBitLow, FlagChoices},
+    /*  8 */ {SetOptionBitHigh, ShowOptionBitHigh, FlagChoices},
+    /*  9 */ {SetPortRecordBit, ShowPortRecordBit, FlagChoices},
+    /* 10 */ {SetTerminalSlotList, ShowTerminalSlotList, nullptr},
 };
 
 }  // namespace
@@ -655,6 +685,11 @@ uint8_t SelectSubShowHandler(EntryRecord* r) {
   const SubHandlers& sub = ByVariant(kSubHandlers, CurrentRow().variant);
   if (sub.show == nullptr) return kHandlerInvalid;
   return sub.show(r);
+}
+
+bool SubHandlerChoices(const CommandRow& row, int field, FieldChoices* out) {
+  const SubHandlers& sub = ByVariant(kSubHandlers, row.variant);
+  return sub.choices != nullptr && sub.choices(row, field, out);
 }
 
 // --- Slot 139: a level 0..5 in bits 7-5 of byte 1 over a range of the records of image area 54.

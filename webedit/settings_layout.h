@@ -14,7 +14,13 @@ struct SettingsControl {
   std::string name;
   int maxDigits = 0;                // the field's maximum digits
   std::vector<std::string> values;  // the options of a select; the value a check box posts
+  std::string caption;              // shown before the control where its row holds several
 };
+
+// Where a row holds several controls, each is captioned in keypad field order with the name the
+// command's label gives its field ("内線の属性（値,フラグ,フラグ）"), or "項目1", "項目2" .. where
+// the label does not name exactly one per field.
+extern const char kFieldCaptionPrefix[];
 
 // One address of a command: its values as typed, and one control per data field.
 struct SettingsRow {

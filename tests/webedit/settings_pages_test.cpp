@@ -159,6 +159,24 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   EXPECT_FALSE(LayOutSettingsCommand("005").problems.empty());
 }
 
+TEST(SettingsPagesTest, ControlsOfARowOfSeveralAreCaptionedInFieldOrder) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"9524", {"値", "フラグ", "フラグ"}},           // the label names one per field
+      {"9337", {"値", "フラグ", "モード"}},           // a label that is only names
+      {"101", {"項目1", "項目2"}},                    // bytes, not names
+      {"9307", {"項目1", "項目2"}},                   // one name for two fields
+      {"011", {"項目1", "項目2", "項目3", "項目4"}},  // boxes that only show
+      {"002", {""}},                                  // a row of one control has none
+  };
+  for (const auto& c : cases) {
+    for (const SettingsRow& row : LayOutSettingsCommand(c.first).rows) {
+      std::vector<std::string> captions;
+      for (const SettingsControl& control : row.controls) captions.push_back(control.caption);
+      EXPECT_EQ(captions, c.second) << "*" << c.first << " " << row.address;
+    }
+  }
+}
+
 TEST(SettingsPagesTest, ValueListsExpand) {
   EXPECT_EQ(ExpandValueList("101-103,137"), (std::vector<std::string>{"101", "102", "103", "137"}));
   EXPECT_EQ(ExpandValueList("1-9,0"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}));
@@ -308,6 +326,13 @@ class SettingsPageRenderTest : public ::testing::Test {
     SetEditorData(nullptr);
   }
 };
+
+TEST_F(SettingsPageRenderTest, ACaptionStandsBeforeItsControl) {
+  const SettingsRow row = LayOutSettingsCommand("9524").rows[0];
+  const std::string page = Rendered(NameOf(*PageOf("9524")));
+  EXPECT_NE(page.find("値 <select name=\"" + row.controls[0].name + "\">"), std::string::npos);
+  EXPECT_NE(page.find("フラグ <label><input type=\"radio\" name=\"" + row.controls[1].name + "\""), std::string::npos);
+}
 
 TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
   int filled = 0;

@@ -18,8 +18,9 @@
 // The settings pages (01hosyu_01m.html .. 15digital_03m.html) hold the commands that
 // webedit/settings_pages.cpp gives each page, one table row per address of a command with a
 // control per data field, laid out from the command rows (webedit/settings_layout.h). A select
-// starts with an empty choice, so a value the list does not hold is posted as nothing and the
-// command only shows; a check box runs a command that acts rather than stores.
+// offers the values its field's handler takes and starts with an empty choice, so a value the
+// list does not hold is posted as nothing and the command only shows; a check box runs a
+// command that acts rather than stores.
 #include <cstdio>
 #include <string>
 
@@ -197,6 +198,11 @@ std::string ControlHtml(const SettingsControl& c) {
   return std::string();
 }
 
+// A control with its caption in front, where it has one.
+std::string CaptionedHtml(const SettingsControl& c) {
+  return (c.caption.empty() ? std::string() : EscapeHtml(c.caption) + " ") + ControlHtml(c);
+}
+
 void SettingsPage(Page& p, int index) {
   const SettingsPageCommands& page = SettingsPageTable[index];
   std::string name = SettingsPageName(page.stem, page.page);
@@ -227,7 +233,7 @@ void SettingsPage(Page& p, int index) {
     bool first = true;
     for (const SettingsRow& row : layout.rows) {
       std::string controls;
-      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + ControlHtml(c);
+      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + CaptionedHtml(c);
       p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
       first = false;
     }
