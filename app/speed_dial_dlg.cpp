@@ -76,7 +76,7 @@ CSpeedDialDlg::CSpeedDialDlg() : Dialog(MainDialogTemplate()) {
   OnCommandId(kIdDupAllowedRadio, [this] { OnDupCheckOff(); });
 }
 
-int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind); }
+int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind, kReadAsLocalCopy); }
 int CSpeedDialDlg::SaveBookFile(int kind) { return SaveDataFileRequest(kind); }
 
 // Loads or saves one of the two local copies; true when it worked.

@@ -327,7 +327,7 @@ void CEasyHttpWorker::Run() {
 }
 
 void CEasyHttpWorker::HandleFormPost() {
-  DecodeFormPost(body_);
+  DecodeFormPost(body_, refused_);
   bool common = Contains(path_, "16tansyuku_");
   if (common || Contains(path_, "17tel_")) {
     server_->postedFlag = 1;
@@ -407,6 +407,7 @@ void CEasyHttpWorker::SendResponse() {
       SendStatus(404);
       return;
     }
+    PutAtTopOfBody(page, RefusalNotice(refused_));
     int kind = ContentKindForPath(path_);
     sent = SendAll(FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName)) &&
            SendBlocks(page.data(), page.size());

@@ -102,6 +102,7 @@ std::vector<std::string> HandlerChoices(const CommandRow& row, int dataField) {
 SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, int dataField,
                           std::vector<std::string>& problems) {
   SettingsControl control;
+  control.minDigits = FieldMinDigits(row, field);
   control.maxDigits = FieldMaxDigits(row, field);
   auto refuse = [&](const std::string& why) {
     problems.push_back("field " + std::to_string(field) + ": " + why);

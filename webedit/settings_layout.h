@@ -12,6 +12,7 @@ enum class SettingsControlKind { Text, Flag, Select, Check, Display };
 struct SettingsControl {
   SettingsControlKind kind = SettingsControlKind::Text;
   std::string name;
+  int minDigits = 0;                // the field's minimum digits (0: none)
   int maxDigits = 0;                // the field's maximum digits
   std::vector<std::string> values;  // the options of a select; the value a check box posts
   std::string caption;              // shown before the control where its row holds several

@@ -20,10 +20,14 @@
 // control per data field, laid out from the command rows (webedit/settings_layout.h). A select
 // offers the values its field's handler takes and starts with an empty choice, so a value the
 // list does not hold is posted as nothing and the command only shows; a check box runs a
-// command that acts rather than stores.
+// command that acts rather than stores. After the controls of each row come their hidden shown
+// twins ("v" + the name without its "h"), which the filler fills with what each control shows,
+// so that a post runs only the rows the user changed. Digit boxes say which digits they take,
+// so the browser warns before it posts.
 #include <cstdio>
 #include <string>
 
+#include "webedit/form_decoder.h"
 #include "webedit/page_table.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
@@ -177,11 +181,20 @@ void NandemoPage(Page& p, int page) {
 
 constexpr int kDisplaySize = 24;
 
+// The digits a box takes, as the decoder checks them: 0-9 only, between the field's minimum
+// (at least one) and maximum; trailing blanks are a shown value's padding.
+std::string DigitPattern(const SettingsControl& c) {
+  int least = c.minDigits > 0 ? c.minDigits : 1;
+  std::string count = least == c.maxDigits ? Format("{%d}", least) : Format("{%d,%d}", least, c.maxDigits);
+  return "[0-9]" + count + " *";
+}
+
 std::string ControlHtml(const SettingsControl& c) {
   const std::string name = "name=\"" + c.name + "\"";
   switch (c.kind) {
     case SettingsControlKind::Text:
-      return "<input type=\"text\" " + name + Format(" size=\"%d\" maxlength=\"%d\">", c.maxDigits + 2, c.maxDigits);
+      return "<input type=\"text\" " + name + Format(" size=\"%d\" maxlength=\"%d\"", c.maxDigits + 2, c.maxDigits) +
+             " inputmode=\"numeric\" pattern=\"" + DigitPattern(c) + "\">";
     case SettingsControlKind::Display:
       return "<input type=\"text\" " + name + Format(" size=\"%d\" disabled>", kDisplaySize);
     case SettingsControlKind::Flag:
@@ -232,8 +245,14 @@ void SettingsPage(Page& p, int index) {
     }
     bool first = true;
     for (const SettingsRow& row : layout.rows) {
-      std::string controls;
-      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + CaptionedHtml(c);
+      std::string controls, twins;
+      for (const SettingsControl& c : row.controls) {
+        if (!controls.empty()) controls += ' ';
+        controls += CaptionedHtml(c);
+        if (c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select)
+          twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
+      }
+      controls += twins;
       p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
       first = false;
     }
