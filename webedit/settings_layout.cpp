@@ -69,7 +69,6 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     return layout;
   }
   const CommandRow& row = RowOf(index);
-  if (IsNotBuiltRow(row)) return layout;
   if (row.slot == kSlotNotAvailable) {
     layout.problems.push_back("not offered");
     return layout;
@@ -78,12 +77,12 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     layout.state = SettingsCommandState::KeypadOnly;
     return layout;
   }
-  layout.state = SettingsCommandState::Ready;
   const int a = AddressFieldCount(row), d = DataFieldCount(row);
   if (a + d > 6) {
     layout.problems.push_back("more fields than a row holds");
     return layout;
   }
+  layout.state = SettingsCommandState::Ready;
 
   // One list of values per address field that is not the end of a range.
   std::vector<int> fields;

@@ -43,7 +43,7 @@ std::vector<std::string> TableCommands() {
 
 bool Available(const std::string& number) {
   const CommandRow& row = RowOf(LookupCommandRowByCode(number.c_str()));
-  return row.slot != kSlotNotAvailable || IsNotBuiltRow(row);
+  return row.slot != kSlotNotAvailable;
 }
 
 const SettingsPageCommands* PageOf(const std::string& number) {
@@ -157,6 +157,8 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   EXPECT_EQ(LayOutSettingsCommand("024").state, SettingsCommandState::KeypadOnly);
   // A command this system does not offer has no layout.
   EXPECT_FALSE(LayOutSettingsCommand("005").problems.empty());
+  EXPECT_EQ(LayOutSettingsCommand("005").state, SettingsCommandState::NotOffered);
+  EXPECT_EQ(LayOutSettingsCommand("299").state, SettingsCommandState::NotOffered);
 }
 
 TEST(SettingsPagesTest, ValueListsExpand) {
