@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/app_lock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"

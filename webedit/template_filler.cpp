@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system.h"
+#include "platform/files.h"
 #include "webedit/editor_data.h"
 #include "webedit/http_protocol.h"
 
