@@ -1,3 +1,4 @@
+// Joins the data-set files of a read into "data-set.txt".
 #include "app/data_set_file.h"
 
 #include <cstring>

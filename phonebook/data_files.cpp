@@ -1,3 +1,4 @@
+// Saves and loads the local data files: header line, then CSV body or listing rows.
 #include "phonebook/data_files.h"
 
 #include <fcntl.h>

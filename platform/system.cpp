@@ -1,3 +1,4 @@
+// Clock, sleeper, time texts, machine facts and starting other programs.
 #include "platform/system.h"
 
 #include <fcntl.h>

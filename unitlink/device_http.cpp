@@ -1,3 +1,4 @@
+// The wire texts of the exchange with the main unit, built and parsed without sockets.
 #include "unitlink/device_http.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Runs a whole read or write of the phone books with the main unit.
 #include "unitlink/device_link.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Converts the main unit's data-set files to and from setting commands.
 #include "unitlink/dset_exchange.h"
 
 #include <algorithm>

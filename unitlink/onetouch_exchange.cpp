@@ -1,3 +1,4 @@
+// Converts the main unit's key-assignment files to and from local lines.
 #include "unitlink/onetouch_exchange.h"
 
 #include <cstring>

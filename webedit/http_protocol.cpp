@@ -1,3 +1,4 @@
+// The editor's HTTP/1.0 texts: request and header lines, answers, locality checks.
 #include "webedit/http_protocol.h"
 
 #include <cctype>

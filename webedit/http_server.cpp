@@ -1,3 +1,4 @@
+// The browser editor's HTTP server: loopback listener and one worker per request.
 #include "webedit/http_server.h"
 
 #include <arpa/inet.h>

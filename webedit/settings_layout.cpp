@@ -1,3 +1,4 @@
+// Lays out a settings command as rows of form controls from its row and note.
 #include "webedit/settings_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
 #include <unistd.h>
