@@ -159,6 +159,8 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   EXPECT_EQ(LayOutSettingsCommand("024").state, SettingsCommandState::KeypadOnly);
   // A command this system does not offer has no layout.
   EXPECT_FALSE(LayOutSettingsCommand("005").problems.empty());
+  EXPECT_EQ(LayOutSettingsCommand("005").state, SettingsCommandState::NotOffered);
+  EXPECT_EQ(LayOutSettingsCommand("299").state, SettingsCommandState::NotOffered);
 }
 
 TEST(SettingsPagesTest, ControlsOfARowOfSeveralAreCaptionedInFieldOrder) {
