@@ -382,8 +382,8 @@ TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
       }
     }
   }
-  // A reset image answers most of them.
-  EXPECT_GT(filled, 400);
+  // What a reset image answers, counted once: a control that stops being filled shows here.
+  EXPECT_EQ(filled, 2205);
 }
 
 // What the browser posts for a control left as it is: the box's value, the checked radio's,
