@@ -1,9 +1,11 @@
+// Joins the data-set files of a read into "data-set.txt".
 #include "app/data_set_file.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "phonebook/data_files.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -45,5 +47,5 @@ bool WriteDataSetFile(const std::string& folder) {
     while (start < body.size() && IsLeadingSpace(body[start])) ++start;
     joined.append(body, start, std::string::npos);
   }
-  return ReplaceFileContents(base + kDataSetFileName, joined);
+  return platform::ReplaceFileContents(base + kDataSetFileName, joined);
 }

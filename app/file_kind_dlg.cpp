@@ -1,3 +1,4 @@
+// The file-kind dialog: picks the common or the personal books, then loads or saves files.
 #include "app/file_kind_dlg.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The main dialog: read, write and edit the phone books, the duplicate check, exit.
 #include "app/speed_dial_dlg.h"
 
 #include <memory>

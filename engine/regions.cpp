@@ -1,3 +1,4 @@
+// The setting regions of the data image beside the areas of the area table.
 #include "engine/regions.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 // list of runs lo..hi, each written in a fixed number of digits ("0,01-07" is the run 0 of one
 // digit and the run 1..7 of two).
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "engine/command.h"
@@ -28,6 +29,10 @@ bool AddChoices(FieldChoices* c, unsigned lo, unsigned hi, int digits);
 // A family's choices: data field `field` (1 for the first data field) of a row of one of its
 // slots. False when the field takes no fixed set of values.
 using ChoicesOf = bool (*)(const CommandRow& row, int field, FieldChoices* out);
+
+// The choices functions by slot, from the slot lines beside the handler tables
+// (handlers/handler_tables.cpp); nullptr for a slot whose family gives none.
+extern const std::array<ChoicesOf, kHandlerSlotCount> ChoicesTable;
 
 // The choices of data field `field` of a row, by the family of the row's slot; false, with
 // `out` empty, when that family gives none for it.

@@ -1,3 +1,4 @@
+// Saves and loads the local data files: header line, then CSV body or listing rows.
 #include "phonebook/data_files.h"
 
 #include <fcntl.h>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/command_text.h"
 #include "engine/image.h"
@@ -17,6 +16,7 @@
 #include "phonebook/listing_rows.h"
 #include "phonebook/listings.h"
 #include "phonebook/records.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 char HeaderText1[kHeaderText1Width];
@@ -472,17 +472,6 @@ bool IsUtf8Text(const char* data, size_t size) {
 
 // ---- Files --------------------------------------------------------------------------------
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Reads up to `capacity` bytes; -1 on a read error.
 long ReadUpTo(int fd, char* data, size_t capacity) {
   size_t total = 0;
@@ -494,16 +483,6 @@ long ReadUpTo(int fd, char* data, size_t capacity) {
     total += static_cast<size_t>(n);
   }
   return static_cast<long>(total);
-}
-
-// Creates a new file beside `path` for the save; -1 when that is not possible.
-int CreateSiblingFile(const std::string& path, std::string& temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // The header line and the rows of a file read in: the header texts are taken only once the
@@ -608,24 +587,6 @@ std::string DataFilePath(const char* folder, const char* name) {
   std::string f = folder ? folder : "";
   std::string n = name ? name : "";
   return f.empty() ? n : platform::WithTrailingSlash(f) + n;
-}
-
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::string temp;
-  int fd = CreateSiblingFile(path, temp);
-  if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    fd = CreateSiblingFile(path, temp);
-  }
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 void WriteCommonBookCsv(std::string& out) {
@@ -885,7 +846,7 @@ int SaveDataFile(int kind) {
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
   k->write(kind, out);
-  return ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
+  return platform::ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
 }
 
 int LoadDataFile(int kind, int rules) {

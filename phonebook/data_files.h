@@ -103,7 +103,3 @@ std::string DataFilePath(const char* folder, const char* name);
 // The folder of the listing-row files with fixed names: "RM_DAT/dat/" under $XDG_DATA_HOME
 // (default ~/.local/share); empty when neither that nor $HOME is set.
 std::string ProgramDataFolder();
-// Writes `bytes` to a new file beside `path` and renames it over `path`: true when every write,
-// the close and the rename succeeded; on failure the old file is untouched. A missing folder is
-// created first.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);

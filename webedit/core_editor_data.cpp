@@ -1,3 +1,4 @@
+// The editor's data port over the engine, the key assignments and the phone books.
 #include "webedit/core_editor_data.h"
 
 #include <algorithm>

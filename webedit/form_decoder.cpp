@@ -1,3 +1,4 @@
+// Turns a posted form into commands, key assignments and phone-book entries.
 #include "webedit/form_decoder.h"
 
 #include <cstring>

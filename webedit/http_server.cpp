@@ -1,3 +1,4 @@
+// The browser editor's HTTP server: loopback listener and one worker per request.
 #include "webedit/http_server.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "platform/app_lock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"

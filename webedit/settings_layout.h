@@ -30,15 +30,15 @@ struct SettingsRow {
 };
 
 enum class SettingsCommandState {
+  NotOffered,  // no such command, or one the engine refuses: a page that lists it is wrong
   Ready,       // rows of controls
   KeypadOnly,  // entered by key sequences of its own (data clear, memory display and write)
-  Waiting,     // its handler family is not in the engine yet
 };
 
 struct SettingsCommandLayout {
   std::string number;
   std::string label;
-  SettingsCommandState state = SettingsCommandState::Waiting;
+  SettingsCommandState state = SettingsCommandState::NotOffered;
   std::vector<SettingsRow> rows;
   // Where the note does not fit the command's row; the row is then shown with defaults.
   std::vector<std::string> problems;

@@ -1,3 +1,4 @@
+// The table of the settings pages: which command goes on which page, and how.
 #include "webedit/settings_pages.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/system.h"
+#include "platform/files.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"

@@ -45,7 +45,7 @@ std::vector<std::string> TableCommands() {
 
 bool Available(const std::string& number) {
   const CommandRow& row = RowOf(LookupCommandRowByCode(number.c_str()));
-  return row.slot != kSlotNotAvailable || IsNotBuiltRow(row);
+  return row.slot != kSlotNotAvailable;
 }
 
 const SettingsPageCommands* PageOf(const std::string& number) {
@@ -159,6 +159,8 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   EXPECT_EQ(LayOutSettingsCommand("024").state, SettingsCommandState::KeypadOnly);
   // A command this system does not offer has no layout.
   EXPECT_FALSE(LayOutSettingsCommand("005").problems.empty());
+  EXPECT_EQ(LayOutSettingsCommand("005").state, SettingsCommandState::NotOffered);
+  EXPECT_EQ(LayOutSettingsCommand("299").state, SettingsCommandState::NotOffered);
 }
 
 TEST(SettingsPagesTest, ControlsOfARowOfSeveralAreCaptionedInFieldOrder) {
@@ -380,8 +382,8 @@ TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
       }
     }
   }
-  // A reset image answers most of them.
-  EXPECT_GT(filled, 400);
+  // What a reset image answers, counted once: a control that stops being filled shows here.
+  EXPECT_EQ(filled, 2205);
 }
 
 // What the browser posts for a control left as it is: the box's value, the checked radio's,

@@ -216,7 +216,9 @@ std::string CaptionedHtml(const SettingsControl& c) {
   return (c.caption.empty() ? std::string() : EscapeHtml(c.caption) + " ") + ControlHtml(c);
 }
 
-void SettingsPage(Page& p, int index) {
+// False when the page lists a command that is neither set here nor keyed on a telephone.
+bool SettingsPage(Page& p, int index) {
+  bool ok = true;
   const SettingsPageCommands& page = SettingsPageTable[index];
   std::string name = SettingsPageName(page.stem, page.page);
   std::string links = "<p>";
@@ -238,9 +240,14 @@ void SettingsPage(Page& p, int index) {
       std::fprintf(stderr, "make_pages: *%s: %s\n", number.c_str(), problem.c_str());
     std::string span = layout.rows.size() > 1 ? Format(" rowspan=\"%d\"", static_cast<int>(layout.rows.size())) : "";
     std::string head = "<td" + span + ">*" + number + "</td><td" + span + ">" + EscapeHtml(layout.label) + "</td>";
-    if (layout.state != SettingsCommandState::Ready || layout.rows.empty()) {
-      const char* why = layout.state == SettingsCommandState::KeypadOnly ? "電話機のキー操作で設定します" : "この設定は準備中です";
-      p.Line("<tr>" + head + "<td></td><td>" + why + "</td></tr>");
+    if (layout.state == SettingsCommandState::NotOffered) {
+      // A page must not show a command the engine refuses: the page table is wrong.
+      std::fprintf(stderr, "make_pages: *%s on %s is not offered\n", number.c_str(), name.c_str());
+      ok = false;
+      continue;
+    }
+    if (layout.state == SettingsCommandState::KeypadOnly) {
+      p.Line("<tr>" + head + "<td></td><td>電話機のキー操作で設定します</td></tr>");
       continue;
     }
     bool first = true;
@@ -261,6 +268,7 @@ void SettingsPage(Page& p, int index) {
   }
   p.Line("</table>");
   Close(p);
+  return ok;
 }
 
 void IndexPage(Page& p) {
@@ -330,7 +338,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < kSettingsPageCount; ++i) {
     Page p;
-    SettingsPage(p, i);
+    ok = SettingsPage(p, i) && ok;
     ok = Write(folder, SettingsPageName(SettingsPageTable[i].stem, SettingsPageTable[i].page), p) && ok;
   }
   Page index;
