@@ -1,9 +1,55 @@
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "engine/command.h"
 
 uint16_t CurrentCommandRow;
 uint8_t FourDigitCommand;
+
+namespace {
+
+// Group g of a table: first row and row count. The sizes are nowhere but in the terminators.
+struct GroupLayout {
+  uint16_t start[kCommandGroupCount];
+  uint16_t size[kCommandGroupCount];
+};
+
+GroupLayout WalkGroups(const CommandRow* rows) {
+  GroupLayout layout{};
+  int row = 0;
+  for (int g = 0; g < kCommandGroupCount; ++g) {
+    layout.start[g] = static_cast<uint16_t>(row);
+    while (row < kNotAvailableRow && rows[row].kind != kKindTerminator) ++row;
+    layout.size[g] = static_cast<uint16_t>(row - layout.start[g]);
+    if (row < kNotAvailableRow) ++row;  // step over the terminator
+  }
+  return layout;
+}
+
+// The layout of the installed table, walked once when it is installed: a lookup only reads it,
+// so lookups from the editor's workers write nothing shared. CommandTable is constant-
+// initialised, so it is complete before this is.
+GroupLayout ActiveLayout = WalkGroups(CommandTable);
+
+// The row of the complete command number in each terminal's line, kept beside the entry
+// records (their layout is the image's): the four characters it was looked up from and the
+// row. The characters are compared on every lookup, so any change of a command digit, by a key
+// or by a direct write into the line, drops it; installing a table drops them all.
+struct RowMemo {
+  char digits[4];
+  uint16_t row;
+  bool valid;
+};
+RowMemo RowMemos[kEntryTerminalCount];
+
+RowMemo* MemoOf(const EntryRecord* r) {
+  std::less_equal<const EntryRecord*> before_or_at;
+  if (!before_or_at(EntryRecords, r) || !before_or_at(r, &EntryRecords[kEntryTerminalCount - 1])) return nullptr;
+  return &RowMemos[r - EntryRecords];
+}
+
+}  // namespace
 
 const CommandRow* ActiveCommandTable = CommandTable;
 const CommandHandler* ActiveSetHandlers = SetHandlerTable.data();
@@ -13,6 +59,8 @@ void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, con
   ActiveCommandTable = rows;
   ActiveSetHandlers = set;
   ActiveShowHandlers = show;
+  ActiveLayout = WalkGroups(rows);
+  for (RowMemo& m : RowMemos) m.valid = false;
 }
 
 void RestoreCommandTables() {
@@ -20,25 +68,6 @@ void RestoreCommandTables() {
 }
 
 namespace {
-
-// Group g of the table being looked up in: first row and row count.
-struct GroupLayout {
-  uint16_t start[kCommandGroupCount];
-  uint16_t size[kCommandGroupCount];
-};
-
-// Walks the rows up to each terminator; the sizes are nowhere else.
-GroupLayout WalkGroups() {
-  GroupLayout layout{};
-  int row = 0;
-  for (int g = 0; g < kCommandGroupCount; ++g) {
-    layout.start[g] = static_cast<uint16_t>(row);
-    while (row < kNotAvailableRow && ActiveCommandTable[row].kind != kKindTerminator) ++row;
-    layout.size[g] = static_cast<uint16_t>(row - layout.start[g]);
-    if (row < kNotAvailableRow) ++row;  // step over the terminator
-  }
-  return layout;
-}
 
 bool AllDigits(const char* text, int n) {
   for (int i = 0; i < n; ++i) {
@@ -51,7 +80,7 @@ bool AllDigits(const char* text, int n) {
 // with a non-digit among its digits is not in the table.
 uint16_t LookupDigits(const char* text) {
   if (!AllDigits(text, text[0] == '9' ? 4 : 3)) return kNotAvailableRow;
-  const GroupLayout layout = WalkGroups();
+  const GroupLayout& layout = ActiveLayout;
   unsigned d1 = static_cast<unsigned>(text[1] - '0');
   unsigned d2 = static_cast<unsigned>(text[2] - '0');
   int group = -1;
@@ -87,7 +116,16 @@ uint16_t LookupDigits(const char* text) {
 
 }  // namespace
 
-uint16_t LookupCommandRow(const EntryRecord* r) { return LookupDigits(r->line); }
+uint16_t LookupCommandRow(const EntryRecord* r) {
+  RowMemo* memo = MemoOf(r);
+  if (memo == nullptr) return LookupDigits(r->line);
+  if (!memo->valid || std::memcmp(memo->digits, r->line, sizeof memo->digits) != 0) {
+    std::memcpy(memo->digits, r->line, sizeof memo->digits);
+    memo->row = LookupDigits(r->line);
+    memo->valid = true;
+  }
+  return memo->row;
+}
 
 uint16_t LookupCommandRowByCode(const char* text) {
   char digits[4] = {' ', ' ', ' ', ' '};
