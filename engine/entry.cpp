@@ -3,11 +3,6 @@
 EntryRecord EntryRecords[kEntryTerminalCount];
 KeyContextBlock KeyContext;
 
-void AppendChar(EntryRecord* r, char c) {
-  if (r->length >= kEntryLineColumns) return;
-  r->line[r->length++] = c;
-}
-
 void AppendText(EntryRecord* r, const char* text) {
   while (*text) AppendChar(r, *text++);
 }

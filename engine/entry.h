@@ -133,7 +133,10 @@ uint8_t CountFieldDigits(const EntryRecord* r);
 
 // Entry-line writes. Every write stays inside the 27 columns: a character that would fall
 // past column 26 is dropped and the length does not move.
-void AppendChar(EntryRecord* r, char c);
+inline void AppendChar(EntryRecord* r, char c) {
+  if (r->length >= kEntryLineColumns) return;
+  r->line[r->length++] = c;
+}
 void AppendText(EntryRecord* r, const char* text);
 void BlankLineFrom(EntryRecord* r, int column);
 

@@ -116,6 +116,13 @@ uint32_t ParseLongField(const EntryRecord* r, int column, int n, uint32_t min, u
 
 void AppendLongNumber(EntryRecord* r, uint32_t value, int n, unsigned base) {
   if (n <= 0 || base < 2) return;
+  if (base == 16 && n <= 8) {  // the powers of 16 as shifts: the same digits as the division below
+    for (int shift = 4 * (n - 1); shift >= 0; shift -= 4) {
+      AppendChar(r, NibbleToHexChar(value >> shift));
+      value &= (uint32_t{1} << shift) - 1;
+    }
+    return;
+  }
   uint32_t divisor = 1;
   for (int i = 1; i < n; ++i) divisor *= base;
   for (int i = 0; i < n; ++i) {
