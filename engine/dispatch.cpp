@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,9 +11,11 @@ uint8_t FourDigitCommand;
 namespace {
 
 // Group g of a table: first row and row count. The sizes are nowhere but in the terminators.
+// One more group, kNoGroup, never has rows: numbers that no group takes look up there.
+constexpr uint8_t kNoGroup = kCommandGroupCount;
 struct GroupLayout {
-  uint16_t start[kCommandGroupCount];
-  uint16_t size[kCommandGroupCount];
+  uint16_t start[kCommandGroupCount + 1];
+  uint16_t size[kCommandGroupCount + 1];
 };
 
 GroupLayout WalkGroups(const CommandRow* rows) {
@@ -42,6 +45,11 @@ struct RowMemo {
   bool valid;
 };
 RowMemo RowMemos[kEntryTerminalCount];
+
+// Byte by byte, as the key machine has just stored the line's characters.
+bool SameDigits(const char* memo, const char* line) {
+  return memo[0] == line[0] && memo[1] == line[1] && memo[2] == line[2] && memo[3] == line[3];
+}
 
 RowMemo* MemoOf(const EntryRecord* r) {
   std::less_equal<const EntryRecord*> before_or_at;
@@ -76,42 +84,56 @@ bool AllDigits(const char* text, int n) {
   return true;
 }
 
+// Where the second and third digits of a four-digit number ("9" first) lead: the group, and
+// the number of its first row in the last two digits. kNoGroup is a group without rows.
+struct GroupOfDigits {
+  uint8_t group;
+  uint8_t first;
+};
+
+constexpr GroupOfDigits FourDigitGroup(unsigned d1, unsigned d2) {
+  switch (d1) {
+    case 1: return {8, 0};
+    case 2: return {static_cast<uint8_t>(9 + d2 / 2), static_cast<uint8_t>(20 * (d2 / 2))};
+    case 3: return {14, 0};
+    case 4:
+      if (d2 <= 3) return {15, 0};
+      if (d2 == 8) return {16, 80};
+      if (d2 == 9) return {17, 90};
+      return {kNoGroup, 0};
+    case 5: return d2 <= 3 ? GroupOfDigits{18, 0} : GroupOfDigits{kNoGroup, 0};
+    default: return {kNoGroup, 0};
+  }
+}
+
+// By the second digit x 10 + the third; a table, so that a lookup takes no branch on them.
+constexpr std::array<GroupOfDigits, 100> kFourDigitGroups = [] {
+  std::array<GroupOfDigits, 100> groups{};
+  for (unsigned d = 0; d < groups.size(); ++d) groups[d] = FourDigitGroup(d / 10, d % 10);
+  return groups;
+}();
+
+// Three-digit numbers by their first digit.
+constexpr uint8_t kGroupOfFirstDigit[10] = {0, 1, kNoGroup, 2, 3, 4, 5, 6, 7, kNoGroup};
+
 // The mapping from the typed digits to a row; `text` holds at least four characters. A number
 // with a non-digit among its digits is not in the table.
 uint16_t LookupDigits(const char* text) {
   if (!AllDigits(text, text[0] == '9' ? 4 : 3)) return kNotAvailableRow;
-  const GroupLayout& layout = ActiveLayout;
-  unsigned d1 = static_cast<unsigned>(text[1] - '0');
-  unsigned d2 = static_cast<unsigned>(text[2] - '0');
-  int group = -1;
-  unsigned n = 0;
-  if (text[0] == '9') {
-    unsigned d3 = static_cast<unsigned>(text[3] - '0');
-    n = d2 * 10 + d3;
-    switch (d1) {
-      case 1: group = 8; break;
-      case 2:
-        group = 9 + static_cast<int>(d2 / 2);
-        n -= 20 * (d2 / 2);
-        break;
-      case 3: group = 14; break;
-      case 4:
-        if (d2 <= 3) group = 15;
-        else if (d2 == 8) { group = 16; n -= 80; }
-        else if (d2 == 9) { group = 17; n -= 90; }
-        break;
-      case 5:
-        if (d2 <= 3) group = 18;
-        break;
-      default: break;
-    }
+  const unsigned d0 = static_cast<unsigned>(text[0] - '0');
+  const unsigned d1 = static_cast<unsigned>(text[1] - '0');
+  const unsigned d2 = static_cast<unsigned>(text[2] - '0');
+  unsigned group, n;  // comparisons are unsigned
+  if (d0 == 9) {
+    const GroupOfDigits to = kFourDigitGroups[d1 * 10 + d2];
+    group = to.group;
+    n = d2 * 10 + static_cast<unsigned>(text[3] - '0') - to.first;
   } else {
-    static const int kGroupOfFirstDigit[10] = {0, 1, -1, 2, 3, 4, 5, 6, 7, -1};
+    group = kGroupOfFirstDigit[d0];
     n = d1 * 10 + d2;
-    group = kGroupOfFirstDigit[text[0] - '0'];
   }
-  if (group < 0 || n >= layout.size[group]) return kNotAvailableRow;
-  return static_cast<uint16_t>(layout.start[group] + n);
+  const GroupLayout& layout = ActiveLayout;
+  return n < layout.size[group] ? static_cast<uint16_t>(layout.start[group] + n) : kNotAvailableRow;
 }
 
 }  // namespace
@@ -119,8 +141,8 @@ uint16_t LookupDigits(const char* text) {
 uint16_t LookupCommandRow(const EntryRecord* r) {
   RowMemo* memo = MemoOf(r);
   if (memo == nullptr) return LookupDigits(r->line);
-  if (!memo->valid || std::memcmp(memo->digits, r->line, sizeof memo->digits) != 0) {
-    std::memcpy(memo->digits, r->line, sizeof memo->digits);
+  if (!memo->valid || !SameDigits(memo->digits, r->line)) {
+    for (int i = 0; i < 4; ++i) memo->digits[i] = r->line[i];
     memo->row = LookupDigits(r->line);
     memo->valid = true;
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int kEntryTerminalCount = 128;  // terminal n (1..128) owns record n-1
 constexpr int kEntryLineColumns = 27;     // columns 0..26
@@ -138,7 +139,10 @@ inline void AppendChar(EntryRecord* r, char c) {
   r->line[r->length++] = c;
 }
 void AppendText(EntryRecord* r, const char* text);
-void BlankLineFrom(EntryRecord* r, int column);
+inline void BlankLineFrom(EntryRecord* r, int column) {
+  if (column < 0) column = 0;
+  if (column < kEntryLineColumns) std::memset(r->line + column, ' ', kEntryLineColumns - column);
+}
 
 // The key handlers of the key state table; each takes the record.
 using KeyHandler = void (*)(EntryRecord*);

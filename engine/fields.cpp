@@ -5,15 +5,6 @@ uint8_t DigitToNibble(char c) {
   return c == '0' ? 10 : 0;
 }
 
-char NibbleToHexChar(unsigned value) {
-  return static_cast<char>(value <= 9 ? '0' + value : value + 55);
-}
-
-uint8_t HexCharToNibble(char c) {
-  if (IsDigitChar(c)) return static_cast<uint8_t>(c - '0');
-  return static_cast<uint8_t>(c - 55);
-}
-
 int CountDigits(const char* text, int n) {
   int count = 0;
   while (count < n && IsDigitChar(text[count])) ++count;

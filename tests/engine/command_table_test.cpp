@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "engine/command.h"
@@ -211,6 +213,63 @@ TEST(CommandTable, DefaultHandlerSlots) {
   EntryRecord r{};
   EXPECT_EQ(AcceptNoop(&r), 0);
   EXPECT_EQ(RejectNotAvailable(&r), 1);
+}
+
+// The row each terminal keeps for the command number in its line: after every key of the
+// keypad script it is the row a fresh lookup of the line's digits gives.
+TEST(CommandRowMemo, MatchesAFreshLookupAfterEveryKey) {
+  std::ifstream script(std::string(SD_FIXTURES) + "/../tools/keypad_script.txt");
+  ASSERT_TRUE(script) << "no keypad script";
+  ResetImage();
+  std::string line;
+  int keys = 0;
+  while (std::getline(script, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "reset") {
+      ResetImage();
+      continue;
+    }
+    int terminal = 1;
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos && colon > 0 && colon <= 3 &&
+        line.find_first_not_of("0123456789") == colon) {
+      terminal = std::stoi(line.substr(0, colon));
+      line.erase(0, colon + 1);
+    }
+    EntryRecord* r = EntryRecordOf(terminal);
+    ASSERT_NE(r, nullptr) << line;
+    // As RunCommandOnTerminal does: the line first holds the text after its first key.
+    if (!line.empty()) std::memcpy(r->line, line.data() + 1, std::min(line.size() - 1, sizeof r->line));
+    for (char key : line) {
+      RunCommandOnTerminal(terminal, std::string(1, key).c_str());
+      ++keys;
+      const std::string digits(r->line, 4);
+      ASSERT_EQ(LookupCommandRow(r), LookupCommandRowByCode(digits.c_str()))
+          << "terminal " << terminal << " after key " << key << " of " << line;
+    }
+  }
+  EXPECT_GT(keys, 0);
+}
+
+// Installing a table drops every kept row: the same digits now give the new table's row.
+TEST(CommandRowMemo, InstallingATableDropsIt) {
+  ResetImage();
+  RunCommandOnTerminal(1, "*100");
+  EntryRecord* r = EntryRecordOf(1);
+  const uint16_t row100 = LookupCommandRowByCode("100");
+  ASSERT_EQ(LookupCommandRow(r), row100);
+  // Group 0 without its last row (099): every later row one place up.
+  static CommandRow rows[kCommandRowCount];
+  std::memcpy(rows, CommandTable, sizeof rows);
+  const uint16_t row099 = LookupCommandRowByCode("099");
+  std::memmove(rows + row099, CommandTable + row099 + 1, (kNotAvailableRow - 1 - row099) * sizeof(CommandRow));
+  InstallCommandTables(rows, SetHandlerTable.data(), ShowHandlerTable.data());
+  EXPECT_EQ(LookupCommandRow(r), row100 - 1);
+  EXPECT_EQ(LookupCommandRowByCode("099"), kNotAvailableRow);
+  EXPECT_EQ(RunCommandOnTerminal(1, "*099#"), nullptr);
+  RunCommandOnTerminal(1, "*100");
+  RestoreCommandTables();
+  EXPECT_EQ(LookupCommandRow(r), row100);
 }
 
 }  // namespace
