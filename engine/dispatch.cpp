@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "engine/command.h"

@@ -229,15 +229,16 @@ TEST(CommandRowMemo, MatchesAFreshLookupAfterEveryKey) {
       ResetImage();
       continue;
     }
+    // "N:KEYS" runs on terminal N, as the keypad tool reads it; it runs nothing for a terminal
+    // out of range.
     int terminal = 1;
     const size_t colon = line.find(':');
-    if (colon != std::string::npos && colon > 0 && colon <= 3 &&
-        line.find_first_not_of("0123456789") == colon) {
-      terminal = std::stoi(line.substr(0, colon));
+    if (colon != std::string::npos && colon > 0 && line.find_first_not_of("0123456789") == colon) {
+      terminal = colon > 4 ? -1 : std::stoi(line.substr(0, colon));
       line.erase(0, colon + 1);
     }
     EntryRecord* r = EntryRecordOf(terminal);
-    ASSERT_NE(r, nullptr) << line;
+    if (r == nullptr) continue;
     // As RunCommandOnTerminal does: the line first holds the text after its first key.
     if (!line.empty()) std::memcpy(r->line, line.data() + 1, std::min(line.size() - 1, sizeof r->line));
     for (char key : line) {
