@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -76,12 +77,8 @@ void RestoreCommandTables() {
 
 namespace {
 
-bool AllDigits(const char* text, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
+// A character's digit value; above 9 for any other character.
+unsigned DigitOf(char c) { return static_cast<unsigned>(c - '0'); }
 
 // Where the second and third digits of a four-digit number ("9" first) lead: the group, and
 // the number of its first row in the last two digits. kNoGroup is a group without rows.
@@ -118,15 +115,14 @@ constexpr uint8_t kGroupOfFirstDigit[10] = {0, 1, kNoGroup, 2, 3, 4, 5, 6, 7, kN
 // The mapping from the typed digits to a row; `text` holds at least four characters. A number
 // with a non-digit among its digits is not in the table.
 uint16_t LookupDigits(const char* text) {
-  if (!AllDigits(text, text[0] == '9' ? 4 : 3)) return kNotAvailableRow;
-  const unsigned d0 = static_cast<unsigned>(text[0] - '0');
-  const unsigned d1 = static_cast<unsigned>(text[1] - '0');
-  const unsigned d2 = static_cast<unsigned>(text[2] - '0');
+  const unsigned d0 = DigitOf(text[0]), d1 = DigitOf(text[1]), d2 = DigitOf(text[2]);
+  const unsigned d3 = d0 == 9 ? DigitOf(text[3]) : 0;
+  if (std::max({d0, d1, d2, d3}) > 9) return kNotAvailableRow;
   unsigned group, n;  // comparisons are unsigned
   if (d0 == 9) {
     const GroupOfDigits to = kFourDigitGroups[d1 * 10 + d2];
     group = to.group;
-    n = d2 * 10 + static_cast<unsigned>(text[3] - '0') - to.first;
+    n = d2 * 10 + d3 - to.first;
   } else {
     group = kGroupOfFirstDigit[d0];
     n = d1 * 10 + d2;
