@@ -1,3 +1,4 @@
+// The shell's program-wide state and the machine questions its flows ask, behind test seams.
 #include "app/app_state.h"
 
 #include "platform/system.h"

@@ -1,8 +1,10 @@
+// Joins the data-set files of a read into "data-set.txt".
 #include "app/data_set_file.h"
 
 #include <cstring>
 
 #include "phonebook/data_files.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -36,5 +38,5 @@ bool WriteDataSetFile(const std::string& folder) {
     while (at < data.size() && IsLeadingSpace(data[at])) ++at;
     joined.append(data, at, std::string::npos);
   }
-  return ReplaceFileContents(base + kDataSetFileName, joined);
+  return platform::ReplaceFileContents(base + kDataSetFileName, joined);
 }

@@ -1,3 +1,4 @@
+// Every dialog of the shell as a template: controls, ids, texts, rectangles and styles.
 #include "app/dialog_templates.h"
 
 #include "platform/ui.h"

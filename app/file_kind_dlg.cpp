@@ -1,9 +1,12 @@
+// The file-kind dialog: picks the common or the personal books, then loads or saves files.
 #include "app/file_kind_dlg.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "app/app_state.h"
 #include "app/dialog_templates.h"
@@ -14,8 +17,11 @@
 #include "phonebook/records.h"
 #include "platform/app_lock.h"
 
+using platform::IDYES;
 using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONQUESTION;
 using platform::MB_OK;
+using platform::MB_YESNO;
 
 namespace {
 
@@ -38,6 +44,38 @@ constexpr int kCountPersonal = 1;
 
 // The user's own files put the kana name before the kanji name.
 constexpr int32_t kUserFileColumnOrder = 0;
+
+// Why the reader refused a file, by its result (and book, where the two differ).
+struct RefusalText {
+  int result;
+  int kind;  // 0: either book
+  const char* text;
+};
+constexpr RefusalText kRefusalTexts[] = {
+    {kDataFileNoEntries, kPhoneBookCommon, kNoCommonEntriesText},
+    {kDataFileNoEntries, kPhoneBookPersonal, kNoMyEntriesText},
+    {kDataFileBadNumber, 0, kBadNumberText},
+    {kDataFileBadGroup, 0, kBadGroupText},
+    {kDataFileWideKana, 0, kWideKanaText},
+    {kDataFileNotShiftJis, 0, kNotShiftJisText},
+    {kDataFileBreakInField, 0, kBreakInFieldText},
+};
+constexpr int kReasonBytes = 256;
+
+// The failure message of a load: the reader's own reason, with the line it names, on a line
+// of its own.
+std::string LoadFailedMessage(int result, int kind, int line) {
+  std::string message = kLoadFailedText;
+  for (const RefusalText& r : kRefusalTexts) {
+    if (r.result != result || (r.kind != 0 && r.kind != kind)) continue;
+    char reason[kReasonBytes];
+    std::snprintf(reason, sizeof reason, r.text, line);
+    message += reason;
+    message += '\n';
+    break;
+  }
+  return message;
+}
 
 // A regular file by that path exists.
 bool FileExists(const std::string& path) {
@@ -131,6 +169,19 @@ void CFileKindDlg::LoadLocalFile() {
   }
   std::string folder = chosen.folder;
   std::string name = chosen.name;
+  int result = ReadUserFile(folder, name, kReadAsUserFile);
+  // Numbers that may have lost their leading 0 are loaded only when the user says so.
+  if (result == kDataFileZerosLost) {
+    if (ui.MessageBox(GetSafeHwnd(), kZerosLostText, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
+  }
+  if (result == kDataFileDone) return;
+  std::string message = result == kDataFileFailed ? std::string(kNoSuchFileText)
+                                                  : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine);
+  ui.MessageBox(GetSafeHwnd(), message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& name, int rules) {
   WorkFolderPtr = folder.c_str();
   FileNamePtr = name.c_str();
   ColumnOrderFlag = kUserFileColumnOrder;
@@ -139,14 +190,13 @@ void CFileKindDlg::LoadLocalFile() {
   {
     // A browser request must not see the books half loaded.
     platform::AppLockPumpingGuard lock;
-    result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks);
+    result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks,
+                                 rules);
   }
   SetBusy(false);
   WorkFolderPtr = "";
   FileNamePtr = "";
-  if (result == kDataFileDone) return;
-  ui.MessageBox(GetSafeHwnd(), result == kDataFileFailed ? kNoSuchFileText : kLoadFailedText, kErrorCaptionText,
-                MB_OK | MB_ICONEXCLAMATION);
+  return result;
 }
 
 void CFileKindDlg::SaveLocalFile() {

@@ -31,6 +31,9 @@ class CFileKindDlg : public platform::Dialog {
 
  private:
   void RunForKind(int kind, int button);
+  // Reads the chosen file into the book of `PhoneBookKind` by `rules`, the dialog busy meanwhile;
+  // the reader's result.
+  int ReadUserFile(const std::string& folder, const std::string& name, int rules);
   // Buttons and the Close item off (with the wait cursor) while a file is read or written.
   void SetBusy(bool busy);
   platform::FileDialogRequest Request(bool open) const;

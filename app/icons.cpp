@@ -1,3 +1,4 @@
+// Draws the program icon and the error picture of the message dialog.
 #include "app/icons.h"
 
 #include "app/dialog_templates.h"

@@ -1,3 +1,4 @@
+// The menu dialog: browser editing and the local file load and save.
 #include "app/menu_select_dlg.h"
 
 #include <cstdio>

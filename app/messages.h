@@ -30,6 +30,19 @@ inline constexpr char kFileLockedText[] =
     "ファイルが読み込めません。\n\n他のアプリケーションで使用していないか、確認して下さい。";
 inline constexpr char kOpenErrorCaption[] = "オープンエラー";
 inline constexpr char kDiskFullText[] = "\n空き容量が不足しています。\n";
+// Why a file was refused: one line under kLoadFailedText; %d is the line of the file, counted
+// from its first line.
+inline constexpr char kNoCommonEntriesText[] =
+    "共通電話帳のデータがありません（列名の次の行が短縮番号000ではありません）";
+inline constexpr char kNoMyEntriesText[] = "マイ電話帳のデータがありません（列名の次の行が収容位置101ではありません）";
+inline constexpr char kBadNumberText[] = "%d行目の「電話番号」に使えない文字があります";
+inline constexpr char kBadGroupText[] = "%d行目の「グループ番号」が0～7ではありません";
+inline constexpr char kWideKanaText[] = "%d行目の「カナ名称」に全角文字があります";
+inline constexpr char kNotShiftJisText[] = "文字コードがShift-JISではありません";
+inline constexpr char kBreakInFieldText[] = "%d行目の項目の中に改行があります";
+// Asked when a common-book file's entry numbers have lost their zeros.
+inline constexpr char kZerosLostText[] = "電話番号の先頭の0が失われている可能性があります。読み込みますか？";
+inline constexpr char kConfirmCaption[] = "確認";
 
 // Menu dialog.
 inline constexpr char kMemoryShortText[] = "\nメモリ不足のため、\nサーバが起動できませんでした。\n";

@@ -1,3 +1,4 @@
+// The two modeless progress dialogs that the link and the file creation post to.
 #include "app/progress_dlg.h"
 
 #include <cstdio>

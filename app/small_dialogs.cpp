@@ -1,3 +1,4 @@
+// The host, password and message dialogs.
 #include "app/small_dialogs.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The application object: start-up, the main dialog's life and shutdown.
 #include "app/speed_dial_app.h"
 
 #include <cstring>

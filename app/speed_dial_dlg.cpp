@@ -1,3 +1,4 @@
+// The main dialog: read, write and edit the phone books, the duplicate check, exit.
 #include "app/speed_dial_dlg.h"
 
 #include <memory>
@@ -76,7 +77,7 @@ CSpeedDialDlg::CSpeedDialDlg() : Dialog(MainDialogTemplate()) {
   OnCommandId(kIdDupAllowedRadio, [this] { OnDupCheckOff(); });
 }
 
-int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind); }
+int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind, kReadAsLocalCopy); }
 int CSpeedDialDlg::SaveBookFile(int kind) { return SaveDataFileRequest(kind); }
 
 // Loads or saves one of the two local copies; true when it worked.

@@ -1,3 +1,4 @@
+// The checks that refuse an IPv4 address or a line-entry pair already in use elsewhere.
 #include "engine/address_checks.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The bit-field setters and getters that handlers store into image bytes with.
 #include "engine/bit_fields.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The card-slot and line model: the card behind a port or an outside line.
 #include "engine/card_slots.h"
 
 #include "engine/entry.h"

@@ -1,3 +1,4 @@
+// The settings and page change markers that SET handlers raise.
 #include "engine/change_marks.h"
 
 uint8_t ChangeMarkBlock[kChangeMarkBytes];

@@ -1,3 +1,4 @@
+// The display character table handed on after a setting that needs it.
 #include "engine/entry.h"
 
 // The display shows every code from 0x20 up as itself, so each table byte is its own code.

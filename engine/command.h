@@ -40,12 +40,6 @@ constexpr int kCommandGroupCount = 19;
 constexpr int kCommandRowCount = 843;    // 823 commands, 19 terminators, the not-available row
 constexpr int kNotAvailableRow = 842;
 constexpr int kHandlerSlotCount = 209;
-// A row of slot 60 whose variant is this marks a command whose handler family is not in the
-// engine yet; it answers "--P" like a command this system does not offer.
-constexpr uint8_t kVariantNotBuilt = 0xFF;
-inline bool IsNotBuiltRow(const CommandRow& row) {
-  return row.slot == kSlotNotAvailable && row.variant == kVariantNotBuilt;
-}
 
 // Result codes of a SET or SHOW handler.
 enum : uint8_t {
@@ -57,7 +51,8 @@ enum : uint8_t {
 using CommandHandler = uint8_t (*)(EntryRecord*);
 
 extern const CommandRow CommandTable[kCommandRowCount];
-// Two parallel tables indexed by a row's slot, built from one list of slots (handler_slots.cpp).
+// Two parallel tables indexed by a row's slot, assembled from the families' slot lists
+// (handlers/handler_tables.cpp).
 extern const std::array<CommandHandler, kHandlerSlotCount> SetHandlerTable;
 extern const std::array<CommandHandler, kHandlerSlotCount> ShowHandlerTable;
 

@@ -10,15 +10,13 @@
 //   {kind, counts (address fields << 4 | data fields), {limit per field: min << 4 | max},
 //    resume, slot, variant, item, mask}
 //
-// Two forms have no fields and slot 60: kNotAvailable marks a command that this system does
-// not offer; kNotBuilt a command whose handler family is not in the engine yet (its row is
-// replaced when the family lands; its variant tells it apart). Both answer "--P".
+// kNotAvailable, with no fields and slot 60, marks a command that this system does not offer;
+// it answers "--P".
 #include "engine/command.h"
 
 namespace {
 
 constexpr CommandRow kNotAvailable = {kKindOrdinary, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNotAvailable, 0, 0, 0};
-constexpr CommandRow kNotBuilt = {kKindOrdinary, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNotAvailable, kVariantNotBuilt, 0, 0};
 constexpr CommandRow kGroupEnd = {kKindTerminator, 0x00, {0, 0, 0, 0, 0, 0}, 0, kSlotNone, 0, 0, 0};
 // The memory entries lay out their own address and value fields (three address fields and the
 // byte's value); the key machine does not read the row's field bytes for them.

@@ -1,3 +1,4 @@
+// Command strings run as keys on a terminal, and single keys with a copy of the answer line.
 #include "engine/command_text.h"
 
 #include <cstring>

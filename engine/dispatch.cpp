@@ -1,3 +1,4 @@
+// The command lookup by number and the SET/SHOW dispatch to the slot tables.
 #include <algorithm>
 #include <array>
 #include <cstdio>

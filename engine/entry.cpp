@@ -1,3 +1,4 @@
+// The terminals' entry records, the key context and the appends to an entry line.
 #include "engine/entry.h"
 
 EntryRecord EntryRecords[kEntryTerminalCount];

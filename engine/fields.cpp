@@ -1,3 +1,4 @@
+// Digit fields read out of the entry line, packed into the image, compared and shown.
 #include "engine/fields.h"
 
 uint8_t DigitToNibble(char c) {

@@ -1,3 +1,4 @@
+// Whole command strings for the browser forms: fix-ups, run-and-read, shown values.
 #include "engine/form_commands.h"
 
 #include <cstdio>

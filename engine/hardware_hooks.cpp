@@ -1,3 +1,4 @@
+// The main unit's hardware calls and the firmware-side records that come with them.
 #include "engine/hardware_hooks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The data image: the main unit's configuration areas as static byte arrays.
 #include "engine/image.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The byte windows the memory display and write commands may reach.
 #include "engine/memory_windows.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The numbering-plan purge of codes that are a prefix of a new one, or it of them.
 #include "engine/number_plan.h"
 
 #include "engine/change_marks.h"

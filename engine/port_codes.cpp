@@ -1,3 +1,4 @@
+// Typed three-digit port codes and the one-byte ports the image stores.
 #include "engine/port_codes.h"
 
 #include "engine/fields.h"

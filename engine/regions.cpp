@@ -1,3 +1,4 @@
+// The setting regions of the data image beside the areas of the area table.
 #include "engine/regions.h"
 
 #include <cstring>
@@ -150,4 +151,12 @@ void SetExcludedPortNumber(uint16_t port) {
 
 void ClearRegions() {
   for (const Region& region : kRegions) std::memset(region.bytes, 0, region.size);
+}
+
+int WritableRegionCount() { return static_cast<int>(sizeof kRegions / sizeof kRegions[0]); }
+
+const uint8_t* WritableRegion(int index, unsigned* size) {
+  if (index < 0 || index >= WritableRegionCount()) return nullptr;
+  if (size) *size = kRegions[index].size;
+  return kRegions[index].bytes;
 }

@@ -320,3 +320,8 @@ extern uint8_t NibblePairByte;
 // Zeroes every region above that is writable (the entry records, key context and change
 // markers are zeroed by the reset itself).
 void ClearRegions();
+
+// The writable regions above one by one, for a whole-image comparison: their number, and the
+// bytes and size of one (nullptr past the last).
+int WritableRegionCount();
+const uint8_t* WritableRegion(int index, unsigned* size);

@@ -1,3 +1,4 @@
+// The reset of the data image and the engine state to the factory defaults.
 #include "engine/reset.h"
 
 #include <cstring>

@@ -1,11 +1,15 @@
-// The handler slots by name: which handler family serves a command row. The number is the
-// index into SetHandlerTable and ShowHandlerTable; engine/handler_slots.cpp holds one line per
-// slot in this order, and the rows of engine/command_rows.cpp name their slot here.
+// The handler slots by name: a row of engine/command_rows.cpp names its slot here, and the
+// slot's group names the file of the handler family that serves it (handlers/<file>.cpp, whose
+// header lists the slot). The number is the index into SetHandlerTable and ShowHandlerTable.
 #pragma once
 #include <cstdint>
 
 enum HandlerSlotId : uint8_t {
+  // handlers/system_bits.cpp
   kSlotSystemFlag = 0,
+  kSlotSystemValue = 8,
+  kSlotValuePairTable = 9,
+  // handlers/system_flags.cpp
   kSlotRangeFlagPair = 1,
   kSlotOptionByte = 2,
   kSlotIndexedPortCode = 3,
@@ -13,78 +17,18 @@ enum HandlerSlotId : uint8_t {
   kSlotHourlyPattern = 5,
   kSlotIndexedNumber = 6,
   kSlotPortList = 7,
-  kSlotSystemValue = 8,
-  kSlotValuePairTable = 9,
+  kSlotFlagPair = 12,
+  // handlers/selected_fields.cpp
   kSlotSmallValueField = 10,
   kSlotFiveEntryFlag = 11,
-  kSlotFlagPair = 12,
-  kSlotGroupModePair = 13,
   kSlotFiveEntryCode = 14,
   kSlotFiveEntryText = 15,
   kSlotSelectedField = 16,
   kSlotDigitField = 17,
   kSlotOneHotEntry = 18,
   kSlotDialCodeLength = 19,
-  kSlotTextTable = 20,
-  kSlotDigitByte = 21,
-  kSlotDialCodeOwner = 22,
-  kSlotModeAndNumber = 23,
-  kSlotIndexedFlag = 24,
-  kSlotFourEntryMode = 25,
-  kSlotRecordField = 26,
-  kSlotFourEntryLevel = 27,
-  kSlotRecordNumber = 28,
-  kSlotSmallChoice = 29,
-  kSlotSixModeField = 30,
-  kSlotWordMaskPair = 31,
-  kSlotDateEntry = 32,
-  kSlotNumberAndValue = 33,
-  kSlotStatusValue = 34,
-  kSlotUniqueCode = 35,
-  kSlotNonZeroDigitField = 36,
-  kSlotNumberClassEntry = 37,
-  kSlotHexSetting = 38,
-  kSlotPointedField = 39,
-  kSlotRecordCodeByte = 40,
-  kSlotUnitItemValue = 41,
-  kSlotUnitAssignment = 42,
-  kSlotPortListEntry = 43,
-  kSlotDialCode = 44,
-  kSlotCodeOrIndex = 45,
-  kSlotTwoDigitValue = 46,
-  kSlotCommonSpeedDialNumber = 47,
-  kSlotPackedNumberField = 48,
-  kSlotPortAssignment = 49,
-  kSlotUnitValuePair = 50,
-  kSlotPlaceholder = 51,
-  kSlotDayHourMinute = 52,
-  kSlotNumberListEntry = 53,
-  kSlotFourDigitValue = 54,
-  kSlotTerminalListEntry = 55,
-  kSlotTerminalNumberByte = 56,
-  kSlotSixDigitGrid = 57,
-  kSlotFourDigitCodeEntry = 58,
-  kSlotTerminalThreeBitField = 59,
-  kSlotNotAvailable = 60,  // the commands this system does not offer
-  kSlotDataClear = 61,
-  kSlotRegisteredNumber = 62,
-  kSlotValueFlagMode = 63,
-  kSlotFourDigitCode = 64,
-  kSlotFiveDigitValue = 65,
-  kSlotSixDigitNumber = 66,
-  kSlotTerminalState = 67,
-  kSlotTerminalFlag = 68,
-  kSlotTerminalModePair = 69,
-  kSlotTerminalLevelPair = 70,
-  kSlotTerminalDialString = 71,
-  kSlotTerminalItemMaskA = 72,
-  kSlotLineCounters = 73,
-  kSlotLineTerminalNibble = 74,
-  kSlotTerminalItemMaskB = 75,
-  kSlotTerminalLineFields = 76,
-  kSlotTerminalItemFlags = 77,
-  kSlotLinePartner = 78,
-  kSlotTerminalBitAndValues = 79,
+  // handlers/group_settings.cpp
+  kSlotGroupModePair = 13,
   kSlotTwoWayChoice = 80,
   kSlotNameListPort = 81,
   kSlotGroupNumberByte = 82,
@@ -95,6 +39,89 @@ enum HandlerSlotId : uint8_t {
   kSlotGroupSetting = 87,
   kSlotGroupHighLevel = 88,
   kSlotGroupLevelPair = 89,
+  kSlotGroupFlagPair = 152,
+  // handlers/dial_code_records.cpp
+  kSlotTextTable = 20,
+  kSlotDigitByte = 21,
+  kSlotDialCodeOwner = 22,
+  kSlotModeAndNumber = 23,
+  kSlotIndexedFlag = 24,
+  kSlotFourEntryMode = 25,
+  kSlotRecordField = 26,
+  kSlotFourEntryLevel = 27,
+  kSlotRecordNumber = 28,
+  kSlotSmallChoice = 29,
+  kSlotFourDigitValue = 54,
+  // handlers/masks_dates.cpp
+  kSlotSixModeField = 30,
+  kSlotWordMaskPair = 31,
+  kSlotDateEntry = 32,
+  kSlotNumberAndValue = 33,
+  kSlotUniqueCode = 35,
+  kSlotNonZeroDigitField = 36,
+  kSlotHexSetting = 38,
+  kSlotPointedField = 39,
+  // handlers/terminal_flags.cpp
+  kSlotStatusValue = 34,
+  kSlotTerminalListEntry = 55,
+  kSlotTerminalNumberByte = 56,
+  kSlotDataClear = 61,
+  kSlotRegisteredNumber = 62,
+  kSlotValueFlagMode = 63,
+  kSlotFourDigitCode = 64,
+  kSlotFiveDigitValue = 65,
+  kSlotSixDigitNumber = 66,
+  kSlotTerminalState = 67,
+  kSlotTerminalFlag = 68,
+  kSlotTerminalModePair = 69,
+  // handlers/number_classes.cpp
+  kSlotNumberClassEntry = 37,
+  // handlers/code_bytes_units.cpp
+  kSlotRecordCodeByte = 40,
+  kSlotUnitItemValue = 41,
+  kSlotUnitAssignment = 42,
+  kSlotPortListEntry = 43,
+  kSlotDialCode = 44,
+  kSlotCodeOrIndex = 45,
+  kSlotTwoDigitValue = 46,
+  kSlotCommonSpeedDialNumber = 47,
+  kSlotPackedNumberField = 48,
+  kSlotPortAssignment = 49,
+  kSlotUnitItemSlot = 104,
+  // handlers/unit_values.cpp
+  kSlotUnitValuePair = 50,
+  kSlotPlaceholder = 51,
+  kSlotDayHourMinute = 52,
+  kSlotNumberListEntry = 53,
+  kSlotSixDigitGrid = 57,
+  kSlotFourDigitCodeEntry = 58,
+  kSlotTerminalThreeBitField = 59,
+  // handlers/idle_slots.h: served by the engine's refusal and no-op handlers
+  kSlotNotAvailable = 60,  // the commands this system does not offer
+  kSlotIdle115 = 115,  // selected by no row; accepts on both sides
+  kSlotIdle122 = 122,  // selected by no row; accepts on both sides
+  kSlotIdle126 = 126,  // selected by no row; accepts on both sides
+  kSlotIdle130 = 130,  // selected by no row; accepts on both sides
+  kSlotIdle169 = 169,  // selected by no row; accepts on both sides
+  kSlotIdle198 = 198,  // selected by no row; accepts on both sides
+  kSlotIdle199 = 199,  // selected by no row; accepts on both sides
+  kSlotIdle200 = 200,  // selected by no row; accepts on both sides
+  kSlotIdle201 = 201,  // selected by no row; accepts on both sides
+  kSlotIdle202 = 202,  // selected by no row; accepts on both sides
+  kSlotIdle203 = 203,  // selected by no row; accepts on both sides
+  // handlers/port_settings.cpp
+  kSlotTerminalLevelPair = 70,
+  kSlotTerminalDialString = 71,
+  kSlotTerminalItemMaskA = 72,
+  kSlotLineCounters = 73,
+  kSlotLineTerminalNibble = 74,
+  kSlotTerminalItemMaskB = 75,
+  kSlotTerminalLineFields = 76,
+  kSlotTerminalItemFlags = 77,
+  kSlotLinePartner = 78,
+  kSlotTerminalBitAndValues = 79,
+  kSlotTerminalPartner = 161,
+  // handlers/group_numbering.cpp
   kSlotGroupMemberBit = 90,
   kSlotGroupThreeBitField = 91,
   kSlotGroupNibble = 92,
@@ -105,37 +132,36 @@ enum HandlerSlotId : uint8_t {
   kSlotRangeMaskFlag = 97,
   kSlotEntryFlags = 98,
   kSlotEntryFlag = 99,
+  // handlers/system_info.cpp
   kSlotSystemInfo = 100,
   kSlotPackedDigitsField = 101,
   kSlotNumberEntry = 102,
   kSlotTimeSchedule = 103,
-  kSlotUnitItemSlot = 104,
   kSlotFiveCodeNumbers = 105,
   kSlotNibbleValue = 106,
   kSlotStatusInfo = 107,
   kSlotEightCodeNumbers = 108,
+  // handlers/multi_fields.cpp
   kSlotShiftedField = 109,
   kSlotMultiField = 110,
   kSlotPairModeField = 111,
   kSlotAuxByte = 112,
   kSlotTwelveByteField = 113,
   kSlotFiveEntryLevel = 114,
-  kSlotIdle115 = 115,  // selected by no row; accepts on both sides
   kSlotFiveEntryByte = 116,
   kSlotFiveEntryField = 117,
   kSlotTerminalItemBit = 118,
   kSlotPointedChangeField = 119,
+  // handlers/range_levels.cpp
   kSlotRangeLevelPair = 120,
   kSlotSmallByteValue = 121,
-  kSlotIdle122 = 122,  // selected by no row; accepts on both sides
   kSlotCountValue = 123,
   kSlotLimitValue = 124,
   kSlotSpecialNumber = 125,
-  kSlotIdle126 = 126,  // selected by no row; accepts on both sides
   kSlotEightEntryText = 127,
   kSlotTwelveEntryFlags = 128,
   kSlotUniquePortCode = 129,
-  kSlotIdle130 = 130,  // selected by no row; accepts on both sides
+  // handlers/value_grids.cpp
   kSlotRangedCount = 131,
   kSlotValueGrid = 132,
   kSlotNumberRecord = 133,
@@ -145,6 +171,7 @@ enum HandlerSlotId : uint8_t {
   kSlotRangeFlag = 137,
   kSlotSubDispatch = 138,
   kSlotRangeHighLevel = 139,
+  // handlers/range_records.cpp
   kSlotHexPairCheck = 140,
   kSlotEightEntryBit = 141,
   kSlotEightEntryTriple = 142,
@@ -155,9 +182,9 @@ enum HandlerSlotId : uint8_t {
   kSlotLineTerminalLink = 147,
   kSlotPortByte = 148,
   kSlotTerminalRangeField = 149,
+  // handlers/three_bit_fields.cpp
   kSlotPointedChangeValue = 150,
   kSlotChangeByte = 151,
-  kSlotGroupFlagPair = 152,
   kSlotThreeBitField = 153,
   kSlotRecordEightField = 154,
   kSlotGroupThreeBitPair = 155,
@@ -165,8 +192,8 @@ enum HandlerSlotId : uint8_t {
   kSlotExtensionNumberSlots = 157,
   kSlotExtensionCodeSlots = 158,
   kSlotRecordNibble = 159,
+  // handlers/function_key_groups.cpp
   kSlotFunctionKey = 160,
-  kSlotTerminalPartner = 161,
   kSlotGroupBit = 162,
   kSlotGroupValue = 163,
   kSlotGroupCode = 164,
@@ -174,7 +201,7 @@ enum HandlerSlotId : uint8_t {
   kSlotTwoDigitSetting = 166,
   kSlotTerminalRangeValue = 167,
   kSlotExtensionDigitRecord = 168,
-  kSlotIdle169 = 169,  // selected by no row; accepts on both sides
+  // handlers/line_ports.cpp
   kSlotLineEntryPort = 170,
   kSlotLineEntryId = 171,
   kSlotLineEntryPortB = 172,
@@ -185,6 +212,7 @@ enum HandlerSlotId : uint8_t {
   kSlotPortShortNumber = 177,
   kSlotPortCodeByte = 178,
   kSlotPortFourDigitNumber = 179,
+  // handlers/extension_digits.cpp
   kSlotExtensionTableBit = 180,
   kSlotEightEntryNumber = 181,
   kSlotLineRecordField = 182,
@@ -195,6 +223,7 @@ enum HandlerSlotId : uint8_t {
   kSlotSingleByteSetting = 187,
   kSlotBlockEntryField = 188,
   kSlotWideRecordEntry = 189,
+  // handlers/ip_settings.cpp
   kSlotSixteenEntryNumber = 190,
   kSlotWideRecordNumber = 191,
   kSlotQuadEntryField = 192,
@@ -203,12 +232,7 @@ enum HandlerSlotId : uint8_t {
   kSlotIpAddress = 195,
   kSlotIpPortNumber = 196,
   kSlotIpTerminalTable = 197,
-  kSlotIdle198 = 198,  // selected by no row; accepts on both sides
-  kSlotIdle199 = 199,  // selected by no row; accepts on both sides
-  kSlotIdle200 = 200,  // selected by no row; accepts on both sides
-  kSlotIdle201 = 201,  // selected by no row; accepts on both sides
-  kSlotIdle202 = 202,  // selected by no row; accepts on both sides
-  kSlotIdle203 = 203,  // selected by no row; accepts on both sides
+  // handlers/dial_strings_weekly_modes.cpp
   kSlotExtensionDialString = 204,
   kSlotRecordIndexField = 205,
   kSlotThreeEntryNumber = 206,

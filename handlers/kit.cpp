@@ -1,3 +1,4 @@
+// The handler kit's shared targets, parsers, stores and shows (declared in kit.h).
 #include "handlers/kit.h"
 
 #include "engine/bit_fields.h"
@@ -5,6 +6,8 @@
 #include "engine/image.h"
 #include "engine/port_codes.h"
 #include "engine/regions.h"
+
+// --- Targets
 
 namespace {
 
@@ -91,16 +94,7 @@ uint8_t* ResolveTarget(const ByteTarget& target, int item) {
   return FixedTargetByte(target);
 }
 
-uint8_t ClearBytes(uint8_t* bytes, int n) {
-  bool cleared = true;
-  for (int i = 0; i < n; ++i) {
-    bytes[i] = 0;
-    if (bytes[i] != 0) cleared = false;
-  }
-  return ReadBackResult(cleared);
-}
-
-// --- Bit fields
+// Bit fields and records
 
 namespace {
 void StoreWholeByte(int value, uint8_t* byte) { StoreByte(static_cast<uint8_t>(value), byte); }
@@ -119,21 +113,34 @@ const BitField kHighNibbleField = {SetHighNibble, GetHighNibble, 15};
 const BitField kLowNibbleField = {SetLowNibble, GetLowNibble, 15};
 const BitField kWholeByteField = {StoreWholeByte, LoadByte, 255};
 
-uint8_t StoreField(const BitField& field, int value, uint8_t* byte) {
-  field.set(value, byte);
-  return ReadBackResult(field.get(byte) == value);
+uint8_t* RecordAt(uint8_t* base, unsigned bytes, int size, int n) {
+  if (base == nullptr || size <= 0 || n < 1) return nullptr;
+  const unsigned end = static_cast<unsigned>(size) * static_cast<unsigned>(n);
+  if (end > bytes) return nullptr;
+  return base + (end - static_cast<unsigned>(size));
 }
 
-uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte) {
-  if (value == 1) {
-    *byte = static_cast<uint8_t>(*byte | mask);
-    return ReadBackResult((*byte & mask) == mask);
-  }
-  *byte = static_cast<uint8_t>(*byte & ~mask);
-  return ReadBackResult((*byte & mask) == 0);
+uint8_t* AreaRecord(int area, int size, int n) {
+  if (area < 0 || area >= kImageAreaCount) return nullptr;
+  return RecordAt(ImageArea(area), ImageAreaSize[area], size, n);
 }
 
-// --- Address ranges
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record) {
+  if (at.stride == 0 || at.area >= kImageAreaCount || record < 0) return nullptr;
+  uint32_t offset = static_cast<uint32_t>(at.stride) * static_cast<uint32_t>(record) + at.offset;
+  if (offset >= ImageAreaSize[at.area]) return nullptr;
+  return ImageArea(at.area) + offset;
+}
+
+namespace {
+constexpr int kPortTable12Size = 12;
+constexpr int kPortTable116Size = 116;
+}  // namespace
+
+uint8_t* PortTable12Record(int port) { return AreaRecord(kAreaPortTable12, kPortTable12Size, port); }
+uint8_t* PortTable116Record(int port) { return AreaRecord(kAreaPortTable116, kPortTable116Size, port); }
+
+// --- Parsing
 
 namespace {
 
@@ -188,14 +195,6 @@ bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressR
   return true;
 }
 
-bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out) {
-  return ParseGroupRange(r, FirstFieldColumn(), lo, hi, out) && ShowsOneAddress(r, *out, n);
-}
-
-bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out) {
-  return ParsePortRange(r, FirstFieldColumn(), parse, out) && ShowsOneAddress(r, *out, n);
-}
-
 int NextTypedPortIndex(int index) {
   ++index;
   if (index > 12 && index < 37) return 37;
@@ -203,7 +202,24 @@ int NextTypedPortIndex(int index) {
   return index;
 }
 
-// --- Code values
+const PortForm kLineForm = {ParseLinePortCode, DecodePortByte};
+const PortForm kTerminalForm = {ParseTerminalPortCode, DecodePortCode};
+const PortForm kPlainForm = {ParsePortCodeNoGroup, DecodePortCode};
+
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second) {
+  uint8_t a = kind.parse(r, column);
+  uint8_t b = IsBlankAt(r, column + 4) ? a : kind.parse(r, column + 4);
+  if (a == kInvalidPort || b == kInvalidPort) return false;
+  *first = kind.decode(a);
+  *second = kind.decode(b);
+  return true;
+}
+
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
+  uint8_t index = ParseTerminalPortCode(r, column);
+  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
+  return kInvalidPort;
+}
 
 uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   uint8_t value = ParseByteField(r, column, 2, 0, kCodeValueTableSize - 1);
@@ -211,40 +227,112 @@ uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   return CodeValueTable[value];
 }
 
-// --- Showing
+bool IsCodeValue(unsigned value) { return value < kCodeValueTableSize && CodeValueTable[value] != kInvalidByte; }
 
-uint8_t ShowChar(EntryRecord* r, char c) {
-  if (!HasShowRoom(r, 1)) return kHandlerInvalid;
-  AppendChar(r, c);
-  return kHandlerOk;
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
+  if (blank != kInvalidByte && IsBlankAt(r, column)) return blank;
+  return ParseByteField(r, column, 1, lo, hi);
 }
 
-uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
-  if (!HasShowRoom(r, n)) return kHandlerInvalid;
-  AppendNumber(r, static_cast<uint16_t>(value), n, 10);
-  return kHandlerOk;
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second) {
+  *first = ParseByteField(r, column, 1, lo, hi);
+  if (*first == kInvalidByte) return false;
+  *second = ParseDigitOrBlank(r, column + 2, lo, hi, *first);
+  return *second != kInvalidByte;
 }
 
-// --- Per-port records over a port range
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
+  if (IsBlankAt(r, column)) return kBlankDigit;
+  return ParseByteField(r, column, 1, lo, hi);
+}
 
-const PortForm kLineForm = {ParseLinePortCode, DecodePortByte};
-const PortForm kTerminalForm = {ParseTerminalPortCode, DecodePortCode};
-const PortForm kPlainForm = {ParsePortCodeNoGroup, DecodePortCode};
+int DigitsAt(const EntryRecord* r, int column, int n) {
+  int count = 0;
+  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
+  return count;
+}
 
 namespace {
-constexpr int kPortTable12Size = 12;
-constexpr int kPortTable116Size = 116;
+constexpr int kLongestDigitField = 16;
 }  // namespace
 
-uint8_t* PortTable12Record(int port) { return ImageArea(kAreaPortTable12) + kPortTable12Size * (port - 1); }
-uint8_t* PortTable116Record(int port) { return ImageArea(kAreaPortTable116) + kPortTable116Size * (port - 1); }
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
+  if (DigitsAt(r, column, kLongestDigitField) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (LineAt(r, column + i) != '0') return false;
+  }
+  return true;
+}
+
+// --- Storing
+
+uint8_t ClearBytes(uint8_t* bytes, int n) {
+  bool cleared = true;
+  for (int i = 0; i < n; ++i) {
+    bytes[i] = 0;
+    if (bytes[i] != 0) cleared = false;
+  }
+  return ReadBackResult(cleared);
+}
+
+uint8_t StoreField(const BitField& field, int value, uint8_t* byte) {
+  field.set(value, byte);
+  return ReadBackResult(field.get(byte) == value);
+}
+
+uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte) {
+  if (value == 1) {
+    *byte = static_cast<uint8_t>(*byte | mask);
+    return ReadBackResult((*byte & mask) == mask);
+  }
+  *byte = static_cast<uint8_t>(*byte & ~mask);
+  return ReadBackResult((*byte & mask) == 0);
+}
+
+uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed) {
+  PackDigits(r, n, column, packed);
+  return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
+}
+
+uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(LineAt(r, column + i));
+    bytes[i] = c;
+    if (bytes[i] != c) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    const char c = LineAt(r, column + i);
+    const uint8_t stored = c == ' ' ? 0 : static_cast<uint8_t>(c);
+    bytes[i] = stored;
+    if (bytes[i] != stored) equal = false;
+  }
+  return ReadBackResult(equal);
+}
+
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
+  bool equal = true;
+  for (int i = 0; i < count; ++i) {
+    if (i == index || list[i] != value) continue;
+    list[i] = 0;
+    if (list[i] != 0) equal = false;
+  }
+  list[index] = value;
+  return ReadBackResult(equal && list[index] == value);
+}
 
 uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
                             const BitField& field, int value, bool go_on) {
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    int port = kind.decode(static_cast<uint8_t>(index));
-    if (StoreField(field, value, PortByteOf(at, port)) == kHandlerOk) continue;
+    uint8_t* byte = PortByteOf(at, kind.decode(static_cast<uint8_t>(index)));
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(field, value, byte) == kHandlerOk) continue;
     if (!go_on) return kHandlerDiffers;
     result = kHandlerDiffers;
   }
@@ -260,63 +348,6 @@ uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const 
   return StoreFieldOverPorts(range, kind, at, field, value, go_on);
 }
 
-uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
-                      int digits) {
-  AddressRange range;
-  if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
-  return ShowFieldValue(r, field, PortByteOf(at, kind.decode(range.first)), digits);
-}
-
-bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second) {
-  uint8_t a = kind.parse(r, column);
-  uint8_t b = IsBlankAt(r, column + 4) ? a : kind.parse(r, column + 4);
-  if (a == kInvalidPort || b == kInvalidPort) return false;
-  *first = kind.decode(a);
-  *second = kind.decode(b);
-  return true;
-}
-
-void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
-  AppendPortCode(r, first);
-  AppendChar(r, ',');
-  AppendPortCode(r, second);
-}
-
-// --- Value pairs, record bytes and stored texts
-
-uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank) {
-  if (blank != kInvalidByte && IsBlankAt(r, column)) return blank;
-  return ParseByteField(r, column, 1, lo, hi);
-}
-
-bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second) {
-  *first = ParseByteField(r, column, 1, lo, hi);
-  if (*first == kInvalidByte) return false;
-  *second = ParseDigitOrBlank(r, column + 2, lo, hi, *first);
-  return *second != kInvalidByte;
-}
-
-uint8_t ShowCharPair(EntryRecord* r, char first, char second) {
-  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
-  AppendChar(r, first);
-  AppendChar(r, ',');
-  AppendChar(r, second);
-  return kHandlerOk;
-}
-
-uint8_t* RecordByteOf(const AreaRecordByte& at, int record) {
-  if (at.stride == 0 || at.area >= kImageAreaCount || record < 0) return nullptr;
-  uint32_t offset = static_cast<uint32_t>(at.stride) * static_cast<uint32_t>(record) + at.offset;
-  if (offset >= ImageAreaSize[at.area]) return nullptr;
-  return ImageArea(at.area) + offset;
-}
-
-uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n) {
-  if (!HasShowRoom(r, n)) return kHandlerInvalid;
-  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
-  return kHandlerOk;
-}
-
 uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count) {
   AddressRange range;
   if (!ParseGroupRange(r, FirstFieldColumn(), 1, count, &range)) return kHandlerInvalid;
@@ -329,31 +360,35 @@ uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count) {
   return kHandlerOk;
 }
 
-uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
-  AppendBitAt(r, range.first - 1, bits);
+// --- Showing
+
+bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out) {
+  return ParseGroupRange(r, FirstFieldColumn(), lo, hi, out) && ShowsOneAddress(r, *out, n);
+}
+
+bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out) {
+  return ParsePortRange(r, FirstFieldColumn(), parse, out) && ShowsOneAddress(r, *out, n);
+}
+
+uint8_t ShowChar(EntryRecord* r, char c) {
+  if (!HasShowRoom(r, 1)) return kHandlerInvalid;
+  AppendChar(r, c);
   return kHandlerOk;
 }
 
-uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes) {
-  bool equal = true;
-  for (int i = 0; i < n; ++i) {
-    const char c = LineAt(r, column + i);
-    const uint8_t stored = c == ' ' ? 0 : static_cast<uint8_t>(c);
-    bytes[i] = stored;
-    if (bytes[i] != stored) equal = false;
-  }
-  return ReadBackResult(equal);
+uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendNumber(r, static_cast<uint16_t>(value), n, 10);
+  return kHandlerOk;
 }
 
-uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n) {
-  int shown = 0;
-  while (shown < n && bytes[shown] != 0) ++shown;
-  return ShowText(r, bytes, shown);
+uint8_t ShowCharPair(EntryRecord* r, char first, char second) {
+  if (!HasShowRoom(r, 3)) return kHandlerInvalid;
+  AppendChar(r, first);
+  AppendChar(r, ',');
+  AppendChar(r, second);
+  return kHandlerOk;
 }
-
-// --- Field values, unique lists
 
 uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits) {
   uint8_t value = field.get(byte);
@@ -361,76 +396,48 @@ uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byt
   return ShowDecimal(r, value, digits);
 }
 
-uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes) {
-  bool equal = true;
-  for (int i = 0; i < n; ++i) {
-    const uint8_t c = static_cast<uint8_t>(LineAt(r, column + i));
-    bytes[i] = c;
-    if (bytes[i] != c) equal = false;
-  }
-  return ReadBackResult(equal);
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                      int digits) {
+  AddressRange range;
+  if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
+  const uint8_t* byte = PortByteOf(at, kind.decode(range.first));
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, field, byte, digits);
 }
 
-uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n) {
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count) {
+  AddressRange range;
+  if (!OpenGroupShow(r, 1, count, 1, &range)) return kHandlerInvalid;
+  AppendBitAt(r, range.first - 1, bits);
+  return kHandlerOk;
+}
+
+uint8_t ShowDigits(EntryRecord* r, const uint8_t* packed, int n) {
+  if (!HasShowRoom(r, n)) return kHandlerInvalid;
+  AppendDigits(r, n, packed);
+  return kHandlerOk;
+}
+
+uint8_t ShowTextAsStored(EntryRecord* r, const uint8_t* bytes, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
   for (int i = 0; i < n; ++i) AppendChar(r, static_cast<char>(bytes[i]));
   return kHandlerOk;
 }
 
-uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
-  bool equal = true;
-  for (int i = 0; i < count; ++i) {
-    if (i == index || list[i] != value) continue;
-    list[i] = 0;
-    if (list[i] != 0) equal = false;
-  }
-  list[index] = value;
-  return ReadBackResult(equal && list[index] == value);
-}
-
-// --- Data fields of a varying length
-
-int DigitsAt(const EntryRecord* r, int column, int n) {
-  int count = 0;
-  while (count < n && IsDigitChar(LineAt(r, column + count))) ++count;
-  return count;
-}
-
-
-uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi) {
-  if (IsBlankAt(r, column)) return kBlankDigit;
-  return ParseByteField(r, column, 1, lo, hi);
-}
-
-// --- Second-group port codes
-
-uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
-  uint8_t index = ParseTerminalPortCode(r, column);
-  if (index == kNoPort || (index != kInvalidPort && index >= kSecondGroupFirstIndex)) return index;
-  return kInvalidPort;
-}
-
-// --- Digit fields: clear forms and packed stores
-
-namespace {
-constexpr int kLongestDigitField = 16;
-}  // namespace
-
-bool IsZeroDigitsField(const EntryRecord* r, int column, int n) {
-  if (DigitsAt(r, column, kLongestDigitField) != n) return false;
-  for (int i = 0; i < n; ++i) {
-    if (LineAt(r, column + i) != '0') return false;
-  }
-  return true;
-}
-
-uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed) {
-  PackDigits(r, n, column, packed);
-  return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
-}
-
-uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed) {
+uint8_t ShowTextZeroAsBlank(EntryRecord* r, const uint8_t* bytes, int n) {
   if (!HasShowRoom(r, n)) return kHandlerInvalid;
-  AppendDigits(r, n, packed);
+  for (int i = 0; i < n; ++i) AppendChar(r, bytes[i] == 0 ? ' ' : static_cast<char>(bytes[i]));
   return kHandlerOk;
+}
+
+uint8_t ShowTextUpToZero(EntryRecord* r, const uint8_t* bytes, int n) {
+  int shown = 0;
+  while (shown < n && bytes[shown] != 0) ++shown;
+  return ShowTextAsStored(r, bytes, shown);
+}
+
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second) {
+  AppendPortCode(r, first);
+  AppendChar(r, ',');
+  AppendPortCode(r, second);
 }

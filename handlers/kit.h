@@ -1,24 +1,38 @@
-// The handler kit: what every SET/SHOW handler family shares. The row being dispatched and the
-// column of its first field; the byte targets that rows select by variant and item (among them
-// `FieldPointerTable`); bit fields stored and read back through one pair of accessors; clears
-// read back; the group-range and port-range address forms and the SHOW opening over them; the
-// two-digit code values; and SHOW appends that never pass the end of the entry line.
+// The handler kit: what every SET/SHOW handler family shares, by theme: the row and its fields;
+// the targets a row reaches (bytes by variant and item, `FieldPointerTable`, bit fields, records
+// of a table, per-port records); parsing the typed fields (address ranges, port codes, digits);
+// storing with a read-back; and showing without passing the end of the entry line. Stores take
+// (record, column, count, bytes), shows (record, bytes, count).
 //
-// How to write a handler family (handlers/first/system_bits.cpp is the model):
-// - One file a family, `handlers/first/` or `handlers/second/`, with a header declaring its
-//   Set*/Show* pairs. The file opens with a comment naming its slots and what each stores.
-// - Per-slot constants (areas, record sizes, bytes, ranges) stand next to the handlers of their
-//   slot, with the exact values; nothing is shared between slots through hidden state.
+// How a row finds its handler: the row in engine/command_rows.cpp names a slot of
+// engine/slots.h; there the slot stands under the file of its family, handlers/<family>.cpp,
+// whose header lists the slot's line (slot, SET, SHOW, choices). handlers/handler_tables.cpp
+// assembles the slot tables from every family's list and handlers/idle_slots.h.
+//
+// How to write a handler family (handlers/system_bits.cpp is the model):
+// - One file a family in `handlers/`, named by what it sets. Its header declares the Set*/Show*
+//   pairs and lists its slot lines (`k<Family>Slots`, added to handlers/handler_tables.cpp); the
+//   slots get their names in engine/slots.h under the family's file. The file opens with a
+//   comment naming its slots and what each stores.
+// - One section a slot: its constants (areas, record sizes, bytes, ranges, with the exact
+//   values), its by-variant table and its SET/SHOW stand together; nothing is shared between
+//   slots through hidden state.
 // - Where the row's variant picks the target, a table indexed by variant whose entry 0 has no
 //   target (`ByVariant`, `CurrentVariantByte`); a variant past the table gives entry 0, and a
 //   missing target answers "--P" on both sides.
+// - Records of a table through `RecordAt` or `AreaRecord`: an address past the table gives no
+//   record, and the handler answers "--P".
 // - SET: parse every field (an invalid one answers "--P" and stores nothing), choose the target,
-//   store, read back (`StoreField`, `StoreMaskBits`, `ClearBytes`, `ReadBackResult`).
+//   store, read back (`StoreField`, `StoreMaskBits`, `StoreDigits`, `ClearBytes`,
+//   `ReadBackResult`).
 // - SHOW: the same address parse (`OpenGroupShow`, `OpenPortShow` for the range forms), then the
-//   value through `ShowChar`, `ShowDecimal` or the engine's appends after `HasShowRoom`.
-// - Its rows are lines of engine/command_rows.cpp (naming the slot from engine/slots.h), its
-//   slots lines of engine/handler_slots.cpp. Whatever two families need goes here, not into a
-//   family file.
+//   value through `ShowChar`, `ShowDecimal`, `ShowDigits`, the Show*Text forms or the engine's
+//   appends after `HasShowRoom`.
+// - A data field that takes a fixed set of values (a page offers them as a select) gives that
+//   set through a `*Choices` function in its slot's section beside the SET, built from the same
+//   constants and by-variant tables the SET parses with; the slot's line names it as its fourth
+//   column (nullptr where the slot has none).
+// - Whatever two families need goes here, not into a family file.
 // - Tests are tables of typed commands and answer lines (tests/handlers/handler_lines.h); a
 //   handler that no row selects is reached by `PutRow`, which puts a made-up row into a copy of
 //   the table.
@@ -36,13 +50,14 @@
 inline int FirstFieldColumn() { return 4 + FourDigitCommand; }
 inline bool IsBlankAt(const EntryRecord* r, int column) { return LineAt(r, column) == ' '; }
 
-// 0 when the read-back matched, else "--c".
-inline uint8_t ReadBackResult(bool equal) { return equal ? kHandlerOk : kHandlerDiffers; }
+// The entry of a table indexed by variant whose entry 0 has no target; a variant past the table
+// gives entry 0.
+template <typename T, std::size_t N>
+const T& ByVariant(const T (&table)[N], uint8_t variant) {
+  return table[variant < N ? variant : 0];
+}
 
-// Zeroes n bytes and reads them back: 0 when they all read 0, else "--c".
-uint8_t ClearBytes(uint8_t* bytes, int n);
-
-// --- Byte targets ----------------------------------------------------------------------------
+// --- Targets ----------------------------------------------------------------------------------
 
 // Where a target byte lives.
 enum TargetBase : uint8_t {
@@ -80,13 +95,6 @@ constexpr ByteTarget PointerEntry(int block_first) {
   return {kTargetPointer, static_cast<uint8_t>(block_first), 0};
 }
 
-// The entry of a table indexed by variant whose entry 0 has no target; a variant past the table
-// gives entry 0.
-template <typename T, std::size_t N>
-const T& ByVariant(const T (&table)[N], uint8_t variant) {
-  return table[variant < N ? variant : 0];
-}
-
 // The byte a target names for the row's item; nullptr when there is none (no target, a byte
 // outside its area or region, an item outside its block).
 uint8_t* ResolveTarget(const ByteTarget& target, int item);
@@ -116,8 +124,6 @@ extern const ByteTarget FieldPointerTable[kFieldPointerCount];
 // entry or the item runs past the block.
 uint8_t* FieldPointerByte(int block_first, int item);
 
-// --- Bit fields -------------------------------------------------------------------------------
-
 // A field of one byte: its setter and getter, and the largest value it holds.
 struct BitField {
   void (*set)(int value, uint8_t* byte);
@@ -129,14 +135,38 @@ extern const BitField kBits76Field, kBits54Field, kBits32Field, kBits10Field, kB
     kBits21Field, kBits765Field, kBits654Field, kBits210Field, kHighNibbleField, kLowNibbleField,
     kWholeByteField;
 
-// Stores the value into the field and reads it back: 0 when it reads the value, else 2.
-uint8_t StoreField(const BitField& field, int value, uint8_t* byte);
-// Sets (value 1) or clears (value 0) every mask bit; 0 when they all read back so, else 2.
-uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte);
-// "1" when any mask bit is set, else "0".
-inline char MaskBitsChar(uint8_t mask, const uint8_t* byte) { return (*byte & mask) ? '1' : '0'; }
+// Record n (1..) of a table of records of `size` bytes that fills `bytes` bytes from `base`;
+// nullptr when record n does not lie whole inside the table. `AreaRecord` is the same over
+// image area `area`.
+uint8_t* RecordAt(uint8_t* base, unsigned bytes, int size, int n);
+uint8_t* AreaRecord(int area, int size, int n);
 
-// --- Address ranges ---------------------------------------------------------------------------
+// A byte of a table of records in an image area: record n at stride x n + offset.
+struct AreaRecordByte {
+  uint8_t area;
+  uint8_t stride;  // 0: no table
+  uint8_t offset;
+};
+// The byte of record n, or nullptr when there is no table or the byte lies outside the area.
+uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
+
+// Record p-1 of a per-port table, for internal port p (1..128).
+using PortRecordOf = uint8_t* (*)(int port);
+uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
+uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+
+// One byte of the records of a per-port table.
+struct PortByte {
+  PortRecordOf record;
+  uint8_t offset;
+};
+// nullptr when the port has no record in its table.
+inline uint8_t* PortByteOf(const PortByte& at, int port) {
+  uint8_t* record = at.record(port);
+  return record ? record + at.offset : nullptr;
+}
+
+// --- Parsing ----------------------------------------------------------------------------------
 
 // A first and an optional last address: "first,last" or "first," with the last left empty.
 // `next` is the column after the separator that follows the last address field typed.
@@ -157,34 +187,9 @@ bool ParseGroupRange(const EntryRecord* r, int column, unsigned lo, unsigned hi,
 using PortParser = uint8_t (*)(const EntryRecord*, int);
 bool ParsePortRange(const EntryRecord* r, int column, PortParser parse, AddressRange* out);
 
-// The opening of a SHOW over a range form: one address only (the last left empty) and room for
-// n characters on the line; false answers "--P". The Open* forms parse the range at the first
-// field first.
-inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int n);
-bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out);
-bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out);
-
 // The next position index after `index` that a typed code names (1-12, 37-48, 129-144); a
 // range walk visits only those, so every index it hands on decodes to a real port.
 int NextTypedPortIndex(int index);
-
-// --- Code values -----------------------------------------------------------------------------
-
-// A two-digit value at the column that `CodeValueTable` accepts, else 255.
-uint8_t ParseCodeValue(const EntryRecord* r, int column);
-
-// --- Showing ----------------------------------------------------------------------------------
-
-// True when n more characters and the closing "c" fit in the entry line.
-inline bool HasShowRoom(const EntryRecord* r, int n) { return r->length + n + 1 <= kEntryLineColumns; }
-inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int n) {
-  return range.single && HasShowRoom(r, n);
-}
-// Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
-uint8_t ShowChar(EntryRecord* r, char c);
-uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
-
-// --- Per-port records over a port range -----------------------------------------------------
 
 // A typed port code's parser and the decoding that turns its values into internal ports.
 struct PortForm {
@@ -195,17 +200,72 @@ extern const PortForm kLineForm;      // "101".."112": ParseLinePortCode, Decode
 extern const PortForm kTerminalForm;  // also "137".."148": ParseTerminalPortCode, DecodePortCode
 extern const PortForm kPlainForm;     // ParsePortCodeNoGroup, DecodePortCode
 
-// Record p-1 of a per-port table, for internal port p (1..128).
-using PortRecordOf = uint8_t* (*)(int port);
-uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
-uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+// A pair of port codes "ppp,qqq" at `column`, decoded into internal ports; a blank second code
+// stands for the first, "000" for none. False when either code is invalid.
+bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second);
 
-// One byte of the records of a per-port table.
-struct PortByte {
-  PortRecordOf record;
-  uint8_t offset;
-};
-inline uint8_t* PortByteOf(const PortByte& at, int port) { return at.record(port) + at.offset; }
+// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
+// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
+uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
+
+// A two-digit value at the column that `CodeValueTable` accepts, else 255.
+uint8_t ParseCodeValue(const EntryRecord* r, int column);
+// True when `CodeValueTable` accepts the value, as ParseCodeValue does.
+bool IsCodeValue(unsigned value);
+
+// A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
+// refuses a blank); kInvalidByte when invalid.
+uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank);
+
+// Two one-digit values lo..hi at `column` and `column` + 2. The second may be left blank and then
+// takes the first. False when either is invalid.
+bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second);
+
+// A one-digit field that may be left empty: kBlankDigit when the column is blank.
+constexpr uint8_t kBlankDigit = 0xFE;
+// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
+uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
+
+// How many digits stand at the column before the first other character, at most n.
+int DigitsAt(const EntryRecord* r, int column, int n);
+
+// True when the digits at the column are exactly n "0" digits, the clear forms ("0", "000",
+// "00000") that some number fields take instead of a number. A longer or shorter run of digits,
+// or any other digit, is a number.
+bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
+// True when the field at the column is exactly one "0": no digit follows it.
+inline bool IsLoneZero(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, 1); }
+// Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
+constexpr int kClearTextZeros = 5;
+inline bool IsZeroClearText(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, kClearTextZeros); }
+
+// --- Storing ----------------------------------------------------------------------------------
+
+// 0 when the read-back matched, else "--c".
+inline uint8_t ReadBackResult(bool equal) { return equal ? kHandlerOk : kHandlerDiffers; }
+
+// Zeroes n bytes and reads them back: 0 when they all read 0, else "--c".
+uint8_t ClearBytes(uint8_t* bytes, int n);
+
+// Stores the value into the field and reads it back: 0 when it reads the value, else 2.
+uint8_t StoreField(const BitField& field, int value, uint8_t* byte);
+// Sets (value 1) or clears (value 0) every mask bit; 0 when they all read back so, else 2.
+uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte);
+
+// Packs n characters from the column, first in the high nibble, and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed);
+
+// Copies n line characters from the column into `bytes` as they are typed, reading each back: 0
+// when they all read back so, else 2.
+uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes);
+// The same with a blank stored as 0.
+uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
+
+// Stores `value` into entry `index` of a list of `count` bytes that holds each value at most
+// once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
+// else 2.
+uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
 
 // Stores the value into the field of that byte for every port of the range, each read back: a
 // difference gives 2 at once, or with `go_on` is remembered while the walk goes on.
@@ -217,102 +277,52 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, con
 uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
                               const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
 
-// The SHOW of such a field for one port, as `ShowFieldValue` shows it.
-uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
-                      int digits);
-
-// A pair of port codes "ppp,qqq" at `column`, decoded into internal ports; a blank second code
-// stands for the first, "000" for none. False when either code is invalid.
-bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8_t* first, uint8_t* second);
-// Appends "ppp,qqq" (7 characters).
-void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);
-
-// --- Value pairs, record bytes and stored texts ------------------------------------------------
-
-// A one-digit value lo..hi at the column, or `blank` when the column is blank (kInvalidByte
-// refuses a blank); kInvalidByte when invalid.
-uint8_t ParseDigitOrBlank(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t blank);
-
-// Two one-digit values lo..hi at `column` and `column` + 2. The second may be left blank and then
-// takes the first. False when either is invalid.
-bool ParseValuePair(const EntryRecord* r, int column, unsigned lo, unsigned hi, uint8_t* first, uint8_t* second);
-
-// Appends two characters separated by ","; 1 ("--P") when they would not fit, else 0.
-uint8_t ShowCharPair(EntryRecord* r, char first, char second);
-
-// A byte of a table of records in an image area: record n at stride x n + offset.
-struct AreaRecordByte {
-  uint8_t area;
-  uint8_t stride;  // 0: no table
-  uint8_t offset;
-};
-// The byte of record n, or nullptr when there is no table or the byte lies outside the area.
-uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
-
-// As ShowText below, but a zero byte shows as a blank: a zero would end the answer line for
-// every reader that takes it as text. 1 ("--P") when they would not fit, else 0.
-uint8_t ShowStoredText(EntryRecord* r, const uint8_t* bytes, int n);
-
 // Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
 // takes one digit 0..1 after the range and sets or clears every flag of it, stopping with 2 at
-// the first that reads back different; the SHOW takes one flag and appends it.
+// the first that reads back different; the SHOW (ShowRangeBit) takes one flag and appends it.
 uint8_t SetRangeBits(EntryRecord* r, uint8_t* bits, int count);
-uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 
-// Texts kept with a blank as 0. The clear form is exactly five "0" with no digit after them.
-bool IsZeroDigitsField(const EntryRecord* r, int column, int n);
-constexpr int kClearTextZeros = 5;
-inline bool IsZeroClearText(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, kClearTextZeros); }
-// Copies n line characters from the column into `bytes`, a blank as 0, reading each back: 0
-// when they all read back so, else 2.
-uint8_t StoreTextBlankAsZero(const EntryRecord* r, int column, int n, uint8_t* bytes);
-// Appends the stored characters up to the first zero byte, at most n; 1 ("--P") when they
-// would not fit, else 0.
-uint8_t ShowTextToZero(EntryRecord* r, const uint8_t* bytes, int n);
+// --- Showing ----------------------------------------------------------------------------------
 
-// --- Field values, unique lists -------------------------------------------------------------
+// True when n more characters and the closing "c" fit in the entry line.
+inline bool HasShowRoom(const EntryRecord* r, int n) { return r->length + n + 1 <= kEntryLineColumns; }
+
+// The opening of a SHOW over a range form: one address only (the last left empty) and room for
+// n characters on the line; false answers "--P". The Open* forms parse the range at the first
+// field first.
+inline bool ShowsOneAddress(const EntryRecord* r, const AddressRange& range, int n) {
+  return range.single && HasShowRoom(r, n);
+}
+bool OpenGroupShow(const EntryRecord* r, unsigned lo, unsigned hi, int n, AddressRange* out);
+bool OpenPortShow(const EntryRecord* r, PortParser parse, int n, AddressRange* out);
+
+// Appends one character, or n decimal digits; 1 ("--P") when it would not fit, else 0.
+uint8_t ShowChar(EntryRecord* r, char c);
+uint8_t ShowDecimal(EntryRecord* r, unsigned value, int n);
+// Appends two characters separated by ","; 1 ("--P") when they would not fit, else 0.
+uint8_t ShowCharPair(EntryRecord* r, char first, char second);
+// "1" when any mask bit is set, else "0".
+inline char MaskBitsChar(uint8_t mask, const uint8_t* byte) { return (*byte & mask) ? '1' : '0'; }
 
 // The field's value as one hexadecimal character (digits 1) or as that many decimal digits;
 // 1 ("--P") when it would not fit, else 0.
 uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits);
+// The SHOW of a per-port field for one port, as `ShowFieldValue` shows it.
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                      int digits);
+// The SHOW of one flag of `SetRangeBits`.
+uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 
-// Copies n line characters from the column into bytes as they are and reads them back: 0 when
-// they all read back so, else 2. The SHOW twin appends n bytes as characters, or answers "--P"
-// when they would not fit.
-uint8_t StoreLineText(const EntryRecord* r, int column, int n, uint8_t* bytes);
-uint8_t ShowText(EntryRecord* r, const uint8_t* bytes, int n);
-
-// Stores `value` into entry `index` of a list of `count` bytes that holds each value at most
-// once: every other entry that holds it is emptied (0) first. 0 when all of it read back so,
-// else 2.
-uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
-
-// --- Data fields of a varying length (digit records, IP settings, weekly modes) --------------
-
-// A one-digit field that may be left empty: kBlankDigit when the column is blank.
-constexpr uint8_t kBlankDigit = 0xFE;
-
-// How many digits stand at the column before the first other character, at most n.
-int DigitsAt(const EntryRecord* r, int column, int n);
-// True when the field at the column is exactly one "0": no digit follows it.
-inline bool IsLoneZero(const EntryRecord* r, int column) { return IsZeroDigitsField(r, column, 1); }
-// The digit lo..hi at the column, kBlankDigit for a blank column, else kInvalidByte.
-uint8_t ParseOptionalDigit(const EntryRecord* r, int column, unsigned lo, unsigned hi);
-
-// --- Second-group port codes ------------------------------------------------------------------
-
-// A terminal code of the second twelve positions, "137".."148": its position index 37..48;
-// 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
-uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
-
-// --- Digit fields: clear forms and packed stores ----------------------------------------------
-
-// IsZeroDigitsField: true when the digits at the column are exactly n "0" digits, the clear
-// forms ("0", "000", "00000") that some number fields take instead of a number. A longer or
-// shorter run of digits, or any other digit, is a number.
-// Packs n characters from the column, first in the high nibble, and compares them back: 0 when
-// they read back, else 2 ("--c").
-uint8_t StoreDigits(const EntryRecord* r, int n, int column, uint8_t* packed);
 // Appends a packed number up to n digits (it ends at an empty nibble); 1 ("--P") when n digits
 // would not fit, else 0.
-uint8_t ShowDigits(EntryRecord* r, int n, const uint8_t* packed);
+uint8_t ShowDigits(EntryRecord* r, const uint8_t* packed, int n);
+
+// Stored texts, each 1 ("--P") when the characters would not fit, else 0: the n bytes as they
+// are stored; the n bytes with a zero shown as a blank (a zero would end the answer line for
+// every reader that takes it as text); the bytes up to the first zero, at most n.
+uint8_t ShowTextAsStored(EntryRecord* r, const uint8_t* bytes, int n);
+uint8_t ShowTextZeroAsBlank(EntryRecord* r, const uint8_t* bytes, int n);
+uint8_t ShowTextUpToZero(EntryRecord* r, const uint8_t* bytes, int n);
+
+// Appends "ppp,qqq" (7 characters).
+void AppendPortPair(EntryRecord* r, uint8_t first, uint8_t second);

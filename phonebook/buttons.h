@@ -4,6 +4,10 @@
 //
 // A key is a pair (kind, value). A function code 000-999 is held as kind = hundreds digit in
 // bits 7-4 with 12 in bits 3-0, value = tens and units as BCD.
+//
+// By file: buttons.cpp the tables and the function codes on keys, button_defaults.cpp the
+// defaults, button_codes.cpp the text codes, labels and converters, button_forms.cpp the
+// key strings of the forms and import lines.
 #pragma once
 #include <cstddef>
 #include <cstdint>

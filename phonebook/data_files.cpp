@@ -1,3 +1,4 @@
+// Saves and loads the local data files: header line, then CSV body or listing rows.
 #include "phonebook/data_files.h"
 
 #include <fcntl.h>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/command_text.h"
 #include "engine/image.h"
@@ -17,6 +16,7 @@
 #include "phonebook/listing_rows.h"
 #include "phonebook/listings.h"
 #include "phonebook/records.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 char HeaderText1[kHeaderText1Width];
@@ -29,6 +29,7 @@ char HeaderText6[kHeaderText6Width];
 const char* WorkFolderPtr = "";
 const char* FileNamePtr = "";
 int32_t ColumnOrderFlag = 0;
+int DataFileRefusedLine = 0;
 
 namespace {
 
@@ -47,8 +48,12 @@ const HeaderField kHeaderFields[] = {
     {HeaderText6, kHeaderText6Width, kHeaderText6Column},
 };
 
-// A file whose first byte is the first digit of a year starts with a header line.
+// The tool's local copies: a file whose first byte is the first digit of a year starts with a
+// header line of 192 bytes.
 constexpr char kHeaderLineMark = '2';
+// A user's file: the first line is the header line when it starts with the save time and a comma.
+// Its texts are taken only when its commas stand at the tool's columns (the last at 185).
+constexpr int kHeaderFormBytes = 186;
 
 // Column lines of the two CSV forms.
 constexpr char kCommonColumnsKanjiFirst[] = "短縮番号,電話番号,漢字名称,カナ名称,グループ番号";
@@ -56,12 +61,26 @@ constexpr char kCommonColumnsKanaFirst[] = "短縮番号,電話番号,カナ名�
 constexpr char kMyBookColumns[] = "収容位置,短縮番号,電話番号,漢字名称,カナ名称";
 constexpr char kLineEnd[] = "\r\n";
 
-// Readers: the longest line each reads (the rest of a longer line is skipped), the first data
-// line they accept, and the characters a number keeps.
+// Readers: the longest line each reads from a local copy (the rest of a longer line is
+// skipped), the first data line they accept, and the characters a number keeps. A user's file
+// may hold blanks and brackets in a number too, which are dropped; any other byte refuses it.
 constexpr int kCommonLineLimit = 79;
 constexpr int kMyBookLineLimit = 96;
+constexpr char kFirstCommonLine[] = "000";
+constexpr char kFirstCommonLineShort[] = "0,";  // the entry number without its zeros
+constexpr char kFirstMyLine[] = "101";
 constexpr char kDialCharacters[] = "#*-0123456789MP";
+constexpr char kDroppedNumberCharacters[] = " ()";
 constexpr char kDefaultGroupChar = '1';  // the group of an emptied entry
+constexpr char kHighestGroupChar = '7';
+constexpr int kFieldsPerLine = 5;
+constexpr char kQuote = '"';
+// Half-width katakana, the only bytes from 0x80 up that a user's kana name may hold.
+constexpr uint8_t kFirstHalfWidthKana = 0xA1;
+constexpr uint8_t kLastHalfWidthKana = 0xDF;
+// UTF-8: the byte-order mark, and the lead bytes of sequences of 2, 3 and 4 bytes.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr uint8_t kUtf8Lead2 = 0xC2, kUtf8Lead3 = 0xE0, kUtf8Lead4 = 0xF0, kUtf8LastLead = 0xF4;
 
 constexpr int kListingBytes = kListingRowCount * kListingRowBytes;
 constexpr int kFirstSpeedDial = 980;  // the personal books' first speed-dial number
@@ -119,31 +138,137 @@ bool NextLine(LineCursor& c, char* line, int limit) {
   return true;
 }
 
-// Splits a line at its first four commas: fields 1-4 end at their comma, field 5 is the rest.
+// The five fields of a line; `rest` runs from field 5's start to the end of the line.
 struct CsvFields {
-  const char* start[5];
-  int length[5];
+  const char* start[kFieldsPerLine];
+  int length[kFieldsPerLine];
+  int rest;
 };
 
+// A local copy's line split at its first four commas: fields 1-4 end at their comma, field 5 is
+// the rest.
 CsvFields SplitFields(const char* line) {
   CsvFields f{};
   const char* p = line;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kFieldsPerLine; ++i) {
     f.start[i] = p;
-    const char* stop = (i < 4) ? std::strchr(p, ',') : nullptr;
+    const char* stop = (i < kFieldsPerLine - 1) ? std::strchr(p, ',') : nullptr;
     if (!stop) stop = p + std::strlen(p);
     f.length[i] = static_cast<int>(stop - p);
     p = (*stop == ',') ? stop + 1 : stop;
   }
+  f.rest = f.length[kFieldsPerLine - 1];
   return f;
 }
 
-// Keeps the dial characters of a number field, at most 24 of them.
-void TakeNumberField(const char* field, int length) {
+// A user's line read whole as CSV: a field that starts with a quote runs to its closing quote
+// ("" inside it is one quote, bytes after the closing quote stay in the field), and a line ends
+// at an LF outside quotes (a CR before it, or before the end of the data, goes with it). The
+// fields are kept decoded in `text`, one comma between two. A quoted field that reaches a line
+// break sets `broken`: the file is refused, so the line is read no further.
+// (Neither a quote nor a comma is ever the trail byte of a double-byte character.)
+bool NextCsvLine(LineCursor& c, std::string& text, CsvFields& f, bool& broken) {
+  if (c.p >= c.end) return false;
+  text.clear();
+  broken = false;
+  size_t starts[kFieldsPerLine + 1] = {};
+  int field = 0;
+  bool field_start = true, quoted = false;
+  while (c.p < c.end) {
+    char ch = *c.p++;
+    if (quoted) {
+      if (ch == '\r' || ch == '\n') {
+        broken = true;
+        return true;
+      }
+      if (ch != kQuote) {
+        text += ch;
+      } else if (c.p < c.end && *c.p == kQuote) {
+        text += kQuote;
+        ++c.p;
+      } else {
+        quoted = false;
+      }
+      continue;
+    }
+    if (ch == '\n') break;
+    if (ch == '\r' && (c.p == c.end || *c.p == '\n')) {
+      if (c.p < c.end) ++c.p;
+      break;
+    }
+    if (ch == kQuote && field_start) {
+      quoted = true;
+      field_start = false;
+      continue;
+    }
+    field_start = ch == ',';
+    if (field_start && ++field <= kFieldsPerLine) starts[field] = text.size() + 1;
+    text += ch;
+  }
+  int fields = field + 1;
+  for (int i = 0; i < kFieldsPerLine; ++i) {
+    size_t start = i < fields ? starts[i] : text.size();
+    size_t stop = i + 1 < fields ? starts[i + 1] - 1 : text.size();  // at its comma
+    f.start[i] = text.data() + start;
+    f.length[i] = static_cast<int>(stop - start);
+  }
+  f.rest = static_cast<int>(text.data() + text.size() - f.start[kFieldsPerLine - 1]);
+  return true;
+}
+
+// The lines of a body as the rules read them, with their line numbers in the file.
+struct BookLines {
+  LineCursor c;
+  bool csv;    // a user's file: whole lines of CSV
+  int limit;   // a local copy: the bytes of a line that are read
+  int number;  // the file line of the line last read
+  std::string text;  // the line last read (a user's file: its fields decoded)
+  CsvFields f;
+};
+
+BookLines StartLines(const char* data, size_t size, int rules, int limit, int first_line) {
+  BookLines l{{data, data + size}, (rules & kReadCheckFields) != 0, limit, first_line - 1, {}, {}};
+  return l;
+}
+
+// Reads the next line: 1, 0 at the end of the data, or kDataFileBreakInField.
+int NextBookLine(BookLines& l) {
+  ++l.number;
+  if (l.csv) {
+    bool broken = false;
+    if (!NextCsvLine(l.c, l.text, l.f, broken)) return 0;
+    return broken ? kDataFileBreakInField : 1;
+  }
+  l.text.resize(static_cast<size_t>(l.limit) + 1);
+  if (!NextLine(l.c, l.text.data(), l.limit)) return 0;
+  l.f = SplitFields(l.text.c_str());
+  return 1;
+}
+
+// The line as a C text (a user's line: its fields with a comma between two).
+const char* LineText(const BookLines& l) { return l.text.c_str(); }
+
+// Records the line a refusal names and returns the refusal.
+int Refuse(int code, int line) {
+  DataFileRefusedLine = line;
+  return code;
+}
+
+bool InSet(const char* set, size_t size, char c) { return std::memchr(set, c, size - 1) != nullptr; }
+
+// Keeps the dial characters of a number field, at most 24 of them. Checked, blanks and brackets
+// are dropped and any other byte fails; unchecked, every other byte is dropped.
+bool TakeNumberField(const char* field, int length, bool checked) {
   std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
   int n = 0;
-  for (int i = 0; i < length && n < kNumberChars; ++i)
-    if (field[i] != '\0' && std::strchr(kDialCharacters, field[i])) NumberEditBuffer[n++] = field[i];
+  for (int i = 0; i < length; ++i) {
+    if (InSet(kDialCharacters, sizeof kDialCharacters, field[i])) {
+      if (n < kNumberChars) NumberEditBuffer[n++] = field[i];
+    } else if (checked && !InSet(kDroppedNumberCharacters, sizeof kDroppedNumberCharacters, field[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool IsCutLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -159,6 +284,15 @@ void TakeKanjiField(const char* field, int length) {
   int i = kNameChars - 1;
   while (i >= 0 && IsCutLeadByte(static_cast<uint8_t>(KanjiEditBuffer[i]))) --i;
   if (i >= 0 && i % 2 == 0) KanjiEditBuffer[kNameChars - 1] = '\0';
+}
+
+// A user's kana name is single-byte: from 0x80 up only half-width katakana.
+bool KanaFieldSingleByte(const char* field, int length) {
+  for (int i = 0; i < length; ++i) {
+    uint8_t b = static_cast<uint8_t>(field[i]);
+    if (b >= 0x80 && (b < kFirstHalfWidthKana || b > kLastHalfWidthKana)) return false;
+  }
+  return true;
 }
 
 // The kana name, at most 20 bytes: single-byte characters pass, a double-byte character becomes
@@ -190,6 +324,23 @@ char TakeGroupField(const char* field, int length) {
   return kDefaultGroupChar;
 }
 
+// A user's group: empty (the group of an emptied entry), one digit 0-7, or "0" and one.
+bool TakeCheckedGroupField(const char* field, int length) {
+  auto group = [](char c) { return c >= '0' && c <= kHighestGroupChar; };
+  if (length == 2 && field[0] == '0') {
+    ++field;
+    --length;
+  }
+  if (length == 0) {
+    GroupEditChar = kDefaultGroupChar;
+  } else if (length == 1 && group(field[0])) {
+    GroupEditChar = field[0];
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void StoreEmptyCommonEntry(int entry) {
   std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
   std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
@@ -198,18 +349,128 @@ void StoreEmptyCommonEntry(int entry) {
   StoreCommonEntry(entry);
 }
 
-// ---- Files --------------------------------------------------------------------------------
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+// The edit buffers from a common-book line; 0 or the refusal of a user's file.
+int TakeCommonLine(const CsvFields& f, bool checked) {
+  int kanji = ColumnOrderFlag == 1 ? 2 : 3;
+  int kana = ColumnOrderFlag == 1 ? 3 : 2;
+  if (!TakeNumberField(f.start[1], f.length[1], checked)) return kDataFileBadNumber;
+  if (checked && !KanaFieldSingleByte(f.start[kana], f.length[kana])) return kDataFileWideKana;
+  TakeKanjiField(f.start[kanji], f.length[kanji]);
+  TakeKanaField(f.start[kana], f.length[kana], true);
+  if (!checked) {
+    GroupEditChar = TakeGroupField(f.start[4], f.length[4]);
+  } else if (!TakeCheckedGroupField(f.start[4], f.length[4])) {
+    return kDataFileBadGroup;
   }
-  return true;
+  return kDataFileDone;
 }
+
+// The edit buffers from a personal-book line; the kana name is the rest of the line, commas and
+// all.
+int TakeMyLine(const CsvFields& f, bool checked) {
+  if (!TakeNumberField(f.start[2], f.length[2], checked)) return kDataFileBadNumber;
+  if (checked && !KanaFieldSingleByte(f.start[4], f.rest)) return kDataFileWideKana;
+  TakeKanjiField(f.start[3], f.length[3]);
+  TakeKanaField(f.start[4], f.rest, false);
+  return kDataFileDone;
+}
+
+// One pass over the common book's entry lines: every line the reading takes is read into the edit
+// buffers, and stored when `store` is set. `dial_digit_first` tells whether some number starts
+// with 1-9.
+int ReadCommonLines(BookLines lines, bool store, bool& dial_digit_first) {
+  const int limit = static_cast<int>(EntryLimit);
+  int k = 0;  // the entry the next line is expected to hold
+  while (k < limit) {
+    int got = NextBookLine(lines);
+    if (got == 0) break;
+    if (got != 1) return Refuse(got, lines.number);
+    // A line without an entry number (an empty one too) holds no entry: it would read as 0.
+    const char* line = LineText(lines);
+    if (line[0] < '0' || line[0] > '9') continue;
+    int e = ParseDecimalPrefix(line);
+    if (e >= limit) {
+      if (store)
+        for (int i = k; i < limit; ++i) StoreEmptyCommonEntry(i);
+      break;
+    }
+    int taken = TakeCommonLine(lines.f, lines.csv);
+    if (taken != kDataFileDone) return Refuse(taken, lines.number);
+    if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
+    if (store) {
+      StoreCommonEntry(e);
+      for (int i = k; i < e; ++i) StoreEmptyCommonEntry(i);
+    }
+    k = (e > k ? e : k) + 1;
+  }
+  return kDataFileDone;
+}
+
+// One pass over the personal books' lines, as ReadCommonLines.
+int ReadMyLines(BookLines lines, bool store) {
+  const int per_position = static_cast<int>(EntryLimit);
+  const int first_number = kLastSpeedDial + 1 - per_position;  // 980
+  for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) {
+    for (int k = 0; k < per_position; ++k) {
+      int got = NextBookLine(lines);
+      if (got == 0) return kDataFileDone;
+      if (got != 1) return Refuse(got, lines.number);
+      // Lines are placed by their order within the position, not by the number they carry.
+      if (ParseDecimalPrefix(LineText(lines)) != p) continue;
+      int taken = TakeMyLine(lines.f, lines.csv);
+      if (taken != kDataFileDone) return Refuse(taken, lines.number);
+      if (store) StoreMyEntry(p, first_number + k);
+    }
+  }
+  return kDataFileDone;
+}
+
+// Passes over the column line and finds the first data line, which must start with one of the
+// two texts: 1 and `lines` at the first data line (not read yet), or a result to return.
+int StartBody(BookLines& lines, const char* first, const char* other, bool& other_start) {
+  int got = NextBookLine(lines);  // the column line, whatever it holds
+  if (got == 1) {
+    BookLines probe = lines;
+    got = NextBookLine(probe);
+    if (got != 1 && got != 0) return Refuse(got, probe.number);
+    const char* line = LineText(probe);
+    other_start = other && std::strncmp(line, other, std::strlen(other)) == 0;
+    if (got == 1 && (std::strncmp(line, first, std::strlen(first)) == 0 || other_start)) return 1;
+  } else if (got != 0) {
+    return Refuse(got, lines.number);
+  }
+  // Nothing is loaded; a user's file says so.
+  return lines.csv ? kDataFileNoEntries : kDataFileDone;
+}
+
+// Text that a UTF-8 reader takes whole, with at least one character of several bytes.
+bool IsUtf8Text(const char* data, size_t size) {
+  const auto* p = reinterpret_cast<const uint8_t*>(data);
+  bool several = false;
+  for (size_t i = 0; i < size;) {
+    uint8_t b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = b >= kUtf8Lead4 ? 4 : b >= kUtf8Lead3 ? 3 : 2;
+    if (b < kUtf8Lead2 || b > kUtf8LastLead || i + n > size) return false;
+    uint32_t code = b & (0x7F >> n);
+    for (size_t j = 1; j < n; ++j) {
+      if ((p[i + j] & 0xC0) != 0x80) return false;
+      code = code << 6 | (p[i + j] & 0x3F);
+    }
+    // Over-long forms, surrogates and values past the last code point are not UTF-8.
+    if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    several = true;
+    i += n;
+  }
+  return several;
+}
+
+// ---- Files --------------------------------------------------------------------------------
 
 // Reads up to `capacity` bytes; -1 on a read error.
 long ReadUpTo(int fd, char* data, size_t capacity) {
@@ -224,29 +485,52 @@ long ReadUpTo(int fd, char* data, size_t capacity) {
   return static_cast<long>(total);
 }
 
-// Creates a new file beside `path` for the save; -1 when that is not possible.
-int CreateSiblingFile(const std::string& path, std::string& temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // The header line and the rows of a file read in: the header texts are taken only once the
-// whole file has been read.
+// whole file has been read (and, for a user's file, has passed).
 struct LoadedFile {
   char header[kHeaderLineBytes];
-  long header_bytes = 0;  // 0 when the file has no header line
-  long body_bytes = 0;    // bytes read into the listing rows
+  long header_bytes = 0;       // 0 when the file has no header line
+  bool header_texts = true;    // its texts stand at the tool's columns
+  const char* body = nullptr;  // in the listing rows
+  long body_bytes = 0;
+  int body_line = 1;     // the file line the body starts on
+  long file_bytes = 0;   // a user's file: every byte read, from its first
 };
 
-bool ReadDataFile(const std::string& path, LoadedFile& file) {
+// A user's file: the whole file goes into the rows; a first line that starts with the save time
+// and a comma is the header line, up to its own line end.
+void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
+  file.body = rows;
+  file.body_bytes = size;
+  file.file_bytes = size;
+  if (size <= kHeaderTimeDigits || rows[kHeaderTimeDigits] != ',') return;
+  for (int i = 0; i < kHeaderTimeDigits; ++i)
+    if (rows[i] < '0' || rows[i] > '9') return;
+  const char* lf = static_cast<const char*>(std::memchr(rows, '\n', static_cast<size_t>(size)));
+  long line = lf ? lf - rows : size;
+  long next = lf ? line + 1 : size;
+  if (line > 0 && rows[line - 1] == '\r') --line;
+  file.header_bytes = line < kHeaderLineBytes ? line : kHeaderLineBytes;
+  std::memcpy(file.header, rows, static_cast<size_t>(file.header_bytes));
+  file.header_texts = line >= kHeaderFormBytes && !std::memchr(rows, '\r', kHeaderFormBytes);
+  for (int column : kHeaderCommaColumns) file.header_texts = file.header_texts && rows[column] == ',';
+  file.body = rows + next;
+  file.body_bytes = size - next;
+  file.body_line = 2;
+}
+
+bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char* rows = &ListingRows[0][0];
   BlankListingRows();
+  if (user_file) {
+    long size = ReadUpTo(fd, rows, kListingBytes);
+    ::close(fd);
+    if (size < 0) return false;
+    FindHeaderLine(file, rows, size);
+    return true;
+  }
   long first = ReadUpTo(fd, file.header, kHeaderLineBytes);
   long rest = 0;
   if (first > 0 && file.header[0] == kHeaderLineMark) {
@@ -259,14 +543,23 @@ bool ReadDataFile(const std::string& path, LoadedFile& file) {
   }
   ::close(fd);
   if (first < 0 || rest < 0) return false;
+  file.body = rows;
   file.body_bytes = rest;
   return true;
+}
+
+// A user's file in UTF-8 rather than Shift-JIS.
+bool IsUtf8File(const LoadedFile& file) {
+  const char* rows = &ListingRows[0][0];
+  size_t size = static_cast<size_t>(file.file_bytes);
+  size_t mark = sizeof kUtf8Mark - 1;
+  return (size >= mark && std::memcmp(rows, kUtf8Mark, mark) == 0) || IsUtf8Text(rows, size);
 }
 
 void TakeHeaderTexts(const LoadedFile& file) {
   for (const HeaderField& f : kHeaderFields) {
     std::memset(f.text, 0, f.width);
-    long available = file.header_bytes - f.column;
+    long available = file.header_texts ? file.header_bytes - f.column : 0;
     if (available > 0) std::memcpy(f.text, file.header + f.column, available < f.width ? available : f.width);
   }
 }
@@ -296,24 +589,6 @@ std::string DataFilePath(const char* folder, const char* name) {
   return f.empty() ? n : platform::WithTrailingSlash(f) + n;
 }
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::string temp;
-  int fd = CreateSiblingFile(path, temp);
-  if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    fd = CreateSiblingFile(path, temp);
-  }
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 void WriteCommonBookCsv(std::string& out) {
   bool kanji_first = ColumnOrderFlag == 1;
   const CsvColumn columns[] = {
@@ -337,59 +612,32 @@ void WriteMyBookCsv(std::string& out) {
   WriteRowsCsv(out, kMyBookColumns, kColumns);
 }
 
-void ParseCommonBookCsv(const char* data, size_t size) {
-  LineCursor c{data, data + size};
-  char line[kCommonLineLimit + 1];
-  if (!NextLine(c, line, kCommonLineLimit)) return;  // the column line
-  LineCursor probe = c;
-  if (!NextLine(probe, line, kCommonLineLimit)) return;
-  if (std::strncmp(line, "0,", 2) != 0 && std::strncmp(line, "000", 3) != 0) return;
-  if (!CountFreeEntries(0)) return;
-  const int limit = static_cast<int>(EntryLimit);
-  int k = 0;  // the entry the next line is expected to hold
-  while (k < limit && NextLine(c, line, kCommonLineLimit)) {
-    // A line without an entry number (an empty one too) holds no entry: it would read as 0.
-    if (line[0] < '0' || line[0] > '9') continue;
-    CsvFields f = SplitFields(line);
-    int e = ParseDecimalPrefix(line);
-    if (e >= limit) {
-      for (int i = k; i < limit; ++i) StoreEmptyCommonEntry(i);
-      break;
-    }
-    int kanji = ColumnOrderFlag == 1 ? 2 : 3;
-    int kana = ColumnOrderFlag == 1 ? 3 : 2;
-    TakeNumberField(f.start[1], f.length[1]);
-    TakeKanjiField(f.start[kanji], f.length[kanji]);
-    TakeKanaField(f.start[kana], f.length[kana], true);
-    GroupEditChar = TakeGroupField(f.start[4], f.length[4]);
-    StoreCommonEntry(e);
-    for (int i = k; i < e; ++i) StoreEmptyCommonEntry(i);
-    k = (e > k ? e : k) + 1;
+int ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line) {
+  BookLines lines = StartLines(data, size, rules, kCommonLineLimit, first_line);
+  bool zeros_lost = false;
+  int start = StartBody(lines, kFirstCommonLine, kFirstCommonLineShort, zeros_lost);
+  if (start != 1) return start;
+  if (!CountFreeEntries(0)) return kDataFileDone;
+  bool dial_digit_first = false;
+  if (lines.csv) {
+    int checked = ReadCommonLines(lines, false, dial_digit_first);
+    if (checked != kDataFileDone) return checked;
+    if ((rules & kReadCheckLostZeros) && zeros_lost && dial_digit_first) return Refuse(kDataFileZerosLost, 0);
   }
+  return ReadCommonLines(lines, true, dial_digit_first);
 }
 
-void ParseMyBookCsv(const char* data, size_t size) {
-  LineCursor c{data, data + size};
-  char line[kMyBookLineLimit + 1];
-  if (!NextLine(c, line, kMyBookLineLimit)) return;  // the column line
-  LineCursor probe = c;
-  if (!NextLine(probe, line, kMyBookLineLimit) || std::strncmp(line, "101", 3) != 0) return;
-  if (!CountFreeEntries(kFirstPagePosition)) return;
-  const int per_position = static_cast<int>(EntryLimit);
-  const int first_number = kLastSpeedDial + 1 - per_position;  // 980
-  for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) {
-    for (int k = 0; k < per_position; ++k) {
-      if (!NextLine(c, line, kMyBookLineLimit)) return;
-      if (ParseDecimalPrefix(line) != p) continue;
-      // Lines are placed by their order within the position, not by the number they carry.
-      CsvFields f = SplitFields(line);
-      TakeNumberField(f.start[2], f.length[2]);
-      TakeKanjiField(f.start[3], f.length[3]);
-      // The kana name is the rest of the line, commas and all.
-      TakeKanaField(f.start[4], static_cast<int>(std::strlen(f.start[4])), false);
-      StoreMyEntry(p, first_number + k);
-    }
+int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line) {
+  BookLines lines = StartLines(data, size, rules, kMyBookLineLimit, first_line);
+  bool unused = false;
+  int start = StartBody(lines, kFirstMyLine, nullptr, unused);
+  if (start != 1) return start;
+  if (!CountFreeEntries(kFirstPagePosition)) return kDataFileDone;
+  if (lines.csv) {
+    int checked = ReadMyLines(lines, false);
+    if (checked != kDataFileDone) return checked;
   }
+  return ReadMyLines(lines, true);
 }
 
 // ---- Listing-row files ----------------------------------------------------------------------
@@ -429,13 +677,11 @@ void WriteCommonBook(int, std::string& out) {
   if (!BuildCommonBookRows(0)) BlankListingRows();
   WriteCommonBookCsv(out);
 }
-void ReadCommonBook(int, size_t size) { ParseCommonBookCsv(&ListingRows[0][0], size); }
 
 void WriteMyBooks(int, std::string& out) {
   if (!BuildMyBookRows(kFirstPagePosition, kFirstSpeedDial)) BlankListingRows();
   WriteMyBookCsv(out);
 }
-void ReadMyBooks(int, size_t size) { ParseMyBookCsv(&ListingRows[0][0], size); }
 
 void WriteAllCategories(int, std::string& out) {
   for (char c = kFirstCategory; c <= kLastCategory; ++c) AppendCategoryListing(out, c);
@@ -542,12 +788,14 @@ struct DataFileKind {
   const char* load_name;
   int name_base;
   void (*write)(int kind, std::string& out);
-  void (*read)(int kind, size_t size);  // nullptr: nothing is read
+  void (*read)(int kind, size_t size);  // the listing rows; nullptr: nothing is read
+  // A book's CSV body, read by the caller's rules.
+  int (*read_book)(const char* body, size_t size, int rules, int first_line) = nullptr;
 };
 const DataFileKind kDataFileKinds[] = {
     {0, 0, nullptr, nullptr, 0, WriteAllCategories, ReadCommandRecords},
-    {1, 1, nullptr, nullptr, 0, WriteCommonBook, ReadCommonBook},
-    {2, 2, nullptr, nullptr, 0, WriteMyBooks, ReadMyBooks},
+    {1, 1, nullptr, nullptr, 0, WriteCommonBook, nullptr, ParseCommonBookCsv},
+    {2, 2, nullptr, nullptr, 0, WriteMyBooks, nullptr, ParseMyBookCsv},
     {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything},
     {10, 10, "RM_FX_02.DAT", "RM_FX_01.DAT", 0, WriteSlice, ReadSlice},
     {11, 11, "RM_VL_02.DAT", "RM_VL_01.DAT", 0, WriteSlice, ReadSlice},
@@ -598,19 +846,33 @@ int SaveDataFile(int kind) {
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
   k->write(kind, out);
-  return ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
+  return platform::ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
 }
 
-int LoadDataFile(int kind) {
+int LoadDataFile(int kind, int rules) {
+  DataFileRefusedLine = 0;
   const DataFileKind* k = FindKind(kind);
-  if (!k || !k->read) return kDataFileDone;
+  if (!k || (!k->read && !k->read_book)) return kDataFileDone;
   std::string path = KindPath(*k, kind, true);
+  // Only a book is read by the caller's rules.
+  bool user_file = k->read_book && (rules & kReadCheckFields);
   LoadedFile file;
-  if (path.empty() || !ReadDataFile(path, file)) return kDataFileFailed;
-  TakeHeaderTexts(file);
-  k->read(kind, static_cast<size_t>(file.body_bytes));
-  return kDataFileDone;
+  if (path.empty() || !ReadDataFile(path, file, user_file)) return kDataFileFailed;
+  size_t size = static_cast<size_t>(file.body_bytes);
+  if (!user_file) {
+    TakeHeaderTexts(file);
+    if (k->read)
+      k->read(kind, size);
+    else
+      k->read_book(file.body, size, kReadAsLocalCopy, file.body_line);
+    return kDataFileDone;
+  }
+  // A refused file leaves the header texts as they were, too.
+  if (IsUtf8File(file)) return kDataFileNotShiftJis;
+  int result = k->read_book(file.body, size, rules, file.body_line);
+  if (result == kDataFileDone) TakeHeaderTexts(file);
+  return result;
 }
 
 int SaveDataFileRequest(int kind) { return SaveDataFile(kind); }
-int LoadDataFileRequest(int kind) { return LoadDataFile(kind); }
+int LoadDataFileRequest(int kind, int rules) { return LoadDataFile(kind, rules); }

@@ -9,6 +9,32 @@
 // Results of the savers and loaders.
 constexpr int kDataFileDone = 0;
 constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also: not written)
+// Refusals of a user's book file (read by kReadCheckFields): nothing is stored and the header
+// texts stay as they were. `DataFileRefusedLine` names the line where one applies.
+constexpr int kDataFileNoEntries = 31;     // the line after the column line is not entry 000 / position 101
+constexpr int kDataFileBadNumber = 32;     // a number holds a byte that is no dial character
+constexpr int kDataFileBadGroup = 33;      // a group is not empty, 0-7 or 00-07
+constexpr int kDataFileWideKana = 34;      // a kana name holds a double-byte character
+constexpr int kDataFileNotShiftJis = 35;   // the file is UTF-8 text
+constexpr int kDataFileBreakInField = 36;  // a quoted field holds a line break
+// The common book's entry numbers lost their zeros (the first is "0") and some number starts with
+// 1-9: its leading 0 was probably lost as well. Asked about (kReadCheckLostZeros) before anything
+// is stored.
+constexpr int kDataFileZerosLost = 37;
+
+// The rules a book file is read by, chosen by the caller.
+// The tool's own copies of the unit's books: the reader's rules as they always were.
+constexpr int kReadAsLocalCopy = 0;
+// A file that may have come back from a spreadsheet: the header line by its form, CSV quoting,
+// whole lines, and a refusal for any field the reader cannot take.
+constexpr int kReadCheckFields = 1;
+// With kReadCheckFields: kDataFileZerosLost before anything is stored.
+constexpr int kReadCheckLostZeros = 2;
+constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
+
+// The line of the file (the first line is 1) that the last load's refusal names; 0 when it
+// names none.
+extern int DataFileRefusedLine;
 
 // Kinds the flows request.
 constexpr int kDataFileCommonBook = 1;
@@ -57,24 +83,23 @@ void FormatDataFileHeaderLine(char line[kHeaderLineBytes]);
 
 // Saves or loads the file of `kind` (1 common book, 2 personal books, or a listing-row kind).
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old
-// file is then left as it was) or cannot be read (nothing is changed).
+// file is then left as it was) or cannot be read (nothing is changed). A book is read by
+// `rules` (the listing kinds have one rule of their own); a refusal changes nothing.
 int SaveDataFile(int kind);
-int LoadDataFile(int kind);
+int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
 int SaveDataFileRequest(int kind);
-int LoadDataFileRequest(int kind);
+int LoadDataFileRequest(int kind, int rules = kReadAsLocalCopy);
 
-// The bodies on their own (the bytes after the header line). The parsers store into the image.
+// The bodies on their own (the bytes after the header line; `first_line` is the body's first
+// line in the file). The parsers store into the image, under kReadCheckFields only once every
+// line they take has passed; they return 0 or a refusal.
 void WriteCommonBookCsv(std::string& out);
 void WriteMyBookCsv(std::string& out);
-void ParseCommonBookCsv(const char* data, size_t size);
-void ParseMyBookCsv(const char* data, size_t size);
+int ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line);
+int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line);
 
 // The path of the next save or load: the folder text followed by the file name.
 std::string DataFilePath(const char* folder, const char* name);
 // The folder of the listing-row files with fixed names: "RM_DAT/dat/" under $XDG_DATA_HOME
 // (default ~/.local/share); empty when neither that nor $HOME is set.
 std::string ProgramDataFolder();
-// Writes `bytes` to a new file beside `path` and renames it over `path`: true when every write,
-// the close and the rename succeeded; on failure the old file is untouched. A missing folder is
-// created first.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -1,3 +1,4 @@
+// The listing rows the local files are built from, and the phone-book forms of a row.
 #include "phonebook/listing_rows.h"
 
 #include <cstring>

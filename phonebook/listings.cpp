@@ -1,3 +1,4 @@
+// Builds listings by replaying key sequences on terminal 1, and replays stored ones.
 #include "phonebook/listings.h"
 
 #include <cstring>

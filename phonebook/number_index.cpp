@@ -1,3 +1,4 @@
+// Keeps the common entries that have a number in number order.
 #include "phonebook/number_index.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Keeps the common entries in reading order, all together and by group.
 #include "phonebook/reading_index.h"
 
 #include <array>

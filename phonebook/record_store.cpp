@@ -1,3 +1,4 @@
+// Puts and gets the browser pages' phone-book records, with the duplicate-number check.
 #include "phonebook/record_store.h"
 
 #include <algorithm>

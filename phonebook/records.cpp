@@ -1,3 +1,4 @@
+// Phone-book records in the image: layout by capacity type, packing and unpacking.
 #include "phonebook/records.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The program's one lock, and taking it on the user-interface thread without freezing it.
 #include "platform/app_lock.h"
 
 #include <thread>

@@ -1,3 +1,4 @@
+// Drops the cached ARP entry of a host before the tool connects to it.
 #include "platform/arp.h"
 
 #include <mutex>

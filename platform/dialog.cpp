@@ -1,3 +1,4 @@
+// The toolkit-free dialog: template, control state and the handlers dialogs override.
 #include "platform/dialog.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The headless user interface for tests: a scripted user and a transcript of what was shown.
 #include "platform/scripted_ui.h"
 
 #include <time.h>

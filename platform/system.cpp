@@ -1,3 +1,4 @@
+// Clock, sleeper, time texts, machine facts and starting other programs.
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -5,7 +6,6 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,50 +223,6 @@ std::string WithTrailingSlash(const std::string& folder) {
   std::string f = folder;
   while (!f.empty() && (f.back() == '/' || f.back() == '\\')) f.pop_back();
   return f + "/";
-}
-
-bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  data.clear();
-  char buf[4096];
-  size_t n;
-  while (data.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool ok = !std::ferror(f) && data.size() <= maxBytes;
-  std::fclose(f);
-  return ok;
-}
-
-int OpenFileBeneath(const std::string& folder, const std::string& relative) {
-  std::vector<std::string> parts;
-  for (size_t at = 0; at <= relative.size();) {
-    size_t slash = relative.find('/', at);
-    if (slash == std::string::npos) slash = relative.size();
-    std::string part = relative.substr(at, slash - at);
-    at = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return -1;
-    parts.push_back(part);
-  }
-  if (parts.empty()) return -1;
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
-    int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(dir);
-    dir = next;
-  }
-  if (dir < 0) return -1;
-  // Not blocking while it is opened: a pipe put in the folder must not hold the caller.
-  int fd = ::openat(dir, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  ::close(dir);
-  if (fd < 0) return -1;
-  struct stat st;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // ---- Programs ---------------------------------------------------------------------------------

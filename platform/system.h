@@ -82,15 +82,6 @@ std::string ProgramFolder();
 std::string CurrentDirectory();
 // Ensures a folder text ends in exactly one '/'; a trailing '\\' counts as the separator.
 std::string WithTrailingSlash(const std::string& folder);
-// Reads a whole file into `data`; false when it cannot be opened or read, or holds more than
-// `maxBytes`.
-bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes = SIZE_MAX);
-
-// Opens a regular file below a folder for reading, following no symbolic link on the way down
-// (the folder itself may be one): `relative` is '/'-separated, and a part that is a link or
-// "..", a file that is not a regular one, or one that is missing gives -1. The descriptor
-// blocks as usual; the caller closes it.
-int OpenFileBeneath(const std::string& folder, const std::string& relative);
 
 // ---- Programs started by the tool -------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+// CP932 text helpers, and the conversion to UTF-8 at the edges that need it.
 #include "platform/text.h"
 
 #include <iconv.h>

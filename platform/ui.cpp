@@ -1,3 +1,4 @@
+// The user-interface port every dialog, box and message goes through.
 #include "platform/ui.h"
 
 #include <atomic>

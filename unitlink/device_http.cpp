@@ -1,38 +1,20 @@
+// The wire texts of the exchange with the main unit, built and parsed without sockets.
 #include "unitlink/device_http.h"
 
 #include <cctype>
 #include <climits>
 #include <cstring>
 
+#include "unitlink/http_status.h"
+
 namespace devicehttp {
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
-struct StatusRow {
-  int code;
-  const char* text;
-};
-
-const StatusRow kStatusTable[] = {
-    {200, "200 OK"},
-    {201, "201 Created"},
-    {202, "202 Accepted"},
-    {204, "204 No Content"},
-    {300, "300 Multiple Choices"},
-    {301, "301 Moved Permanently"},
-    {302, "302 Moved Temporarily"},
-    {304, "304 Not Modified"},
-    {400, "400 Bad Request"},
-    {401, "401 Unauthorized"},
-    {403, "403 Forbidden"},
-    {404, "404 Not Found"},
-    {408, "408 Request Time-out"},
-    {500, "500 Internal Server Error"},
-    {501, "501 Not Implemented"},
-    {502, "502 Bad Gateway"},
-    {503, "503 Service Unavailable"},
-};
+// The codes the link answers the main unit with; any other answers as kUnknownStatus.
+constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304, 400,
+                                  401, 403, 404, 408, 500, 501, 502, 503};
 constexpr char kUnknownStatus[] = "500 Internal Server Error";
 
 // Answers to these paths carry the status line alone.
@@ -136,8 +118,8 @@ std::string BuildRequestText(int kind, const std::string& fileName, const std::s
 }
 
 std::string StatusText(int code) {
-  for (const StatusRow& row : kStatusTable) {
-    if (row.code == code) return row.text;
+  for (int answered : kAnsweredCodes) {
+    if (answered == code) return HttpStatusText(code);
   }
   return kUnknownStatus;
 }

@@ -1,9 +1,5 @@
+// Runs a whole read or write of the phone books with the main unit.
 #include "unitlink/device_link.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,6 +8,7 @@
 #include <cstring>
 
 #include "phonebook/data_files.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
@@ -51,9 +48,6 @@ constexpr int kLastOneTouchMajor = 3;
 const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
 
 constexpr char kTempFolderName[] = "Hxo2_S";
-// When "Hxo2_S" cannot be trusted, a folder of this exchange's own beside it.
-constexpr char kFreshFolderSuffix[] = "-XXXXXX";
-constexpr mode_t kPrivateFolderMode = 0700;
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kConnectionSuffix[] = ".xml";
 
@@ -90,35 +84,11 @@ std::string DataFileHeaderLine() {
 }
 
 
-bool WriteWholeFile(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool EndsWith(const std::string& text, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
-// A real folder (not a link to one) of this user that nobody else may enter.
-bool IsPrivateFolder(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 0777) == kPrivateFolderMode;
-}
-
 // Removes a file when it goes out of scope, so a file holding the password never stays behind.
 struct RemoveOnExit {
   std::string path;
   ~RemoveOnExit() {
-    if (!path.empty()) ::unlink(path.c_str());
+    if (!path.empty()) platform::RemoveFile(path);
   }
 };
 
@@ -360,20 +330,15 @@ int CDeviceLink::GetConnectionInfo() {
     return 0;
   }
   std::string path = temp.substr(0, temp.size() - std::strlen(kTempSuffix)) + kConnectionSuffix;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  if (!platform::CreatePrivateFile(path)) {
     ShowError(kFileCreateFailed);
     return 0;
   }
   RemoveOnExit xml_guard{path};
   connectionPath_ = path;
   std::string body;
-  bool written = false;
-  if (ReceiveBody(body, header_->contentLength)) {
-    written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
-  }
+  bool written = ReceiveBody(body, header_->contentLength) && platform::WriteWholeFile(path, body);
   Wipe(body);
-  ::close(fd);
   if (!written) {
     connectionPath_.clear();
     return 0;
@@ -496,7 +461,7 @@ int CDeviceLink::ServeFile(const std::string& name) {
   // The data-set, one-touch and nandemo files are served as they lie in the work folder.
   bool file_list = name == kFileListName;
   std::string source = file_list ? fileListPath_ : WorkPath(name);
-  if (source.empty() || !FileExists(source)) {
+  if (source.empty() || !platform::FileExists(source)) {
     SendDeviceResponse(404, *accepted_);
     return 0;
   }
@@ -526,7 +491,7 @@ int CDeviceLink::ServeFile(const std::string& name) {
       if (in) std::fclose(in);
       if (out) ok = std::fclose(out) == 0 && ok;
     } else {
-      ok = WriteWholeFile(temp, local);
+      ok = platform::WriteWholeFile(temp, local);
     }
     if (!ok) {
       SendDeviceResponse(403, *accepted_);
@@ -632,7 +597,7 @@ int CDeviceLink::PullFile() {
   std::string body(static_cast<size_t>(length), '\0');
   int got = length > 0 ? accepted_->RecvWithProgress(body.data(), length, kSecondPullTimeout, 1) : 0;
   // Only a whole file may replace a local one.
-  if (got != length || !WriteWholeFile(temp, body)) return 0;
+  if (got != length || !platform::WriteWholeFile(temp, body)) return 0;
 
   CXmlDocReader reader;
   if (!reader.Load(temp)) return 0;
@@ -645,11 +610,11 @@ int CDeviceLink::PullFile() {
   ok = !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
   if (!ok) {
-    ::unlink(staged.c_str());
+    platform::RemoveFile(staged);
     return 0;
   }
   auto old = pulled_.find(name);
-  if (old != pulled_.end()) ::unlink(old->second.c_str());
+  if (old != pulled_.end()) platform::RemoveFile(old->second);
   pulled_[name] = staged;
   RemoveFromList(name);
   return 1;
@@ -658,8 +623,8 @@ int CDeviceLink::PullFile() {
 bool CDeviceLink::CommitPulledFiles() {
   bool ok = true;
   for (const auto& [name, staged] : pulled_) {
-    if (std::rename(staged.c_str(), WorkPath(name).c_str()) != 0) {
-      ::unlink(staged.c_str());
+    if (!platform::MoveFileOver(staged, WorkPath(name))) {
+      platform::RemoveFile(staged);
       ok = false;
     }
   }
@@ -668,7 +633,7 @@ bool CDeviceLink::CommitPulledFiles() {
 }
 
 void CDeviceLink::DiscardPulledFiles() {
-  for (const auto& entry : pulled_) ::unlink(entry.second.c_str());
+  for (const auto& entry : pulled_) platform::RemoveFile(entry.second);
   pulled_.clear();
 }
 
@@ -720,7 +685,7 @@ int CDeviceLink::WriteFileListXml(int direction) {
   std::string path = MakeTempFile();
   if (path.empty()) return 0;
   bool download = direction == kDownload;
-  if (!WriteWholeFile(path, BuildFileListXml(fileList_, download, download ? host_ : ownAddress_)))
+  if (!platform::WriteWholeFile(path, BuildFileListXml(fileList_, download, download ? host_ : ownAddress_)))
     return 0;
   fileListPath_ = path;
   return 1;
@@ -729,11 +694,7 @@ int CDeviceLink::WriteFileListXml(int direction) {
 std::string CDeviceLink::MakeTempFile() {
   std::string folder = TempFolder();
   if (folder.empty()) return "";
-  std::string pattern = folder + "/XXXXXX" + kTempSuffix;
-  int fd = ::mkstemps(pattern.data(), static_cast<int>(std::strlen(kTempSuffix)));
-  if (fd < 0) return "";
-  ::close(fd);
-  return pattern;
+  return platform::CreateUniqueFile(folder, kTempSuffix);
 }
 
 std::string CDeviceLink::WorkPath(const std::string& name) const {
@@ -743,39 +704,18 @@ std::string CDeviceLink::WorkPath(const std::string& name) const {
 std::string CDeviceLink::TempFolder() {
   // The password and the books pass through here: a folder found under the name is used only
   // when it is ours and closed to everybody else, never through a link.
-  std::string folder = WorkPath(kTempFolderName);
-  ::mkdir(folder.c_str(), kPrivateFolderMode);
-  if (IsPrivateFolder(folder)) return folder;
-  if (!freshTempFolder_.empty() && IsPrivateFolder(freshTempFolder_)) return freshTempFolder_;
-  std::string pattern = folder + kFreshFolderSuffix;
-  if (::mkdtemp(pattern.data()) == nullptr) return "";
-  freshTempFolder_ = pattern;
-  return freshTempFolder_;
+  return platform::PrivateFolder(WorkPath(kTempFolderName), freshTempFolder_);
 }
 
 void CDeviceLink::RemoveFreshTempFolder() {
   if (freshTempFolder_.empty()) return;
-  if (DIR* dir = ::opendir(freshTempFolder_.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      std::string file = entry->d_name;
-      if (file != "." && file != "..") ::unlink((freshTempFolder_ + "/" + file).c_str());
-    }
-    ::closedir(dir);
-  }
-  ::rmdir(freshTempFolder_.c_str());
+  platform::RemoveFolder(freshTempFolder_);
   freshTempFolder_.clear();
 }
 
 void CDeviceLink::DeleteOldTempFiles() {
   std::string folder = TempFolder();
-  if (folder.empty()) return;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string file = entry->d_name;
-    if (EndsWith(file, kTempSuffix)) ::unlink((folder + "/" + file).c_str());
-  }
-  ::closedir(dir);
+  if (!folder.empty()) platform::RemoveFilesEndingIn(folder, kTempSuffix);
 }
 
 void CDeviceLink::RemoveFromList(const std::string& name) {

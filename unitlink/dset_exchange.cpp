@@ -1,3 +1,4 @@
+// Converts the main unit's data-set files to and from setting commands.
 #include "unitlink/dset_exchange.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "engine/port_codes.h"
 #include "engine/regions.h"
 #include "phonebook/data_files.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
@@ -717,5 +719,5 @@ int WriteDsetFile(int part, const std::string& folder, int progress, int dataSet
   const std::string text = DsetText(ListingRows, kListingRowCount, part, dataSetFlag, steps);
   // Written in text form: every line ends with CR LF.
   const std::string base = folder.empty() ? std::string() : platform::WithTrailingSlash(folder);
-  return ReplaceFileContents(base + DsetFileName(part), SjisReplaceAll(text, "\n", "\r\n")) ? 1 : 0;
+  return platform::ReplaceFileContents(base + DsetFileName(part), SjisReplaceAll(text, "\n", "\r\n")) ? 1 : 0;
 }

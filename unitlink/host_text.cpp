@@ -1,3 +1,4 @@
+// Checks the host text typed for the main unit before it reaches the resolver or the ARP utility.
 #include "unitlink/host_text.h"
 
 #include <arpa/inet.h>

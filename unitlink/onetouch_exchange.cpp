@@ -1,9 +1,11 @@
+// Converts the main unit's key-assignment files to and from local lines.
 #include "unitlink/onetouch_exchange.h"
 
 #include <cstring>
 
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "unitlink/progress.h"
 #include "unitlink/sjis_text.h"
@@ -303,7 +305,7 @@ int WriteOneTouchFiles(const std::string& oneTouchPath, const std::string& nande
   int first = 0;
   for (int file = 0; file < 2 && !IsBlankRow(first); ++file) {
     const int end = GroupEnd(first);
-    if (!ReplaceFileContents(*paths[file], GroupText(first, end, file, oneTouchFlag, dataSetFlag))) return 0;
+    if (!platform::ReplaceFileContents(*paths[file], GroupText(first, end, file, oneTouchFlag, dataSetFlag))) return 0;
     if (end % kStepEvery == 0) steps.Post();
     first = end;
   }

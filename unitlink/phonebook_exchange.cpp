@@ -1,3 +1,4 @@
+// Converts the main unit's phone-book files to and from the local CSV files.
 #include "unitlink/phonebook_exchange.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Posts the link's progress to the communication progress dialog, when it is open.
 #include "unitlink/progress.h"
 
 void CFileStepCounter::Post() {

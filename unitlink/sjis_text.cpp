@@ -1,3 +1,4 @@
+// Search and replace in Shift-JIS text by whole characters.
 #include "unitlink/sjis_text.h"
 
 #include "platform/text.h"

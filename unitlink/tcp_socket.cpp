@@ -1,3 +1,4 @@
+// The one IPv4 socket class of the link and the editing server.
 #include "unitlink/tcp_socket.h"
 
 #include <arpa/inet.h>

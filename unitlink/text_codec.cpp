@@ -1,3 +1,4 @@
+// Base64 and URL codings of byte strings for the two HTTP sides.
 #include "unitlink/text_codec.h"
 
 #include <cstdint>

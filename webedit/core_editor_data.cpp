@@ -1,9 +1,11 @@
+// The editor's data port over the engine, the key assignments and the phone books.
 #include "webedit/core_editor_data.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/command.h"
+#include "engine/command_text.h"
 #include "engine/form_commands.h"
 #include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
@@ -26,7 +28,13 @@ int CoreEditorData::RunFormCommand(std::string& text) {
   std::memcpy(command, text.data(), std::min(text.size(), sizeof command - 1));
   int result = ::RunFormCommand(kEditorTerminal, command, nullptr, 0);
   text = command;
-  return result;
+  if (result < 0) return kFormRunRefused;
+  // A store closes the answer line with "P".
+  std::string line = AnswerLineOf(kEditorTerminal);
+  if (line.compare(0, 3, "--c") == 0) return kFormRunDiffers;
+  size_t last = line.find_last_not_of(' ');
+  if (last == std::string::npos || line[last] != 'P') return kFormRunNotStored;
+  return 0;
 }
 
 int CoreEditorData::QueryFieldArray(const std::string& text, std::string& shown) {

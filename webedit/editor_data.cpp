@@ -1,3 +1,4 @@
+// Which data port the editing pages use: the one a test installed, else the program's own.
 #include "webedit/editor_data.h"
 
 #include "webedit/core_editor_data.h"

@@ -24,6 +24,11 @@ struct CommandFieldLimits {
   uint8_t maxDigits[kMaxCommandFields] = {};  // 0 stands for 16
 };
 
+// What RunFormCommand answers when the command stored nothing.
+constexpr int kFormRunRefused = -1;    // "--P": refused (invalid or not available)
+constexpr int kFormRunDiffers = -2;    // "--c": the value read back differs
+constexpr int kFormRunNotStored = -3;  // the entry ended otherwise (a shown value, an entry left open)
+
 // The first duplicate pair a post produced.
 struct DuplicateReport {
   int count = 0;
@@ -36,7 +41,8 @@ class EditorDataPort {
  public:
   virtual ~EditorDataPort() = default;
 
-  // Runs a posted command text on terminal 1 (after its fix-ups); below 0 when refused.
+  // Runs a posted command text on terminal 1 (after its fix-ups): 0 when its answer shows the
+  // store, else one of the kFormRun results below.
   virtual int RunFormCommand(std::string& text) = 0;
   // Runs a SHOW query on terminal 1; `shown` gets the shown value with its closing "c" or "P".
   // The number of values, or -1 when refused.

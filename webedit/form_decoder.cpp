@@ -1,8 +1,21 @@
+// Turns a posted form into commands, key assignments and phone-book entries.
 #include "webedit/form_decoder.h"
 
 #include <cstring>
+#include <map>
 
 #include "platform/text.h"
+#include "webedit/template_filler.h"
+
+const char kRefusedOutOfRange[] = "値が範囲外です（--P）";
+const char kRefusedReadBack[] = "読み戻した値が違います（--c）";
+const char kRefusedNotAvailable[] = "この設定は使えません";
+const char kRefusedNotStored[] = "設定が完了しませんでした";
+const char kRefusedUnchosen[] = "未選択の項目があります";
+const char kRefusedCharacter[] = "使えない文字があります「%s」";
+const char kRefusedTooManyDigits[] = "桁数が多すぎます";
+const char kRefusedTooFewDigits[] = "桁数が足りません";
+const char kRefusedHeading[] = "次の設定は登録されませんでした。";
 
 namespace {
 
@@ -191,8 +204,12 @@ std::string CommandNumberOf(const std::string& name) {
   return name.substr(0, digits);
 }
 
+int MaxDigitsOf(const CommandFieldLimits& limits, int field) {
+  return limits.maxDigits[field] ? limits.maxDigits[field] : 16;
+}
+
 void AppendField(std::string& out, const CommandFieldLimits& limits, int field, const std::string& value) {
-  int max = limits.maxDigits[field] ? limits.maxDigits[field] : 16;
+  int max = MaxDigitsOf(limits, field);
   int min = limits.minDigits[field];
   std::string text = value.substr(0, max);
   std::string pad(max - text.size(), ' ');
@@ -226,33 +243,195 @@ char CommandFromPostName(std::string& out, const std::string& name) {
   return '=';
 }
 
-size_t PostNumberedCommandField(const std::string& body, size_t pos) {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The url-decoded text of body[pos, end): "+" a blank, "%" and two hex digits that byte; at most
+// `limit` - 1 bytes, and when `delimited` it ends at the first of & = , < > CR LF tab or a zero.
+std::string UrlDecoded(const std::string& body, size_t pos, size_t end, size_t limit, bool delimited) {
+  std::string out;
+  for (size_t i = pos; i < end && out.size() + 1 < limit; ++i) {
+    char c = body[i];
+    if (delimited && (std::strchr("&=,<>\r\n\t", c) || c == '\0')) break;
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < end && HexDigit(body[i + 1]) >= 0 && HexDigit(body[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(body[i + 1]) * 16 + HexDigit(body[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A whole raw value decoded.
+std::string UrlDecodeWhole(const std::string& raw) { return UrlDecoded(raw, 0, raw.size(), kNone, false); }
+
+// Trailing blanks are a shown value's padding.
+std::string WithoutTrailingBlanks(const std::string& value) {
+  size_t end = value.find_last_not_of(' ');
+  return end == kNone ? std::string() : value.substr(0, end + 1);
+}
+
+// One post's command rows: the shown twins it carries, and what it did not store.
+struct CommandPost {
+  const std::string& body;
+  std::map<std::string, std::string> twins;  // control name ("h...") -> decoded shown value
+  std::vector<RefusedSetting>& refused;
+};
+
+void ReadTwins(CommandPost& post) {
+  const std::string& body = post.body;
+  for (size_t pos = 0; pos < body.size() && body[pos] != '\0';) {
+    Field f = FieldAt(body, pos);
+    std::string name = NameOf(body, f);
+    if (name.size() > 1 && name[0] == kShownTwinLetter) {
+      name[0] = 'h';  // the name of its control
+      post.twins[name] = UrlDecodeWhole(RawValue(body, f));
+    }
+    pos = After(f, body);
+    if (f.end >= body.size()) break;
+  }
+}
+
+// Notes a row that was not stored, named as the page shows it: the command number and the
+// address values of its "h" name.
+void Refuse(CommandPost& post, const std::string& name, const std::string& reason) {
+  RefusedSetting r;
+  std::string rest = StemOf(name).substr(1);
+  r.command = CommandNumberOf(rest);
+  std::string piece;
+  auto close = [&] {
+    if (piece.empty()) return;
+    r.address += (r.address.empty() ? "" : ",") + piece;
+    piece.clear();
+  };
+  for (size_t i = r.command.size(); i < rest.size(); ++i) {
+    if (rest[i] == '_' || rest[i] == 's') close();
+    else piece += rest[i];
+  }
+  close();
+  r.reason = reason;
+  post.refused.push_back(r);
+}
+
+// The echo of a character a digit field does not take: a double-byte character whole, a
+// control character as its url escape.
+std::string CharacterEcho(const std::string& value, size_t at) {
+  unsigned char c = static_cast<unsigned char>(value[at]);
+  if (platform::IsSjisLeadByte(c) && at + 1 < value.size()) return value.substr(at, 2);
+  if (c < 0x20 || c == 0x7F) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    return escape;
+  }
+  return value.substr(at, 1);
+}
+
+// Why a typed value (trailing blanks gone) does not fit its digit field, or empty when it does.
+// The keys take digits only ("#" would end the field and run the rest), and a value is never cut.
+std::string ValueProblem(const std::string& value, const CommandFieldLimits& limits, int field) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] >= '0' && value[i] <= '9') continue;
+    char text[64];
+    std::snprintf(text, sizeof text, kRefusedCharacter, CharacterEcho(value, i).c_str());
+    return text;
+  }
+  if (static_cast<int>(value.size()) > MaxDigitsOf(limits, field)) return kRefusedTooManyDigits;
+  if (static_cast<int>(value.size()) < limits.minDigits[field]) return kRefusedTooFewDigits;
+  return std::string();
+}
+
+// Whether the command already holds these values, as the page would show them now.
+bool AlreadyCurrent(const std::string& name, const std::string* typed, int count) {
+  if (count > kControlValueCount) return false;
+  std::string current[kControlValueCount];
+  if (CurrentControlValues(name, current) == -1) return false;
+  for (int j = 0; j < count; ++j)
+    if (WithoutTrailingBlanks(current[j]) != typed[j]) return false;
+  return true;
+}
+
+// Runs a command text and notes a row that carried values and stored nothing.
+int RunRow(CommandPost& post, const std::string& name, std::string& text, bool known, bool posted) {
+  int result = EditorData().RunFormCommand(text);
+  if (!posted || result >= 0) return result;
+  if (result == kFormRunRefused) Refuse(post, name, known ? kRefusedOutOfRange : kRefusedNotAvailable);
+  else if (result == kFormRunDiffers) Refuse(post, name, kRefusedReadBack);
+  else Refuse(post, name, kRefusedNotStored);
+  return result;
+}
+
+size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
+  const std::string& body = post.body;
   Field f = FieldAt(body, pos);
   std::string name = NameOf(body, f);
+  std::string stem = StemOf(name);
   CommandFieldLimits limits;
   EditorDataPort& data = EditorData();
   if (!data.CommandFields(CommandNumberOf(name.substr(1)), limits) || limits.dataFields < 1 ||
-      limits.addressFields + limits.dataFields > kMaxCommandFields)
-    return kNone;
-  NumberedSet set = ReadNumberedSet(body, pos, limits.dataFields);
-  if (!set.complete) return set.next;
+      limits.addressFields + limits.dataFields > kMaxCommandFields) {
+    Refuse(post, name, kRefusedNotAvailable);
+    return ReadNumberedSet(body, pos, kMaxCommandFields).next;
+  }
+  const int k = limits.dataFields;
+  NumberedSet set = ReadNumberedSet(body, pos, k);
+
+  // Untouched: every control as the page showed it (a radio pair left unchosen posts nothing).
+  std::map<std::string, std::string> posted;
+  for (size_t at = pos; at < set.next;) {
+    Field g = FieldAt(body, at);
+    posted[NameOf(body, g)] = UrlDecodeWhole(RawValue(body, g));
+    at = After(g, body);
+    if (g.end >= body.size()) break;
+  }
+  bool twinned = true, untouched = true;
+  for (int j = 1; j <= k; ++j) {
+    std::string control = stem + "n" + std::to_string(j);
+    auto twin = post.twins.find(control);
+    if (twin == post.twins.end()) {
+      twinned = false;
+      break;
+    }
+    auto value = posted.find(control);
+    if ((value == posted.end() ? std::string() : value->second) != twin->second) untouched = false;
+  }
+  if (twinned && untouched) return set.next;
+  if (!set.complete) {
+    Refuse(post, name, kRefusedUnchosen);
+    return set.next;
+  }
+
+  std::string values[kMaxCommandFields];
+  for (int j = 0; j < k; ++j) {
+    values[j] = WithoutTrailingBlanks(UrlDecodeWhole(set.raw[j + 1]));
+    std::string problem = values[j].empty() ? kRefusedUnchosen : ValueProblem(values[j], limits, limits.addressFields + j);
+    if (!problem.empty()) {
+      Refuse(post, name, problem);
+      return set.next;
+    }
+  }
+  if (twinned && AlreadyCurrent(stem + "n1", values, k)) return set.next;
   std::string text;
   CommandFromPostName(text, name);
-  std::string values[kMaxCommandFields];
-  for (int j = 0; j < limits.dataFields; ++j)
-    values[j] = UrlDecodeValue(body, set.valuePos[j + 1], kCommandValueBuffer);
-  AppendFormattedValues(text, limits, values, limits.dataFields);
+  AppendFormattedValues(text, limits, values, k);
   text += "#";
-  if (data.RunFormCommand(text) < 0) return kNone;
+  RunRow(post, name, text, true, true);
   return set.next;
 }
 
 // A plain "h" field: the command with its one data field's value.
-size_t PostCommandField(const std::string& body, size_t pos) {
+size_t PostCommandField(CommandPost& post, size_t pos) {
+  const std::string& body = post.body;
   Field f = FieldAt(body, pos);
   std::string name = NameOf(body, f);
   std::string text;
-  if (CommandFromPostName(text, name) == 'n') return PostNumberedCommandField(body, pos);
+  if (CommandFromPostName(text, name) == 'n') return PostNumberedCommandField(post, pos);
   // Fields of the same name that follow are one command; the last value counts.
   size_t valuePos = f.value;
   Field last = f;
@@ -262,18 +441,36 @@ size_t PostCommandField(const std::string& body, size_t pos) {
     last = g;
     valuePos = g.value;
   }
+  const size_t next = After(last, body);
   bool empty = valuePos == kNone || valuePos >= last.end;
   bool atEnd = last.end >= body.size();
+  std::string value = empty ? std::string() : UrlDecodeWhole(body.substr(valuePos, last.end - valuePos));
+  auto twin = post.twins.find(name);
+  bool twinned = twin != post.twins.end();
+  if (twinned && twin->second == value) return next;  // as the page showed it
+
   CommandFieldLimits limits;
   EditorDataPort& data = EditorData();
-  if ((!empty || atEnd) && data.CommandFields(CommandNumberOf(name.substr(1)), limits) && limits.dataFields == 1 &&
-      limits.addressFields < kMaxCommandFields) {
-    std::string value = empty ? std::string() : UrlDecodeValue(body, valuePos, kCommandValueBuffer);
-    AppendField(text, limits, limits.addressFields, value);
+  bool known = data.CommandFields(CommandNumberOf(name.substr(1)), limits);
+  bool oneField = known && limits.dataFields == 1 && limits.addressFields < kMaxCommandFields;
+  std::string typed = WithoutTrailingBlanks(value);
+  if (twinned && typed.empty()) {
+    // A value cleared or a choice taken back: the keys would only show the setting.
+    Refuse(post, name, kRefusedUnchosen);
+    return next;
   }
+  if (oneField && !typed.empty()) {
+    std::string problem = ValueProblem(typed, limits, limits.addressFields);
+    if (!problem.empty()) {
+      Refuse(post, name, problem);
+      return next;
+    }
+  }
+  if (twinned && AlreadyCurrent(name, &typed, 1)) return next;
+  if ((!empty || atEnd) && oneField) AppendField(text, limits, limits.addressFields, typed);
   text += "#";
-  if (data.RunFormCommand(text) < 0) return kNone;
-  return After(last, body);
+  if (RunRow(post, name, text, known, !typed.empty()) == kFormRunRefused) return After(f, body);
+  return next;
 }
 
 }  // namespace
@@ -293,27 +490,8 @@ FormFieldKind ClassifyFieldName(const std::string& name) {
 }
 
 std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit) {
-  std::string out;
-  if (pos == kNone) return out;
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  for (size_t i = pos; i < body.size() && out.size() + 1 < limit; ++i) {
-    char c = body[i];
-    if (std::strchr("&=,<>\r\n\t", c) || c == '\0') break;
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < body.size() && hex(body[i + 1]) >= 0 && hex(body[i + 2]) >= 0) {
-      out += static_cast<char>(hex(body[i + 1]) * 16 + hex(body[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  if (pos == kNone) return std::string();
+  return UrlDecoded(body, pos, body.size(), limit, true);
 }
 
 std::string CutName(const std::string& name, size_t limit) {
@@ -336,9 +514,22 @@ void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, c
   }
 }
 
+std::string ShownTwinName(const std::string& controlName) {
+  std::string twin = controlName;
+  if (!twin.empty()) twin[0] = kShownTwinLetter;
+  return twin;
+}
+
 int DecodeFormPost(const std::string& body) {
+  std::vector<RefusedSetting> refused;
+  return DecodeFormPost(body, refused);
+}
+
+int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused) {
   EditorDataPort& data = EditorData();
   data.ClearDuplicates();
+  CommandPost post{body, {}, refused};
+  ReadTwins(post);
   int steps = 0;
   size_t pos = 0;
   while (pos < body.size() && body[pos] != '\0') {
@@ -346,7 +537,7 @@ int DecodeFormPost(const std::string& body) {
     Field f = FieldAt(body, pos);
     switch (ClassifyFieldName(NameOf(body, f))) {
       case FormFieldKind::Command: {
-        size_t next = PostCommandField(body, pos);
+        size_t next = PostCommandField(post, pos);
         pos = next == kNone ? After(f, body) : next;  // a refused command: go on after it
         break;
       }
@@ -368,4 +559,15 @@ int DecodeFormPost(const std::string& body) {
     }
   }
   return steps;
+}
+
+std::string RefusalNotice(const std::vector<RefusedSetting>& refused) {
+  if (refused.empty()) return std::string();
+  std::string html = std::string("<div id=\"refused\">\n<p>") + kRefusedHeading + "</p>\n<ul>\n";
+  for (const RefusedSetting& r : refused) {
+    std::string line = "*" + r.command;
+    if (!r.address.empty()) line += " アドレス " + r.address;
+    html += "<li>" + EscapeHtml(line + "：" + r.reason) + "</li>\n";
+  }
+  return html + "</ul>\n</div>\n";
 }

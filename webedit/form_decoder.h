@@ -5,8 +5,11 @@
 //   i  "i92_PPP_KKn1/n2" (code letter, value) or "i14_PPP_GKKn1" (code text): a key assignment
 //   s  "sEEEn1".."n4": a common-book entry (number, kanji name, kana name, group)
 //   t  "tPPP_NNNn1".."n3": a personal-book entry (number, kanji name, kana name)
+// Any other first letter is passed over; "v" carries what the page showed for the control of
+// the same name with "h" (its shown twin), so a command row runs only when the user changed it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "webedit/editor_data.h"
 
@@ -14,9 +17,40 @@
 enum class FormFieldKind { Command, OneTouchKey, NandemoKey, CommonEntry, PersonalEntry, Other };
 FormFieldKind ClassifyFieldName(const std::string& name);
 
+// The hidden input that carries what the page showed for a posted command control.
+constexpr char kShownTwinLetter = 'v';
+std::string ShownTwinName(const std::string& controlName);
+
+// A command row a post did not store: the command number, its address as the page shows it
+// ("01,2"; empty without address fields) and why.
+struct RefusedSetting {
+  std::string command;
+  std::string address;
+  std::string reason;
+};
+
 // Decodes a whole url-encoded body. The number of scan steps made, or -1 when a key
-// assignment was refused (decoding stops there). Clears the duplicate report first.
+// assignment was refused (decoding stops there). Clears the duplicate report first. A command
+// row that carries its shown twins runs only when one of its values differs from them and from
+// the command's current values. Every value is checked whole before it runs; the rows that
+// stored nothing are added to `refused`.
 int DecodeFormPost(const std::string& body);
+int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused);
+
+// Why a row was not stored.
+extern const char kRefusedOutOfRange[];
+extern const char kRefusedReadBack[];
+extern const char kRefusedNotAvailable[];
+extern const char kRefusedNotStored[];
+extern const char kRefusedUnchosen[];
+extern const char kRefusedCharacter[];  // "%s": the character
+extern const char kRefusedTooManyDigits[];
+extern const char kRefusedTooFewDigits[];
+extern const char kRefusedHeading[];
+
+// The notice at the top of the page that answers a post: the heading and one line per row,
+// every echoed character escaped. Empty when nothing was refused.
+std::string RefusalNotice(const std::vector<RefusedSetting>& refused);
 
 // The value at `pos` of the body, url-decoded, ending at the first of & = , < > CR LF tab;
 // cut to `limit` - 1 bytes.

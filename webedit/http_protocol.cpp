@@ -1,3 +1,4 @@
+// The editor's HTTP/1.0 texts: request and header lines, answers, locality checks.
 #include "webedit/http_protocol.h"
 
 #include <cctype>
@@ -5,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/system.h"
+#include "unitlink/http_status.h"
 #include "unitlink/text_codec.h"
 
 const char* const kHeaderNames[kHeaderSlotCount] = {
@@ -21,25 +23,10 @@ const char kOriginName[] = "Origin";
 const char kRefererName[] = "Referer";
 const char kHttpScheme[] = "http://";
 
-struct StatusRow { int code; const char* text; };
-const StatusRow kStatusRows[] = {
-    {200, "200 OK"},
-    {201, "201 Created"},
-    {202, "202 Accepted"},
-    {204, "204 No Content"},
-    {300, "300 Multiple Choices"},
-    {301, "301 Moved Permanently"},
-    {302, "302 Moved Temporarily"},
-    {304, "304 Not Modified"},
-    {400, "400 Bad Request"},
-    {401, "401 Unauthorized"},
-    {403, "403 Forbidden"},
-    {404, "404 Not Found"},
-    {500, "500 Internal Server Error"},
-    {501, "501 Not Implemented"},
-    {502, "502 Bad Gateway"},
-    {503, "503 Service Unavailable"},
-};
+// The codes the editor answers with; any other answers as kUnknownStatus.
+constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304,
+                                  400, 401, 403, 404, 500, 501, 502, 503};
+constexpr int kUnknownStatus = 200;
 
 struct ExtensionRow { const char* extension; int kind; };
 const ExtensionRow kExtensionRows[] = {
@@ -250,9 +237,9 @@ const char* ContentTypeText(int kind) {
 }
 
 const char* StatusText(int code) {
-  for (const StatusRow& row : kStatusRows)
-    if (row.code == code) return row.text;
-  return kStatusRows[0].text;
+  for (int answered : kAnsweredCodes)
+    if (answered == code) return HttpStatusText(code);
+  return HttpStatusText(kUnknownStatus);
 }
 
 std::string FormatResponseHeader(int status, int kind, long length, const std::string& serverName) {

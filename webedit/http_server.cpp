@@ -1,3 +1,4 @@
+// The browser editor's HTTP server: loopback listener and one worker per request.
 #include "webedit/http_server.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "platform/app_lock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"
@@ -327,7 +329,7 @@ void CEasyHttpWorker::Run() {
 }
 
 void CEasyHttpWorker::HandleFormPost() {
-  DecodeFormPost(body_);
+  DecodeFormPost(body_, refused_);
   bool common = Contains(path_, "16tansyuku_");
   if (common || Contains(path_, "17tel_")) {
     server_->postedFlag = 1;
@@ -407,6 +409,7 @@ void CEasyHttpWorker::SendResponse() {
       SendStatus(404);
       return;
     }
+    PutAtTopOfBody(page, RefusalNotice(refused_));
     int kind = ContentKindForPath(path_);
     sent = SendAll(FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName)) &&
            SendBlocks(page.data(), page.size());

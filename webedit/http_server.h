@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ui.h"
 #include "unitlink/tcp_socket.h"
+#include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
 
 constexpr size_t kConfigTextSize = 260;  // the configuration's texts hold 259 bytes
@@ -160,6 +162,7 @@ class CEasyHttpWorker {
   CHttpRequestInfo info_;
   std::string path_;
   bool refresh_ = false;
+  std::vector<RefusedSetting> refused_;  // what the post did not store, named on its answer
 };
 
 // Messages of the server.

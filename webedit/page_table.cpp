@@ -1,3 +1,4 @@
+// The registered editing pages and the titles of the phone-book pages.
 #include "webedit/page_table.h"
 
 #include <cstdio>

@@ -1,11 +1,68 @@
+// Lays out a settings command as rows of form controls from its row and note.
 #include "webedit/settings_layout.h"
 
 #include <algorithm>
 
 #include "engine/command.h"
+#include "handlers/field_choices.h"
+#include "platform/text.h"
 #include "webedit/settings_pages.h"
 
+const char kFieldCaptionPrefix[] = "項目";
+
 namespace {
+
+const char kNamesOpen[] = "（";
+const char kNamesClose[] = "）";
+const char kNamesSeparator[] = ",";
+const char kNamesDot[] = "・";  // a label that is only names: "値・フラグ・モード"
+
+// The characters of a CP932 text, a double-byte character as one.
+std::vector<std::string> CharactersOf(const std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t at = 0; at < text.size();) {
+    size_t n = platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    chars.push_back(text.substr(at, n));
+    at += n;
+  }
+  return chars;
+}
+
+// The names a label gives its fields: the pieces of its last "（..）" between ",", or of a label
+// without one between "・". Empty unless there are `count` of them and none holds a digit (a
+// byte or an area, not a name).
+std::vector<std::string> LabelFieldNames(const std::string& label, size_t count) {
+  const std::vector<std::string> chars = CharactersOf(label);
+  size_t first = 0, last = chars.size();
+  std::string separator = kNamesDot;
+  for (size_t i = chars.size(); i-- > 0;) {
+    if (chars[i] != kNamesOpen) continue;
+    first = i + 1;
+    last = std::find(chars.begin() + first, chars.end(), std::string(kNamesClose)) - chars.begin();
+    separator = kNamesSeparator;
+    break;
+  }
+  std::vector<std::string> names(1);
+  for (size_t i = first; i < last; ++i) {
+    if (chars[i] == separator) {
+      names.emplace_back();
+      continue;
+    }
+    if (chars[i].size() == 1 && chars[i][0] >= '0' && chars[i][0] <= '9') return {};
+    names.back() += chars[i];
+  }
+  for (const std::string& name : names)
+    if (name.empty()) return {};
+  return names.size() == count ? names : std::vector<std::string>();
+}
+
+// Captions for the controls of a row that holds several.
+void CaptionControls(const std::string& label, std::vector<SettingsControl>& controls) {
+  if (controls.size() < 2) return;
+  const std::vector<std::string> names = LabelFieldNames(label, controls.size());
+  for (size_t k = 0; k < controls.size(); ++k)
+    controls[k].caption = names.empty() ? kFieldCaptionPrefix + std::to_string(k + 1) : names[k];
+}
 
 // The optional end of a range: a later field without a minimum and with the maximum of the
 // field before it.
@@ -26,9 +83,27 @@ bool FitsField(const std::string& value, const CommandRow& row, int field) {
   return length >= min && length <= FieldMaxDigits(row, field);
 }
 
-// The data-field control of one token.
-SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, std::vector<std::string>& problems) {
+// The values a data field's handler takes, each written as it is typed.
+std::vector<std::string> HandlerChoices(const CommandRow& row, int dataField) {
+  std::vector<std::string> values;
+  FieldChoices choices;
+  if (!RowFieldChoices(row, dataField, &choices)) return values;
+  for (int i = 0; i < choices.count; ++i) {
+    const ChoiceRun& run = choices.runs[i];
+    for (int v = run.lo; v <= run.hi; ++v) {
+      std::string text = std::to_string(v);
+      if (text.size() < run.digits) text.insert(0, run.digits - text.size(), '0');
+      values.push_back(text);
+    }
+  }
+  return values;
+}
+
+// The control of one token for data field `dataField` (field `field` of the row).
+SettingsControl ControlOf(const std::string& token, const CommandRow& row, int field, int dataField,
+                          std::vector<std::string>& problems) {
   SettingsControl control;
+  control.minDigits = FieldMinDigits(row, field);
   control.maxDigits = FieldMaxDigits(row, field);
   auto refuse = [&](const std::string& why) {
     problems.push_back("field " + std::to_string(field) + ": " + why);
@@ -42,10 +117,10 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
   } else if (token == "f") {
     control.kind = SettingsControlKind::Flag;
     if (!FitsField("0", row, field)) refuse("a flag does not fit");
-  } else if (token.compare(0, 2, "s:") == 0 || token.compare(0, 2, "x:") == 0) {
-    control.kind = token[0] == 's' ? SettingsControlKind::Select : SettingsControlKind::Check;
-    control.values = ExpandValueList(token.substr(2));
-    if (control.values.empty()) refuse("no values in " + token);
+  } else if (token == "s" || token.compare(0, 2, "x:") == 0) {
+    control.kind = token == "s" ? SettingsControlKind::Select : SettingsControlKind::Check;
+    control.values = token == "s" ? HandlerChoices(row, dataField) : ExpandValueList(token.substr(2));
+    if (control.values.empty()) refuse(token == "s" ? "the handler gives no choices" : "no values in " + token);
     if (control.kind == SettingsControlKind::Check && control.values.size() != 1) refuse("one value per check box");
     for (const std::string& v : control.values)
       if (!FitsField(v, row, field)) refuse("value " + v + " does not fit");
@@ -69,7 +144,6 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     return layout;
   }
   const CommandRow& row = RowOf(index);
-  if (IsNotBuiltRow(row)) return layout;
   if (row.slot == kSlotNotAvailable) {
     layout.problems.push_back("not offered");
     return layout;
@@ -78,12 +152,12 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     layout.state = SettingsCommandState::KeypadOnly;
     return layout;
   }
-  layout.state = SettingsCommandState::Ready;
   const int a = AddressFieldCount(row), d = DataFieldCount(row);
   if (a + d > 6) {
     layout.problems.push_back("more fields than a row holds");
     return layout;
   }
+  layout.state = SettingsCommandState::Ready;
 
   // One list of values per address field that is not the end of a range.
   std::vector<int> fields;
@@ -155,11 +229,12 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       // A name keyed as character codes would come back as digits that mean other characters:
       // it is only shown.
       std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
-      SettingsControl control = ControlOf(token, row, a + j + 1, problems);
+      SettingsControl control = ControlOf(token, row, a + j + 1, j + 1, problems);
       control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(control);
     }
     if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), problems.begin(), problems.end());
+    CaptionControls(layout.label, settingsRow.controls);
     layout.rows.push_back(settingsRow);
   }
   return layout;

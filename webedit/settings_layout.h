@@ -12,9 +12,16 @@ enum class SettingsControlKind { Text, Flag, Select, Check, Display };
 struct SettingsControl {
   SettingsControlKind kind = SettingsControlKind::Text;
   std::string name;
+  int minDigits = 0;                // the field's minimum digits (0: none)
   int maxDigits = 0;                // the field's maximum digits
   std::vector<std::string> values;  // the options of a select; the value a check box posts
+  std::string caption;              // shown before the control where its row holds several
 };
+
+// Where a row holds several controls, each is captioned in keypad field order with the name the
+// command's label gives its field ("内線の属性（値,フラグ,フラグ）"), or "項目1", "項目2" .. where
+// the label does not name exactly one per field.
+extern const char kFieldCaptionPrefix[];
 
 // One address of a command: its values as typed, and one control per data field.
 struct SettingsRow {
@@ -23,15 +30,15 @@ struct SettingsRow {
 };
 
 enum class SettingsCommandState {
+  NotOffered,  // no such command, or one the engine refuses: a page that lists it is wrong
   Ready,       // rows of controls
   KeypadOnly,  // entered by key sequences of its own (data clear, memory display and write)
-  Waiting,     // its handler family is not in the engine yet
 };
 
 struct SettingsCommandLayout {
   std::string number;
   std::string label;
-  SettingsCommandState state = SettingsCommandState::Waiting;
+  SettingsCommandState state = SettingsCommandState::NotOffered;
   std::vector<SettingsRow> rows;
   // Where the note does not fit the command's row; the row is then shown with defaults.
   std::vector<std::string> problems;

@@ -31,10 +31,10 @@ extern const SettingsPageCommands SettingsPageTable[kSettingsPageCount];
 //              separated by blanks; a list is values and first-last runs separated by ","
 //              ("101-112", "1-9,0"); every combination is a row. Empty without address fields.
 //   controls   one token per data field: "t" a text box (its maxlength from the row), "f" a
-//              flag as the radio pair 1/0, "s:LIST" a select of the values of LIST, "x:VALUE"
-//              a check box that posts VALUE (for a command that acts instead of storing),
-//              "d" a box that only shows (for a value whose answer does not read back as the
-//              same setting). A field without a token is a text box. A command without data
+//              flag as the radio pair 1/0, "s" a select of the values the field's handler
+//              takes (handlers/field_choices.h), "x:VALUE" a check box that posts VALUE (for a
+//              command that acts instead of storing), "d" a box that only shows (for a value
+//              whose answer does not read back as the same setting). A field without a token is a text box. A command without data
 //              fields only shows: "d" once per value of its answer gives each its own box.
 struct SettingsCommandNote {
   const char* number;

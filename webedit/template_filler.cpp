@@ -1,3 +1,4 @@
+// Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
 #include <unistd.h>
@@ -6,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
-#include "platform/system.h"
+#include "platform/files.h"
 #include "webedit/editor_data.h"
+#include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
 
 const char kTemplateCloseError[] = "THMLファイルCloseERR。: %ld";
@@ -21,7 +24,7 @@ const char kErrorCaption[] = "エラー";
 
 enum class TagKind { None, Input, Select, Option, Other };
 enum class Attribute { None, Type, Name, Value, Other };
-enum class InputType { None, Radio, Checkbox, Text, Button, Submit, Other };
+enum class InputType { None, Radio, Checkbox, Text, Button, Submit, Hidden, Other };
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -46,6 +49,7 @@ InputType InputTypeOf(const std::string& word) {
   if (word == "text") return InputType::Text;
   if (word == "button") return InputType::Button;
   if (word == "submit") return InputType::Submit;
+  if (word == "hidden") return InputType::Hidden;
   return InputType::Other;
 }
 
@@ -80,6 +84,7 @@ class PageFiller {
   void TakeValue(size_t begin, size_t end, bool quoted);
   void EndOfTag();
   const std::string& LookUp();
+  void NoteShown();
 
   const std::string& text_;
   std::string& out_;
@@ -91,6 +96,11 @@ class PageFiller {
   size_t groupLength_ = 1;
   int valueCount_ = 0;
   std::string current_;
+  // What the browser posts for each control left as it is shown ("" for a radio group with
+  // none checked), for the shown twins that follow the controls.
+  std::map<std::string, std::string> shown_;
+  std::string select_;  // the select whose options are being written
+  bool firstOption_ = false;
   // Scanner.
   TagKind tag_ = TagKind::None;
   Attribute attribute_ = Attribute::None;
@@ -98,6 +108,7 @@ class PageFiller {
   std::string name_;
   std::string templateValue_;
   bool closing_ = false;  // an end tag such as "</option>" gets no attributes
+  bool named_ = false;    // this tag has its own name attribute
   char last_ = 0;
 };
 
@@ -145,7 +156,10 @@ void PageFiller::TakeValue(size_t begin, size_t end, bool quoted) {
   std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2) : text_.substr(begin, end - begin);
   switch (attribute_) {
     case Attribute::Type: type_ = InputTypeOf(value); break;
-    case Attribute::Name: name_ = value; break;
+    case Attribute::Name:
+      name_ = value;
+      named_ = true;
+      break;
     case Attribute::Value: templateValue_ = value; break;
     default: break;
   }
@@ -153,14 +167,45 @@ void PageFiller::TakeValue(size_t begin, size_t end, bool quoted) {
   if (attribute_ != Attribute::Value) Write(begin, end);
 }
 
+// Notes what the browser posts for the control of this tag when it is left as shown: a text
+// box its value, a radio group its checked radio's, a select its selected option's (its first
+// option's when none is selected).
+void PageFiller::NoteShown() {
+  if (tag_ == TagKind::Select) {
+    select_ = closing_ ? std::string() : name_;
+    firstOption_ = !closing_;
+    if (!closing_) shown_[name_].clear();
+  } else if (tag_ == TagKind::Option && !closing_ && !select_.empty()) {
+    if (firstOption_ || current_ == templateValue_) shown_[select_] = templateValue_;
+    firstOption_ = false;
+  } else if (tag_ == TagKind::Input && type_ == InputType::Radio) {
+    std::string& value = shown_[name_];
+    if (current_ == templateValue_) value = templateValue_;
+  } else if (tag_ == TagKind::Input && type_ == InputType::Text) {
+    shown_[name_] = current_;
+  }
+}
+
 void PageFiller::EndOfTag() {
   bool looksUp = type_ == InputType::Radio || type_ == InputType::Checkbox || type_ == InputType::Text ||
                  tag_ == TagKind::Select;
   if (looksUp) current_ = LookUp();
+  NoteShown();
   if (closing_ || (tag_ != TagKind::Input && tag_ != TagKind::Option)) return;
-  if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
+  if (type_ == InputType::Hidden) {
+    // Only a shown twin gets a value: what its control showed.
+    auto control = shown_.end();
+    if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) {
+      std::string controlName = name_;
+      controlName[0] = 'h';
+      control = shown_.find(controlName);
+    }
+    if (control != shown_.end()) out_ += " value=\"" + EscapeHtml(control->second) + "\"";
+  } else if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
     out_ += " value=\"" + templateValue_ + "\"";
-    if (current_ == templateValue_) out_ += tag_ == TagKind::Option ? " selected " : " checked ";
+    // A check box of a command acts when it is posted: it is never shown ticked.
+    bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
+    if (current_ == templateValue_ && !action) out_ += tag_ == TagKind::Option ? " selected " : " checked ";
   } else if (type_ == InputType::Text) {
     out_ += " value=\"" + EscapeHtml(current_) + "\"";
   } else if (type_ == InputType::Button || type_ == InputType::Submit) {
@@ -221,6 +266,7 @@ int PageFiller::Run() {
         type_ = InputType::None;
         templateValue_.clear();
         closing_ = false;
+        named_ = false;
         last_ = 0;  // an unquoted value of another tag must not reach the next one
         Write(pos, next);
         break;
@@ -422,4 +468,17 @@ int RenderTemplatePage(RenderContext& context, const std::string& requestPath, s
   FillFormPage(text, filled);
   page = WithCrLfLineEnds(filled);
   return 1;
+}
+
+void PutAtTopOfBody(std::string& page, const std::string& html) {
+  if (html.empty()) return;
+  size_t body = page.find("<body");
+  size_t at = body == kNone ? kNone : page.find('>', body);
+  if (at == kNone) {
+    page.insert(0, WithCrLfLineEnds(html));
+  } else if (page.compare(at + 1, 2, "\r\n") == 0) {
+    page.insert(at + 3, WithCrLfLineEnds(html));
+  } else {
+    page.insert(at + 1, WithCrLfLineEnds("\n" + html));
+  }
 }

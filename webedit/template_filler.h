@@ -52,5 +52,9 @@ struct RenderContext {
 // the template cannot be read or is too large.
 int RenderTemplatePage(RenderContext& context, const std::string& requestPath, std::string& page);
 
+// Puts `html` at the top of the rendered page's body (after its "<body>" tag, or first when it
+// has none), its lines ended in CR LF as the page's are.
+void PutAtTopOfBody(std::string& page, const std::string& html);
+
 // Text of the close-failure message of a template ("%ld": the error code).
 extern const char kTemplateCloseError[];

@@ -1,3 +1,4 @@
+// Puts the program's own icons on the real windows.
 #include "app/wx/wx_icons.h"
 
 #include <wx/image.h>

@@ -1,3 +1,4 @@
+// The real-window user interface on wxWidgets, built from the same dialog templates.
 #include "platform/wx/wx_ui.h"
 
 #include <wx/artprov.h>

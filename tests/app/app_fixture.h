@@ -80,6 +80,14 @@ inline void PutCommon(int entry, const std::string& number, const std::string& k
   t[kGroupOffset] = '1';
   PutCommonRecord(entry, t);
 }
+inline void PutMy(int position, int number, const std::string& digits, const std::string& kana,
+                  const std::string& kanji) {
+  uint8_t t[kTextRecordSize] = {};
+  std::memcpy(t, digits.data(), digits.size());
+  std::memcpy(t + kKanaOffset, kana.data(), kana.size());
+  std::memcpy(t + kKanjiOffset, kanji.data(), kanji.size());
+  PutMyRecord(position, number, t);
+}
 
 // Acts from inside a running flow: the window keeps posting itself a message, which whatever
 // message pump of the flow runs next delivers, until Ready() holds; then Try() runs once.

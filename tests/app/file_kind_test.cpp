@@ -10,27 +10,25 @@
 #include "app/messages.h"
 #include "phonebook/records.h"
 #include "platform/app_lock.h"
+#include "platform/text.h"
 
 #include <atomic>
 #include <thread>
 #include "tests/app/app_fixture.h"
+#include "tests/image_bytes.h"
 
 namespace {
 
 using namespace apptest;
 using platform::IDCANCEL;
 using platform::IDOK;
+using platform::IDNO;
+using platform::IDYES;
 using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONQUESTION;
 using platform::MB_OK;
+using platform::MB_YESNO;
 using Kind = platform::ScriptedUi::Kind;
-
-void PutMy(int position, int number, const std::string& digits, const std::string& kana, const std::string& kanji) {
-  uint8_t t[kTextRecordSize] = {};
-  std::memcpy(t, digits.data(), digits.size());
-  std::memcpy(t + kKanaOffset, kana.data(), kana.size());
-  std::memcpy(t + kKanjiOffset, kanji.data(), kanji.size());
-  PutMyRecord(position, number, t);
-}
 
 bool CopyMatchesImage() {
   for (int e = 0; e < 600; ++e) {
@@ -126,6 +124,161 @@ TEST_F(FileKindTest, ACsvFileLoadsThroughTheCommonBook) {
   RunKindDialog(0);
   ui.Verify();
   EXPECT_EQ(CommonEntry(0), (Entry{"0455556666", "ｻﾄｳ", "佐藤", '3'}));
+}
+
+std::string HeaderText1Now() { return std::string(HeaderText1, kHeaderText1Width); }
+std::string Padded(const std::string& text, size_t width, char pad) { return text + std::string(width - text.size(), pad); }
+
+// A header line in the tool's form, with `text1` as its first text.
+std::string ToolHeaderLine(const std::string& text1) {
+  std::string line = "202612160930," + Padded(text1, 24, ' ');
+  for (int width : {24, 24, 24, 72, 4}) line += "," + std::string(width, ' ');
+  return line + "\r\n";
+}
+
+// Each file a spreadsheet may give back, loaded through the flow over a filled book: either the
+// book holds exactly the expected entries (the others as they were), or the reason is shown and
+// nothing changed, header texts and indexes included.
+TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
+  const std::string kCommonColumns = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n";
+  const std::string kMyColumns = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  const std::string header = ToolHeaderLine("本社");
+  const std::string common = header + kCommonColumns;
+  const std::string sato = "000,0312345678,ｻﾄｳ,佐藤,03\r\n";
+  const Entry satoEntry{"0312345678", "ｻﾄｳ", "佐藤", '3'};
+
+  // A file the tool saved itself, from another book.
+  std::vector<std::pair<int, Entry>> own;
+  ResetImage();
+  BlankHeaderTexts();
+  std::memcpy(HeaderText1, "本社", 4);
+  PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  PutCommon(7, "*8#1234P5-6M", "ABC", "株式会社表示");  // 0x5C trail bytes in the kanji name
+  PutCommon(599, "09011112222", "ｹｲｻﾂ", "");
+  WorkFolderPtr = folder.c_str();
+  FileNamePtr = "own.qbdat";
+  ColumnOrderFlag = 0;
+  ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
+  WorkFolderPtr = FileNamePtr = "";
+  for (int e = 0; e < 600; ++e) own.emplace_back(e, CommonEntry(e));
+  const std::string ownFile = ReadFile(folder + "/own.qbdat");
+
+  const std::string why = kLoadFailedText;
+  auto line = [](const char* format, int n) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, n);
+    return std::string(text) + "\n";
+  };
+  struct Case {
+    const char* what;
+    int button;
+    std::string file;
+    int answer;               // to the lost-zeros question; 0: not asked
+    std::string message;      // the refusal shown; empty: the file loads
+    std::vector<std::pair<int, Entry>> entries;  // common entry, or position * 1000 + number
+    std::string text1;        // HeaderText1 after a load
+  };
+  const std::string text1 = Padded("本社", 24, ' ');
+  const std::string noText(24, '\0');
+  const std::vector<Case> cases = {
+      {"the tool's own form", kIdCommonBookButton, ownFile, 0, "", own, text1},
+      {"a header line a spreadsheet shortened", kIdCommonBookButton,
+       "202612160930,本社,,,,,\r\n" + kCommonColumns + sato + "001,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0, "",
+       {{0, satoEntry}, {1, {"0455556666", "ｽｽﾞｷ", "鈴木", '1'}}}, noText},
+      {"LF line ends", kIdCommonBookButton,
+       "202612160930,本社,,,,,\n" + std::string("短縮番号,電話番号,カナ名称,漢字名称,グループ番号\n") +
+           "000,0312345678,ｻﾄｳ,佐藤,03\n",
+       0, "", {{0, satoEntry}}, noText},
+      {"a title row above the column line", kIdCommonBookButton,
+       "2026年度 共通短縮ダイヤル一覧\r\n" + kCommonColumns + sato, 0, why + kNoCommonEntriesText + "\n", {}, ""},
+      {"entries numbered from 1", kIdCommonBookButton, common + "1,0312345678,ｻﾄｳ,佐藤,3\r\n", 0,
+       why + kNoCommonEntriesText + "\n", {}, ""},
+      {"no column line", kIdCommonBookButton, header + sato + "001,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0,
+       why + kNoCommonEntriesText + "\n", {}, ""},
+      {"a header line only", kIdMyBookButton, header, 0, why + kNoMyEntriesText + "\n", {}, ""},
+      {"a 24-digit number in a spreadsheet's form", kIdCommonBookButton,
+       common + "000,1.23456789012346E+023,ｻﾄｳ,佐藤,01\r\n", 0, why + line(kBadNumberText, 3), {}, ""},
+      {"a full-width number", kIdCommonBookButton, common + "000,０３１２３４５６７８,ｻﾄｳ,佐藤,01\r\n", 0,
+       why + line(kBadNumberText, 3), {}, ""},
+      {"a number with its country code", kIdMyBookButton,
+       header + kMyColumns + "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n101,981,+81311112222,鈴木,ｽｽﾞｷ\r\n", 0,
+       why + line(kBadNumberText, 4), {}, ""},
+      {"group 8", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤,8\r\n", 0, why + line(kBadGroupText, 3),
+       {}, ""},
+      {"group 10", kIdCommonBookButton, common + sato + "001,0455556666,ｽｽﾞｷ,鈴木,10\r\n", 0,
+       why + line(kBadGroupText, 4), {}, ""},
+      {"a full-width kana name", kIdCommonBookButton, common + "000,0312345678,サトウ,佐藤,03\r\n", 0,
+       why + line(kWideKanaText, 3), {}, ""},
+      {"UTF-8 with its byte-order mark", kIdCommonBookButton,
+       "\xEF\xBB\xBF" + platform::Cp932ToUtf8(common + sato), 0, why + kNotShiftJisText + "\n", {}, ""},
+      {"UTF-8 without it", kIdCommonBookButton, platform::Cp932ToUtf8(common + sato), 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"a line break in a quoted name", kIdCommonBookButton,
+       common + sato + "001,0455556666,ｽｽﾞｷ,\"鈴木\r\n本店\",01\r\n", 0, why + line(kBreakInFieldText, 4), {}, ""},
+      {"a line longer than the reader's buffer", kIdCommonBookButton,
+       common + "000,0312345678,ｻﾄｳ,佐藤" + std::string(60, 'x') + ",03\r\n", 0, "",
+       {{0, {"0312345678", "ｻﾄｳ", "佐藤" + std::string(16, 'x'), '3'}}}, text1},
+      {"quoted names holding a comma and quotes", kIdCommonBookButton,
+       common + "000,0312345678,\"ｻﾄｳ,ｼﾃﾝ\",\"佐藤\"\"本店\"\"\",03\r\n", 0, "",
+       {{0, {"0312345678", "ｻﾄｳ ｼﾃﾝ", "佐藤 本店 ", '3'}}}, text1},
+      {"every cell quoted", kIdCommonBookButton,
+       common + "\"000\",\"0312345678\",\"ｻﾄｳ\",\"佐藤\",\"03\"\r\n", 0, "", {{0, satoEntry}}, text1},
+      {"zeros lost, loaded all the same", kIdCommonBookButton,
+       common + "0,312345678,ｻﾄｳ,佐藤,3\r\n1,455556666,ｽｽﾞｷ,鈴木,\r\n", IDYES, "",
+       {{0, {"312345678", "ｻﾄｳ", "佐藤", '3'}}, {1, {"455556666", "ｽｽﾞｷ", "鈴木", '1'}}}, text1},
+      {"zeros lost, not loaded", kIdCommonBookButton, common + "0,312345678,ｻﾄｳ,佐藤,3\r\n", IDNO, "", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedUi local;
+    ResetImage();
+    for (int e : {0, 1, 2, 599}) {
+      uint8_t t[kTextRecordSize] = {};
+      std::memcpy(t, "0999", 4);
+      std::memcpy(t + kKanaOffset, "ﾏｴ", std::strlen("ﾏｴ"));
+      t[kGroupOffset] = '4';
+      PutCommonRecord(e, t);
+    }
+    PutMy(101, 980, "0311110000", "ﾏｴ", "前");
+    PutMy(101, 981, "0311110001", "", "");
+    std::memcpy(HeaderText1, "前回の見出し", 12);
+    SyncPhoneBookCopies(0, 0, 2);
+    const std::string before = ImageAndHeaderBytes();
+    std::vector<Entry> commonBefore;
+    for (int e = 0; e < 600; ++e) commonBefore.push_back(CommonEntry(e));
+    const Entry my980 = MyEntry(101, 980), my981 = MyEntry(101, 981);
+
+    const std::string path = folder + "/book.csv";
+    WriteFile(path, c.file);
+    local.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
+    local.ExpectFileDialog(path);
+    if (c.answer != 0) local.ExpectMessageBox(kZerosLostText, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
+    if (!c.message.empty()) local.ExpectMessageBox(c.message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION, IDOK);
+    try {
+      RunKindDialog(0);
+      local.Verify();
+    } catch (const platform::ScriptFailure& failure) {
+      ADD_FAILURE() << failure.what();  // and on to the next file
+      continue;
+    }
+
+    if (c.entries.empty()) {
+      EXPECT_TRUE(ImageAndHeaderBytes() == before);
+      continue;
+    }
+    std::vector<Entry> commonAfter = commonBefore;
+    Entry want980 = my980, want981 = my981;
+    for (const auto& [key, entry] : c.entries) {
+      if (key < 600) commonAfter[key] = entry;
+      if (key == 101980) want980 = entry;
+      if (key == 101981) want981 = entry;
+    }
+    for (int e = 0; e < 600; ++e) EXPECT_EQ(CommonEntry(e), commonAfter[e]) << e;
+    EXPECT_EQ(MyEntry(101, 980), want980);
+    EXPECT_EQ(MyEntry(101, 981), want981);
+    EXPECT_EQ(HeaderText1Now(), c.text1);
+    EXPECT_TRUE(CopyMatchesImage());
+  }
 }
 
 TEST_F(FileKindTest, ACancelledLoadStillRefreshesTheWorkingCopy) {

@@ -238,6 +238,53 @@ TEST_F(MainFlowTest, AWholeReadWithEveryDialogMessageAndProgressPost) {
   EXPECT_EQ(joined.substr(192), "*1001#\n*1002#\n");
 }
 
+TEST_F(MainFlowTest, AReadLoadsTheUnitsBooksByTheLocalCopiesRules) {
+  // Both record forms; names whose second bytes are 0x5C or 0x73; a kana name of double-byte
+  // characters (blanks, as ever, where a user's file would be refused); fewer than 600 records,
+  // so the entries after them stay as they were.
+  struct Form {
+    const char* firmware;
+    std::string common, personal;
+  };
+  const Form forms[] = {
+      {"2.00", "000,0312345678,表示,ﾋｮｳｼﾞ,01,\n\n001,0452223333,ソニーＴ,ｿﾆｰ,02,\n\n002,,,,01,\n\n",
+       "101_980,0311112222,能登,スズキ,\n\n101_981,,,,\n\n"},
+      {"1.00", "000s0312345678s表示sﾋｮｳｼﾞs01,\n\n001s0452223333sソニーＴsｿﾆｰs02,\n\n002ssss01,\n\n",
+       "101_980s0311112222s能登sスズキ,\n\n101_981ssss,\n\n"},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.firmware);
+    unitsim::SimConfig config = Config();
+    config.firmware = form.firmware;
+    config.files = {{"sys-tan.txt", unitsim::SysTanXml(form.common)}, {"tel-tan.txt", unitsim::TelTanXml(form.personal)}};
+    unitsim::SimMainUnit unit(config);
+    unit.Start();
+    TestApp app;
+    ScriptMain(kIdReadButton, [] {
+      PutCommon(2, "0399990002", "ﾏｴ", "前");
+      PutCommon(5, "0399990005", "ﾏｴ", "前");
+      PutCommon(599, "0399990599", "", "");
+      PutMy(112, 999, "0399990112", "ﾏｴ", "前");
+    });
+    ScriptHostAndPassword(unit.Port());
+    ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+    ui.ExpectMessageBox(kReadDoneText, kReadDoneCaption, platform::MB_OK | MB_ICONINFORMATION, IDOK);
+    ScriptExitYes();
+    app.Run();
+    unit.Join();
+    ui.Verify();
+    EXPECT_EQ(unit.error, "");
+    EXPECT_EQ(CommonEntry(0), (Entry{"0312345678", "ﾋｮｳｼﾞ", "表示", '1'}));
+    EXPECT_EQ(CommonEntry(1), (Entry{"0452223333", "ｿﾆｰ", "ソニーＴ", '2'}));
+    EXPECT_EQ(CommonEntry(2), (Entry{"", "", "", '1'}));
+    EXPECT_EQ(CommonEntry(5), (Entry{"0399990005", "ﾏｴ", "前", '1'}));
+    EXPECT_EQ(CommonEntry(599).number, "0399990599");
+    EXPECT_EQ(MyEntry(101, 980), (Entry{"0311112222", std::string(6, ' '), "能登", '0'}));
+    EXPECT_EQ(MyEntry(101, 981).number, "");
+    EXPECT_EQ(MyEntry(112, 999), (Entry{"0399990112", "ﾏｴ", "前", '0'}));
+  }
+}
+
 TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   unitsim::SimMainUnit unit(Config());
   unit.Start();

@@ -57,33 +57,30 @@ TEST(CommandTable, GroupsAndRows) {
 
 TEST(CommandTable, RowsKeepTheirForms) {
   int not_available = 0;
-  int unbuilt = 0;
   for (int r = 0; r < kNotAvailableRow; ++r) {
     const CommandRow& row = CommandTable[r];
     if (row.kind == kKindTerminator) continue;
     if (row.slot == kSlotNotAvailable) ++not_available;
-    if (IsNotBuiltRow(row)) ++unbuilt;
     EXPECT_EQ(AddressFieldCount(row) > 0, row.resume != 0) << "row " << r;
     EXPECT_TRUE(row.slot < kHandlerSlotCount || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite);
   }
-  // The commands not offered, and those whose handler family is still to come.
-  EXPECT_EQ(not_available, 335 + unbuilt);
+  // The commands not offered.
+  EXPECT_EQ(not_available, 335);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].kind, kKindMemoryShow);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("024")].kind, kKindMemoryWrite);
   EXPECT_EQ(CommandTable[LookupCommandRowByCode("023")].resume, 3);
 }
 
-// The finished table against the figures of its design: once no row waits for its handler
-// family, the kinds, the not-available rows, the field counts and the slots the rows select.
+// The table against the figures of its design: the kinds, the not-available rows, the field
+// counts and the slots the rows select.
 TEST(CommandTable, FinishedTableTotals) {
-  int rows = 0, unbuilt = 0, not_available = 0;
+  int rows = 0, not_available = 0;
   int kinds[256] = {}, address_fields[4] = {}, data_fields[5] = {};
   bool selected[kHandlerSlotCount] = {};
   for (int r = 0; r < kNotAvailableRow; ++r) {
     const CommandRow& row = CommandTable[r];
     if (row.kind == kKindTerminator) continue;
     ++rows;
-    if (IsNotBuiltRow(row)) ++unbuilt;
     if (row.slot == kSlotNotAvailable) ++not_available;
     ++kinds[row.kind];
     if (AddressFieldCount(row) < 4) ++address_fields[AddressFieldCount(row)];
@@ -91,7 +88,6 @@ TEST(CommandTable, FinishedTableTotals) {
     if (row.slot < kHandlerSlotCount) selected[row.slot] = true;
   }
   EXPECT_EQ(rows, 823);
-  EXPECT_EQ(unbuilt, 0);
 
   EXPECT_EQ(kinds[kKindOrdinary], 818);
   EXPECT_EQ(kinds[kKindDataClear], 1);

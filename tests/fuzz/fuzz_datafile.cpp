@@ -1,5 +1,8 @@
 // The local data-file readers followed by a save: any file is loaded into a reset image and
 // saved; that save, loaded into a fresh reset image and saved again, gives the same bytes.
+// A book file is loaded as a user's file too: it is either refused with one of the named codes
+// and changes nothing (image and header texts), or loaded (the lost-zeros question answered
+// yes); its save then passes the same checks and gives the same bytes again.
 //
 // Input: a selector byte (the kind to load, and the column order of the common book), then
 // the file's bytes.
@@ -12,6 +15,7 @@
 #include "engine/reset.h"
 #include "phonebook/data_files.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/image_bytes.h"
 
 namespace {
 
@@ -56,6 +60,36 @@ std::string SavedWithoutTime(const std::string& path) {
   return bytes.size() >= kHeaderTimeDigits ? bytes.substr(kHeaderTimeDigits) : bytes;
 }
 
+bool IsRefusal(int result) { return result >= kDataFileNoEntries && result <= kDataFileBreakInField; }
+
+void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* data, size_t size) {
+  ResetImage();
+  ColumnOrderFlag = order;
+  if (!fuzz::WriteBytes(paths.load, data, size)) fuzz::Fail("cannot write the input file");
+  const std::string before = ImageAndHeaderBytes();
+  int result = LoadDataFile(kind, kReadAsUserFile);
+  if (result == kDataFileZerosLost) {
+    if (kind != kDataFileCommonBook) fuzz::Fail("the lost-zeros question for the personal books");
+    if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
+    result = LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
+  }
+  if (result != kDataFileDone) {
+    if (!IsRefusal(result)) fuzz::Fail("a user's file gave an unnamed result");
+    if (ImageAndHeaderBytes() != before) fuzz::Fail("a refused file changed the image");
+    return;
+  }
+  if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the save of a user's file failed");
+  std::string first = SavedWithoutTime(paths.save);
+
+  ResetImage();
+  ColumnOrderFlag = order;
+  std::string saved = fuzz::ReadBytes(paths.save);
+  if (!fuzz::WriteBytes(paths.load, saved.data(), saved.size())) fuzz::Fail("cannot write the saved file");
+  if (LoadDataFile(kind, kReadAsUserFile) != kDataFileDone) fuzz::Fail("a saved file was refused");
+  if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the second save of a user's file failed");
+  if (SavedWithoutTime(paths.save) != first) fuzz::Fail("the two saves of a user's file differ");
+}
+
 void Start() {
   static bool started = false;
   if (started) return;
@@ -89,5 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LoadDataFile(kind) != kDataFileDone) fuzz::Fail("the saved file failed to load");
   if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the second save failed");
   if (SavedWithoutTime(paths.save) != first) fuzz::Fail("the two saves differ");
+
+  if (kind == kDataFileCommonBook || kind == kDataFilePersonalBooks)
+    CheckUserFile(kind, paths, data[0] >> 7, data + 1, size - 1);
   return 0;
 }

@@ -7,7 +7,7 @@
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/slots.h"
-#include "handlers/first/group_settings.h"
+#include "handlers/group_settings.h"
 #include "tests/handlers/handler_lines.h"
 
 namespace {

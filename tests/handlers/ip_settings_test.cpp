@@ -5,7 +5,7 @@
 #include "engine/bit_fields.h"
 #include "engine/image.h"
 #include "engine/regions.h"
-#include "handlers/second/ip_settings.h"
+#include "handlers/ip_settings.h"
 #include "tests/handlers/handler_lines.h"
 
 namespace {

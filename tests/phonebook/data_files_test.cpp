@@ -132,10 +132,10 @@ class DataFileTest : public PhoneBookTest {
     ColumnOrderFlag = order;
     return SaveDataFileRequest(kind);
   }
-  int Load(const char* name, int kind, int order = 0) {
+  int Load(const char* name, int kind, int order = 0, int rules = kReadAsLocalCopy) {
     FileNamePtr = name;
     ColumnOrderFlag = order;
-    return LoadDataFileRequest(kind);
+    return LoadDataFileRequest(kind, rules);
   }
   // Root may write into any folder, so a child that has given up root's rights saves then.
   int SaveWithoutRootRights(const char* name, int kind) {
@@ -155,6 +155,11 @@ class DataFileTest : public PhoneBookTest {
   void LoadCommonBytes(const std::string& bytes, int order = 0) {
     WriteFile(dir_ / "in.qbdat", bytes);
     ASSERT_EQ(kDataFileDone, Load("in.qbdat", kDataFileCommonBook, order));
+  }
+  // Loads bytes as a user's file of the kind; the reader's result.
+  int LoadUserBytes(const std::string& bytes, int kind = kDataFileCommonBook) {
+    WriteFile(dir_ / "user.csv", bytes);
+    return Load("user.csv", kind, 0, kReadAsUserFile);
   }
   fs::path dir_;
   std::string folder_;
@@ -231,13 +236,18 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
   std::vector<uint8_t> expected(PhoneBookArea(), PhoneBookArea() + kPhoneBookAreaBytes);
   struct Case {
     const char* fixture;
-    int kind, order;
+    int kind, order, rules;
   } cases[] = {
-      {"common-kana-first.qbdat", kDataFileCommonBook, 0},
-      {"common-kanji-first.txt", kDataFileCommonBook, 1},
-      {"personal.qbdat", kDataFilePersonalBooks, 0},
+      {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadAsLocalCopy},
+      {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadAsLocalCopy},
+      {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsLocalCopy},
+      // The tool's own saves pass every check of a user's file.
+      {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadAsUserFile},
+      {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadAsUserFile},
+      {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsUserFile},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules);
     ResetPhoneBookImage();
     // The other book holds what the small image holds, so the whole area can be compared.
     PutSmallImage();
@@ -246,7 +256,7 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
     else
       ResetPhoneBookTables(1);
     WriteFile(dir_ / "in", Fixture(c.fixture));
-    ASSERT_EQ(kDataFileDone, Load("in", c.kind, c.order)) << c.fixture;
+    ASSERT_EQ(kDataFileDone, Load("in", c.kind, c.order, c.rules)) << c.fixture;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), PhoneBookArea())) << c.fixture;
   }
 }
@@ -480,6 +490,161 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
   WriteFile(dir_ / "in", "x\r\n102,980,5,,\r\n");
   ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
   EXPECT_EQ("", TextNumber(My(102, 980)));
+}
+
+TEST_F(DataFileTest, UserFileFieldRules) {
+  // After the header line and the column line, so the first data line is line 3.
+  struct Case {
+    std::string line;
+    int result;
+    const char* number;
+    const char* kana;
+    char group;
+  } cases[] = {
+      {"000,03 (1234) 5678,ｱ,漢,01", kDataFileDone, "0312345678", "ｱ", '1'},
+      {"000,03-1234#*MP,ｱ,漢,", kDataFileDone, "03-1234#*MP", "ｱ", '1'},  // an empty group
+      {"000,1234567890123456789012345678,,,01", kDataFileDone, "123456789012345678901234", "", '1'},
+      {"000,1,,,0", kDataFileDone, "1", "", '0'},
+      {"000,1,,,00", kDataFileDone, "1", "", '0'},
+      {"000,1,,,7", kDataFileDone, "1", "", '7'},
+      {"000,1,,,07,メモ", kDataFileDone, "1", "", '7'},  // a further column is not read
+      {"000,1,\"ｱ\"\"ｲ\",,01", kDataFileDone, "1", "ｱ ｲ", '1'},  // "" is one quote, stored as a blank
+      {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},         // bytes after the closing quote stay
+      {"000,1,ｱ\"ｲ,,01", kDataFileDone, "1", "ｱ ｲ", '1'},            // a quote inside a field is a byte
+      {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},         // one field, comma and all
+      {"000,03\t1234,,,01", kDataFileBadNumber, "", "", 0},
+      {"000,0312p,,,01", kDataFileBadNumber, "", "", 0},
+      {"000,1,,,08", kDataFileBadGroup, "", "", 0},
+      {"000,1,,,010", kDataFileBadGroup, "", "", 0},
+      {"000,1,,,1 ", kDataFileBadGroup, "", "", 0},
+      {"000,1,,,x", kDataFileBadGroup, "", "", 0},
+      {"000,1,ｱ\xE0\x40,,01", kDataFileWideKana, "", "", 0},
+      {"000,1,ｱ\x80,,01", kDataFileWideKana, "", "", 0},
+      {"000,1,ｱ,\"漢\n字\",01", kDataFileBreakInField, "", "", 0},
+      {"000,1,ｱ,\"漢字,01", kDataFileBreakInField, "", "", 0},  // a quote left open runs into the line end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetPhoneBookImage();
+    EXPECT_EQ(c.result, LoadUserBytes(FreshHeader() + CommonBody({c.line})));
+    EXPECT_EQ(c.result == kDataFileDone ? 0 : 3, DataFileRefusedLine);
+    TextRecord t = Common(0);
+    EXPECT_EQ(c.number, TextNumber(t));
+    EXPECT_EQ(c.kana, TextKana(t));
+    if (c.result == kDataFileDone) {
+      EXPECT_EQ(c.group, static_cast<char>(t[kGroupOffset]));
+    }
+  }
+
+  // Lines count from the file's first line, empty ones too; without a header line the column
+  // line is line 1.
+  EXPECT_EQ(kDataFileBadGroup, LoadUserBytes(FreshHeader() + CommonBody({"000,1,,,01", "", "002,1,,,9"})));
+  EXPECT_EQ(5, DataFileRefusedLine);
+  EXPECT_EQ(kDataFileBadNumber, LoadUserBytes(CommonBody({"000,1,,,01", "001,1.5E+10,,,01"})));
+  EXPECT_EQ(3, DataFileRefusedLine);
+  // The personal books: the number and the kana name (the rest of the line) are checked too.
+  const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(2, DataFileRefusedLine);
+  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n",
+                                         kDataFilePersonalBooks));
+  EXPECT_EQ("031111", TextNumber(My(101, 980)));
+  EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
+}
+
+TEST_F(DataFileTest, UserFileHeaderLineIsTakenByItsForm) {
+  std::string texts = FreshHeader();
+  texts.replace(13, 4, "本社");
+  texts.replace(113, 4, "備考");
+  const std::string body = CommonBody({"000,0312,ｱ,漢,01"});
+  auto text1 = [] { return std::string(HeaderText1, kHeaderText1Width); };
+  auto padded = [](std::string t) {
+    t.resize(kHeaderText1Width, '\0');
+    return t;
+  };
+  const std::string taken = "本社" + std::string(20, ' ');
+  const std::string none(kHeaderText1Width, '\0');
+  std::string withLf = texts;
+  withLf.replace(190, 2, "\n");
+  std::string withCr = texts;
+  withCr[40] = '\r';
+  struct Case {
+    const char* what;
+    std::string file;
+    int result;
+    std::string text1;
+  } cases[] = {
+      {"the tool's own", texts + body, kDataFileDone, taken},
+      {"LF line ends", withLf + body, kDataFileDone, taken},
+      {"a CR inside", withCr + body, kDataFileDone, none},
+      {"shortened", "202612160930,本社,,,,,\r\n" + body, kDataFileDone, none},
+      {"the time alone", "202612160930,\n" + body, kDataFileDone, none},
+      {"none", body, kDataFileDone, none},
+      // A first line that is not one is the column line.
+      {"a title row", "2026年度 共通短縮ダイヤル一覧\r\n" + body, kDataFileNoEntries, "KEEP"},
+      {"a year alone", "2026,共通短縮ダイヤル\r\n" + body, kDataFileNoEntries, "KEEP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPhoneBookImage();
+    std::memset(HeaderText1, 0, kHeaderText1Width);
+    std::memcpy(HeaderText1, "KEEP", 4);
+    EXPECT_EQ(c.result, LoadUserBytes(c.file));
+    EXPECT_EQ(padded(c.text1), text1());
+    EXPECT_EQ(c.result == kDataFileDone ? "0312" : "", TextNumber(Common(0)));
+    // The next save's header line is the tool's own: nothing of the file's lines gets into it.
+    ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
+    std::string header = ReadFile(dir_ / "out").substr(0, kHeaderLineBytes);
+    EXPECT_EQ(kHeaderLineBytes - 2, static_cast<int>(header.find_first_of("\r\n"))) << header;
+  }
+}
+
+TEST_F(DataFileTest, OnlyUtf8TextIsRefusedAsNotShiftJis) {
+  const std::string body = CommonBody({"000,0312,ﾂｱ,山田,01"});  // "ﾂｱ" alone would be UTF-8
+  struct Case {
+    std::string file;
+    int result;
+  } cases[] = {
+      {FreshHeader() + body, kDataFileDone},
+      {"\xEF\xBB\xBF" + FreshHeader() + "No,Tel,Kana,Name,Group\r\n000,0312,,,01\r\n", kDataFileNotShiftJis},
+      {FreshHeader() + "No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1\xB1\xE7\x94\xB0,01\r\n", kDataFileNotShiftJis},
+      // Not UTF-8: an over-long form, a surrogate, a cut sequence.
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE0\x80\xAF,01\r\n", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xED\xA0\x80,01\r\n", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,ABC,01\r\n", kDataFileDone},
+  };
+  for (const Case& c : cases) {
+    ResetPhoneBookImage();
+    EXPECT_EQ(c.result, LoadUserBytes(c.file)) << c.file;
+    EXPECT_EQ(c.result == kDataFileDone ? "0312" : "", TextNumber(Common(0))) << c.file;
+  }
+}
+
+TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
+  struct Case {
+    std::vector<std::string> lines;
+    int result;
+    const char* number1;  // entry 1 once loaded
+  } cases[] = {
+      {{"0,312345678,,,1", "1,,,,1"}, kDataFileZerosLost, ""},
+      {{"0,,,,1", "1,110,,,1"}, kDataFileZerosLost, "110"},
+      {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},  // every number starts with 0 or a sign
+      {{"000,312345678,,,01", "001,110,,,01"}, kDataFileDone, "110"},  // entry numbers as the tool writes them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    ResetPhoneBookImage();
+    EXPECT_EQ(c.result, LoadUserBytes(CommonBody(c.lines)));
+    if (c.result == kDataFileZerosLost) {
+      // Nothing is stored before the answer; answered, the same file loads with that check off.
+      EXPECT_EQ("", ImageNumber(1) + ImageNumber(0));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadCheckFields));
+    }
+    EXPECT_EQ(c.number1, ImageNumber(1));
+  }
+  // A refusal of a field comes before the question.
+  EXPECT_EQ(kDataFileBadGroup, LoadUserBytes(CommonBody({"0,312345678,,,1", "1,2,,,9"})));
 }
 
 TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {

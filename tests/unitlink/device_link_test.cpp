@@ -543,7 +543,7 @@ TEST_F(DeviceLinkTest, PulledDataSetAndKeyFilesAreApplied) {
   // What the image holds now.
   EXPECT_EQ(Show("*0504#"), "050=4-6c");
   EXPECT_EQ(Show("*0505#"), "050=5-7c");
-  EXPECT_NE(Show("*083#"), "083=1234c");
+  EXPECT_EQ(Show("*083#"), "083=c");
   EXPECT_EQ(KeyPair(1, 1), std::make_pair(uint8_t{kKindFunction}, uint8_t{0x02}));
   EXPECT_EQ(Show("*942013#"), "9420=13-192168001114c");
   EXPECT_EQ(Show("*9504#"), "9504=123456789c");

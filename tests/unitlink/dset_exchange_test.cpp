@@ -98,7 +98,7 @@ TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {
   ResetImage();
   RunCommandOnTerminal(1, "*08300#");
   EXPECT_EQ(emptied, Show("*083#"));
-  EXPECT_NE(emptied, "083=1234c");
+  EXPECT_EQ(emptied, "083=c");
 
   // So does an item whose command text carries no field.
   RunCommandOnTerminal(1, "*0831234#");
@@ -248,20 +248,35 @@ TEST_F(DsetTest, TextsAreCompletedBeforeTheyRun) {
     const char* text;
     const char* completed;
   };
+  // Every command the apply completes, each where its text ends early.
   const Case cases[] = {
+      {"*361123#", "*36112300000#"},
+      {"*6151234#", "*61512340#"},
+      {"*6191011#", "*61910110#"},  // 7 holds "1"
+      {"*6191012#", "*6191012#"},
+      {"*6901#", "*69010#"},
       {"*0851#", "*085100#"},  // one digit of the field: two zeros before the "#"
       {"*08512#", "*08512#"},  // two digits: unchanged
       {"*085#", "*085#"},      // no digit: unchanged
-      {"*083#", "*083#"},
       {"*0831#", "*083100#"},
-      {"*361123#", "*36112300000#"},
-      {"*1651234#", "*1651234#"},  // 7 holds no "#"
+      {"*083#", "*083#"},
+      {"*14212#", "*1421200000#"},
+      {"*16812#", "*1681200000#"},
       {"*165123#", "*1651210#"},  // "10#" from position 6
-      {"*6191011#", "*61910110#"},  // 7 holds "1"
-      {"*6191012#", "*6191012#"},
+      {"*1651234#", "*1651234#"},  // 7 holds no "#"
+      {"*166123#", "*1661210#"},
       {"*923312#", "*923312000#"},
+      {"*92841234#", "*9284123400000#"},
       {"*164#", "*16400000#"},
       {"*163#", "*1630#"},
+      {"*08912#", "*089120#"},
+      {"*10312#", "*103120#"},
+      {"*14112#", "*141120#"},
+      {"*16212#", "*162120#"},
+      {"*93061#", "*9306100000#"},
+      {"*930812#", "*930812000000#"},
+      {"*9521123#", "*95211230#"},
+      {"*42312#", "*423120#"},
   };
   for (const Case& c : cases) {
     std::string t = c.text;
@@ -375,12 +390,6 @@ TEST_F(DsetTest, TheH082Body) {
   EXPECT_EQ(BuildH082Body(4).substr(0, 10), "101@0000,\n");
 }
 
-std::string CrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
 // Listings made here instead of by key replay.
 void PutRows(const std::vector<std::string>& rows) {
   std::memset(ListingRows, ' ', sizeof ListingRows);
@@ -408,7 +417,23 @@ TEST_F(DsetFileTest, FileFromListingRows) {
             "<root>\r\n"
             "<h050>\r\n4@6,\r\n5@7,\r\n</h050>\r\n"
             "<h080>\r\n0@2\r\n</h080>\r\n"
-            "<h082>\r\n" + CrLf(BuildH082Body(2)) + "</h082>\r\n"
+            "<h082>\r\n"
+            "101@00,\r\n102@00,\r\n103@00,\r\n104@00,\r\n105@00,\r\n106@00,\r\n107@00,\r\n108@00,\r\n"
+            "109@00,\r\n110@00,\r\n111@00,\r\n112@00,\r\n113@00,\r\n114@00,\r\n115@00,\r\n116@00,\r\n"
+            "117@00,\r\n118@00,\r\n119@00,\r\n120@00,\r\n121@00,\r\n122@00,\r\n123@00,\r\n124@00,\r\n"
+            "125@00,\r\n126@00,\r\n127@00,\r\n128@00,\r\n129@00,\r\n130@00,\r\n137@00,\r\n138@00,\r\n"
+            "139@00,\r\n140@00,\r\n141@00,\r\n142@00,\r\n143@00,\r\n144@00,\r\n145@00,\r\n146@00,\r\n"
+            "147@00,\r\n148@00,\r\n149@00,\r\n150@00,\r\n151@00,\r\n152@00,\r\n153@00,\r\n154@00,\r\n"
+            "155@00,\r\n156@00,\r\n157@00,\r\n158@00,\r\n159@00,\r\n160@00,\r\n161@00,\r\n162@00,\r\n"
+            "163@00,\r\n164@00,\r\n601@00,\r\n602@00,\r\n603@00,\r\n604@00,\r\n605@00,\r\n606@00,\r\n"
+            "607@00,\r\n608@00,\r\n700@00,\r\n701@00,\r\n702@00,\r\n703@00,\r\n704@00,\r\n705@00,\r\n"
+            "706@00,\r\n707@00,\r\n716@00,\r\n717@00,\r\n718@00,\r\n719@00,\r\n720@00,\r\n721@00,\r\n"
+            "722@00,\r\n723@00,\r\n724@00,\r\n725@00,\r\n726@00,\r\n727@00,\r\n739@00,\r\n740@00,\r\n"
+            "741@00,\r\n742@00,\r\n743@00,\r\n744@00,\r\n745@00,\r\n746@00,\r\n747@00,\r\n748@00,\r\n"
+            "749@00,\r\n750@00,\r\n751@00,\r\n752@00,\r\n753@00,\r\n754@00,\r\n755@00,\r\n756@00,\r\n"
+            "781@00,\r\n782@00,\r\n783@00,\r\n784@00,\r\n785@00,\r\n786@00,\r\n787@00,\r\n788@00,\r\n"
+            "789@00,\r\n790@00,\r\n791@00,\r\n792@00,\r\n999@00,\r\n"
+            "</h082>\r\n"
             "<h081>\r\n01@12\r\n</h081>\r\n"
             "<h189>\r\n0\r\n</h189>\r\n"
             "</root>\r\n");

@@ -150,13 +150,18 @@ TEST_F(ChromiumTest, ChangesACommonEntryThroughTheBrowser) {
 // Loads the first page of every settings stem in turn and notes its title, its form's element
 // count and where the form posts; on the last page it changes a select and submits, then notes
 // the select's value in the page that came back.
-std::string SettingsDriverPage(const std::vector<std::string>& pages) {
+// The head of a driver page: a frame showing the first page, and the list of pages.
+std::string DriverHead(const std::vector<std::string>& pages) {
   std::string list;
   for (const std::string& page : pages) list += (list.empty() ? "'" : ", '") + page + "'";
   return "<html><head><meta charset=\"utf-8\"></head><body>\n"
          "<iframe id=\"f\" src=\"/" + pages[0] + "\"></iframe>\n"
          "<script>\n"
-         "var pages = [" + list + "];\n"
+         "var pages = [" + list + "];\n";
+}
+
+std::string SettingsDriverPage(const std::vector<std::string>& pages) {
+  return DriverHead(pages) +
          "var out = [];\n"
          "var step = 0;\n"
          "document.getElementById('f').onload = function() {\n"
@@ -235,6 +240,82 @@ TEST_F(SettingsChromiumTest, LoadsAPageOfEveryStemAndPostsAChange) {
   }
   EXPECT_NE(result.find("h122=2"), std::string::npos) << result;
   EXPECT_EQ(Answer("*122#"), "122=2c");
+}
+
+}  // namespace
+
+namespace {
+
+// Loads each page in turn and notes whether its form is valid, how many digit boxes it has and
+// which controls are not valid; with `post`, the last page then gets a letter in a digit box of
+// *361, which the browser finds invalid, and is submitted anyway: the answer's notice is noted.
+std::string ValidityDriverPage(const std::vector<std::string>& pages, bool post) {
+  return DriverHead(pages) +
+         "var post = " + (post ? "true" : "false") + ";\n"
+         "var out = [];\n"
+         "var step = 0;\n"
+         "function finish() {\n"
+         "  var p = document.createElement('pre');\n"
+         "  p.id = 'result';\n"
+         "  p.textContent = out.join('\\n') + '\\n';\n"
+         "  document.body.appendChild(p);\n"
+         "}\n"
+         "document.getElementById('f').onload = function() {\n"
+         "  var d = this.contentDocument;\n"
+         "  var form = d.forms[0];\n"
+         "  if (step < pages.length) {\n"
+         "    var bad = [];\n"
+         "    for (var i = 0; i < form.elements.length; i++) {\n"
+         "      var e = form.elements[i];\n"
+         "      if (!e.checkValidity()) bad.push(e.name + '=' + e.value);\n"
+         "    }\n"
+         "    var digits = d.querySelectorAll('input[inputmode=numeric][pattern]').length;\n"
+         "    out.push(pages[step] + '|' + form.checkValidity() + '|' + digits + '|' + bad.join(' '));\n"
+         "    step++;\n"
+         "    if (step < pages.length) { this.src = '/' + pages[step]; return; }\n"
+         "    if (!post) { finish(); return; }\n"
+         "    form.elements['h361_01_1'].value = '12a4';\n"
+         "    out.push('warns=' + !form.checkValidity());\n"
+         "    form.submit();\n"
+         "  } else if (step == pages.length) {\n"
+         "    step++;\n"
+         "    var r = d.getElementById('refused');\n"
+         "    out.push('refused=' + (r ? r.textContent.replace(/\\s+/g, ' ').trim() : ''));\n"
+         "    finish();\n"
+         "  }\n"
+         "};\n"
+         "</script></body></html>\n";
+}
+
+// Every settings page, rendered from a reset image and from a filled one, is valid as the browser
+// checks it: each digit box's pattern admits what the page shows in it.
+TEST_F(SettingsChromiumTest, EveryPageIsValidAndALetterIsNamedOnTheAnswer) {
+  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  std::vector<std::string> pages;
+  for (const SettingsPageCommands& page : SettingsPageTable) pages.push_back(SettingsPageName(page.stem, page.page));
+  std::string last = "03gaisen_09m.html";  // the page that posts goes last
+  pages.erase(std::find(pages.begin(), pages.end(), last));
+  pages.push_back(last);
+  for (bool filled : {false, true}) {
+    ResetImage();
+    if (filled) FillSettingsImage();
+    std::string dom;
+    ASSERT_TRUE(RunBrowser(filled ? "chromium_valid_filled" : "chromium_valid", pages, ValidityDriverPage(pages, !filled), dom));
+    size_t at = dom.find("<pre id=\"result\">");
+    ASSERT_NE(at, std::string::npos) << dom;
+    std::string result = dom.substr(at + 17, dom.find("</pre>", at) - at - 17);
+    for (const std::string& page : pages) {
+      size_t digits = Count(ReadFile(HtmlFolder() + page), "inputmode=\"numeric\"");
+      std::string want = page + "|true|" + std::to_string(digits) + "|\n";
+      EXPECT_NE(result.find(want), std::string::npos) << want << (filled ? "(filled image)\n" : "(reset image)\n") << result;
+    }
+    if (filled) continue;
+    EXPECT_NE(result.find("warns=true\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("refused=" + platform::Cp932ToUtf8("次の設定は登録されませんでした。 *361 アドレス 01,1：使えない文字があります「a」") + "\n"),
+              std::string::npos)
+        << result;
+    EXPECT_EQ(Answer("*361011#"), "361=01,1-c");
+  }
 }
 
 }  // namespace

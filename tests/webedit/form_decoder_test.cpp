@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/test_rows.h"
 #include "tests/webedit/webedit_support.h"
 #include "unitlink/text_codec.h"
 
@@ -111,14 +112,20 @@ TEST_F(FormDecoderTest, CommandFieldsAreTypedAsKeys) {
   data.commands["104"] = Limits(1, 1, {{0, 4}, {1, 8}});
   data.commands["9306"] = Limits(0, 1, {{0, 0}});
   data.refusedCommands = {"*1016  1#"};
-  DecodeFormPost("h101_5=7&"          // one data field of 0-3 digits: right-aligned
-                 "h101_6=1&"          // refused: decoding goes on
-                 "h102=5&"            // two data fields, no numbered set: no value
-                 "h103n1=1&h103n2=7&" // a numbered set: left-aligned 1-2, exactly two digits
-                 "h104_12s=12&"       // "s" writes its piece twice; 1-8 digits left-aligned
-                 "h9306=abc");        // four-digit command; maximum 0 stands for 16
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1015  7#", "*1016  1#", "*102#", "*1031  7#",
-                                                "*1041212" "12      #", "*9306" + std::string(13, ' ') + "abc#"}));
+  DecodeFormPost("h101_5=7&"           // one data field of 0-3 digits: right-aligned
+                 "h101_6=1&"           // refused: decoding goes on
+                 "h102=5&"             // two data fields, no numbered set: no value
+                 "h103n1=1&h103n2=07&" // a numbered set: left-aligned 1-2, exactly two digits
+                 "h104_12s=12&"        // "s" writes its piece twice; 1-8 digits left-aligned
+                 "h9306=123");         // four-digit command; maximum 0 stands for 16
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1015  7#", "*1016  1#", "*102#", "*1031 07#",
+                                                "*1041212" "12      #", "*9306" + std::string(13, ' ') + "123#"}));
+  // A value shorter than an exact field is right-aligned in it (the post refuses such a value
+  // before it gets here).
+  std::string text = "*103";
+  const std::string values[] = {"1", "7"};
+  AppendFormattedValues(text, data.commands["103"], values, 2);
+  EXPECT_EQ(text, "*1031  7");
 }
 
 TEST_F(FormDecoderTest, AnEmptyLastValueBecomesBlanks) {
@@ -172,6 +179,117 @@ TEST(CoreEditorDataTest, ARefusedEngineCommandLeavesTheRestOfThePost) {
   PhoneBookText t;
   ASSERT_EQ(CoreData().GetCommonRecord(0, t, false), 1);
   EXPECT_STREQ(t.bytes, "123");
+}
+
+}  // namespace
+
+namespace {
+
+class CommandRowPostTest : public WebEditTest {
+ protected:
+  void SetUp() override {
+    WebEditTest::SetUp();
+    data.commands["101"] = Limits(1, 1, {{0, 1}, {1, 3}});           // 1-3 digits, left-aligned
+    data.commands["160"] = Limits(1, 2, {{0, 1}, {1, 1}, {2, 2}});   // a radio pair and two digits
+  }
+  std::vector<RefusedSetting> Post(const std::string& body) {
+    std::vector<RefusedSetting> refused;
+    DecodeFormPost(body, refused);
+    return refused;
+  }
+  static std::string Lines(const std::vector<RefusedSetting>& refused) {
+    std::string text;
+    for (const RefusedSetting& r : refused) text += r.command + "|" + r.address + "|" + r.reason + "\n";
+    return text;
+  }
+};
+
+TEST_F(CommandRowPostTest, ARowRunsOnlyWhenItDiffersFromWhatThePageShowedAndFromTheCommand) {
+  data.shown["*1013#"] = "9c";  // since the page was shown, the keypad set what the post asks
+  data.shown["*1604##"] = "1,06c";
+  std::vector<RefusedSetting> refused = Post(
+      "h101_1=7&v101_1=7&"                                  // as shown: not run
+      "h101_2=8&v101_2=7&"                                  // changed
+      "h101_3=9&v101_3=7&"                                  // already so: not run
+      "h101_4=5++&v101_4=4&"                                // the blanks are padding
+      "h160_1n1=1&h160_1n2=05&v160_1n1=1&v160_1n2=05&"      // a set as shown
+      "h160_2n1=1&h160_2n2=06&v160_2n1=1&v160_2n2=05&"      // one value of the set changed
+      "h160_3n2=05&v160_3n1=&v160_3n2=05&"                  // a radio pair shown unchosen, left so
+      "h160_4n1=1&h160_4n2=06&v160_4n1=0&v160_4n2=06");     // already so
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "8  #", "*1014" "5  #", "*1602106#"}));
+  EXPECT_EQ(Lines(refused), "");
+}
+
+TEST_F(CommandRowPostTest, ValuesAreCheckedWholeAndRefusalsNamed) {
+  data.answers["*1016" "1  #"] = kFormRunDiffers;
+  data.answers["*1017" "1  #"] = kFormRunNotStored;
+  data.refusedCommands = {"*1018" "1  #", "*299#"};
+  std::vector<RefusedSetting> refused = Post(
+      "h101_1=12a4&"             // a letter inside digits
+      "h101_2=1234&"             // one digit more than the field holds: not cut
+      "h101_3=%82%A0&"           // a double-byte character is echoed whole
+      "h101_4=&v101_4=7&"        // a value cleared where one was shown
+      "h160_5n1=1&h160_5n2=6&"   // too few digits for an exact field
+      "h160_6n2=06&v160_6n1=&v160_6n2=05&"  // changed while the radio pair stays unchosen
+      "h160_7n1=1&h160_7n2=&"    // a choice left at "－"
+      "h101_6=1&h101_7=1&h101_8=1&h299=1&"
+      "h101_9=3");               // a good value in the same post is stored
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1016" "1  #", "*1017" "1  #", "*1018" "1  #", "*299#", "*1019" "3  #"}));
+  EXPECT_EQ(Lines(refused), std::string("101|1|") + "使えない文字があります「a」\n" +
+                                "101|2|桁数が多すぎます\n"
+                                "101|3|使えない文字があります「あ」\n"
+                                "101|4|未選択の項目があります\n"
+                                "160|5|桁数が足りません\n"
+                                "160|6|未選択の項目があります\n"
+                                "160|7|未選択の項目があります\n"
+                                "101|6|読み戻した値が違います（--c）\n"
+                                "101|7|設定が完了しませんでした\n"
+                                "101|8|値が範囲外です（--P）\n"
+                                "299||この設定は使えません\n");
+}
+
+TEST_F(CommandRowPostTest, RowsWithoutTwinsRunAsBefore) {
+  // Posts from tests and tools: every row runs, a shown value or not; an empty value shows.
+  data.shown["*1011#"] = "7c";
+  std::vector<RefusedSetting> refused = Post("h101_1=7&h101_2=&h160_1n1=1&h160_1n2=05");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "7  #", "*1012#", "*1601105#"}));
+  EXPECT_EQ(Lines(refused), "");
+}
+
+TEST_F(CommandRowPostTest, TheNoticeEscapesEveryEchoedCharacter) {
+  EXPECT_EQ(RefusalNotice({}), "");
+  // Names are used as sent: a tool may put markup into one.
+  std::string notice = RefusalNotice(Post("h101_<b>=1x&h101_1=%22%3C&h101_2=1%01&h9306=5"));
+  EXPECT_EQ(notice, std::string("<div id=\"refused\">\n<p>次の設定は登録されませんでした。</p>\n<ul>\n") +
+                        "<li>*101 アドレス &lt;b&gt;：使えない文字があります「x」</li>\n"
+                        "<li>*101 アドレス 1：使えない文字があります「&quot;」</li>\n"
+                        "<li>*101 アドレス 2：使えない文字があります「%01」</li>\n"
+                        "</ul>\n</div>\n");
+}
+
+}  // namespace
+
+
+namespace {
+
+// The engine's port reads the answer line of each posted command: only a line closed by "P"
+// is a store.
+TEST(CoreEditorDataTest, TheAnswerLineSaysWhetherACommandStored) {
+  ResetImage();
+  test_rows::InstallTestTables();
+  struct Case { const char* text; int result; };
+  const Case cases[] = {
+      {"*0011150#", 0},                  // stored: "001=1-150P"
+      {"*0011250#", kFormRunRefused},    // out of its range: "--P"
+      {"*93041#", kFormRunDiffers},      // "--c"
+      {"*0011#", kFormRunNotStored},     // only shown
+      {"*00115#", kFormRunNotStored},    // too few digits: the entry stays open
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(CoreData().RunFormCommand(text), c.result) << c.text;
+  }
+  RestoreCommandTables();
 }
 
 }  // namespace

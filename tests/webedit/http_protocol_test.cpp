@@ -22,6 +22,7 @@ TEST(HttpProtocolTest, ContentKindsByExtension) {
   EXPECT_STREQ(StatusText(403), "403 Forbidden");
   EXPECT_STREQ(StatusText(503), "503 Service Unavailable");
   EXPECT_STREQ(StatusText(418), "200 OK");
+  EXPECT_STREQ(StatusText(408), "200 OK");  // a code only the link answers with
 }
 
 TEST(HttpProtocolTest, RequestLines) {

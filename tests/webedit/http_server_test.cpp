@@ -612,3 +612,30 @@ TEST_F(EditorServerTest, ASettingsPageMarksItsRadioGroupFromTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page that answers a post names at its top the rows that were not stored; the refresh
+// document still follows beyond the announced length, and the next render names nothing.
+TEST_F(EditorServerTest, TheAnswerToAPostNamesWhatItDidNotStore) {
+  SetEditorData(nullptr);  // the engine answers
+  ResetImage();
+  fs::copy_file(HtmlFolder() + "13kakin_06m.html", root_ + "13kakin_06m.html");
+  std::string reply =
+      Post(port, "/13kakin_06m.html", "h9309_01n1=13&h9309_01n2=01&h9309_01n3=0&h9306_2=4321&h9306_3=12%3C4");
+  size_t lengthAt = reply.find("Content-Length: ");
+  ASSERT_NE(lengthAt, std::string::npos) << reply.substr(0, 300);
+  size_t length = std::stoul(reply.substr(lengthAt + 16));
+  std::string page = BodyOf(reply).substr(0, length);
+  EXPECT_EQ(BodyOf(reply).substr(length), RefreshDocument("127.0.0.1:" + std::to_string(port) + "/13kakin_06m.html"));
+  const std::string notice = "<body>\r\n<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n"
+                             "<li>*9309 アドレス 01：値が範囲外です（--P）</li>\r\n"
+                             "<li>*9306 アドレス 3：使えない文字があります「&lt;」</li>\r\n"
+                             "</ul>\r\n</div>\r\n<h1>";
+  EXPECT_NE(page.find(notice), std::string::npos) << page.substr(0, 600);
+  EXPECT_NE(page.find("name=\"h9306_2\" size=\"7\" maxlength=\"5\" inputmode=\"numeric\" pattern=\"[0-9]{1,5} *\" value=\"4321\""),
+            std::string::npos);
+  EXPECT_EQ(BodyOf(Get(port, "/13kakin_06m.html")).find("refused"), std::string::npos);
+}
+
+}  // namespace

@@ -11,8 +11,10 @@
 #include <map>
 #include <set>
 
+#include "engine/change_marks.h"
 #include "engine/command.h"
 #include "engine/command_text.h"
+#include "engine/form_commands.h"
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
@@ -43,7 +45,7 @@ std::vector<std::string> TableCommands() {
 
 bool Available(const std::string& number) {
   const CommandRow& row = RowOf(LookupCommandRowByCode(number.c_str()));
-  return row.slot != kSlotNotAvailable || IsNotBuiltRow(row);
+  return row.slot != kSlotNotAvailable;
 }
 
 const SettingsPageCommands* PageOf(const std::string& number) {
@@ -157,6 +159,26 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   EXPECT_EQ(LayOutSettingsCommand("024").state, SettingsCommandState::KeypadOnly);
   // A command this system does not offer has no layout.
   EXPECT_FALSE(LayOutSettingsCommand("005").problems.empty());
+  EXPECT_EQ(LayOutSettingsCommand("005").state, SettingsCommandState::NotOffered);
+  EXPECT_EQ(LayOutSettingsCommand("299").state, SettingsCommandState::NotOffered);
+}
+
+TEST(SettingsPagesTest, ControlsOfARowOfSeveralAreCaptionedInFieldOrder) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"9524", {"値", "フラグ", "フラグ"}},           // the label names one per field
+      {"9337", {"値", "フラグ", "モード"}},           // a label that is only names
+      {"101", {"項目1", "項目2"}},                    // bytes, not names
+      {"9307", {"項目1", "項目2"}},                   // one name for two fields
+      {"011", {"項目1", "項目2", "項目3", "項目4"}},  // boxes that only show
+      {"002", {""}},                                  // a row of one control has none
+  };
+  for (const auto& c : cases) {
+    for (const SettingsRow& row : LayOutSettingsCommand(c.first).rows) {
+      std::vector<std::string> captions;
+      for (const SettingsControl& control : row.controls) captions.push_back(control.caption);
+      EXPECT_EQ(captions, c.second) << "*" << c.first << " " << row.address;
+    }
+  }
 }
 
 TEST(SettingsPagesTest, ValueListsExpand) {
@@ -309,6 +331,13 @@ class SettingsPageRenderTest : public ::testing::Test {
   }
 };
 
+TEST_F(SettingsPageRenderTest, ACaptionStandsBeforeItsControl) {
+  const SettingsRow row = LayOutSettingsCommand("9524").rows[0];
+  const std::string page = Rendered(NameOf(*PageOf("9524")));
+  EXPECT_NE(page.find("値 <select name=\"" + row.controls[0].name + "\">"), std::string::npos);
+  EXPECT_NE(page.find("フラグ <label><input type=\"radio\" name=\"" + row.controls[1].name + "\""), std::string::npos);
+}
+
 TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
   int filled = 0;
   for (const SettingsPageCommands& page : SettingsPageTable) {
@@ -346,71 +375,312 @@ TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
               break;
             }
             case SettingsControlKind::Check:
-              EXPECT_EQ(rendered[0]->checked, v == c.values[0]) << c.name;
+              EXPECT_FALSE(rendered[0]->checked) << c.name << ": an action box is never shown ticked";
               break;
           }
         }
       }
     }
   }
-  // A reset image answers most of them.
-  EXPECT_GT(filled, 400);
+  // What a reset image answers, counted once: a control that stops being filled shows here.
+  EXPECT_EQ(filled, 2205);
 }
 
-// What a post can change: every area of the image, the regions beside them that the posted
-// commands store into, and every value the settings pages show.
+// What the browser posts for a control left as it is: the box's value, the checked radio's,
+// the selected option's (the first when none is); nothing for a radio pair with none checked.
+std::string PostedAsShown(const std::vector<const RenderedControl*>& rendered) {
+  for (const RenderedControl* r : rendered)
+    if (r->type != "radio" || r->checked) return r->value;
+  return std::string();
+}
+
+TEST_F(SettingsPageRenderTest, EveryPostedControlIsFollowedByItsShownTwin) {
+  int twins = 0;
+  for (bool filledImage : {false, true}) {
+    ResetImage();
+    if (filledImage) FillSettingsImage();
+    for (const SettingsPageCommands& page : SettingsPageTable) {
+      std::vector<RenderedControl> controls = ControlsOf(Rendered(NameOf(page)));
+      std::map<std::string, std::vector<const RenderedControl*>> byName;
+      std::map<std::string, size_t> at;
+      for (size_t i = 0; i < controls.size(); ++i) {
+        byName[controls[i].name].push_back(&controls[i]);
+        at[controls[i].name] = i;
+      }
+      for (const std::string& number : SettingsPageCommandList(page)) {
+        for (const SettingsRow& row : LayOutSettingsCommand(number).rows) {
+          size_t lastControl = 0;
+          for (const SettingsControl& c : row.controls) lastControl = std::max(lastControl, at[c.name]);
+          for (const SettingsControl& c : row.controls) {
+            auto twin = byName.find(ShownTwinName(c.name));
+            bool posted = c.kind != SettingsControlKind::Display && c.kind != SettingsControlKind::Check;
+            ASSERT_EQ(twin != byName.end(), posted) << c.name << " on " << NameOf(page);
+            if (!posted) continue;
+            ++twins;
+            ASSERT_EQ(twin->second.size(), 1u) << c.name;
+            EXPECT_EQ(twin->second[0]->type, "hidden") << c.name;
+            EXPECT_GT(at[twin->first], lastControl) << c.name << ": the row's controls stay together";
+            EXPECT_EQ(twin->second[0]->value, PostedAsShown(byName[c.name])) << c.name << " on " << NameOf(page);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(twins, 3000);
+}
+
+// What a post can change: every area of the image, the writable regions beside them, the
+// change markers and the remembered flags of the posted-command fix-ups; and every value the
+// settings pages show.
 struct ImageState {
   std::vector<std::string> areas;
   std::map<std::string, std::string> pages;
 };
 
-#define SD_REGION(r) {#r, r, sizeof r}
-struct Region {
-  const char* name;
-  const uint8_t* bytes;
-  size_t size;
-};
-const Region kRegions[] = {
-    SD_REGION(ExtraSystemBytes), SD_REGION(WatchedSettingBytes), SD_REGION(RegisteredNumberBlock),
-    SD_REGION(AuxIpSettings),    SD_REGION(WeeklyModeTable),     SD_REGION(DestinationRecords),
-    SD_REGION(PortListBytes),    SD_REGION(IpAddressBlock),      SD_REGION(OwnIpSettings),
-    SD_REGION(LineCounterTable), SD_REGION(PortTable8),          SD_REGION(NumberBlockStorage),
-    SD_REGION(LineEntries),      SD_REGION(PortRecords16),       SD_REGION(ItemPairRecords),
-    SD_REGION(SignedLevelTable), SD_REGION(DialNumberTable3),
-};
-#undef SD_REGION
-
-ImageState Snapshot(const std::string& onlyPage = std::string()) {
+// The bytes only.
+ImageState Bytes() {
   ImageState s;
   for (int a = 0; a < kImageAreaCount; ++a)
     s.areas.emplace_back(reinterpret_cast<const char*>(ImageAreaAddress[a]), ImageAreaSize[a]);
-  for (const Region& r : kRegions) s.areas.emplace_back(reinterpret_cast<const char*>(r.bytes), r.size);
+  unsigned size = 0;
+  for (int r = 0; const uint8_t* bytes = WritableRegion(r, &size); ++r)
+    s.areas.emplace_back(reinterpret_cast<const char*>(bytes), size);
+  s.areas.emplace_back(reinterpret_cast<const char*>(ChangeMarkBlock), kChangeMarkBytes);
+  s.areas.emplace_back(reinterpret_cast<const char*>(Command619Flags), sizeof Command619Flags);
+  return s;
+}
+
+ImageState Snapshot(const std::string& onlyPage = std::string()) {
+  ImageState s = Bytes();
   for (const SettingsPageCommands& page : SettingsPageTable)
     if (onlyPage.empty() || onlyPage == NameOf(page)) s.pages[NameOf(page)] = Rendered(NameOf(page));
   return s;
 }
 
+// The keys that type a row of controls with these values: the address part of its query
+// (an address shorter than its field, and the empty end of a range, closed by "#"), the values
+// in field order, "#".
+std::string KeypadText(const SettingsRow& row, const std::vector<std::string>& values) {
+  std::string name = row.controls.front().name;
+  std::string keys = QueryCommandFromName(name.substr(0, name.find('n', 1)));
+  keys.pop_back();
+  for (const std::string& v : values) keys += v;
+  return keys + "#";
+}
+
+std::string PartName(size_t part) {
+  size_t areas = kImageAreaCount, regions = static_cast<size_t>(WritableRegionCount());
+  if (part < areas) return "image area " + std::to_string(part);
+  if (part < areas + regions) return "region " + std::to_string(part - areas) + " beside the areas";
+  return part == areas + regions ? "the change markers" : "the fix-up flags";
+}
+
 void ExpectSame(const ImageState& posted, const ImageState& typed, const std::string& what) {
-  for (size_t a = 0; a < typed.areas.size(); ++a) {
-    if (a < kImageAreaCount) EXPECT_EQ(posted.areas[a], typed.areas[a]) << what << ": image area " << a;
-    else EXPECT_EQ(posted.areas[a], typed.areas[a]) << what << ": " << kRegions[a - kImageAreaCount].name;
-  }
+  for (size_t a = 0; a < typed.areas.size(); ++a) EXPECT_EQ(posted.areas[a], typed.areas[a]) << what << ": " << PartName(a);
   for (const auto& page : typed.pages) EXPECT_EQ(posted.pages.at(page.first), page.second) << what << ": " << page.first;
 }
 
-// A page posted as it came stores its values again: every value it shows stays, and a second
-// such post changes no byte. (The first may: a store can write a value twice over, as the
-// numbering plan does into the destination records, or raise a change notice.)
-TEST_F(SettingsPageRenderTest, PostingAnUnchangedPageKeepsItsValues) {
+// A page posted as it came runs nothing: no byte changes, on a reset image and on a filled one
+// (01hosyu_08m once raised the settings-changed flag, 09naisen_01m rewrote destination
+// records and marked their page changed, 13kakin_05m set a change notice), and nothing is
+// named as refused.
+TEST_F(SettingsPageRenderTest, PostingAnUnchangedPageChangesNothing) {
+  for (bool filledImage : {false, true}) {
+    ResetImage();
+    if (filledImage) FillSettingsImage();
+    for (const SettingsPageCommands& page : SettingsPageTable) {
+      std::string what = NameOf(page) + (filledImage ? " (filled image)" : " (reset image)");
+      ImageState before = Snapshot(NameOf(page));
+      std::vector<RefusedSetting> refused;
+      DecodeFormPost(FormBody(ControlsOf(before.pages[NameOf(page)]), {}), refused);
+      EXPECT_TRUE(refused.empty()) << what << ": " << RefusalNotice(refused);
+      ExpectSame(Snapshot(NameOf(page)), before, what);
+    }
+  }
+}
+
+// The posted text of these commands is edited before it runs (a value that means "none" ends
+// the command early, a field is filled in), so the keys that type it are not the row's values.
+const std::set<std::string> kEditedWhenPosted = {"030", "085", "161", "165", "166", "185", "351", "601",
+                                                 "616", "619", "698", "9309", "9316", "9321", "9337", "9500"};
+
+// For every command shown with a flag or a choice, each row posted with that one control
+// changed leaves the image as the keys of the same change do; and the answer page names the
+// row exactly when the keys store nothing.
+TEST_F(SettingsPageRenderTest, EveryFlagAndChoiceChangedOnItsPageStoresAsTheKeypad) {
+  int changes = 0, stored = 0;
   for (const SettingsPageCommands& page : SettingsPageTable) {
     ResetImage();
-    ImageState before = Snapshot(NameOf(page));
-    std::string body = FormBody(ControlsOf(before.pages[NameOf(page)]), {});
-    DecodeFormPost(body);
-    ImageState once = Snapshot(NameOf(page));
-    EXPECT_EQ(once.pages, before.pages) << NameOf(page);
-    DecodeFormPost(body);
-    ExpectSame(Snapshot(NameOf(page)), once, NameOf(page));
+    const ImageState reset = Bytes();
+    std::vector<RenderedControl> controls = ControlsOf(Rendered(NameOf(page)));
+    std::map<std::string, std::vector<const RenderedControl*>> byName;
+    for (const RenderedControl& c : controls) byName[c.name].push_back(&c);
+    for (const std::string& number : SettingsPageCommandList(page)) {
+      for (const SettingsRow& row : LayOutSettingsCommand(number).rows) {
+        std::vector<std::string> shown;
+        for (const SettingsControl& c : row.controls) shown.push_back(PostedAsShown(byName[c.name]));
+        for (size_t i = 0; i < row.controls.size(); ++i) {
+          const SettingsControl& c = row.controls[i];
+          if (c.kind != SettingsControlKind::Flag && c.kind != SettingsControlKind::Select) continue;
+          std::vector<std::string> choices = c.kind == SettingsControlKind::Flag ? std::vector<std::string>{"1", "0"} : c.values;
+          auto other = std::find_if(choices.begin(), choices.end(), [&](const std::string& v) { return v != shown[i]; });
+          if (other == choices.end()) continue;  // a single choice, shown already
+          std::vector<std::string> values = shown;
+          values[i] = *other;
+          // A row whose other controls show nothing cannot be typed whole: the post names it.
+          bool whole = std::none_of(values.begin(), values.end(), [](const std::string& v) { return v.empty(); });
+          std::string what = c.name + "=" + values[i] + " on " + NameOf(page);
+
+          ResetImage();
+          std::vector<RefusedSetting> refused;
+          DecodeFormPost(FormBody(controls, {{c.name, values[i]}}), refused);
+          ImageState posted = Bytes();
+          ++changes;
+          if (!whole) {
+            EXPECT_EQ(refused.size(), 1u) << what;
+            ExpectSame(posted, reset, what);
+            continue;
+          }
+          ResetImage();
+          std::string keys = KeypadText(row, values);
+          if (kEditedWhenPosted.count(number)) {
+            // Against the row posted alone.
+            std::string alone;
+            for (size_t j = 0; j < row.controls.size(); ++j) alone += (j ? "&" : "") + row.controls[j].name + "=" + values[j];
+            DecodeFormPost(alone);
+            ExpectSame(posted, Bytes(), what + " against " + alone);
+            continue;
+          }
+          RunCommandOnTerminal(1, keys.c_str());
+          std::string answer = AnswerLineOf(1);
+          size_t last = answer.find_last_not_of(' ');
+          bool keypadStored = answer.compare(0, 2, "--") != 0 && last != std::string::npos && answer[last] == 'P';
+          ExpectSame(posted, Bytes(), what + " against " + keys);
+          EXPECT_EQ(refused.empty(), keypadStored) << what << ": " << keys << " answers " << answer;
+          if (keypadStored) ++stored;
+        }
+      }
+    }
+  }
+  EXPECT_GT(changes, 1000);
+  EXPECT_GT(stored, 1000);
+}
+
+// The rows the seen faults came from: a store that moves a value shown further down the page,
+// and one that sets a value another command of the page shows.
+TEST_F(SettingsPageRenderTest, AStoreThatMovesAnotherValueKeepsIt) {
+  struct Case {
+    const char* page;
+    std::map<std::string, std::string> changes;
+    const char* typed;
+    std::vector<std::pair<const char*, const char*>> answers;  // query, its answer after the post
+  };
+  const Case cases[] = {
+      // Row 02 holds (00,2): the store of row 01 moves it.
+      {"15digital_02m.html", {{"h9525_01n2", "2"}}, "*952501002#", {{"*952501#", "9525=01-00,2c"}, {"*952502#", "9525=02-31,7c"}}},
+      // Position 02 holds 02: the store at position 01 clears it.
+      {"15digital_02m.html", {{"h9526_01_01", "02"}}, "*9526010102#", {{"*95260101#", "9526=01,01-02c"}, {"*95260102#", "9526=01,02-00c"}}},
+      // The group mode sets the nibbles *042 and *043 show.
+      {"01hosyu_05m.html", {{"h040_01s", "2"}}, "*04001#2#", {{"*04201##", "042=01,-4c"}, {"*04301##", "043=01,-4c"}}},
+      // *110 also sets the bit *117 shows.
+      {"03gaisen_01m.html", {{"h110_01s_1", "0"}}, "*11001#10#", {{"*11001#1#", "110=01,,1-0c"}, {"*11701#1#", "117=01,,1-0c"}}},
+  };
+  for (const Case& c : cases) {
+    ResetImage();
+    std::vector<RenderedControl> controls = ControlsOf(Rendered(c.page));
+    ASSERT_NE(RunCommandOnTerminal(1, c.typed), nullptr) << c.typed;
+    ImageState typed = Bytes();
+    ResetImage();
+    std::vector<RefusedSetting> refused;
+    DecodeFormPost(FormBody(controls, c.changes), refused);
+    EXPECT_TRUE(refused.empty()) << c.typed << ": " << RefusalNotice(refused);
+    ExpectSame(Bytes(), typed, c.typed);
+    for (const auto& a : c.answers) {
+      RunCommandOnTerminal(1, a.first);
+      EXPECT_EQ(AnswerLineOf(1).substr(0, std::strlen(a.second)), a.second) << c.typed << " then " << a.first;
+    }
+  }
+}
+
+// The answer page posted again (a reload), or a tab left open while the keypad changed a value
+// it shows: nothing runs that the page has not changed since, nor what already holds.
+TEST_F(SettingsPageRenderTest, AReloadAndAStaleTabChangeNothingMore) {
+  ResetImage();
+  const std::string page = "01hosyu_08m.html";
+  std::vector<RenderedControl> controls = ControlsOf(Rendered(page));
+  std::string body = FormBody(controls, {{"h080_1", "3"}});
+  std::vector<RefusedSetting> refused;
+  auto post = [&](const std::string& text) {
+    refused.clear();
+    DecodeFormPost(text, refused);
+    EXPECT_TRUE(refused.empty()) << RefusalNotice(refused);
+  };
+  post(body);
+  RunCommandOnTerminal(1, "*0801#");
+  ASSERT_EQ(AnswerLineOf(1).substr(0, 7), "080=1-3");
+  // Each store of *080 raises the settings-changed flag.
+  SettingsChangedFlag() = 0;
+  ImageState once = Snapshot(page);
+  post(body);
+  ExpectSame(Snapshot(page), once, "reload");
+
+  // The tab still shows the group mode and the nibbles of reset; the keypad changes both.
+  ResetImage();
+  std::vector<RenderedControl> stale = ControlsOf(Rendered("01hosyu_05m.html"));
+  ASSERT_NE(RunCommandOnTerminal(1, "*04001#2#"), nullptr);
+  ASSERT_NE(RunCommandOnTerminal(1, "*04202#5#"), nullptr);
+  ImageState keypad = Snapshot("01hosyu_05m.html");
+  post(FormBody(stale, {}));
+  ExpectSame(Snapshot("01hosyu_05m.html"), keypad, "stale tab posted as it was");
+  // The tab changes the nibble of row 02 to what the keypad set, and another row: only that one runs.
+  post(FormBody(stale, {{"h042_02s", "5"}, {"h041_03s", "1"}}));
+  ImageState posted = Bytes();
+  ResetImage();
+  for (const char* keys : {"*04001#2#", "*04202#5#", "*04103#1#"}) ASSERT_NE(RunCommandOnTerminal(1, keys), nullptr) << keys;
+  ExpectSame(posted, Bytes(), "stale tab with a change");
+}
+
+// A value the field cannot take is refused before it runs, one the command refuses after; either
+// leaves the image as it was and is named with its row, while a good value of the same post is
+// stored.
+TEST_F(SettingsPageRenderTest, RefusedValuesChangeNothingAndAreNamed) {
+  struct Case {
+    const char* what;
+    const char* page;
+    std::map<std::string, std::string> changes;  // the refused value and a good one
+    const char* good;                            // the good one typed
+    const char* line;                            // the row named on the answer page
+  };
+  const Case cases[] = {
+      {"a letter", "03gaisen_09m.html", {{"h361_01_1", "12a4"}, {"h372", "5"}}, "*3725#",
+       "*361 アドレス 01,1：使えない文字があります「a」"},
+      {"too few digits", "13kakin_06m.html", {{"h9309_01n1", "1"}, {"h9306_2", "4321"}}, "*93062" "4321#",
+       "*9309 アドレス 01：桁数が足りません"},
+      {"too many digits", "03gaisen_09m.html", {{"h361_01_1", "123456"}, {"h372", "5"}}, "*3725#",
+       "*361 アドレス 01,1：桁数が多すぎます"},
+      {"out of range", "15digital_02m.html", {{"h9525_01n1", "32"}, {"h9525_02n2", "5"}}, "*95250200" "5#",
+       "*9525 アドレス 01：値が範囲外です（--P）"},
+      {"month 13", "13kakin_06m.html", {{"h9309_01n1", "13"}, {"h9306_2", "4321"}}, "*93062" "4321#",
+       "*9309 アドレス 01：値が範囲外です（--P）"},
+      // A day of one digit is padded with a blank, which the keys skip: the flag's digit would
+      // go into the day, and the entry stays open.
+      {"a short day", "13kakin_06m.html", {{"h9309_01n1", "12"}, {"h9309_01n2", "5"}, {"h9306_2", "4321"}}, "*93062" "4321#",
+       "*9309 アドレス 01：設定が完了しませんでした"},
+      {"25:00", "06gaisen_07m.html", {{"h698_01_0_1n1", "2500"}, {"h698_01_0_2n1", "0800"}, {"h698_01_0_2n2", "1700"}},
+       "*698010208001700#", "*698 アドレス 01,0,1：値が範囲外です（--P）"},
+  };
+  for (const Case& c : cases) {
+    ResetImage();
+    ASSERT_NE(RunCommandOnTerminal(1, c.good), nullptr) << c.good;
+    ImageState typed = Bytes();
+    ResetImage();
+    std::vector<RefusedSetting> refused;
+    DecodeFormPost(FormBody(ControlsOf(Rendered(c.page)), c.changes), refused);
+    ExpectSame(Bytes(), typed, c.what);
+    std::string notice = RefusalNotice(refused);
+    EXPECT_EQ(refused.size(), 1u) << c.what << ": " << notice;
+    EXPECT_NE(notice.find(std::string("<p>次の設定は登録されませんでした。</p>")), std::string::npos) << c.what;
+    EXPECT_NE(notice.find(std::string("<li>") + c.line + "</li>"), std::string::npos) << c.what << ": " << notice;
   }
 }
 

@@ -222,3 +222,54 @@ TEST_F(TemplateFillerTest, AFullValueCacheIsNeverOverrun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TemplateFillerTest, ShownTwinsCarryWhatTheirControlsShow) {
+  data.shown["*0011#"] = "1c";      // a radio pair
+  data.shown["*0021#"] = "7c";      // a radio pair without that value: none checked
+  data.shown["*0031#"] = "2c";      // a select
+  data.shown["*0041#"] = "9c";      // a select without that value: the browser posts the first
+  data.shown["*0051#"] = "1&\"2c";  // a text box
+  auto radios = [](const char* name) {
+    std::string n = name;
+    return "<input type=\"radio\" name=\"" + n + "\" value=\"1\"><input type=\"radio\" name=\"" + n + "\" value=\"0\">";
+  };
+  auto select = [](const char* name) {
+    return std::string("<select name=\"") + name + "\"><option value=\"\">-</option><option value=\"2\">2</option></select>";
+  };
+  std::string out = Fill(radios("h0011") + radios("h0021") + select("h0031") + select("h0041") +
+                         "<input type=\"text\" name=\"h0051\">"
+                         "<input type=\"hidden\" name=\"v0011\"><input type=\"hidden\" name=\"v0021\" value=\"x\">"
+                         "<input type=\"hidden\" name=\"v0031\"><input type=\"hidden\" name=\"v0041\">"
+                         "<input type=\"hidden\" name=\"v0051\">"
+                         // Not twins: no control of that name, another letter, no name of its own.
+                         "<input type=\"hidden\" name=\"v0061\"><input type=\"hidden\" name=\"h0011\">"
+                         "<input type=\"hidden\" value=\"y\">");
+  EXPECT_NE(out.find("<input type=\"hidden\" name=\"v0011\" value=\"1\"><input type=\"hidden\" name=\"v0021\"  value=\"\">"
+                     "<input type=\"hidden\" name=\"v0031\" value=\"2\"><input type=\"hidden\" name=\"v0041\" value=\"\">"
+                     "<input type=\"hidden\" name=\"v0051\" value=\"1&amp;&quot;2\">"
+                     "<input type=\"hidden\" name=\"v0061\"><input type=\"hidden\" name=\"h0011\">"
+                     "<input type=\"hidden\" >"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(TemplateFillerTest, AnActionBoxIsNeverShownTicked) {
+  data.shown["*009101##"] = "00c";
+  std::string out = Fill("<input type=\"checkbox\" name=\"h009_101s\" value=\"00\">");
+  EXPECT_EQ(out, "<input type=\"checkbox\" name=\"h009_101s\"  value=\"00\">");
+}
+
+TEST_F(TemplateFillerTest, ANoticeGoesToTheTopOfTheBody) {
+  std::string page = "<html>\r\n<body>\r\n<h1>t</h1>\r\n</body>\r\n</html>\r\n";
+  PutAtTopOfBody(page, "<p>a</p>\n<p>b</p>\n");
+  EXPECT_EQ(page, "<html>\r\n<body>\r\n<p>a</p>\r\n<p>b</p>\r\n<h1>t</h1>\r\n</body>\r\n</html>\r\n");
+  std::string bare = "<p>x</p>";
+  PutAtTopOfBody(bare, "<p>a</p>\n");
+  EXPECT_EQ(bare, "<p>a</p>\r\n<p>x</p>");
+  PutAtTopOfBody(bare, "");
+  EXPECT_EQ(bare, "<p>a</p>\r\n<p>x</p>");
+}
+
+}  // namespace

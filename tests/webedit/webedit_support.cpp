@@ -54,3 +54,36 @@ std::string BodyOf(const std::string& response) {
   size_t at = response.find("\r\n\r\n");
   return at == std::string::npos ? std::string() : response.substr(at + 4);
 }
+
+void FillSettingsImage() {
+  for (const SettingsPageCommands& page : SettingsPageTable) {
+    for (const std::string& number : SettingsPageCommandList(page)) {
+      for (const SettingsRow& row : LayOutSettingsCommand(number).rows) {
+        for (int kind = 0; kind < 4; ++kind) {
+          std::string body;
+          bool posts = false;
+          for (const SettingsControl& c : row.controls) {
+            std::string value;
+            switch (c.kind) {
+              case SettingsControlKind::Flag: value = "1"; break;
+              case SettingsControlKind::Select: value = c.values.back(); break;
+              case SettingsControlKind::Text: {
+                const std::string widest[] = {std::string(c.maxDigits, '9'), std::string(c.maxDigits, '1'),
+                                              std::string(c.maxDigits - 1, '0') + "1", "1"};
+                value = widest[kind];
+                break;
+              }
+              default: continue;  // shown only, or an action
+            }
+            posts = true;
+            body += (body.empty() ? "" : "&") + c.name + "=" + value;
+          }
+          if (!posts) break;
+          std::vector<RefusedSetting> refused;
+          DecodeFormPost(body, refused);
+          if (refused.empty()) break;
+        }
+      }
+    }
+  }
+}

@@ -16,6 +16,8 @@
 #include "tests/file_bytes.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
+#include "webedit/settings_layout.h"
+#include "webedit/settings_pages.h"
 
 // Commands and keys are answered from tables the test fills.
 class TestEditorData : public CoreEditorData {
@@ -24,6 +26,7 @@ class TestEditorData : public CoreEditorData {
   std::map<std::string, std::string> shown;            // query text -> shown value
   std::vector<std::string> ran;                         // command texts run
   std::vector<std::string> refusedCommands;             // texts answered "--P"
+  std::map<std::string, int> answers;                   // texts answered otherwise than a store
   std::map<std::string, std::pair<std::string, std::string>> keys;  // control name -> code, label
   std::vector<std::string> storedKeys;
   std::vector<std::string> refusedKeys;
@@ -32,8 +35,9 @@ class TestEditorData : public CoreEditorData {
   int RunFormCommand(std::string& text) override {
     ran.push_back(text);
     for (const auto& r : refusedCommands)
-      if (r == text) return -1;
-    return 0;
+      if (r == text) return kFormRunRefused;
+    auto answer = answers.find(text);
+    return answer == answers.end() ? 0 : answer->second;
   }
   int QueryFieldArray(const std::string& text, std::string& out) override {
     auto it = shown.find(text);
@@ -111,3 +115,9 @@ std::string Exchange(unsigned port, const std::string& request, bool closeWriteS
 std::string Get(unsigned port, const std::string& path);
 std::string Post(unsigned port, const std::string& path, const std::string& body);
 std::string BodyOf(const std::string& response);
+
+// Gives every settings-page row a value other than its reset one where the command takes it:
+// each row is posted with its selects at their last choice, its flags at 1 and its digit boxes
+// at the widest value of the first kind the command stores (all 9, all 1, 0..01, 1). Needs
+// the engine's port and a reset image.
+void FillSettingsImage();

@@ -18,11 +18,16 @@
 // The settings pages (01hosyu_01m.html .. 15digital_03m.html) hold the commands that
 // webedit/settings_pages.cpp gives each page, one table row per address of a command with a
 // control per data field, laid out from the command rows (webedit/settings_layout.h). A select
-// starts with an empty choice, so a value the list does not hold is posted as nothing and the
-// command only shows; a check box runs a command that acts rather than stores.
+// offers the values its field's handler takes and starts with an empty choice, so a value the
+// list does not hold is posted as nothing and the command only shows; a check box runs a
+// command that acts rather than stores. After the controls of each row come their hidden shown
+// twins ("v" + the name without its "h"), which the filler fills with what each control shows,
+// so that a post runs only the rows the user changed. Digit boxes say which digits they take,
+// so the browser warns before it posts.
 #include <cstdio>
 #include <string>
 
+#include "webedit/form_decoder.h"
 #include "webedit/page_table.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
@@ -176,11 +181,20 @@ void NandemoPage(Page& p, int page) {
 
 constexpr int kDisplaySize = 24;
 
+// The digits a box takes, as the decoder checks them: 0-9 only, between the field's minimum
+// (at least one) and maximum; trailing blanks are a shown value's padding.
+std::string DigitPattern(const SettingsControl& c) {
+  int least = c.minDigits > 0 ? c.minDigits : 1;
+  std::string count = least == c.maxDigits ? Format("{%d}", least) : Format("{%d,%d}", least, c.maxDigits);
+  return "[0-9]" + count + " *";
+}
+
 std::string ControlHtml(const SettingsControl& c) {
   const std::string name = "name=\"" + c.name + "\"";
   switch (c.kind) {
     case SettingsControlKind::Text:
-      return "<input type=\"text\" " + name + Format(" size=\"%d\" maxlength=\"%d\">", c.maxDigits + 2, c.maxDigits);
+      return "<input type=\"text\" " + name + Format(" size=\"%d\" maxlength=\"%d\"", c.maxDigits + 2, c.maxDigits) +
+             " inputmode=\"numeric\" pattern=\"" + DigitPattern(c) + "\">";
     case SettingsControlKind::Display:
       return "<input type=\"text\" " + name + Format(" size=\"%d\" disabled>", kDisplaySize);
     case SettingsControlKind::Flag:
@@ -197,7 +211,14 @@ std::string ControlHtml(const SettingsControl& c) {
   return std::string();
 }
 
-void SettingsPage(Page& p, int index) {
+// A control with its caption in front, where it has one.
+std::string CaptionedHtml(const SettingsControl& c) {
+  return (c.caption.empty() ? std::string() : EscapeHtml(c.caption) + " ") + ControlHtml(c);
+}
+
+// False when the page lists a command that is neither set here nor keyed on a telephone.
+bool SettingsPage(Page& p, int index) {
+  bool ok = true;
   const SettingsPageCommands& page = SettingsPageTable[index];
   std::string name = SettingsPageName(page.stem, page.page);
   std::string links = "<p>";
@@ -219,21 +240,33 @@ void SettingsPage(Page& p, int index) {
       std::fprintf(stderr, "make_pages: *%s: %s\n", number.c_str(), problem.c_str());
     std::string span = layout.rows.size() > 1 ? Format(" rowspan=\"%d\"", static_cast<int>(layout.rows.size())) : "";
     std::string head = "<td" + span + ">*" + number + "</td><td" + span + ">" + EscapeHtml(layout.label) + "</td>";
-    if (layout.state != SettingsCommandState::Ready || layout.rows.empty()) {
-      const char* why = layout.state == SettingsCommandState::KeypadOnly ? "電話機のキー操作で設定します" : "この設定は準備中です";
-      p.Line("<tr>" + head + "<td></td><td>" + why + "</td></tr>");
+    if (layout.state == SettingsCommandState::NotOffered) {
+      // A page must not show a command the engine refuses: the page table is wrong.
+      std::fprintf(stderr, "make_pages: *%s on %s is not offered\n", number.c_str(), name.c_str());
+      ok = false;
+      continue;
+    }
+    if (layout.state == SettingsCommandState::KeypadOnly) {
+      p.Line("<tr>" + head + "<td></td><td>電話機のキー操作で設定します</td></tr>");
       continue;
     }
     bool first = true;
     for (const SettingsRow& row : layout.rows) {
-      std::string controls;
-      for (const SettingsControl& c : row.controls) controls += (controls.empty() ? "" : " ") + ControlHtml(c);
+      std::string controls, twins;
+      for (const SettingsControl& c : row.controls) {
+        if (!controls.empty()) controls += ' ';
+        controls += CaptionedHtml(c);
+        if (c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select)
+          twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
+      }
+      controls += twins;
       p.Line("<tr>" + (first ? head : std::string()) + "<td>" + row.address + "</td><td>" + controls + "</td></tr>");
       first = false;
     }
   }
   p.Line("</table>");
   Close(p);
+  return ok;
 }
 
 void IndexPage(Page& p) {
@@ -303,7 +336,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < kSettingsPageCount; ++i) {
     Page p;
-    SettingsPage(p, i);
+    ok = SettingsPage(p, i) && ok;
     ok = Write(folder, SettingsPageName(SettingsPageTable[i].stem, SettingsPageTable[i].page), p) && ok;
   }
   Page index;

@@ -1,0 +1,65 @@
+// Files and folders: the program's reads, writes, renames and folder walks of local files, so
+// that what differs between systems lies in this one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+// Reads a whole file into `data`; false when it cannot be opened or read, or holds more than
+// `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes = SIZE_MAX);
+
+// Opens a regular file below a folder for reading, following no symbolic link on the way down
+// (the folder itself may be one): `relative` is '/'-separated, and a part that is a link or
+// "..", a file that is not a regular one, or one that is missing gives -1. The descriptor
+// blocks as usual; the caller closes it.
+int OpenFileBeneath(const std::string& folder, const std::string& relative);
+
+// True for a regular file (a link to one counts).
+bool FileExists(const std::string& path);
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+// Writes `data` as the whole file, created or emptied first: true when the open, every write
+// and the close succeeded.
+bool WriteWholeFile(const std::string& path, const std::string& data);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`: true when every write,
+// the close and the rename succeeded; on failure the old file is untouched. A missing folder is
+// created first; an old file's permissions carry over.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes);
+
+// Creates `path` as a new empty file that only this user may read or write; false when it
+// exists already or cannot be made.
+bool CreatePrivateFile(const std::string& path);
+
+// Renames `from` over `to`, replacing a file of that name; false when it cannot.
+bool MoveFileOver(const std::string& from, const std::string& to);
+
+// Removes a file; one that is already gone is not an error worth reporting.
+void RemoveFile(const std::string& path);
+
+// ---- Private folders --------------------------------------------------------------------------
+
+// A folder for files that hold the password or the books, closed to everybody but this user:
+// `path` when it is such a folder or can be made one (a link or a folder open to others is
+// never trusted); else `fallback` while it still is one; else a new such folder beside `path`,
+// whose name is also left in `fallback`. Empty when none can be had.
+std::string PrivateFolder(const std::string& path, std::string& fallback);
+
+// A new empty file in `folder` with a name of its own ending in `suffix`; empty when none can
+// be made.
+std::string CreateUniqueFile(const std::string& folder, const std::string& suffix);
+
+// Removes the files of `folder` whose names end in `suffix` (every file for an empty suffix).
+void RemoveFilesEndingIn(const std::string& folder, const std::string& suffix);
+
+// Removes the files of `folder`, then the folder.
+void RemoveFolder(const std::string& folder);
+
+}  // namespace platform
