@@ -126,18 +126,23 @@ void Unlink(const Ring& r, int s) {
 }
 
 void Link(const Ring& r, int s) {
+  const int capacity = Capacity();
+  auto valid = [capacity](int link) { return link >= 1 && link <= capacity; };
   int k = BucketOf(s);
   int head = Head(r, k);
-  if (ValidLink(head)) {
+  if (valid(head)) {
+    // Nothing is written before the walk ends, so the ring start and the name hold still.
+    const int start = Start(r);
+    const char* name = KanaName(s);
     int b = head;
     for (int steps = 0;; ++steps) {
-      if (CompareReading(KanaName(s), KanaName(b), kReadingNameChars) == 1) {
+      if (CompareReading(name, KanaName(b), kReadingNameChars) == 1) {
         InsertBefore(r.table, s, b);
         if (b == head) SetHead(r, k, s);
         break;
       }
       int nb = Next(r.table, b);
-      if (nb == Start(r) || !ValidLink(nb) || steps > Capacity()) {
+      if (nb == start || !valid(nb) || steps > capacity) {
         InsertAfter(r.table, s, b);
         break;
       }
@@ -148,7 +153,7 @@ void Link(const Ring& r, int s) {
     int j = 1;
     for (; j < kReadingBuckets; ++j) {
       int other = Head(r, (k + j) % kReadingBuckets);
-      if (ValidLink(other)) {
+      if (valid(other)) {
         InsertBefore(r.table, s, other);
         break;
       }
@@ -165,16 +170,24 @@ void Link(const Ring& r, int s) {
 // 0 when s is in no group ring, or the ring is broken.
 int LinkedGroup(int s) {
   if (Prev(1, s) == 0 || Next(1, s) == 0) return 0;
-  int m = s;
-  for (int steps = 0; steps <= Capacity(); ++steps) {
-    for (int g = 1; g < kReadingGroups; ++g) {
-      Ring r = GroupRing(g);
-      if (Start(r) == m) return g;
-      for (int k = 0; k < kReadingBuckets; ++k)
-        if (Head(r, k) == m) return g;
+  // The lowest group each entry starts or heads a bucket of, so that the walk asks one byte
+  // per step.
+  uint8_t marked[kReadingLinkPairs] = {};
+  for (int g = kReadingGroups - 1; g >= 1; --g) {
+    Ring r = GroupRing(g);
+    uint16_t start = Start(r);
+    if (start < kReadingLinkPairs) marked[start] = static_cast<uint8_t>(g);
+    for (int k = 0; k < kReadingBuckets; ++k) {
+      uint16_t head = Head(r, k);
+      if (head < kReadingLinkPairs) marked[head] = static_cast<uint8_t>(g);
     }
+  }
+  const int capacity = Capacity();
+  int m = s;
+  for (int steps = 0; steps <= capacity; ++steps) {
+    if (marked[m]) return marked[m];
     m = Next(1, m);
-    if (m == s || !ValidLink(m)) break;
+    if (m == s || m < 1 || m > capacity) break;
   }
   return 0;
 }
@@ -202,7 +215,8 @@ int ReadingOrder(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
     uint8_t ca = static_cast<uint8_t>(a[i]);
     uint8_t cb = static_cast<uint8_t>(b[i]);
-    if (ca == 0 && cb == 0) {
+    if (ca == cb) {
+      if (ca != 0) continue;  // alike so far
       int c = std::memcmp(a, b, n);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }

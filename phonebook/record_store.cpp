@@ -66,21 +66,38 @@ void WriteNames(uint8_t* target, const Scratch& s) {
   CopyNameField(target + kKanjiOffset, s.bytes + kKanjiOffset);
 }
 
+// A packed number up to its end: the codes before the first code 0, later nibbles cleared.
+struct PackedNumber {
+  uint8_t bytes[kPackedNumberBytes] = {};
+  int codes = 0;
+  explicit PackedNumber(const uint8_t* packed) {
+    for (; codes < kNumberChars; ++codes) {
+      uint8_t code = codes % 2 == 0 ? packed[codes / 2] & 0x0F : packed[codes / 2] >> 4;
+      if (code == 0) break;
+      bytes[codes / 2] |= codes % 2 == 0 ? code : static_cast<uint8_t>(code << 4);
+    }
+  }
+  // True when `packed` decodes to the same text: the same codes, then its end.
+  bool SameAs(const uint8_t* packed) const {
+    const int whole = codes / 2;
+    if (std::memcmp(packed, bytes, whole) != 0) return false;
+    if (codes == kNumberChars) return true;
+    if (codes % 2 == 0) return (packed[whole] & 0x0F) == 0;
+    return packed[whole] == bytes[whole];  // the last code, then code 0 in the high nibble
+  }
+};
+
 // Compares the number of record `target` among `count` records from `first` with every other
 // record. The first pair found since the last clear is kept (labels: label_base + index);
 // after that a re-store from the working copy (packed form) loses its number. An entry
 // without a number duplicates nothing.
 void DetectDuplicates(uint8_t* first, int count, int target, int label_base, int form, int position) {
   uint8_t* mine_record = first + kRecordSize * target;
-  char mine[kNumberTextBytes];
-  DecodeNumberNibbles(mine_record, mine);
-  if (mine[0] == '\0') return;
+  const PackedNumber mine(mine_record);
+  if (mine.codes == 0) return;
   for (int i = 0; i < count; ++i) {
     const uint8_t* other_record = first + kRecordSize * i;
-    if (i == target || PackedNumberEmpty(other_record)) continue;
-    char other[kNumberTextBytes];
-    DecodeNumberNibbles(other_record, other);
-    if (CompareNumberText(other, mine) != 0) continue;
+    if (i == target || !mine.SameAs(other_record)) continue;
     bool cleared = false;
     if (DuplicateCount == 0) {
       DuplicatePairList[0][0] = static_cast<uint32_t>(label_base + std::min(target, i));
