@@ -77,9 +77,7 @@ uint16_t FindByNumber(const char* text, int highest) {
       last = kNumberIndexSmaller;
       continue;
     }
-    char number[kNumberTextBytes];
-    DecodeNumberNibbles(CommonRecordIn(PhoneBookArea(), value - 1), number);
-    int order = CompareNumberText(number, text);
+    int order = ComparePackedNumberText(CommonRecordIn(PhoneBookArea(), value - 1), text);
     if (order == 0) return static_cast<uint16_t>(mid) | kNumberIndexMatch;
     if (order == 1) {
       hi = mid - 1;
