@@ -66,24 +66,41 @@ void WriteNames(uint8_t* target, const Scratch& s) {
   CopyNameField(target + kKanjiOffset, s.bytes + kKanjiOffset);
 }
 
-// A packed number up to its end: the codes before the first code 0, later nibbles cleared.
+// A packed number up to its end, as a 96-bit little-endian value (code i in bits 4i-4i+3):
+// the codes before the first code 0, and the mask of those codes and the end code, so that
+// another packed number decodes to the same text exactly when its masked bits are the same.
 struct PackedNumber {
-  uint8_t bytes[kPackedNumberBytes] = {};
+  static constexpr int kLowBytes = 8;
+  static constexpr int kHighBytes = kPackedNumberBytes - kLowBytes;
+  uint64_t low = 0, high = 0;            // the codes
+  uint64_t low_mask = 0, high_mask = 0;  // the codes and the end code
   int codes = 0;
+
+  static void Load(const uint8_t* packed, uint64_t& low, uint64_t& high) {
+    low = high = 0;
+    for (int i = 0; i < kLowBytes; ++i) low |= uint64_t{packed[i]} << (8 * i);
+    for (int i = 0; i < kHighBytes; ++i) high |= uint64_t{packed[kLowBytes + i]} << (8 * i);
+  }
   explicit PackedNumber(const uint8_t* packed) {
-    for (; codes < kNumberChars; ++codes) {
-      uint8_t code = codes % 2 == 0 ? packed[codes / 2] & 0x0F : packed[codes / 2] >> 4;
-      if (code == 0) break;
-      bytes[codes / 2] |= codes % 2 == 0 ? code : static_cast<uint8_t>(code << 4);
+    while (codes < kNumberChars &&
+           ((codes % 2 == 0 ? packed[codes / 2] : packed[codes / 2] >> 4) & 0x0F) != 0)
+      ++codes;
+    const int masked = codes < kNumberChars ? codes + 1 : codes;
+    for (int i = 0; i < masked; ++i) {
+      if (i < 2 * kLowBytes)
+        low_mask |= uint64_t{0xF} << (4 * i);
+      else
+        high_mask |= uint64_t{0xF} << (4 * (i - 2 * kLowBytes));
     }
+    Load(packed, low, high);
+    low &= low_mask;
+    high &= high_mask;
   }
   // True when `packed` decodes to the same text: the same codes, then its end.
   bool SameAs(const uint8_t* packed) const {
-    const int whole = codes / 2;
-    if (std::memcmp(packed, bytes, whole) != 0) return false;
-    if (codes == kNumberChars) return true;
-    if (codes % 2 == 0) return (packed[whole] & 0x0F) == 0;
-    return packed[whole] == bytes[whole];  // the last code, then code 0 in the high nibble
+    uint64_t l, h;
+    Load(packed, l, h);
+    return (l & low_mask) == low && (h & high_mask) == high;
   }
 };
 
