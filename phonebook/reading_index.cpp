@@ -79,6 +79,20 @@ const char* KanaName(int s) {
 }
 uint8_t BucketOf(int s) { return ReadingBucketOf[static_cast<uint8_t>(KanaName(s)[0])]; }
 
+// The 20 name bytes compared in three loads each.
+bool SameNameField(const char* a, const char* b) {
+  static_assert(kReadingNameChars == 20);
+  uint64_t a0, a1, b0, b1;
+  uint32_t a2, b2;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b1, b + 8, 8);
+  std::memcpy(&a2, a + 16, 4);
+  std::memcpy(&b2, b + 16, 4);
+  return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
 bool IsHead(const Ring& r, int s) {
   for (int k = 0; k < kReadingBuckets; ++k)
     if (Head(r, k) == s) return true;
@@ -136,7 +150,9 @@ void Link(const Ring& r, int s) {
     const char* name = KanaName(s);
     int b = head;
     for (int steps = 0;; ++steps) {
-      if (CompareReading(name, KanaName(b), kReadingNameChars) == 1) {
+      // Alike names never go before each other; a plain compare of the fields settles them.
+      const char* other = KanaName(b);
+      if (!SameNameField(name, other) && CompareReading(name, other, kReadingNameChars) == 1) {
         InsertBefore(r.table, s, b);
         if (b == head) SetHead(r, k, s);
         break;
