@@ -66,40 +66,36 @@ void WriteNames(uint8_t* target, const Scratch& s) {
   CopyNameField(target + kKanjiOffset, s.bytes + kKanjiOffset);
 }
 
-// A packed number up to its end, as a 96-bit little-endian value (code i in bits 4i-4i+3):
-// the codes before the first code 0, and the mask of those codes and the end code, so that
-// another packed number decodes to the same text exactly when its masked bits are the same.
+// A packed number up to its end: its bytes under the mask of its codes and its end code, so
+// that another packed number decodes to the same text exactly when its bytes under the mask
+// are the same. Mask and bytes are loaded alike, so the words' byte order does not matter.
 struct PackedNumber {
   static constexpr int kLowBytes = 8;
   static constexpr int kHighBytes = kPackedNumberBytes - kLowBytes;
-  uint64_t low = 0, high = 0;            // the codes
-  uint64_t low_mask = 0, high_mask = 0;  // the codes and the end code
+  uint64_t low = 0, low_mask = 0;
+  uint32_t high = 0, high_mask = 0;
   int codes = 0;
 
-  static void Load(const uint8_t* packed, uint64_t& low, uint64_t& high) {
-    low = high = 0;
-    for (int i = 0; i < kLowBytes; ++i) low |= uint64_t{packed[i]} << (8 * i);
-    for (int i = 0; i < kHighBytes; ++i) high |= uint64_t{packed[kLowBytes + i]} << (8 * i);
-  }
   explicit PackedNumber(const uint8_t* packed) {
     while (codes < kNumberChars &&
            ((codes % 2 == 0 ? packed[codes / 2] : packed[codes / 2] >> 4) & 0x0F) != 0)
       ++codes;
+    uint8_t mask[kPackedNumberBytes] = {};
+    uint8_t bytes[kPackedNumberBytes];
     const int masked = codes < kNumberChars ? codes + 1 : codes;
-    for (int i = 0; i < masked; ++i) {
-      if (i < 2 * kLowBytes)
-        low_mask |= uint64_t{0xF} << (4 * i);
-      else
-        high_mask |= uint64_t{0xF} << (4 * (i - 2 * kLowBytes));
-    }
-    Load(packed, low, high);
-    low &= low_mask;
-    high &= high_mask;
+    for (int i = 0; i < masked; ++i) mask[i / 2] |= i % 2 == 0 ? 0x0F : 0xF0;
+    for (int i = 0; i < kPackedNumberBytes; ++i) bytes[i] = packed[i] & mask[i];
+    std::memcpy(&low_mask, mask, kLowBytes);
+    std::memcpy(&high_mask, mask + kLowBytes, kHighBytes);
+    std::memcpy(&low, bytes, kLowBytes);
+    std::memcpy(&high, bytes + kLowBytes, kHighBytes);
   }
   // True when `packed` decodes to the same text: the same codes, then its end.
   bool SameAs(const uint8_t* packed) const {
-    uint64_t l, h;
-    Load(packed, l, h);
+    uint64_t l;
+    uint32_t h;
+    std::memcpy(&l, packed, kLowBytes);
+    std::memcpy(&h, packed + kLowBytes, kHighBytes);
     return (l & low_mask) == low && (h & high_mask) == high;
   }
 };
