@@ -119,8 +119,9 @@ void Unlink(const Ring& r, int s) {
   int next = Next(r.table, s);
   if (prev == 0 || next == 0) return;
   bool alone = prev == s && next == s;
-  bool joinable = ValidLink(prev) && ValidLink(next);
-  if (r.heads) {
+  const int capacity = Capacity();
+  bool joinable = prev <= capacity && next <= capacity;  // both are 1 or more here
+  if (r.heads && IsHead(r, s)) {
     // The entry after a bucket head belongs to the same bucket unless it heads a bucket
     // itself. Its name is not asked: a copy-back may have renamed it before its re-link.
     bool next_in_bucket = !alone && joinable && !IsHead(r, next);
@@ -145,19 +146,23 @@ void Link(const Ring& r, int s) {
   int k = BucketOf(s);
   int head = Head(r, k);
   if (valid(head)) {
-    // Nothing is written before the walk ends, so the ring start and the name hold still.
+    // Nothing is written before the walk ends, so the ring start, the name and the bases of
+    // the names and links hold still.
     const int start = Start(r);
     const char* name = KanaName(s);
+    const char* names = KanaName(1);
+    const uint8_t* links = LinkTable(r.table);
     int b = head;
     for (int steps = 0;; ++steps) {
       // Alike names never go before each other; a plain compare of the fields settles them.
-      const char* other = KanaName(b);
+      const char* other = names + kRecordSize * (b - 1);
       if (!SameNameField(name, other) && CompareReading(name, other, kReadingNameChars) == 1) {
         InsertBefore(r.table, s, b);
         if (b == head) SetHead(r, k, s);
         break;
       }
-      int nb = Next(r.table, b);
+      int nb = GetImageWord(links, 2 * b + 1);
+      if (nb >= kReadingLinkPairs) nb = 0;  // as Next reads it
       if (nb == start || !valid(nb) || steps > capacity) {
         InsertAfter(r.table, s, b);
         break;

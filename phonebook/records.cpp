@@ -144,7 +144,15 @@ int CompareNumberText(const char* a, const char* b) {
 }
 
 int ComparePackedNumberText(const uint8_t* packed, const char* text) {
-  for (int i = 0; i < kNumberChars; ++i) {
+  // Whole bytes whose two codes spell the text's next two characters settle nothing.
+  int i = 0;
+  for (; i < kNumberChars; i += 2) {
+    uint8_t byte = packed[i / 2];
+    if ((byte & 0x0F) == 0 || (byte >> 4) == 0 || kNumberCodeChars[byte & 0x0F] != text[i] ||
+        kNumberCodeChars[byte >> 4] != text[i + 1])
+      break;
+  }
+  for (; i < kNumberChars; ++i) {
     uint8_t code = (i % 2 == 0) ? (packed[i / 2] & 0x0F) : (packed[i / 2] >> 4);
     uint8_t cb = static_cast<uint8_t>(text[i]);
     if (code == 0) return cb == 0 ? 0 : 2;  // the packed number ends here
