@@ -53,8 +53,8 @@ int Capacity() {
 }
 
 // A link is usable when it names an entry of the current capacity; links read from a file
-// may hold anything.
-bool ValidLink(int s) { return s >= 1 && s <= Capacity(); }
+// may hold anything. The walks ask the capacity once.
+bool ValidLink(int s, int capacity) { return s >= 1 && s <= capacity; }
 
 uint8_t* LinkTable(int table) { return ImageArea(kAreaReadingIndexLinks) + kLinkTableBytes * table; }
 // A link beyond the table reads as none, so no walk leaves the area.
@@ -120,7 +120,7 @@ void Unlink(const Ring& r, int s) {
   if (prev == 0 || next == 0) return;
   bool alone = prev == s && next == s;
   const int capacity = Capacity();
-  bool joinable = prev <= capacity && next <= capacity;  // both are 1 or more here
+  bool joinable = ValidLink(prev, capacity) && ValidLink(next, capacity);
   if (r.heads && IsHead(r, s)) {
     // The entry after a bucket head belongs to the same bucket unless it heads a bucket
     // itself. Its name is not asked: a copy-back may have renamed it before its re-link.
@@ -142,7 +142,7 @@ void Unlink(const Ring& r, int s) {
 
 void Link(const Ring& r, int s) {
   const int capacity = Capacity();
-  auto valid = [capacity](int link) { return link >= 1 && link <= capacity; };
+  auto valid = [capacity](int link) { return ValidLink(link, capacity); };
   int k = BucketOf(s);
   int head = Head(r, k);
   if (valid(head)) {
@@ -208,7 +208,7 @@ int LinkedGroup(int s) {
   for (int steps = 0; steps <= capacity; ++steps) {
     if (marked[m]) return marked[m];
     m = Next(1, m);
-    if (m == s || m < 1 || m > capacity) break;
+    if (m == s || !ValidLink(m, capacity)) break;
   }
   return 0;
 }
