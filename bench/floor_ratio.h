@@ -23,9 +23,13 @@ double FloorNanoseconds(int rounds, Untimed untimed, Timed timed) {
   return spent / rounds;
 }
 
+// The same without an untimed part, the rounds timed together: a floor of a few hundred
+// nanoseconds is not lost in the clock's own cost.
 template <typename Timed>
 double FloorNanoseconds(int rounds, Timed timed) {
-  return FloorNanoseconds(rounds, [] {}, timed);
+  double begin = ThreadCpuNanoseconds();
+  for (int i = 0; i < rounds; ++i) timed();
+  return (ThreadCpuNanoseconds() - begin) / rounds;
 }
 
 // CPU time the path spends inside the benchmark loop, outside any untimed part.

@@ -107,6 +107,7 @@ void BM_DecodeCommonPost(benchmark::State& state) {
   path.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
   const std::string text = Template();
+  if (text.empty()) state.SkipWithError("no template to copy");
   ReportFloor(state, path, FloorNanoseconds(20000, [&] {
     std::string copy(text);
     benchmark::DoNotOptimize(copy.data());
