@@ -90,13 +90,32 @@ struct PackedNumber {
     std::memcpy(&low, bytes, kLowBytes);
     std::memcpy(&high, bytes + kLowBytes, kHighBytes);
   }
+  bool LowSame(const uint8_t* packed) const {
+    uint64_t l;
+    std::memcpy(&l, packed, kLowBytes);
+    return (l & low_mask) == low;
+  }
   // True when `packed` decodes to the same text: the same codes, then its end.
   bool SameAs(const uint8_t* packed) const {
-    uint64_t l;
     uint32_t h;
-    std::memcpy(&l, packed, kLowBytes);
     std::memcpy(&h, packed + kLowBytes, kHighBytes);
-    return (l & low_mask) == low && (h & high_mask) == high;
+    return LowSame(packed) && (h & high_mask) == high;
+  }
+  // The first of records from..count-1 of `first` that is SameAs, or count. Four records at a
+  // time are passed over when none of their first eight bytes match.
+  int NextSame(const uint8_t* first, int from, int count) const {
+    constexpr int kStep = 4;
+    int i = from;
+    for (; i + kStep <= count; i += kStep) {
+      const uint8_t* r = first + kRecordSize * i;
+      if (!(LowSame(r) | LowSame(r + kRecordSize) | LowSame(r + 2 * kRecordSize) | LowSame(r + 3 * kRecordSize)))
+        continue;
+      for (int j = i; j < i + kStep; ++j)
+        if (SameAs(first + kRecordSize * j)) return j;
+    }
+    for (; i < count; ++i)
+      if (SameAs(first + kRecordSize * i)) return i;
+    return count;
   }
 };
 
@@ -108,9 +127,8 @@ void DetectDuplicates(uint8_t* first, int count, int target, int label_base, int
   uint8_t* mine_record = first + kRecordSize * target;
   const PackedNumber mine(mine_record);
   if (mine.codes == 0) return;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* other_record = first + kRecordSize * i;
-    if (i == target || !mine.SameAs(other_record)) continue;
+  for (int i = mine.NextSame(first, 0, count); i < count; i = mine.NextSame(first, i + 1, count)) {
+    if (i == target) continue;
     bool cleared = false;
     if (DuplicateCount == 0) {
       DuplicatePairList[0][0] = static_cast<uint32_t>(label_base + std::min(target, i));
