@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/floor_ratio.h"
 #include "engine/image.h"
 #include "phonebook/data_files.h"
 #include "phonebook/record_store.h"
@@ -19,14 +20,14 @@ namespace {
 
 constexpr int kEntries = 600;
 
-// A full common book: every entry with a number, both names and a group.
-void FillCommonBook() {
+// A common book whose first `filled` entries have a number, both names and a group.
+void FillCommonBook(int filled) {
   ClearImageAreas(2);
   ImageArea(kAreaCapacityType)[0] = 1;
   ResetPhoneBookTables(1);
   ResetCommonPhoneBook(1);
   static const char* const kKana[] = {"ｱｵｷ", "ｶﾄｳ", "ｻｻｷ", "ﾀﾅｶ", "ﾅｶﾑﾗ", "ﾊﾔｼ", "ﾏﾂﾓﾄ", "ﾔﾏﾀﾞ", "ﾜﾀﾅﾍﾞ", "ABE"};
-  for (int e = 0; e < kEntries; ++e) {
+  for (int e = 0; e < filled; ++e) {
     std::array<uint8_t, kTextRecordSize> t{};
     std::string number = "03" + std::to_string(10000000 + (e * 7919) % 9000000);
     std::string kana = std::string(kKana[e % 10]) + std::to_string(e);
@@ -40,13 +41,13 @@ void FillCommonBook() {
 
 std::string g_folder;
 
-void PrepareFile() {
+void PrepareFile(int filled = kEntries) {
   char pattern[] = "/tmp/data_files_bench_XXXXXX";
   if (g_folder.empty() && ::mkdtemp(pattern)) g_folder = std::string(pattern) + "/";
   WorkFolderPtr = g_folder.c_str();
   FileNamePtr = "common.qbdat";
   ColumnOrderFlag = 0;
-  FillCommonBook();
+  FillCommonBook(filled);
   BlankHeaderTexts();
   SaveDataFile(kDataFileCommonBook);
 }
@@ -82,24 +83,35 @@ void BM_WriteSameBytesOnce(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+// One read of the file's bytes.
+void ReadFileOnce(const std::string& path, std::vector<char>& buffer, benchmark::State& state) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ssize_t n = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
+  if (n != static_cast<ssize_t>(buffer.size() - 1)) state.SkipWithError("read failed");
+  benchmark::DoNotOptimize(buffer.data());
+  ::close(fd);
+}
+
+// The load of a book with state.range(0) filled entries, beside one read of its file.
 void BM_LoadCommonBook(benchmark::State& state) {
-  PrepareFile();
+  PrepareFile(static_cast<int>(state.range(0)));
+  PathClock path;
+  path.Start();
   for (auto _ : state)
     if (LoadDataFile(kDataFileCommonBook) != kDataFileDone) state.SkipWithError("load failed");
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FileBytes().size()));
+  path.Stop();
+  const std::string bytes = FileBytes();
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  const std::string file = g_folder + FileNamePtr;
+  std::vector<char> buffer(bytes.size() + 1);
+  ReportFloor(state, path, FloorNanoseconds(2000, [&] { ReadFileOnce(file, buffer, state); }));
 }
 
 void BM_ReadSameBytesOnce(benchmark::State& state) {
   PrepareFile();
   const std::string path = g_folder + FileNamePtr;
   std::vector<char> buffer(FileBytes().size() + 1);
-  for (auto _ : state) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ssize_t n = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
-    if (n != static_cast<ssize_t>(buffer.size() - 1)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(buffer.data());
-    ::close(fd);
-  }
+  for (auto _ : state) ReadFileOnce(path, buffer, state);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size() - 1));
 }
 
@@ -107,5 +119,5 @@ void BM_ReadSameBytesOnce(benchmark::State& state) {
 
 BENCHMARK(BM_SaveCommonBook);
 BENCHMARK(BM_WriteSameBytesOnce);
-BENCHMARK(BM_LoadCommonBook);
+BENCHMARK(BM_LoadCommonBook)->Arg(75)->Arg(150)->Arg(300)->Arg(600);
 BENCHMARK(BM_ReadSameBytesOnce);

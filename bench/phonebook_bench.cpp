@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/floor_ratio.h"
 #include "engine/image.h"
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
@@ -41,6 +42,10 @@ void ResetBooks() {
   ResetCommonPhoneBook(1);
 }
 
+void StoreWithCheckOff(const std::vector<TextRecord>& book) {
+  for (int e = 0; e < kEntries; ++e) PutCommonRecord(e, book[e].data());
+}
+
 void BM_StoreCommonBook_CheckOff(benchmark::State& state) {
   const std::vector<TextRecord> book = MakeBook();
   DuplicateCheckEnabled = 0;
@@ -48,7 +53,7 @@ void BM_StoreCommonBook_CheckOff(benchmark::State& state) {
     state.PauseTiming();
     ResetBooks();
     state.ResumeTiming();
-    for (int e = 0; e < kEntries; ++e) PutCommonRecord(e, book[e].data());
+    StoreWithCheckOff(book);
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
@@ -58,18 +63,23 @@ void BM_StoreCommonBook_CheckOff(benchmark::State& state) {
 void BM_StoreCommonBook_CheckOn(benchmark::State& state) {
   const std::vector<TextRecord> book = MakeBook();
   DuplicateCheckEnabled = 1;
+  PathClock path;
   for (auto _ : state) {
     state.PauseTiming();
     ResetBooks();
     SyncPhoneBookCopies(0, 0, 0);
     ClearDuplicateReport();
     state.ResumeTiming();
+    path.Start();
     for (int e = 0; e < kEntries; ++e) PutCommonRecordChecked(e, book[e].data(), kSourceTextRecord);
     for (int page = 1; page <= kCommonPages; ++page) SyncPhoneBookCopies(1, page, 1);
+    path.Stop();
   }
   if (DuplicateCount != 0) state.SkipWithError("unexpected duplicates");
-  DuplicateCheckEnabled = 0;
   state.SetItemsProcessed(state.iterations() * kEntries);
+  // The pair: the same stores with the check off.
+  DuplicateCheckEnabled = 0;
+  ReportFloor(state, path, FloorNanoseconds(50, ResetBooks, [&] { StoreWithCheckOff(book); }));
 }
 
 void BM_FlatCopyCommonBook(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/floor_ratio.h"
 #include "engine/image.h"
 #include "platform/system.h"
 #include "phonebook/record_store.h"
@@ -100,9 +101,17 @@ BENCHMARK(BM_RenderCommonPage);
 void BM_DecodeCommonPost(benchmark::State& state) {
   FillPage();
   std::string body = PostBody();
+  PathClock path;
+  path.Start();
   for (auto _ : state) benchmark::DoNotOptimize(DecodeFormPost(body));
+  path.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-  state.counters["copy_ns"] = CopyNanoseconds();
+  const std::string text = Template();
+  if (text.empty()) state.SkipWithError("no template to copy");
+  ReportFloor(state, path, FloorNanoseconds(20000, [&] {
+    std::string copy(text);
+    benchmark::DoNotOptimize(copy.data());
+  }));
 }
 BENCHMARK(BM_DecodeCommonPost);
 

@@ -12,7 +12,31 @@ constexpr int kBookKindBounds[] = {80, -1, 600, -1, 1000};
 constexpr int kClearedSortKeys = 200;  // entries whose keys `ClearSortKeys` renews
 constexpr int kClearedSortKeyBytes = 8;
 
+constexpr int kSlotBytes = 2;
+
 uint8_t* IndexArea() { return ImageArea(kAreaNumberSortIndex); }
+
+constexpr uint8_t kCommonHighBytes = 4;  // high bytes of the values 0..1,000
+
+// The lowest slot 0..bound holding `value`, or -1: a byte scan for its low byte, each hit at a
+// slot's first byte checked against the high byte. A low byte that empty slots and high bytes
+// hold too would hit nearly everywhere; those values are compared slot by slot.
+int FindSlotHolding(const uint8_t* area, uint16_t value, int bound) {
+  const uint8_t low = static_cast<uint8_t>(value);
+  const uint8_t high = static_cast<uint8_t>(value >> 8);
+  if (low < kCommonHighBytes) {
+    for (int s = 0; s <= bound; ++s)
+      if (GetImageWord(area, s) == value) return s;
+    return -1;
+  }
+  const uint8_t* end = area + kSlotBytes * (bound + 1);
+  for (const uint8_t* p = area; p < end; ++p) {
+    p = static_cast<const uint8_t*>(std::memchr(p, low, static_cast<size_t>(end - p)));
+    if (!p) return -1;
+    if ((p - area) % kSlotBytes == 0 && p[1] == high) return static_cast<int>((p - area) / kSlotBytes);
+  }
+  return -1;
+}
 
 uint8_t* NumberSortKey(int entry) { return NumberSortKeys + kNumberSortKeySize * entry; }
 
@@ -40,21 +64,20 @@ uint16_t NumberIndexSlot(int slot) { return GetImageWord(IndexArea(), slot); }
 void SetNumberIndexSlot(int slot, uint16_t value) { PutImageWord(IndexArea(), slot, value); }
 
 uint16_t FindByNumber(const char* text, int highest) {
+  const int capacity = CurrentCommonCapacity();
   int lo = 0;
   int hi = highest;
   int mid = 0;
   uint16_t last = kNumberIndexSmaller;
   while (lo <= hi) {
     mid = (lo + hi) / 2;
-    int entry = SlotEntry(mid);
-    if (entry < 0) {
+    int value = NumberIndexSlot(mid);
+    if (value == 0 || value > capacity) {  // an empty slot, or one naming no entry
       lo = mid + 1;
       last = kNumberIndexSmaller;
       continue;
     }
-    char number[kNumberTextBytes];
-    DecodeNumberNibbles(CommonRecordIn(PhoneBookArea(), entry), number);
-    int order = CompareNumberText(number, text);
+    int order = ComparePackedNumberText(CommonRecordIn(PhoneBookArea(), value - 1), text);
     if (order == 0) return static_cast<uint16_t>(mid) | kNumberIndexMatch;
     if (order == 1) {
       hi = mid - 1;
@@ -73,19 +96,22 @@ uint16_t FindByNumberInCapacity(const char* text) { return FindByNumber(text, Cu
 
 void RemoveFromNumberIndex(int entry, int bound) {
   if (bound >= kNumberIndexSlots) bound = kNumberIndexSlots - 1;
-  for (int s = 0; s <= bound; ++s) {
-    if (NumberIndexSlot(s) != entry + 1) continue;
-    for (int k = s; k >= 1; --k) SetNumberIndexSlot(k, NumberIndexSlot(k - 1));
-    SetNumberIndexSlot(0, 0);
-    return;
-  }
+  if (bound < 0) return;
+  uint8_t* area = IndexArea();
+  const int slot = FindSlotHolding(area, static_cast<uint16_t>(entry + 1), bound);
+  if (slot < 0) return;
+  // The slots below it move up by one; slot 0 empties.
+  std::memmove(area + kSlotBytes, area, kSlotBytes * slot);
+  SetNumberIndexSlot(0, 0);
 }
 
 void InsertIntoNumberIndex(int entry, uint16_t result) {
   int p = result & kNumberIndexPositionMask;
   uint16_t flag = result & kNumberIndexFlagMask;
   if (p >= kNumberIndexSlots) return;
-  for (int k = 1; k <= p; ++k) SetNumberIndexSlot(k - 1, NumberIndexSlot(k));
+  // Slots 1..p move down by one, making room at p (slot 0 is overwritten).
+  uint8_t* area = IndexArea();
+  std::memmove(area, area + kSlotBytes, kSlotBytes * p);
   uint16_t value = static_cast<uint16_t>(entry + 1);
   if (flag == kNumberIndexMatch || flag == kNumberIndexGreater) {
     if (p > 0) SetNumberIndexSlot(p - 1, value);

@@ -53,8 +53,8 @@ int Capacity() {
 }
 
 // A link is usable when it names an entry of the current capacity; links read from a file
-// may hold anything.
-bool ValidLink(int s) { return s >= 1 && s <= Capacity(); }
+// may hold anything. The walks ask the capacity once.
+bool ValidLink(int s, int capacity) { return s >= 1 && s <= capacity; }
 
 uint8_t* LinkTable(int table) { return ImageArea(kAreaReadingIndexLinks) + kLinkTableBytes * table; }
 // A link beyond the table reads as none, so no walk leaves the area.
@@ -78,6 +78,20 @@ const char* KanaName(int s) {
   return reinterpret_cast<const char*>(CommonRecordIn(PhoneBookArea(), s - 1) + kKanaOffset);
 }
 uint8_t BucketOf(int s) { return ReadingBucketOf[static_cast<uint8_t>(KanaName(s)[0])]; }
+
+// The 20 name bytes compared in three loads each.
+bool SameNameField(const char* a, const char* b) {
+  static_assert(kReadingNameChars == 20);
+  uint64_t a0, a1, b0, b1;
+  uint32_t a2, b2;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b1, b + 8, 8);
+  std::memcpy(&a2, a + 16, 4);
+  std::memcpy(&b2, b + 16, 4);
+  return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
+}
 
 bool IsHead(const Ring& r, int s) {
   for (int k = 0; k < kReadingBuckets; ++k)
@@ -105,8 +119,9 @@ void Unlink(const Ring& r, int s) {
   int next = Next(r.table, s);
   if (prev == 0 || next == 0) return;
   bool alone = prev == s && next == s;
-  bool joinable = ValidLink(prev) && ValidLink(next);
-  if (r.heads) {
+  const int capacity = Capacity();
+  bool joinable = ValidLink(prev, capacity) && ValidLink(next, capacity);
+  if (r.heads && IsHead(r, s)) {
     // The entry after a bucket head belongs to the same bucket unless it heads a bucket
     // itself. Its name is not asked: a copy-back may have renamed it before its re-link.
     bool next_in_bucket = !alone && joinable && !IsHead(r, next);
@@ -126,18 +141,29 @@ void Unlink(const Ring& r, int s) {
 }
 
 void Link(const Ring& r, int s) {
+  const int capacity = Capacity();
+  auto valid = [capacity](int link) { return ValidLink(link, capacity); };
   int k = BucketOf(s);
   int head = Head(r, k);
-  if (ValidLink(head)) {
+  if (valid(head)) {
+    // Nothing is written before the walk ends, so the ring start, the name and the bases of
+    // the names and links hold still.
+    const int start = Start(r);
+    const char* name = KanaName(s);
+    const char* names = KanaName(1);
+    const uint8_t* links = LinkTable(r.table);
     int b = head;
     for (int steps = 0;; ++steps) {
-      if (CompareReading(KanaName(s), KanaName(b), kReadingNameChars) == 1) {
+      // Alike names never go before each other; a plain compare of the fields settles them.
+      const char* other = names + kRecordSize * (b - 1);
+      if (!SameNameField(name, other) && CompareReading(name, other, kReadingNameChars) == 1) {
         InsertBefore(r.table, s, b);
         if (b == head) SetHead(r, k, s);
         break;
       }
-      int nb = Next(r.table, b);
-      if (nb == Start(r) || !ValidLink(nb) || steps > Capacity()) {
+      int nb = GetImageWord(links, 2 * b + 1);
+      if (nb >= kReadingLinkPairs) nb = 0;  // as Next reads it
+      if (nb == start || !valid(nb) || steps > capacity) {
         InsertAfter(r.table, s, b);
         break;
       }
@@ -148,7 +174,7 @@ void Link(const Ring& r, int s) {
     int j = 1;
     for (; j < kReadingBuckets; ++j) {
       int other = Head(r, (k + j) % kReadingBuckets);
-      if (ValidLink(other)) {
+      if (valid(other)) {
         InsertBefore(r.table, s, other);
         break;
       }
@@ -165,16 +191,24 @@ void Link(const Ring& r, int s) {
 // 0 when s is in no group ring, or the ring is broken.
 int LinkedGroup(int s) {
   if (Prev(1, s) == 0 || Next(1, s) == 0) return 0;
-  int m = s;
-  for (int steps = 0; steps <= Capacity(); ++steps) {
-    for (int g = 1; g < kReadingGroups; ++g) {
-      Ring r = GroupRing(g);
-      if (Start(r) == m) return g;
-      for (int k = 0; k < kReadingBuckets; ++k)
-        if (Head(r, k) == m) return g;
+  // The lowest group each entry starts or heads a bucket of, so that the walk asks one byte
+  // per step.
+  uint8_t marked[kReadingLinkPairs] = {};
+  for (int g = kReadingGroups - 1; g >= 1; --g) {
+    Ring r = GroupRing(g);
+    uint16_t start = Start(r);
+    if (start < kReadingLinkPairs) marked[start] = static_cast<uint8_t>(g);
+    for (int k = 0; k < kReadingBuckets; ++k) {
+      uint16_t head = Head(r, k);
+      if (head < kReadingLinkPairs) marked[head] = static_cast<uint8_t>(g);
     }
+  }
+  const int capacity = Capacity();
+  int m = s;
+  for (int steps = 0; steps <= capacity; ++steps) {
+    if (marked[m]) return marked[m];
     m = Next(1, m);
-    if (m == s || !ValidLink(m)) break;
+    if (m == s || !ValidLink(m, capacity)) break;
   }
   return 0;
 }
@@ -202,7 +236,8 @@ int ReadingOrder(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
     uint8_t ca = static_cast<uint8_t>(a[i]);
     uint8_t cb = static_cast<uint8_t>(b[i]);
-    if (ca == 0 && cb == 0) {
+    if (ca == cb) {
+      if (ca != 0) continue;  // alike so far
       int c = std::memcmp(a, b, n);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }

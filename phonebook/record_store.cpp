@@ -66,21 +66,69 @@ void WriteNames(uint8_t* target, const Scratch& s) {
   CopyNameField(target + kKanjiOffset, s.bytes + kKanjiOffset);
 }
 
+// A packed number up to its end: its bytes under the mask of its codes and its end code, so
+// that another packed number decodes to the same text exactly when its bytes under the mask
+// are the same. Mask and bytes are loaded alike, so the words' byte order does not matter.
+struct PackedNumber {
+  static constexpr int kLowBytes = 8;
+  static constexpr int kHighBytes = kPackedNumberBytes - kLowBytes;
+  uint64_t low = 0, low_mask = 0;
+  uint32_t high = 0, high_mask = 0;
+  int codes = 0;
+
+  explicit PackedNumber(const uint8_t* packed) {
+    while (codes < kNumberChars &&
+           ((codes % 2 == 0 ? packed[codes / 2] : packed[codes / 2] >> 4) & 0x0F) != 0)
+      ++codes;
+    uint8_t mask[kPackedNumberBytes] = {};
+    uint8_t bytes[kPackedNumberBytes];
+    const int masked = codes < kNumberChars ? codes + 1 : codes;
+    for (int i = 0; i < masked; ++i) mask[i / 2] |= i % 2 == 0 ? 0x0F : 0xF0;
+    for (int i = 0; i < kPackedNumberBytes; ++i) bytes[i] = packed[i] & mask[i];
+    std::memcpy(&low_mask, mask, kLowBytes);
+    std::memcpy(&high_mask, mask + kLowBytes, kHighBytes);
+    std::memcpy(&low, bytes, kLowBytes);
+    std::memcpy(&high, bytes + kLowBytes, kHighBytes);
+  }
+  bool LowSame(const uint8_t* packed) const {
+    uint64_t l;
+    std::memcpy(&l, packed, kLowBytes);
+    return (l & low_mask) == low;
+  }
+  // True when `packed` decodes to the same text: the same codes, then its end.
+  bool SameAs(const uint8_t* packed) const {
+    uint32_t h;
+    std::memcpy(&h, packed + kLowBytes, kHighBytes);
+    return LowSame(packed) && (h & high_mask) == high;
+  }
+  // The first of records from..count-1 of `first` that is SameAs, or count. Four records at a
+  // time are passed over when none of their first eight bytes match.
+  int NextSame(const uint8_t* first, int from, int count) const {
+    constexpr int kStep = 4;
+    int i = from;
+    for (; i + kStep <= count; i += kStep) {
+      const uint8_t* r = first + kRecordSize * i;
+      if (!(LowSame(r) | LowSame(r + kRecordSize) | LowSame(r + 2 * kRecordSize) | LowSame(r + 3 * kRecordSize)))
+        continue;
+      for (int j = i; j < i + kStep; ++j)
+        if (SameAs(first + kRecordSize * j)) return j;
+    }
+    for (; i < count; ++i)
+      if (SameAs(first + kRecordSize * i)) return i;
+    return count;
+  }
+};
+
 // Compares the number of record `target` among `count` records from `first` with every other
 // record. The first pair found since the last clear is kept (labels: label_base + index);
 // after that a re-store from the working copy (packed form) loses its number. An entry
 // without a number duplicates nothing.
 void DetectDuplicates(uint8_t* first, int count, int target, int label_base, int form, int position) {
   uint8_t* mine_record = first + kRecordSize * target;
-  char mine[kNumberTextBytes];
-  DecodeNumberNibbles(mine_record, mine);
-  if (mine[0] == '\0') return;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* other_record = first + kRecordSize * i;
-    if (i == target || PackedNumberEmpty(other_record)) continue;
-    char other[kNumberTextBytes];
-    DecodeNumberNibbles(other_record, other);
-    if (CompareNumberText(other, mine) != 0) continue;
+  const PackedNumber mine(mine_record);
+  if (mine.codes == 0) return;
+  for (int i = mine.NextSame(first, 0, count); i < count; i = mine.NextSame(first, i + 1, count)) {
+    if (i == target) continue;
     bool cleared = false;
     if (DuplicateCount == 0) {
       DuplicatePairList[0][0] = static_cast<uint32_t>(label_base + std::min(target, i));

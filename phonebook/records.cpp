@@ -143,6 +143,26 @@ int CompareNumberText(const char* a, const char* b) {
   return 0;
 }
 
+int ComparePackedNumberText(const uint8_t* packed, const char* text) {
+  // Whole bytes whose two codes spell the text's next two characters settle nothing.
+  int i = 0;
+  for (; i < kNumberChars; i += 2) {
+    uint8_t byte = packed[i / 2];
+    if ((byte & 0x0F) == 0 || (byte >> 4) == 0 || kNumberCodeChars[byte & 0x0F] != text[i] ||
+        kNumberCodeChars[byte >> 4] != text[i + 1])
+      break;
+  }
+  for (; i < kNumberChars; ++i) {
+    uint8_t code = (i % 2 == 0) ? (packed[i / 2] & 0x0F) : (packed[i / 2] >> 4);
+    uint8_t cb = static_cast<uint8_t>(text[i]);
+    if (code == 0) return cb == 0 ? 0 : 2;  // the packed number ends here
+    uint8_t ca = static_cast<uint8_t>(kNumberCodeChars[code]);
+    if (cb < ca) return 1;
+    if (cb > ca) return 2;
+  }
+  return 0;
+}
+
 void PadNumberText(const char* text, char* padded) {
   std::memset(padded, 0, kNumberTextBytes);
   int i = 0;

@@ -78,6 +78,8 @@ void DecodeNumberNibbles(const uint8_t* packed, char* text);
 inline bool PackedNumberEmpty(const uint8_t* packed) { return (packed[0] & 0x0F) == 0; }
 // 1 when a is greater, 2 when a is smaller, 0 when equal (byte order; a shorter text first).
 int CompareNumberText(const char* a, const char* b);
+// CompareNumberText of the packed number's text and `text`, without decoding it first.
+int ComparePackedNumberText(const uint8_t* packed, const char* text);
 // The text padded with blanks from its first NUL up to position 23 (kNumberTextBytes out).
 void PadNumberText(const char* text, char* padded);
 
