@@ -89,8 +89,9 @@ struct ControlSlot {
   int valueIndex = 0;         // within the name's group
   size_t groupLength = 0;     // of the name, up to its first "n", double quote or blank
   std::string shownOf;        // a shown twin: the name of its control
-  std::string valueText;      // what the tag's end writes before any mark, when it is fixed
-  const char* mark = nullptr; // written after valueText when the current value is the template's
+  // Written when the current value is the template's (after the fixed value attribute, which
+  // ends the literal run before the slot).
+  const char* mark = nullptr;
 };
 
 struct CompiledTemplate {
@@ -183,12 +184,12 @@ void TemplateScanner::EndOfTag() {
       out_.hasTwins = true;
     }
   } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None))) {
-    slot.valueText = " value=\"" + templateValue_ + "\"";
+    out_.runs.back() += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
     bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
     if (!action) slot.mark = tag_ == TagKind::Option ? " selected " : " checked ";
   } else if (writes && (type_ == InputType::Button || type_ == InputType::Submit)) {
-    slot.valueText = " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
+    out_.runs.back() += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
   }
   out_.slots.push_back(std::move(slot));
   out_.runs.emplace_back();
@@ -276,10 +277,7 @@ class PageFiller {
   void Run();
 
  private:
-  void Put(const std::string& text) {
-    if (page_.crLf) AppendCrLf(out_, text);
-    else out_ += text;
-  }
+  void PutValue(const std::string& value);
   void PutRun(size_t i);
   void EndOfTag(const ControlSlot& slot);
   const std::string& LookUp(const ControlSlot& slot);
@@ -365,13 +363,27 @@ void PageFiller::EndOfTag(const ControlSlot& slot) {
     // Only a shown twin gets a value: what its control showed.
     if (slot.shownOf.empty()) return;
     auto control = shown_.find(slot.shownOf);
-    if (control != shown_.end()) Put(" value=\"" + EscapeHtml(control->second) + "\"");
+    if (control != shown_.end()) PutValue(control->second);
   } else if (slot.type == InputType::Text) {
-    Put(" value=\"" + EscapeHtml(current_) + "\"");
-  } else if (!slot.valueText.empty()) {
-    Put(slot.valueText);
-    if (slot.mark && current_ == slot.templateValue) out_ += slot.mark;
+    PutValue(current_);
+  } else if (slot.mark && current_ == slot.templateValue) {
+    out_ += slot.mark;
   }
+}
+
+// Writes a value attribute holding `value` escaped, its lone line feeds given their CR.
+void PageFiller::PutValue(const std::string& value) {
+  static const char kValueStart[] = " value=\"";
+  out_.append(kValueStart, sizeof kValueStart - 1);
+  bool plain = std::none_of(value.begin(), value.end(), [](char c) { return c == '&' || c == '"' || c == '<' || c == '>' || c == '\n'; });
+  if (plain) {
+    out_ += value;
+  } else if (page_.crLf) {
+    AppendCrLf(out_, EscapeHtml(value));
+  } else {
+    out_ += EscapeHtml(value);
+  }
+  out_ += '"';
 }
 
 void PageFiller::PutRun(size_t i) {
