@@ -1,6 +1,8 @@
-// Keys through the key machine beside a loop that only copies the same key bytes, and the
-// reset of the image beside a plain clear of its bytes.
+// Keys through the key machine beside a loop that only copies the same key bytes (the pair and
+// its ratio in one benchmark), and the reset of the image beside a plain clear of its bytes.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <string>
@@ -25,39 +27,60 @@ std::string KeyMix() {
   return keys;
 }
 
-void BM_HandleKey(benchmark::State& state) {
+void TypeKeys(const std::string& keys) {
+  for (char k : keys) {
+    KeyContext.key_word = static_cast<uint8_t>(k);
+    HandleKey();
+  }
+  benchmark::DoNotOptimize(EntryRecords[0]);
+}
+
+// The floor: each key byte stored once into a line, as the key machine would at the least.
+void CopyKeys(const std::string& keys, char (&line)[kEntryLineColumns]) {
+  size_t at = 0;
+  for (char k : keys) {
+    line[at] = k;
+    at = at + 1 == sizeof line ? 0 : at + 1;
+    benchmark::DoNotOptimize(line);
+  }
+  benchmark::ClobberMemory();
+}
+
+double ThreadCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The key mix through HandleKey beside its floor, both timed in every iteration on the thread's
+// CPU clock, in batches long enough to hide the clock's own cost. The counters give one pass of
+// the mix and one copy of its bytes in nanoseconds, and their ratio.
+void BM_KeyMixBesideCopy(benchmark::State& state) {
+  constexpr int kMixRounds = 64;
+  constexpr int kCopyRounds = 4096;
   ResetImage();
   const std::string keys = KeyMix();
   KeyTerminal() = 1;
   KeyContext.current_terminal = 1;
-  for (auto _ : state) {
-    for (char k : keys) {
-      KeyContext.key_word = static_cast<uint8_t>(k);
-      HandleKey();
-    }
-    benchmark::DoNotOptimize(EntryRecords[0]);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
-  state.SetLabel("keys through HandleKey");
-}
-BENCHMARK(BM_HandleKey);
-
-void BM_CopyKeys(benchmark::State& state) {
-  const std::string keys = KeyMix();
   char line[kEntryLineColumns] = {};
+  double mix_ns = 0, copy_ns = 0;
   for (auto _ : state) {
-    size_t at = 0;
-    for (char k : keys) {
-      line[at] = k;
-      at = at + 1 == sizeof line ? 0 : at + 1;
-      benchmark::DoNotOptimize(line);
-    }
-    benchmark::ClobberMemory();
+    const double begin = ThreadCpuNanoseconds();
+    for (int i = 0; i < kMixRounds; ++i) TypeKeys(keys);
+    const double typed = ThreadCpuNanoseconds();
+    for (int i = 0; i < kCopyRounds; ++i) CopyKeys(keys, line);
+    const double copied = ThreadCpuNanoseconds();
+    mix_ns += (typed - begin) / kMixRounds;
+    copy_ns += (copied - typed) / kCopyRounds;
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
-  state.SetLabel("key bytes copied");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["mix_ns"] = mix_ns / n;
+  state.counters["copy_ns"] = copy_ns / n;
+  state.counters["ratio"] = mix_ns / copy_ns;
+  state.counters["keys"] = static_cast<double>(keys.size());
+  state.SetLabel("keys through HandleKey beside a copy of the key bytes");
 }
-BENCHMARK(BM_CopyKeys);
+BENCHMARK(BM_KeyMixBesideCopy)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ResetImage(benchmark::State& state) {
   for (auto _ : state) {

@@ -25,7 +25,7 @@ constexpr CommandRow kMemoryWriteRow = {kKindMemoryWrite, 0x31, {0, 0, 0, 0, 0, 
 
 }  // namespace
 
-const CommandRow CommandTable[kCommandRowCount] = {
+constinit const CommandRow CommandTable[kCommandRowCount] = {
     // group 0: 000-099
     /*  000 */ FieldsRow(kSlotFourDigitCode, 0x01, {0x14}, 1),
     /*  001 */ FieldsRow(kSlotIndexedPortCode, 0x11, {0x11, 0x33}, 1),

@@ -1,10 +1,64 @@
 // The command lookup by number and the SET/SHOW dispatch to the slot tables.
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 
 #include "engine/command.h"
 
 uint16_t CurrentCommandRow;
 uint8_t FourDigitCommand;
+
+namespace {
+
+// Group g of a table: first row and row count. The sizes are nowhere but in the terminators.
+// One more group, kNoGroup, never has rows: numbers that no group takes look up there.
+constexpr uint8_t kNoGroup = kCommandGroupCount;
+struct GroupLayout {
+  uint16_t start[kCommandGroupCount + 1];
+  uint16_t size[kCommandGroupCount + 1];
+};
+
+GroupLayout WalkGroups(const CommandRow* rows) {
+  GroupLayout layout{};
+  int row = 0;
+  for (int g = 0; g < kCommandGroupCount; ++g) {
+    layout.start[g] = static_cast<uint16_t>(row);
+    while (row < kNotAvailableRow && rows[row].kind != kKindTerminator) ++row;
+    layout.size[g] = static_cast<uint16_t>(row - layout.start[g]);
+    if (row < kNotAvailableRow) ++row;  // step over the terminator
+  }
+  return layout;
+}
+
+// The layout of the installed table, walked once when it is installed: a lookup only reads it,
+// so lookups from the editor's workers write nothing shared. CommandTable is constant-
+// initialised, so it is complete before this is.
+GroupLayout ActiveLayout = WalkGroups(CommandTable);
+
+// The row of the complete command number in each terminal's line, kept beside the entry
+// records (their layout is the image's): the four characters it was looked up from and the
+// row. The characters are compared on every lookup, so any change of a command digit, by a key
+// or by a direct write into the line, drops it; installing a table drops them all.
+struct RowMemo {
+  char digits[4];
+  uint16_t row;
+  bool valid;
+};
+RowMemo RowMemos[kEntryTerminalCount];
+
+// Byte by byte, as the key machine has just stored the line's characters.
+bool SameDigits(const char* memo, const char* line) {
+  return memo[0] == line[0] && memo[1] == line[1] && memo[2] == line[2] && memo[3] == line[3];
+}
+
+RowMemo* MemoOf(const EntryRecord* r) {
+  std::less_equal<const EntryRecord*> before_or_at;
+  if (!before_or_at(EntryRecords, r) || !before_or_at(r, &EntryRecords[kEntryTerminalCount - 1])) return nullptr;
+  return &RowMemos[r - EntryRecords];
+}
+
+}  // namespace
 
 const CommandRow* ActiveCommandTable = CommandTable;
 const CommandHandler* ActiveSetHandlers = SetHandlerTable.data();
@@ -14,6 +68,8 @@ void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, con
   ActiveCommandTable = rows;
   ActiveSetHandlers = set;
   ActiveShowHandlers = show;
+  ActiveLayout = WalkGroups(rows);
+  for (RowMemo& m : RowMemos) m.valid = false;
 }
 
 void RestoreCommandTables() {
@@ -22,73 +78,72 @@ void RestoreCommandTables() {
 
 namespace {
 
-// Group g of the table being looked up in: first row and row count.
-struct GroupLayout {
-  uint16_t start[kCommandGroupCount];
-  uint16_t size[kCommandGroupCount];
+// A character's digit value; above 9 for any other character.
+unsigned DigitOf(char c) { return static_cast<unsigned>(c - '0'); }
+
+// Where the second and third digits of a four-digit number ("9" first) lead: the group, and
+// the number of its first row in the last two digits. kNoGroup is a group without rows.
+struct GroupOfDigits {
+  uint8_t group;
+  uint8_t first;
 };
 
-// Walks the rows up to each terminator; the sizes are nowhere else.
-GroupLayout WalkGroups() {
-  GroupLayout layout{};
-  int row = 0;
-  for (int g = 0; g < kCommandGroupCount; ++g) {
-    layout.start[g] = static_cast<uint16_t>(row);
-    while (row < kNotAvailableRow && ActiveCommandTable[row].kind != kKindTerminator) ++row;
-    layout.size[g] = static_cast<uint16_t>(row - layout.start[g]);
-    if (row < kNotAvailableRow) ++row;  // step over the terminator
+constexpr GroupOfDigits FourDigitGroup(unsigned d1, unsigned d2) {
+  switch (d1) {
+    case 1: return {8, 0};
+    case 2: return {static_cast<uint8_t>(9 + d2 / 2), static_cast<uint8_t>(20 * (d2 / 2))};
+    case 3: return {14, 0};
+    case 4:
+      if (d2 <= 3) return {15, 0};
+      if (d2 == 8) return {16, 80};
+      if (d2 == 9) return {17, 90};
+      return {kNoGroup, 0};
+    case 5: return d2 <= 3 ? GroupOfDigits{18, 0} : GroupOfDigits{kNoGroup, 0};
+    default: return {kNoGroup, 0};
   }
-  return layout;
 }
 
-bool AllDigits(const char* text, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
+// By the second digit x 10 + the third; a table, so that a lookup takes no branch on them.
+constexpr std::array<GroupOfDigits, 100> kFourDigitGroups = [] {
+  std::array<GroupOfDigits, 100> groups{};
+  for (unsigned d = 0; d < groups.size(); ++d) groups[d] = FourDigitGroup(d / 10, d % 10);
+  return groups;
+}();
+
+// Three-digit numbers by their first digit.
+constexpr uint8_t kGroupOfFirstDigit[10] = {0, 1, kNoGroup, 2, 3, 4, 5, 6, 7, kNoGroup};
 
 // The mapping from the typed digits to a row; `text` holds at least four characters. A number
 // with a non-digit among its digits is not in the table.
 uint16_t LookupDigits(const char* text) {
-  if (!AllDigits(text, text[0] == '9' ? 4 : 3)) return kNotAvailableRow;
-  const GroupLayout layout = WalkGroups();
-  unsigned d1 = static_cast<unsigned>(text[1] - '0');
-  unsigned d2 = static_cast<unsigned>(text[2] - '0');
-  int group = -1;
-  unsigned n = 0;
-  if (text[0] == '9') {
-    unsigned d3 = static_cast<unsigned>(text[3] - '0');
-    n = d2 * 10 + d3;
-    switch (d1) {
-      case 1: group = 8; break;
-      case 2:
-        group = 9 + static_cast<int>(d2 / 2);
-        n -= 20 * (d2 / 2);
-        break;
-      case 3: group = 14; break;
-      case 4:
-        if (d2 <= 3) group = 15;
-        else if (d2 == 8) { group = 16; n -= 80; }
-        else if (d2 == 9) { group = 17; n -= 90; }
-        break;
-      case 5:
-        if (d2 <= 3) group = 18;
-        break;
-      default: break;
-    }
+  const unsigned d0 = DigitOf(text[0]), d1 = DigitOf(text[1]), d2 = DigitOf(text[2]);
+  const unsigned d3 = d0 == 9 ? DigitOf(text[3]) : 0;
+  if (std::max({d0, d1, d2, d3}) > 9) return kNotAvailableRow;
+  unsigned group, n;  // comparisons are unsigned
+  if (d0 == 9) {
+    const GroupOfDigits to = kFourDigitGroups[d1 * 10 + d2];
+    group = to.group;
+    n = d2 * 10 + d3 - to.first;
   } else {
-    static const int kGroupOfFirstDigit[10] = {0, 1, -1, 2, 3, 4, 5, 6, 7, -1};
+    group = kGroupOfFirstDigit[d0];
     n = d1 * 10 + d2;
-    group = kGroupOfFirstDigit[text[0] - '0'];
   }
-  if (group < 0 || n >= layout.size[group]) return kNotAvailableRow;
-  return static_cast<uint16_t>(layout.start[group] + n);
+  const GroupLayout& layout = ActiveLayout;
+  return n < layout.size[group] ? static_cast<uint16_t>(layout.start[group] + n) : kNotAvailableRow;
 }
 
 }  // namespace
 
-uint16_t LookupCommandRow(const EntryRecord* r) { return LookupDigits(r->line); }
+uint16_t LookupCommandRow(const EntryRecord* r) {
+  RowMemo* memo = MemoOf(r);
+  if (memo == nullptr) return LookupDigits(r->line);
+  if (!memo->valid || !SameDigits(memo->digits, r->line)) {
+    for (int i = 0; i < 4; ++i) memo->digits[i] = r->line[i];
+    memo->row = LookupDigits(r->line);
+    memo->valid = true;
+  }
+  return memo->row;
+}
 
 uint16_t LookupCommandRowByCode(const char* text) {
   char digits[4] = {' ', ' ', ' ', ' '};

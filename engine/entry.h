@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int kEntryTerminalCount = 128;  // terminal n (1..128) owns record n-1
 constexpr int kEntryLineColumns = 27;     // columns 0..26
@@ -133,9 +134,15 @@ uint8_t CountFieldDigits(const EntryRecord* r);
 
 // Entry-line writes. Every write stays inside the 27 columns: a character that would fall
 // past column 26 is dropped and the length does not move.
-void AppendChar(EntryRecord* r, char c);
+inline void AppendChar(EntryRecord* r, char c) {
+  if (r->length >= kEntryLineColumns) return;
+  r->line[r->length++] = c;
+}
 void AppendText(EntryRecord* r, const char* text);
-void BlankLineFrom(EntryRecord* r, int column);
+inline void BlankLineFrom(EntryRecord* r, int column) {
+  if (column < 0) column = 0;
+  if (column < kEntryLineColumns) std::memset(r->line + column, ' ', kEntryLineColumns - column);
+}
 
 // The key handlers of the key state table; each takes the record.
 using KeyHandler = void (*)(EntryRecord*);

@@ -6,15 +6,6 @@ uint8_t DigitToNibble(char c) {
   return c == '0' ? 10 : 0;
 }
 
-char NibbleToHexChar(unsigned value) {
-  return static_cast<char>(value <= 9 ? '0' + value : value + 55);
-}
-
-uint8_t HexCharToNibble(char c) {
-  if (IsDigitChar(c)) return static_cast<uint8_t>(c - '0');
-  return static_cast<uint8_t>(c - 55);
-}
-
 int CountDigits(const char* text, int n) {
   int count = 0;
   while (count < n && IsDigitChar(text[count])) ++count;
@@ -117,6 +108,13 @@ uint32_t ParseLongField(const EntryRecord* r, int column, int n, uint32_t min, u
 
 void AppendLongNumber(EntryRecord* r, uint32_t value, int n, unsigned base) {
   if (n <= 0 || base < 2) return;
+  if (base == 16 && n <= 8) {  // the powers of 16 as shifts: the same digits as the division below
+    for (int shift = 4 * (n - 1); shift >= 0; shift -= 4) {
+      AppendChar(r, NibbleToHexChar(value >> shift));
+      value &= (uint32_t{1} << shift) - 1;
+    }
+    return;
+  }
   uint32_t divisor = 1;
   for (int i = 1; i < n; ++i) divisor *= base;
   for (int i = 0; i < n; ++i) {

@@ -1,5 +1,7 @@
 // The key state machine: one key at a time on the entry record of a terminal, picked from the
 // key state table by the record's state and the key's class.
+#include <array>
+
 #include "engine/command.h"
 #include "engine/fields.h"
 #include "engine/key_internal.h"
@@ -7,7 +9,7 @@
 namespace {
 
 // State codes in table-row order.
-const uint8_t kStateRows[kKeyStateRows] = {
+constexpr uint8_t kStateRows[kKeyStateRows] = {
     kStateIdle,        kStateCommand,       kStateLongCommand,   kStateAddress,
     kStateData,        kStateDataComplete,  kStateCodeFirst,     kStateCodeSecond,
     kStateCodeComplete, kStateMemoryStart,  kStateMemoryAddress, kStateMemoryShown,
@@ -95,23 +97,45 @@ void EraseIntoPreviousField(EntryRecord* r) {
 
 using namespace keys;
 
-int StateIndexOf(const EntryRecord* r) {
-  for (int i = 0; i < kKeyStateRows; ++i) {
-    if (kStateRows[i] == r->state) return i;
-  }
-  return 0;  // no other codes occur; an unknown one reads as idle
+namespace {
+
+// The table row of every state byte; no other codes occur, and an unknown one reads as idle.
+constexpr std::array<uint8_t, 256> RowsOfStates() {
+  std::array<uint8_t, 256> rows{};
+  for (int i = 0; i < kKeyStateRows; ++i) rows[kStateRows[i]] = static_cast<uint8_t>(i);
+  return rows;
 }
+constexpr std::array<uint8_t, 256> kRowOfState = RowsOfStates();
+
+}  // namespace
+
+int StateIndexOf(const EntryRecord* r) { return kRowOfState[r->state]; }
+
+namespace {
+
+// The class of every 8-bit key; the three special codes lie above them.
+constexpr std::array<uint8_t, 256> ClassesOfBytes() {
+  std::array<uint8_t, 256> classes{};
+  for (int k = 0; k < 256; ++k) {
+    if (k >= '0' && k <= '9') classes[k] = 0;
+    else if (k == '*') classes[k] = 1;
+    else if (k == '#') classes[k] = 2;
+    else if (k >= 'A' && k <= 'F') classes[k] = 3;
+    else if (k == kKeyBackspace) classes[k] = 7;
+    else classes[k] = 8;
+  }
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClassOfByte = ClassesOfBytes();
+
+}  // namespace
 
 int KeyClassOf() {
   uint16_t k = KeyContext.key_word;
-  if (k >= '0' && k <= '9') return 0;
-  if (k == '*') return 1;
-  if (k == '#') return 2;
-  if (k >= 'A' && k <= 'F') return 3;
+  if (k < kClassOfByte.size()) return kClassOfByte[k];
   if (k == kKeyNext) return 4;
   if (k == kKeyPrevious) return 5;
   if (k == kKeyRestart) return 6;
-  if (k == kKeyBackspace) return 7;
   return 8;
 }
 
