@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/app_lock.h"
@@ -57,6 +58,26 @@ InputType InputTypeOf(const std::string& word) {
   return InputType::Other;
 }
 
+// The value of a control that has none.
+const std::string kNoValue;
+
+bool NeedsEscape(char c) { return c == '&' || c == '"' || c == '<' || c == '>' || c == '\n'; }
+
+// Short texts compared in place (control values and group prefixes are a few bytes).
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}
+
 std::string Cut(const std::string& text, size_t size) { return text.substr(0, size - 1); }
 
 // Splits a shown value "a,b,c" (ended by "c") into the value buffers.
@@ -91,44 +112,64 @@ struct ControlSlot {
   std::string shownOf;        // a shown twin: the name of its control
   // Written when the current value is the template's (after the fixed value attribute, which
   // ends the literal run before the slot).
-  const char* mark = nullptr;
+  std::string_view mark;
+};
+
+// A literal run: a stretch of the compiled template's text.
+struct LiteralRun {
+  size_t begin = 0;
+  size_t size = 0;
+  // Its raw text starts with a lone line feed: its CR is dropped after an output CR.
+  bool startsWithLineFeed = false;
 };
 
 struct CompiledTemplate {
-  std::vector<std::string> runs;
-  // Runs whose raw text starts with a lone line feed: their CR is dropped after an output CR.
-  std::vector<bool> startsWithLineFeed;
+  std::string text;  // the literal runs one after another
+  std::vector<LiteralRun> runs;
   std::vector<ControlSlot> slots;
   bool crLf = false;      // runs already end their lines in CR LF
   bool hasTwins = false;  // some hidden input carries what its control shows
-  size_t literalSize = 0;
 };
 
-// Appends `text` to `out` with every lone line feed given its CR, as the whole page's lines are.
-void AppendCrLf(std::string& out, const std::string& text) {
-  if (text.find('\n') == kNone) {
-    out += text;
-    return;
-  }
-  for (char c : text) {
-    if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
-    out += c;
+// Appends `text` to `out` with "&", double quote, "<" and ">" as character references; with
+// `crLf` every lone line feed gets its CR, as the whole page's lines are.
+void AppendEscaped(std::string& out, const std::string& text, bool crLf) {
+  size_t plain = 0;
+  while (plain < text.size() && !NeedsEscape(text[plain])) ++plain;
+  out.append(text.data(), plain);
+  for (size_t i = plain; i < text.size(); ++i) {
+    char c = text[i];
+    switch (c) {
+      case '&': out.append("&amp;"); break;
+      case '"': out.append("&quot;"); break;
+      case '<': out.append("&lt;"); break;
+      case '>': out.append("&gt;"); break;
+      case '\n':
+        if (crLf && (out.empty() || out.back() != '\r')) out += '\r';
+        out += c;
+        break;
+      default: out += c;
+    }
   }
 }
 
 // One scan of a template's text: the tokens sorted into literal runs and control slots.
 class TemplateScanner {
  public:
-  TemplateScanner(const std::string& text, CompiledTemplate& out) : text_(text), out_(out) { out_.runs.emplace_back(); }
+  TemplateScanner(const std::string& text, CompiledTemplate& out, std::vector<std::string>& runs)
+      : text_(text), out_(out), runs_(runs) {
+    runs_.emplace_back();
+  }
   void Run();
 
  private:
-  void Write(size_t begin, size_t end) { out_.runs.back().append(text_, begin, end - begin); }
+  void Write(size_t begin, size_t end) { runs_.back().append(text_, begin, end - begin); }
   void TakeValue(size_t begin, size_t end, bool quoted);
   void EndOfTag();
 
   const std::string& text_;
   CompiledTemplate& out_;
+  std::vector<std::string>& runs_;  // the raw text of each literal run
   TagKind tag_ = TagKind::None;
   Attribute attribute_ = Attribute::None;
   InputType type_ = InputType::None;
@@ -184,21 +225,25 @@ void TemplateScanner::EndOfTag() {
       out_.hasTwins = true;
     }
   } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None))) {
-    out_.runs.back() += " value=\"" + templateValue_ + "\"";
+    runs_.back() += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
     bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
-    if (!action) slot.mark = tag_ == TagKind::Option ? " selected " : " checked ";
+    if (!action) slot.mark = tag_ == TagKind::Option ? std::string_view(" selected ") : std::string_view(" checked ");
   } else if (writes && (type_ == InputType::Button || type_ == InputType::Submit)) {
-    out_.runs.back() += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
+    runs_.back() += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
   }
+  // A tag whose end does nothing at render time (an end tag other than the select's, a button,
+  // a plain hidden input) stays within its literal run.
+  bool acts = looksUp || !slot.mark.empty() || !slot.shownOf.empty() || (tag_ == TagKind::Option && !closing_);
+  if (!acts) return;
   out_.slots.push_back(std::move(slot));
-  out_.runs.emplace_back();
+  runs_.emplace_back();
 }
 
 void TemplateScanner::Run() {
   size_t pos = text_.find('<');
   if (pos == kNone) {
-    out_.runs.back() = text_;
+    runs_.back() = text_;
     return;
   }
   Write(0, pos);
@@ -260,12 +305,17 @@ void TemplateScanner::Run() {
 // Compiles a template; with `crLf` its literal runs get their CR LF line ends here.
 std::shared_ptr<const CompiledTemplate> CompileTemplate(const std::string& text, bool crLf) {
   auto compiled = std::make_shared<CompiledTemplate>();
-  TemplateScanner(text, *compiled).Run();
+  std::vector<std::string> runs;
+  TemplateScanner(text, *compiled, runs).Run();
   compiled->crLf = crLf;
-  for (std::string& run : compiled->runs) {
-    compiled->startsWithLineFeed.push_back(!run.empty() && run[0] == '\n');
-    if (crLf) run = WithCrLfLineEnds(run);
-    compiled->literalSize += run.size();
+  compiled->text.reserve(text.size() + text.size() / 16);
+  for (const std::string& run : runs) {
+    LiteralRun literal;
+    literal.begin = compiled->text.size();
+    literal.startsWithLineFeed = !run.empty() && run[0] == '\n';
+    compiled->text += crLf ? WithCrLfLineEnds(run) : run;
+    literal.size = compiled->text.size() - literal.begin;
+    compiled->runs.push_back(literal);
   }
   return compiled;
 }
@@ -281,10 +331,7 @@ class PageFiller {
   void PutRun(size_t i);
   void EndOfTag(const ControlSlot& slot);
   const std::string& LookUp(const ControlSlot& slot);
-  const std::string& Entry(int at) const {
-    static const std::string kEmpty;
-    return at < static_cast<int>(cache_.size()) ? cache_[at] : kEmpty;
-  }
+  const std::string& Entry(int at) const { return at < static_cast<int>(cache_.size()) ? cache_[at] : kNoValue; }
   void NoteShown(const ControlSlot& slot);
 
   const CompiledTemplate& page_;
@@ -297,7 +344,7 @@ class PageFiller {
   std::string group_ = "\"";
   size_t groupLength_ = 1;
   int valueCount_ = 0;
-  std::string current_;
+  const std::string* current_ = &kNoValue;  // the value of the last control looked up
   // What the browser posts for each control left as it is shown ("" for a radio group with
   // none checked), for the shown twins that follow the controls.
   std::map<std::string, std::string> shown_;
@@ -306,11 +353,10 @@ class PageFiller {
 };
 
 const std::string& PageFiller::LookUp(const ControlSlot& slot) {
-  static const std::string kEmpty;
   const std::string& name = slot.name;
   int k = slot.valueIndex;
-  if (name.empty()) return kEmpty;  // a control without a name gets nothing
-  if (cursor_ <= 0 && name.compare(0, groupLength_, group_) != 0) {
+  if (name.empty()) return kNoValue;  // a control without a name gets nothing
+  if (cursor_ <= 0 && !StartsWith(name, group_)) {
     if (cursor_ < 0 || fill_ < 0) cursor_ = fill_ = 0;
     if (fill_ == 0) {
       for (std::string& entry : cache_) entry.clear();
@@ -319,7 +365,7 @@ const std::string& PageFiller::LookUp(const ControlSlot& slot) {
     }
     // The cache is full: no room for the five values, or the one this control reads lies
     // beyond it ("n9" reads the ninth).
-    if (fill_ + std::max(kControlValueCount, k + 1) > kValueCacheEntries) return kEmpty;
+    if (fill_ + std::max(kControlValueCount, k + 1) > kValueCacheEntries) return kNoValue;
     if (cache_.size() < static_cast<size_t>(fill_ + kControlValueCount)) cache_.resize(fill_ + kControlValueCount);
     valueCount_ = CurrentControlValues(name, &cache_[fill_]);
     const std::string& value = Entry(fill_ + k);
@@ -328,7 +374,7 @@ const std::string& PageFiller::LookUp(const ControlSlot& slot) {
   }
   if (cursor_ < 0) cursor_ = 0;
   int at = cursor_ + k;
-  if (at >= kValueCacheEntries) return kEmpty;
+  if (at >= kValueCacheEntries) return kNoValue;
   if (cursor_ == 4 && at >= 2 && Entry(at).size() > 1 && Entry(at)[1] == '_') at -= 2;
   const std::string& value = Entry(at);
   cursor_ += valueCount_ > 0 ? valueCount_ : 0;
@@ -345,18 +391,18 @@ void PageFiller::NoteShown(const ControlSlot& slot) {
     firstOption_ = !slot.closing;
     if (!slot.closing) shown_[slot.name].clear();
   } else if (slot.tag == TagKind::Option && !slot.closing && !select_.empty()) {
-    if (firstOption_ || current_ == slot.templateValue) shown_[select_] = slot.templateValue;
+    if (firstOption_ || SameText(*current_, slot.templateValue)) shown_[select_] = slot.templateValue;
     firstOption_ = false;
   } else if (slot.tag == TagKind::Input && slot.type == InputType::Radio) {
     std::string& value = shown_[slot.name];
-    if (current_ == slot.templateValue) value = slot.templateValue;
+    if (SameText(*current_, slot.templateValue)) value = slot.templateValue;
   } else if (slot.tag == TagKind::Input && slot.type == InputType::Text) {
-    shown_[slot.name] = current_;
+    shown_[slot.name] = *current_;
   }
 }
 
 void PageFiller::EndOfTag(const ControlSlot& slot) {
-  if (slot.looksUp) current_ = LookUp(slot);
+  if (slot.looksUp) current_ = &LookUp(slot);
   if (page_.hasTwins) NoteShown(slot);  // only the twins read what was shown
   if (slot.closing || (slot.tag != TagKind::Input && slot.tag != TagKind::Option)) return;
   if (slot.type == InputType::Hidden) {
@@ -365,32 +411,30 @@ void PageFiller::EndOfTag(const ControlSlot& slot) {
     auto control = shown_.find(slot.shownOf);
     if (control != shown_.end()) PutValue(control->second);
   } else if (slot.type == InputType::Text) {
-    PutValue(current_);
-  } else if (slot.mark && current_ == slot.templateValue) {
-    out_ += slot.mark;
+    PutValue(*current_);
+  } else if (!slot.mark.empty() && SameText(*current_, slot.templateValue)) {
+    out_.append(slot.mark);
   }
 }
 
 // Writes a value attribute holding `value` escaped, its lone line feeds given their CR.
 void PageFiller::PutValue(const std::string& value) {
-  static const char kValueStart[] = " value=\"";
-  out_.append(kValueStart, sizeof kValueStart - 1);
-  bool plain = std::none_of(value.begin(), value.end(), [](char c) { return c == '&' || c == '"' || c == '<' || c == '>' || c == '\n'; });
-  if (plain) {
-    out_ += value;
-  } else if (page_.crLf) {
-    AppendCrLf(out_, EscapeHtml(value));
-  } else {
-    out_ += EscapeHtml(value);
-  }
+  static constexpr std::string_view kValueStart = " value=\"";
+  out_.append(kValueStart);
+  AppendEscaped(out_, value, page_.crLf);
   out_ += '"';
 }
 
 void PageFiller::PutRun(size_t i) {
-  const std::string& run = page_.runs[i];
+  const LiteralRun& run = page_.runs[i];
+  const char* text = page_.text.data() + run.begin;
+  size_t size = run.size;
   // The run's CR was given for a line feed after anything but a CR.
-  size_t from = page_.crLf && page_.startsWithLineFeed[i] && !out_.empty() && out_.back() == '\r' ? 1 : 0;
-  out_.append(run, from, kNone);
+  if (run.startsWithLineFeed && page_.crLf && !out_.empty() && out_.back() == '\r') {
+    ++text;
+    --size;
+  }
+  out_.append(text, size);
 }
 
 void PageFiller::Run() {
@@ -589,12 +633,12 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
         ok = data.GetMyRecord(position, number, record, edit);
       }
       if (!ok) return -1;
-      auto text = [&](int offset, int length) { return std::string(record.bytes + offset, strnlen(record.bytes + offset, length)); };
-      values[0] = text(kTextNumberOffset, kNumberChars);
-      values[1] = text(kKanjiOffset, kNameChars);
-      values[2] = text(kKanaOffset, kNameChars);
+      auto text = [&](int offset, int length) { return std::string_view(record.bytes + offset, strnlen(record.bytes + offset, length)); };
+      values[0].assign(text(kTextNumberOffset, kNumberChars));
+      values[1].assign(text(kKanjiOffset, kNameChars));
+      values[2].assign(text(kKanaOffset, kNameChars));
       if (name[0] == 't') return 3;
-      values[3] = std::string("0") + record.bytes[kGroupOffset];
+      values[3].assign(1, '0').push_back(record.bytes[kGroupOffset]);
       return 4;
     }
     default: return -1;
@@ -609,15 +653,7 @@ int FillFormPage(const std::string& text, std::string& out) {
 
 std::string EscapeHtml(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
+  AppendEscaped(out, text, false);
   return out;
 }
 
@@ -651,7 +687,7 @@ int RenderTemplatePage(RenderContext& context, const std::string& requestPath, s
     }
   }
   page.clear();
-  page.reserve(compiled->literalSize + compiled->literalSize / 4);
+  page.reserve(compiled->text.size() + compiled->text.size() / 4);
   PageFiller(*compiled, page).Run();
   return 1;
 }
