@@ -1,6 +1,8 @@
 // The cost of serving a full common-book page: rendering it from its template with all 50
 // entries filled in, and decoding the form the browser posts back, each beside copying the
-// template's bytes once.
+// template's bytes once; and for the largest settings page, rendering it over a reset image and
+// decoding a post in which every control differs from what the page showed, each beside
+// copying its template.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -8,23 +10,31 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "bench/floor_ratio.h"
 #include "engine/image.h"
+#include "engine/reset.h"
 #include "platform/system.h"
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
 #include "unitlink/text_codec.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
+#include "webedit/settings_layout.h"
+#include "webedit/settings_pages.h"
 #include "webedit/template_filler.h"
 
 namespace {
 
 std::string TemplateFolder() { return platform::ProgramFolder() + "../app/HTMLFiles/"; }
 
-std::string Template() {
-  std::ifstream in(TemplateFolder() + "16tansyuku_01m.html", std::ios::binary);
+const char kCommonPage[] = "16tansyuku_01m.html";
+// The settings page with the most controls (116), each answered by a SHOW query.
+const char kSettingsPage[] = "09naisen_01m.html";
+
+std::string Template(const char* name = kCommonPage) {
+  std::ifstream in(TemplateFolder() + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -59,19 +69,14 @@ std::string PostBody() {
   return body;
 }
 
-// Nanoseconds of one copy of the template's bytes, shown beside the render and the decode.
-double CopyNanoseconds() {
-  std::string text = Template();
-  constexpr int kRounds = 20000;
-  timespec begin{}, end{};
-  clock_gettime(CLOCK_MONOTONIC, &begin);
-  for (int i = 0; i < kRounds; ++i) {
+// The path beside one copy of its template's bytes, with their ratio.
+void ReportCopyFloor(benchmark::State& state, const PathClock& clock, const char* name = kCommonPage) {
+  const std::string text = Template(name);
+  if (text.empty()) state.SkipWithError("no template to copy");
+  ReportFloor(state, clock, FloorNanoseconds(20000, [&] {
     std::string copy(text);
     benchmark::DoNotOptimize(copy.data());
-  }
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  double spent = (end.tv_sec - begin.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - begin.tv_nsec);
-  return spent / kRounds;
+  }));
 }
 
 void BM_CopyTemplateBytes(benchmark::State& state) {
@@ -89,30 +94,210 @@ void BM_RenderCommonPage(benchmark::State& state) {
   int posted = 0;
   RenderContext context{TemplateFolder(), &posted, platform::kNoWindow};
   std::string page;
+  PathClock clock;
+  clock.Start();
   for (auto _ : state) {
     if (!RenderTemplatePage(context, "\\16tansyuku_01m.html", page)) state.SkipWithError("no template");
     benchmark::DoNotOptimize(page.data());
   }
+  clock.Stop();
+  ReportCopyFloor(state, clock);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Template().size()));
-  state.counters["copy_ns"] = CopyNanoseconds();
 }
 BENCHMARK(BM_RenderCommonPage);
 
 void BM_DecodeCommonPost(benchmark::State& state) {
   FillPage();
   std::string body = PostBody();
-  PathClock path;
-  path.Start();
+  PathClock clock;
+  clock.Start();
   for (auto _ : state) benchmark::DoNotOptimize(DecodeFormPost(body));
-  path.Stop();
+  clock.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-  const std::string text = Template();
-  if (text.empty()) state.SkipWithError("no template to copy");
-  ReportFloor(state, path, FloorNanoseconds(20000, [&] {
-    std::string copy(text);
-    benchmark::DoNotOptimize(copy.data());
-  }));
+  ReportCopyFloor(state, clock);
 }
 BENCHMARK(BM_DecodeCommonPost);
+
+void BM_RenderSettingsPage(benchmark::State& state) {
+  ResetImage();
+  int posted = 0;
+  RenderContext context{TemplateFolder(), &posted, platform::kNoWindow};
+  std::string page;
+  const std::string path = std::string("\\") + kSettingsPage;
+  PathClock clock;
+  clock.Start();
+  for (auto _ : state) {
+    if (!RenderTemplatePage(context, path, page)) state.SkipWithError("no template");
+    benchmark::DoNotOptimize(page.data());
+  }
+  clock.Stop();
+  ReportCopyFloor(state, clock, kSettingsPage);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Template(kSettingsPage).size()));
+}
+BENCHMARK(BM_RenderSettingsPage);
+
+// ---- A post of the settings page with every control changed ----
+
+// The rows of the settings page's commands.
+std::vector<SettingsRow> SettingsPageRows() {
+  std::vector<SettingsRow> rows;
+  for (const SettingsPageCommands& page : SettingsPageTable) {
+    if (SettingsPageName(page.stem, page.page) != kSettingsPage) continue;
+    for (const std::string& number : SettingsPageCommandList(page))
+      for (const SettingsRow& row : LayOutSettingsCommand(number).rows) rows.push_back(row);
+  }
+  return rows;
+}
+
+bool Posts(const SettingsControl& c) {
+  return c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select;
+}
+
+std::string RenderedSettingsPage() {
+  RenderContext context{TemplateFolder(), nullptr, platform::kNoWindow};
+  std::string page;
+  RenderTemplatePage(context, std::string("\\") + kSettingsPage, page);
+  return page;
+}
+
+// What the page's shown twin of a control carries (its values are digits, never escaped).
+std::string TwinValue(const std::string& page, const std::string& control) {
+  std::string attribute = "name=\"";
+  attribute.append(ShownTwinName(control)).append("\"");
+  size_t at = page.find(attribute);
+  if (at == std::string::npos) return std::string();
+  size_t end = page.find('>', at);
+  size_t value = page.find(" value=\"", at);
+  if (value == std::string::npos || value > end) return std::string();
+  value += 8;
+  return page.substr(value, page.find('"', value) - value);
+}
+
+void AddField(std::string& body, const std::string& name, const std::string& value) {
+  if (!body.empty()) body += '&';
+  body.append(name).append("=").append(value);
+}
+
+// The fields of one row as the browser posts them: its controls with `values`, then the shown
+// twins of `page`.
+std::string RowBody(const SettingsRow& row, const std::vector<std::string>& values, const std::string& page) {
+  std::string body;
+  for (size_t i = 0; i < row.controls.size(); ++i)
+    if (Posts(row.controls[i])) AddField(body, row.controls[i].name, values[i]);
+  for (const SettingsControl& c : row.controls)
+    if (Posts(c)) AddField(body, ShownTwinName(c.name), TwinValue(page, c.name));
+  return body;
+}
+
+// The engine's port, counting the command rows it runs.
+class CountingData : public CoreEditorData {
+ public:
+  int runs = 0;
+  int RunFormCommand(std::string& text) override {
+    ++runs;
+    return CoreEditorData::RunFormCommand(text);
+  }
+};
+
+// Values other than `shown` in every posting control of a row (digit boxes at the widest
+// values of a few kinds): the first the command stores, else the first it runs and refuses.
+std::vector<std::string> OtherValues(CountingData& data, const SettingsRow& row, const std::vector<std::string>& shown,
+                                     const std::string& page, bool& stores) {
+  std::vector<std::string> ran;
+  stores = false;
+  for (int kind = 0; kind < 4; ++kind) {
+    std::vector<std::string> other = shown;
+    bool differs = true;
+    for (size_t i = 0; i < row.controls.size(); ++i) {
+      const SettingsControl& c = row.controls[i];
+      if (c.kind == SettingsControlKind::Flag) {
+        other[i].assign(1, shown[i] == "1" ? '0' : '1');
+      } else if (c.kind == SettingsControlKind::Select) {
+        for (const std::string& v : c.values)
+          if (v != shown[i]) other[i] = v;
+      } else if (c.kind == SettingsControlKind::Text) {
+        const std::string widest[] = {std::string(c.maxDigits, '9'), std::string(c.maxDigits, '1'),
+                                      std::string(c.maxDigits - 1, '0').append("1"), "1"};
+        other[i] = widest[kind];
+      }
+      if (Posts(c) && other[i] == shown[i]) differs = false;
+    }
+    if (!differs) continue;
+    ResetImage();
+    std::vector<RefusedSetting> refused;
+    data.runs = 0;
+    DecodeFormPost(RowBody(row, other, page), refused);
+    if (refused.empty()) {
+      stores = true;
+      return other;
+    }
+    if (data.runs == 1 && ran.empty()) ran = other;
+  }
+  return ran;
+}
+
+// Two posts of the settings page: `toChanged` over the reset page's twins gives every control
+// another value, `toReset` over the twins of the page that gives puts them back. A row whose
+// other values the command refuses posts them in both, so it runs in both. False when a row
+// would not run.
+bool SettingsPosts(std::string& toChanged, std::string& toReset, int& rows, int& stored) {
+  CountingData data;
+  SetEditorData(&data);
+  ResetImage();
+  const std::string resetPage = RenderedSettingsPage();
+  std::vector<SettingsRow> layout = SettingsPageRows();
+  std::vector<std::vector<std::string>> changed, back;
+  for (const SettingsRow& row : layout) {
+    std::vector<std::string> shown;
+    for (const SettingsControl& c : row.controls) shown.push_back(Posts(c) ? TwinValue(resetPage, c.name) : std::string());
+    bool stores = false;
+    std::vector<std::string> other = OtherValues(data, row, shown, resetPage, stores);
+    if (other.empty()) break;
+    changed.push_back(other);
+    back.push_back(stores ? shown : other);
+    stored += stores ? 1 : 0;
+  }
+  ResetImage();
+  toChanged.clear();
+  toReset.clear();
+  bool ok = changed.size() == layout.size();
+  for (size_t r = 0; ok && r < layout.size(); ++r) toChanged.append(r ? "&" : "").append(RowBody(layout[r], changed[r], resetPage));
+  data.runs = 0;
+  if (ok) DecodeFormPost(toChanged);
+  const std::string changedPage = RenderedSettingsPage();
+  ok = ok && data.runs == static_cast<int>(layout.size());
+  for (size_t r = 0; ok && r < layout.size(); ++r) toReset.append(r ? "&" : "").append(RowBody(layout[r], back[r], changedPage));
+  data.runs = 0;
+  if (ok) DecodeFormPost(toReset);
+  ok = ok && data.runs == static_cast<int>(layout.size()) && RenderedSettingsPage() == resetPage;
+  SetEditorData(nullptr);
+  rows = static_cast<int>(layout.size());
+  return ok;
+}
+
+// The posts alternate, so every row differs from the page its twins came from and from the
+// command's current values, and runs.
+void BM_DecodeSettingsPost(benchmark::State& state) {
+  std::string toChanged, toReset;
+  int rows = 0, stored = 0;
+  if (!SettingsPosts(toChanged, toReset, rows, stored)) {
+    state.SkipWithError("a row of the settings page does not run");
+    return;
+  }
+  ResetImage();
+  bool changed = false;
+  PathClock clock;
+  clock.Start();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DecodeFormPost(changed ? toReset : toChanged));
+    changed = !changed;
+  }
+  clock.Stop();
+  ReportCopyFloor(state, clock, kSettingsPage);
+  state.counters["rows"] = rows;
+  state.counters["stored"] = stored;  // the other rows are refused by the command, and run in both posts
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (toChanged.size() + toReset.size()) / 2));
+}
+BENCHMARK(BM_DecodeSettingsPost);
 
 }  // namespace

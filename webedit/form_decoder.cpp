@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "webedit/template_filler.h"
@@ -281,7 +282,8 @@ std::string WithoutTrailingBlanks(const std::string& value) {
 // One post's command rows: the shown twins it carries, and what it did not store.
 struct CommandPost {
   const std::string& body;
-  std::map<std::string, std::string> twins;  // control name ("h...") -> decoded shown value
+  // Control name ("h...") -> decoded shown value; looked up once or twice per posted row.
+  std::unordered_map<std::string, std::string> twins;
   std::vector<RefusedSetting>& refused;
 };
 

@@ -1,6 +1,7 @@
 // Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
 
+#include "platform/app_lock.h"
 #include "platform/files.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"
@@ -53,6 +58,26 @@ InputType InputTypeOf(const std::string& word) {
   return InputType::Other;
 }
 
+// The value of a control that has none.
+const std::string kNoValue;
+
+bool NeedsEscape(char c) { return c == '&' || c == '"' || c == '<' || c == '>' || c == '\n'; }
+
+// Short texts compared in place (control values and group prefixes are a few bytes).
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}
+
 std::string Cut(const std::string& text, size_t size) { return text.substr(0, size - 1); }
 
 // Splits a shown value "a,b,c" (ended by "c") into the value buffers.
@@ -73,35 +98,78 @@ void SplitShownValue(const std::string& shown, std::string values[kControlValueC
   }
 }
 
-// One run of the filler: the value cache and the scanner state.
-class PageFiller {
+// A template compiled once: the literal runs between the control tags that get a value at
+// their end, and those tags. runs.size() == slots.size() + 1: run 0, slot 0, run 1, ...
+struct ControlSlot {
+  TagKind tag = TagKind::None;
+  InputType type = InputType::None;
+  bool closing = false;
+  bool looksUp = false;
+  std::string name;           // the last name attribute seen, of this tag or an earlier one
+  std::string templateValue;  // the value written in the template for this tag
+  int valueIndex = 0;         // within the name's group
+  size_t groupLength = 0;     // of the name, up to its first "n", double quote or blank
+  std::string shownOf;        // a shown twin: the name of its control
+  // Written when the current value is the template's (after the fixed value attribute, which
+  // ends the literal run before the slot).
+  std::string_view mark;
+};
+
+// A literal run: a stretch of the compiled template's text.
+struct LiteralRun {
+  size_t begin = 0;
+  size_t size = 0;
+  // Its raw text starts with a lone line feed: its CR is dropped after an output CR.
+  bool startsWithLineFeed = false;
+};
+
+struct CompiledTemplate {
+  std::string text;  // the literal runs one after another
+  std::vector<LiteralRun> runs;
+  std::vector<ControlSlot> slots;
+  bool crLf = false;      // runs already end their lines in CR LF
+  bool hasTwins = false;  // some hidden input carries what its control shows
+};
+
+// Appends `text` to `out` with "&", double quote, "<" and ">" as character references; with
+// `crLf` every lone line feed gets its CR, as the whole page's lines are.
+void AppendEscaped(std::string& out, const std::string& text, bool crLf) {
+  size_t plain = 0;
+  while (plain < text.size() && !NeedsEscape(text[plain])) ++plain;
+  out.append(text.data(), plain);
+  for (size_t i = plain; i < text.size(); ++i) {
+    char c = text[i];
+    switch (c) {
+      case '&': out.append("&amp;"); break;
+      case '"': out.append("&quot;"); break;
+      case '<': out.append("&lt;"); break;
+      case '>': out.append("&gt;"); break;
+      case '\n':
+        if (crLf && (out.empty() || out.back() != '\r')) out += '\r';
+        out += c;
+        break;
+      default: out += c;
+    }
+  }
+}
+
+// One scan of a template's text: the tokens sorted into literal runs and control slots.
+class TemplateScanner {
  public:
-  PageFiller(const std::string& text, std::string& out) : text_(text), out_(out) {}
-  int Run();
+  TemplateScanner(const std::string& text, CompiledTemplate& out, std::vector<std::string>& runs)
+      : text_(text), out_(out), runs_(runs) {
+    runs_.emplace_back();
+  }
+  void Run();
 
  private:
-  void Write(size_t begin, size_t end) { out_.append(text_, begin, end - begin); }
+  void Write(size_t begin, size_t end) { runs_.back().append(text_, begin, end - begin); }
   void TakeValue(size_t begin, size_t end, bool quoted);
   void EndOfTag();
-  const std::string& LookUp();
-  void NoteShown();
 
   const std::string& text_;
-  std::string& out_;
-  // Value cache: the values of one control group, fetched once.
-  std::string cache_[kValueCacheEntries];
-  int fill_ = 0;
-  int cursor_ = 0;
-  std::string group_ = "\"";
-  size_t groupLength_ = 1;
-  int valueCount_ = 0;
-  std::string current_;
-  // What the browser posts for each control left as it is shown ("" for a radio group with
-  // none checked), for the shown twins that follow the controls.
-  std::map<std::string, std::string> shown_;
-  std::string select_;  // the select whose options are being written
-  bool firstOption_ = false;
-  // Scanner.
+  CompiledTemplate& out_;
+  std::vector<std::string>& runs_;  // the raw text of each literal run
   TagKind tag_ = TagKind::None;
   Attribute attribute_ = Attribute::None;
   InputType type_ = InputType::None;
@@ -119,40 +187,7 @@ int ValueIndex(const std::string& name) {
   return 0;
 }
 
-const std::string& PageFiller::LookUp() {
-  static const std::string kEmpty;
-  int k = ValueIndex(name_);
-  if (name_.empty()) return kEmpty;  // a control without a name gets nothing
-  if (cursor_ <= 0 && name_.compare(0, groupLength_, group_) != 0) {
-    if (cursor_ < 0 || fill_ < 0) cursor_ = fill_ = 0;
-    if (fill_ == 0) {
-      for (std::string& entry : cache_) entry.clear();
-      group_ = name_;
-      groupLength_ = name_.find_first_of("n\" ");
-      if (groupLength_ == kNone) groupLength_ = name_.size();
-      group_.resize(groupLength_);
-    }
-    // The cache is full: no room for the five values, or the one this control reads lies
-    // beyond it ("n9" reads the ninth).
-    if (fill_ + std::max(kControlValueCount, k + 1) > kValueCacheEntries) return kEmpty;
-    std::string values[kControlValueCount];
-    valueCount_ = CurrentControlValues(name_, values);
-    for (int i = 0; i < kControlValueCount; ++i) cache_[fill_ + i] = values[i];
-    const std::string& value = cache_[fill_ + k];
-    if (type_ == InputType::Radio ? valueCount_ > 0 : valueCount_ > 1) fill_ += valueCount_;
-    return value;
-  }
-  if (cursor_ < 0) cursor_ = 0;
-  int at = cursor_ + k;
-  if (at >= kValueCacheEntries) return kEmpty;
-  if (cursor_ == 4 && at >= 2 && cache_[at].size() > 1 && cache_[at][1] == '_') at -= 2;
-  const std::string& value = cache_[at];
-  cursor_ += valueCount_ > 0 ? valueCount_ : 0;
-  if (cursor_ >= fill_) cursor_ = -1;
-  return value;
-}
-
-void PageFiller::TakeValue(size_t begin, size_t end, bool quoted) {
+void TemplateScanner::TakeValue(size_t begin, size_t end, bool quoted) {
   std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2) : text_.substr(begin, end - begin);
   switch (attribute_) {
     case Attribute::Type: type_ = InputTypeOf(value); break;
@@ -167,57 +202,49 @@ void PageFiller::TakeValue(size_t begin, size_t end, bool quoted) {
   if (attribute_ != Attribute::Value) Write(begin, end);
 }
 
-// Notes what the browser posts for the control of this tag when it is left as shown: a text
-// box its value, a radio group its checked radio's, a select its selected option's (its first
-// option's when none is selected).
-void PageFiller::NoteShown() {
-  if (tag_ == TagKind::Select) {
-    select_ = closing_ ? std::string() : name_;
-    firstOption_ = !closing_;
-    if (!closing_) shown_[name_].clear();
-  } else if (tag_ == TagKind::Option && !closing_ && !select_.empty()) {
-    if (firstOption_ || current_ == templateValue_) shown_[select_] = templateValue_;
-    firstOption_ = false;
-  } else if (tag_ == TagKind::Input && type_ == InputType::Radio) {
-    std::string& value = shown_[name_];
-    if (current_ == templateValue_) value = templateValue_;
-  } else if (tag_ == TagKind::Input && type_ == InputType::Text) {
-    shown_[name_] = current_;
-  }
-}
-
-void PageFiller::EndOfTag() {
+// A slot for every tag whose end looks up a value, notes what its control shows or writes a
+// value; any other tag end stays literal text.
+void TemplateScanner::EndOfTag() {
   bool looksUp = type_ == InputType::Radio || type_ == InputType::Checkbox || type_ == InputType::Text ||
                  tag_ == TagKind::Select;
-  if (looksUp) current_ = LookUp();
-  NoteShown();
-  if (closing_ || (tag_ != TagKind::Input && tag_ != TagKind::Option)) return;
-  if (type_ == InputType::Hidden) {
-    // Only a shown twin gets a value: what its control showed.
-    auto control = shown_.end();
+  if (!looksUp && tag_ != TagKind::Input && tag_ != TagKind::Select && tag_ != TagKind::Option) return;
+  ControlSlot slot;
+  slot.tag = tag_;
+  slot.type = type_;
+  slot.closing = closing_;
+  slot.looksUp = looksUp;
+  slot.name = name_;
+  slot.templateValue = templateValue_;
+  slot.valueIndex = ValueIndex(name_);
+  slot.groupLength = std::min(name_.find_first_of("n\" "), name_.size());
+  bool writes = !closing_ && (tag_ == TagKind::Input || tag_ == TagKind::Option);
+  if (writes && type_ == InputType::Hidden) {
     if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) {
-      std::string controlName = name_;
-      controlName[0] = 'h';
-      control = shown_.find(controlName);
+      slot.shownOf = name_;
+      slot.shownOf[0] = 'h';
+      out_.hasTwins = true;
     }
-    if (control != shown_.end()) out_ += " value=\"" + EscapeHtml(control->second) + "\"";
-  } else if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
-    out_ += " value=\"" + templateValue_ + "\"";
+  } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None))) {
+    runs_.back() += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
     bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
-    if (current_ == templateValue_ && !action) out_ += tag_ == TagKind::Option ? " selected " : " checked ";
-  } else if (type_ == InputType::Text) {
-    out_ += " value=\"" + EscapeHtml(current_) + "\"";
-  } else if (type_ == InputType::Button || type_ == InputType::Submit) {
-    out_ += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
+    if (!action) slot.mark = tag_ == TagKind::Option ? std::string_view(" selected ") : std::string_view(" checked ");
+  } else if (writes && (type_ == InputType::Button || type_ == InputType::Submit)) {
+    runs_.back() += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
   }
+  // A tag whose end does nothing at render time (an end tag other than the select's, a button,
+  // a plain hidden input) stays within its literal run.
+  bool acts = looksUp || !slot.mark.empty() || !slot.shownOf.empty() || (tag_ == TagKind::Option && !closing_);
+  if (!acts) return;
+  out_.slots.push_back(std::move(slot));
+  runs_.emplace_back();
 }
 
-int PageFiller::Run() {
+void TemplateScanner::Run() {
   size_t pos = text_.find('<');
   if (pos == kNone) {
-    out_ += text_;
-    return 0;
+    runs_.back() = text_;
+    return;
   }
   Write(0, pos);
   while (pos < text_.size()) {
@@ -239,14 +266,13 @@ int PageFiller::Run() {
         }
         break;
       case kTokenWord: {
-        std::string word = text_.substr(pos, next - pos);
         if (tag_ == TagKind::Other) {
           Write(pos, next);
         } else if (tag_ == TagKind::None) {
-          tag_ = TagKindOf(word);
+          tag_ = TagKindOf(text_.substr(pos, next - pos));
           Write(pos, next);
         } else if (last_ != '=') {
-          attribute_ = AttributeOf(word);
+          attribute_ = AttributeOf(text_.substr(pos, next - pos));
           if (attribute_ != Attribute::Value) Write(pos, next);
         } else {
           next = SkipToBlankOrTagEnd(text_, pos);
@@ -274,7 +300,229 @@ int PageFiller::Run() {
     }
     pos = next;
   }
-  return 0;
+}
+
+// Compiles a template; with `crLf` its literal runs get their CR LF line ends here.
+std::shared_ptr<const CompiledTemplate> CompileTemplate(const std::string& text, bool crLf) {
+  auto compiled = std::make_shared<CompiledTemplate>();
+  std::vector<std::string> runs;
+  TemplateScanner(text, *compiled, runs).Run();
+  compiled->crLf = crLf;
+  compiled->text.reserve(text.size() + text.size() / 16);
+  for (const std::string& run : runs) {
+    LiteralRun literal;
+    literal.begin = compiled->text.size();
+    literal.startsWithLineFeed = !run.empty() && run[0] == '\n';
+    compiled->text += crLf ? WithCrLfLineEnds(run) : run;
+    literal.size = compiled->text.size() - literal.begin;
+    compiled->runs.push_back(literal);
+  }
+  return compiled;
+}
+
+// One run of the filler over a compiled template: the value cache and what the controls show.
+class PageFiller {
+ public:
+  PageFiller(const CompiledTemplate& page, std::string& out) : page_(page), out_(out) {}
+  void Run();
+
+ private:
+  void PutValue(const std::string& value);
+  void PutRun(size_t i);
+  void EndOfTag(const ControlSlot& slot);
+  const std::string& LookUp(const ControlSlot& slot);
+  const std::string& Entry(int at) const { return at < static_cast<int>(cache_.size()) ? cache_[at] : kNoValue; }
+  void NoteShown(const ControlSlot& slot);
+
+  const CompiledTemplate& page_;
+  std::string& out_;
+  // Value cache: the values of one control group, fetched once. Entries past its size are
+  // empty; it grows only as far as values were written.
+  std::vector<std::string> cache_;
+  int fill_ = 0;
+  int cursor_ = 0;
+  std::string group_ = "\"";
+  size_t groupLength_ = 1;
+  int valueCount_ = 0;
+  const std::string* current_ = &kNoValue;  // the value of the last control looked up
+  // What the browser posts for each control left as it is shown ("" for a radio group with
+  // none checked), for the shown twins that follow the controls.
+  std::map<std::string, std::string> shown_;
+  std::string select_;  // the select whose options are being written
+  bool firstOption_ = false;
+};
+
+const std::string& PageFiller::LookUp(const ControlSlot& slot) {
+  const std::string& name = slot.name;
+  int k = slot.valueIndex;
+  if (name.empty()) return kNoValue;  // a control without a name gets nothing
+  if (cursor_ <= 0 && !StartsWith(name, group_)) {
+    if (cursor_ < 0 || fill_ < 0) cursor_ = fill_ = 0;
+    if (fill_ == 0) {
+      for (std::string& entry : cache_) entry.clear();
+      group_.assign(name, 0, slot.groupLength);
+      groupLength_ = slot.groupLength;
+    }
+    // The cache is full: no room for the five values, or the one this control reads lies
+    // beyond it ("n9" reads the ninth).
+    if (fill_ + std::max(kControlValueCount, k + 1) > kValueCacheEntries) return kNoValue;
+    if (cache_.size() < static_cast<size_t>(fill_ + kControlValueCount)) cache_.resize(fill_ + kControlValueCount);
+    valueCount_ = CurrentControlValues(name, &cache_[fill_]);
+    const std::string& value = Entry(fill_ + k);
+    if (slot.type == InputType::Radio ? valueCount_ > 0 : valueCount_ > 1) fill_ += valueCount_;
+    return value;
+  }
+  if (cursor_ < 0) cursor_ = 0;
+  int at = cursor_ + k;
+  if (at >= kValueCacheEntries) return kNoValue;
+  if (cursor_ == 4 && at >= 2 && Entry(at).size() > 1 && Entry(at)[1] == '_') at -= 2;
+  const std::string& value = Entry(at);
+  cursor_ += valueCount_ > 0 ? valueCount_ : 0;
+  if (cursor_ >= fill_) cursor_ = -1;
+  return value;
+}
+
+// Notes what the browser posts for the control of this tag when it is left as shown: a text
+// box its value, a radio group its checked radio's, a select its selected option's (its first
+// option's when none is selected).
+void PageFiller::NoteShown(const ControlSlot& slot) {
+  if (slot.tag == TagKind::Select) {
+    select_ = slot.closing ? std::string() : slot.name;
+    firstOption_ = !slot.closing;
+    if (!slot.closing) shown_[slot.name].clear();
+  } else if (slot.tag == TagKind::Option && !slot.closing && !select_.empty()) {
+    if (firstOption_ || SameText(*current_, slot.templateValue)) shown_[select_] = slot.templateValue;
+    firstOption_ = false;
+  } else if (slot.tag == TagKind::Input && slot.type == InputType::Radio) {
+    std::string& value = shown_[slot.name];
+    if (SameText(*current_, slot.templateValue)) value = slot.templateValue;
+  } else if (slot.tag == TagKind::Input && slot.type == InputType::Text) {
+    shown_[slot.name] = *current_;
+  }
+}
+
+void PageFiller::EndOfTag(const ControlSlot& slot) {
+  if (slot.looksUp) current_ = &LookUp(slot);
+  if (page_.hasTwins) NoteShown(slot);  // only the twins read what was shown
+  if (slot.closing || (slot.tag != TagKind::Input && slot.tag != TagKind::Option)) return;
+  if (slot.type == InputType::Hidden) {
+    // Only a shown twin gets a value: what its control showed.
+    if (slot.shownOf.empty()) return;
+    auto control = shown_.find(slot.shownOf);
+    if (control != shown_.end()) PutValue(control->second);
+  } else if (slot.type == InputType::Text) {
+    PutValue(*current_);
+  } else if (!slot.mark.empty() && SameText(*current_, slot.templateValue)) {
+    out_.append(slot.mark);
+  }
+}
+
+// Writes a value attribute holding `value` escaped, its lone line feeds given their CR.
+void PageFiller::PutValue(const std::string& value) {
+  static constexpr std::string_view kValueStart = " value=\"";
+  out_.append(kValueStart);
+  AppendEscaped(out_, value, page_.crLf);
+  out_ += '"';
+}
+
+void PageFiller::PutRun(size_t i) {
+  const LiteralRun& run = page_.runs[i];
+  const char* text = page_.text.data() + run.begin;
+  size_t size = run.size;
+  // The run's CR was given for a line feed after anything but a CR.
+  if (run.startsWithLineFeed && page_.crLf && !out_.empty() && out_.back() == '\r') {
+    ++text;
+    --size;
+  }
+  out_.append(text, size);
+}
+
+void PageFiller::Run() {
+  for (size_t i = 0; i < page_.slots.size(); ++i) {
+    PutRun(i);
+    EndOfTag(page_.slots[i]);
+  }
+  PutRun(page_.slots.size());
+}
+
+// The compiled templates, each kept beside the identity, size and time of the file it was
+// compiled from, so an edited or replaced template is compiled again. Shared by the server's
+// workers: every use holds the application lock.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+class CompiledTemplates {
+ public:
+  static CompiledTemplates& Get() {
+    static CompiledTemplates templates;
+    return templates;
+  }
+  std::shared_ptr<const CompiledTemplate> Find(const std::string& path, const FileStamp& stamp) {
+    platform::AppLockGuard lock;
+    auto it = kept_.find(path);
+    if (it == kept_.end() || !(it->second.stamp == stamp)) return nullptr;
+    return it->second.page;
+  }
+  void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const CompiledTemplate> page) {
+    platform::AppLockGuard lock;
+    if (page) kept_[path] = Kept{stamp, std::move(page)};
+    else kept_.erase(path);
+  }
+
+ private:
+  struct Kept {
+    FileStamp stamp;
+    std::shared_ptr<const CompiledTemplate> page;
+  };
+  std::map<std::string, Kept> kept_;
+};
+
+void ShowCloseError(RenderContext& context) {
+  char message[128];
+  std::snprintf(message, sizeof message, kTemplateCloseError, static_cast<long>(errno));
+  platform::Ui().MessageBox(context.owner, message, kErrorCaption, platform::MB_ICONWARNING);
+}
+
+// The template of an open file: the one kept when the file is unchanged, else read (closing
+// the file) and compiled. Null when it cannot be read or is too large.
+std::shared_ptr<const CompiledTemplate> TemplateOf(RenderContext& context, const std::string& path, int fd) {
+  struct stat st {};
+  bool stamped = fstat(fd, &st) == 0;
+  FileStamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  if (stamped) {
+    if (auto kept = CompiledTemplates::Get().Find(path, stamp)) {
+      if (close(fd) != 0) ShowCloseError(context);
+      return kept;
+    }
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return nullptr;
+  }
+  std::string text;
+  char block[8192];
+  size_t n;
+  bool tooLarge = false;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+    text.append(block, n);
+    if (text.size() > kPageBufferSize - 1) {
+      tooLarge = true;
+      break;
+    }
+  }
+  if (std::fclose(f) != 0) ShowCloseError(context);
+  std::shared_ptr<const CompiledTemplate> page = tooLarge ? nullptr : CompileTemplate(text, true);
+  if (stamped) CompiledTemplates::Get().Keep(path, stamp, page);
+  return page;
 }
 
 }  // namespace
@@ -385,12 +633,12 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
         ok = data.GetMyRecord(position, number, record, edit);
       }
       if (!ok) return -1;
-      auto text = [&](int offset, int length) { return std::string(record.bytes + offset, strnlen(record.bytes + offset, length)); };
-      values[0] = text(kTextNumberOffset, kNumberChars);
-      values[1] = text(kKanjiOffset, kNameChars);
-      values[2] = text(kKanaOffset, kNameChars);
+      auto text = [&](int offset, int length) { return std::string_view(record.bytes + offset, strnlen(record.bytes + offset, length)); };
+      values[0].assign(text(kTextNumberOffset, kNumberChars));
+      values[1].assign(text(kKanjiOffset, kNameChars));
+      values[2].assign(text(kKanaOffset, kNameChars));
       if (name[0] == 't') return 3;
-      values[3] = std::string("0") + record.bytes[kGroupOffset];
+      values[3].assign(1, '0').push_back(record.bytes[kGroupOffset]);
       return 4;
     }
     default: return -1;
@@ -398,21 +646,14 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
 }
 
 int FillFormPage(const std::string& text, std::string& out) {
-  PageFiller filler(text, out);
-  return filler.Run();
+  std::shared_ptr<const CompiledTemplate> page = CompileTemplate(text, false);
+  PageFiller(*page, out).Run();
+  return 0;
 }
 
 std::string EscapeHtml(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
+  AppendEscaped(out, text, false);
   return out;
 }
 
@@ -427,29 +668,11 @@ std::string WithCrLfLineEnds(const std::string& text) {
 }
 
 int RenderTemplatePage(RenderContext& context, const std::string& requestPath, std::string& page) {
-  int fd = platform::OpenFileBeneath(context.documentRoot, SlashedPath(requestPath));
-  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-  if (!f) {
-    if (fd >= 0) close(fd);
-    return 0;
-  }
-  std::string text;
-  char block[8192];
-  size_t n;
-  bool tooLarge = false;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-    text.append(block, n);
-    if (text.size() > kPageBufferSize - 1) {
-      tooLarge = true;
-      break;
-    }
-  }
-  if (std::fclose(f) != 0) {
-    char message[128];
-    std::snprintf(message, sizeof message, kTemplateCloseError, static_cast<long>(errno));
-    platform::Ui().MessageBox(context.owner, message, kErrorCaption, platform::MB_ICONWARNING);
-  }
-  if (tooLarge) return 0;
+  std::string relative = SlashedPath(requestPath);
+  int fd = platform::OpenFileBeneath(context.documentRoot, relative);
+  if (fd < 0) return 0;
+  std::shared_ptr<const CompiledTemplate> compiled = TemplateOf(context, context.documentRoot + relative, fd);
+  if (!compiled) return 0;
   EditorDataPort& data = EditorData();
   if (data.DuplicateCheckEnabled()) {
     if (context.postedFlag && *context.postedFlag == 1) {
@@ -463,10 +686,9 @@ int RenderTemplatePage(RenderContext& context, const std::string& requestPath, s
       data.SyncPhoneBookCopies(0, 0, 2);
     }
   }
-  std::string filled;
-  filled.reserve(text.size() + text.size() / 4);
-  FillFormPage(text, filled);
-  page = WithCrLfLineEnds(filled);
+  page.clear();
+  page.reserve(compiled->text.size() + compiled->text.size() / 4);
+  PageFiller(*compiled, page).Run();
   return 1;
 }
 
