@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,22 @@ int OpenFileBeneath(const std::string& folder, const std::string& relative);
 
 // True for a regular file (a link to one counts).
 bool FileExists(const std::string& path);
+
+// Opens a file for reading in binary; -1 when it cannot be opened.
+int OpenFileForReading(const std::string& path);
+// Reads up to `size` bytes from an opened file: the count (0 at its end), -1 on an error.
+long ReadFromFile(int fd, char* data, std::size_t size);
+// The size of an opened regular file, -1 when it cannot be had.
+long OpenedFileSize(int fd);
+// Closes a file opened by the calls above; false (errno set) when the close failed.
+bool CloseFile(int fd);
+
+// A stream on the file, always in binary (`mode` "rb", "wb" or "ab"); null when it cannot be
+// opened.
+std::FILE* OpenFileStream(const std::string& path, const char* mode);
+
+// Whether the file opens for reading while no other program holds it for itself alone.
+bool FileFreeForReading(const std::string& path);
 
 // ---- Writing ----------------------------------------------------------------------------------
 

@@ -1,7 +1,6 @@
 // Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -430,7 +429,7 @@ int RenderTemplatePage(RenderContext& context, const std::string& requestPath, s
   int fd = platform::OpenFileBeneath(context.documentRoot, SlashedPath(requestPath));
   FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
-    if (fd >= 0) close(fd);
+    if (fd >= 0) platform::CloseFile(fd);
     return 0;
   }
   std::string text;

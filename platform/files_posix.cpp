@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ int CreateSiblingFile(const std::string& path, std::string& temp) {
 // ---- Reading ----------------------------------------------------------------------------------
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenFileStream(path, "rb");
   if (f == nullptr) return false;
   data.clear();
   char buf[4096];
@@ -108,10 +109,41 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int OpenFileForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+long ReadFromFile(int fd, char* data, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
+long OpenedFileSize(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+bool CloseFile(int fd) { return ::close(fd) == 0; }
+
+std::FILE* OpenFileStream(const std::string& path, const char* mode) {
+  std::string binary = mode;
+  if (binary.find('b') == std::string::npos) binary += 'b';
+  return std::fopen(path.c_str(), binary.c_str());
+}
+
+bool FileFreeForReading(const std::string& path) {
+  int fd = OpenFileForReading(path);
+  if (fd < 0) return false;
+  bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
 // ---- Writing ----------------------------------------------------------------------------------
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = OpenFileStream(path, "wb");
   if (f == nullptr) return false;
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   return std::fclose(f) == 0 && ok;
