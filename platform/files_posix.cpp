@@ -60,18 +60,6 @@ int CreateSiblingFile(const std::string& path, std::string& temp) {
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
-  std::FILE* f = OpenFileStream(path, "rb");
-  if (f == nullptr) return false;
-  data.clear();
-  char buf[4096];
-  size_t n;
-  while (data.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool ok = !std::ferror(f) && data.size() <= maxBytes;
-  std::fclose(f);
-  return ok;
-}
-
 int OpenFileBeneath(const std::string& folder, const std::string& relative) {
   std::vector<std::string> parts;
   for (size_t at = 0; at <= relative.size();) {
@@ -141,13 +129,6 @@ bool FileFreeForReading(const std::string& path) {
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
-
-bool WriteWholeFile(const std::string& path, const std::string& data) {
-  std::FILE* f = OpenFileStream(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
   std::string temp;

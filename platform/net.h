@@ -40,6 +40,8 @@ enum class AcceptFailure { kNone, kInterrupted, kNoConnection, kFailed };
 // call never waits, and a connection that vanished gives kNoConnection.
 Socket Accept(Socket listener, Endpoint& peer, bool nonBlocking, AcceptFailure& failure);
 
+// A dotted IPv4 address in the strict form the system's own parser takes; false otherwise.
+bool ParseDottedIpv4(const std::string& text, std::uint32_t& address);
 // Resolves a host text to its first IPv4 address.
 bool Resolve(const std::string& host, std::uint32_t& address);
 // Connects; a connect a signal interrupted is seen through.

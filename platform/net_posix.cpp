@@ -1,31 +1,17 @@
 // The socket calls on POSIX.
 #include "platform/net.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
+
+#include "platform/net_sockaddr.h"
 
 namespace platform::net {
 namespace {
-
-sockaddr_in ToSockaddr(const Endpoint& at) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(at.port);
-  addr.sin_addr.s_addr = htonl(at.address);
-  return addr;
-}
-
-Endpoint FromSockaddr(const sockaddr_in& addr) { return {ntohl(addr.sin_addr.s_addr), ntohs(addr.sin_port)}; }
 
 // Finishes a connect that a signal interrupted: it goes on in the background.
 bool FinishInterruptedConnect(int fd) {
@@ -69,15 +55,6 @@ bool BindExclusive(Socket s, const Endpoint& at, int& error) {
 
 bool Listen(Socket s, int backlog) { return listen(s, backlog) == 0; }
 
-bool CanBindLoopback(std::uint16_t port) {
-  Socket s = OpenStream();
-  if (s == kNoSocket) return false;
-  int error = 0;
-  bool ok = BindExclusive(s, {kLoopbackAddress, port}, error);
-  Close(s);
-  return ok;
-}
-
 Socket Accept(Socket listener, Endpoint& peer, bool nonBlocking, AcceptFailure& failure) {
   sockaddr_in addr{};
   socklen_t len = sizeof addr;
@@ -92,19 +69,6 @@ Socket Accept(Socket listener, Endpoint& peer, bool nonBlocking, AcceptFailure& 
   failure = AcceptFailure::kNone;
   peer = FromSockaddr(addr);
   return conn;
-}
-
-bool Resolve(const std::string& host, std::uint32_t& address) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  sockaddr_in addr{};
-  std::memcpy(&addr, found->ai_addr, sizeof addr);
-  freeaddrinfo(found);
-  address = ntohl(addr.sin_addr.s_addr);
-  return true;
 }
 
 bool Connect(Socket s, const Endpoint& to) {
@@ -155,22 +119,6 @@ bool SetSendTimeout(Socket s, int seconds) {
 bool SetKeepAlive(Socket s, bool on) {
   const int value = on ? 1 : 0;
   return setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &value, sizeof value) == 0;
-}
-
-bool LocalEndpoint(Socket s, Endpoint& at) {
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  if (getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
-  at = FromSockaddr(addr);
-  return true;
-}
-
-bool PeerEndpoint(Socket s, Endpoint& at) {
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  if (getpeername(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
-  at = FromSockaddr(addr);
-  return true;
 }
 
 long long MonotonicMs() {

@@ -2,9 +2,6 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <spawn.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -15,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/arp.h"
 #include "platform/system_backend.h"
 
 extern char** environ;
@@ -87,21 +85,6 @@ std::optional<std::uint64_t> FreeDiskBytes(const std::string& folder) {
   return static_cast<std::uint64_t>(st.f_bfree) * st.f_frsize;
 }
 
-std::string OwnIpv4Address() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return "";
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &res) != 0 || res == nullptr) return "";
-  char text[INET_ADDRSTRLEN] = {};
-  const auto* sin = reinterpret_cast<const sockaddr_in*>(res->ai_addr);
-  inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text);
-  freeaddrinfo(res);
-  return text;
-}
-
 std::string ProgramFolder() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -126,6 +109,8 @@ std::string UserDataFolder() {
   if (!home || home[0] != '/') return "";
   return std::string(home) + "/.local/share";
 }
+
+std::string ArpProgramPath() { return kArpProgram; }
 
 bool LaunchBrowser(const std::string& url) { return LaunchProgram({"xdg-open", url}); }
 

@@ -624,7 +624,10 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
     } else if (c == '-') {
       const char next = r[i + 1];
       if (next == ' ') {
-        if (width() > 0) item += "@" + std::string(width(), ' ');
+        if (width() > 0) {
+          item += '@';
+          item.append(static_cast<size_t>(width()), ' ');
+        }
         return item + ",";
       }
       if (next == '-' && r[i + 2] == 'P') {
