@@ -1,11 +1,11 @@
 # Entry points: `make run`, `make test`, `make bench`, `make fuzz`, `make tsan`, `make load`,
-# `make windows`.
+# `make windows`, `make test-windows`.
 JOBS ?= $(shell nproc)
 # Fuzz targets `make fuzz` runs (all when empty), and how many at a time.
 FUZZ_TARGETS ?=
 FUZZ_JOBS ?= 3
 
-.PHONY: run test bench fuzz tsan load windows windows-tools build-release build-test clean
+.PHONY: run test bench fuzz tsan load windows windows-tools test-windows test-windows-run build-release build-test clean
 
 run: build-release
 	./build/release/app/speeddial
@@ -73,6 +73,26 @@ windows: windows-tools
 	cp -r $(WIN_BUILD)/app/HTMLFiles $(WIN_DIST)/HTMLFiles
 	cd build/windows && zip -qr speeddial.zip speeddial
 	@echo "build/windows/speeddial/ and build/windows/speeddial.zip are ready"
+
+# The suites cross-built for Windows (GoogleTest from Debian's sources, warnings as errors) and
+# run under Wine. Every Wine call, the test discovery during the build included, needs a
+# display: the whole run goes inside one Xvfb, and the prefix's wineserver is stopped after it
+# so that no later run meets one bound to a display that is gone.
+WIN_TEST = build/windows/test
+WIN_PREFIX = $(CURDIR)/build/windows/wine
+
+test-windows: windows-tools
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(MAKE) --no-print-directory test-windows-run
+
+test-windows-run:
+	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
+	export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	cmake -S . -B $(WIN_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine "-DCMAKE_CXX_FLAGS=-Werror" && \
+	cmake --build $(WIN_TEST) -j $(JOBS) && \
+	(cd $(WIN_TEST) && ctest --output-on-failure -j $(JOBS)); \
+	rc=$$?; wineserver -k; exit $$rc
 
 clean:
 	rm -rf build
