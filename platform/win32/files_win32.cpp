@@ -36,18 +36,27 @@ bool IsFolderNotLink(DWORD a) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// "Protected, full access for this user alone, inherited by what is made inside."
-bool PrivateSecurity(SECURITY_ATTRIBUTES& sa, PSECURITY_DESCRIPTOR& sd) {
+// The token's user record of this process; empty when it cannot be read.
+std::vector<unsigned char> ThisUser() {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
   DWORD size = 0;
   GetTokenInformation(token, TokenUser, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
   bool ok = size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
   CloseHandle(token);
-  if (!ok) return false;
+  if (!ok) buffer.clear();
+  return buffer;
+}
+
+PSID SidOf(std::vector<unsigned char>& user) { return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid; }
+
+// "Protected, full access for this user alone, inherited by what is made inside."
+bool PrivateSecurity(SECURITY_ATTRIBUTES& sa, PSECURITY_DESCRIPTOR& sd) {
+  std::vector<unsigned char> user = ThisUser();
+  if (user.empty()) return false;
   LPWSTR sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) return false;
+  if (!ConvertSidToStringSidW(SidOf(user), &sid)) return false;
   std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
   LocalFree(sid);
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) return false;
@@ -67,9 +76,23 @@ bool CreatePrivateFolder(const std::wstring& path) {
   return ok;
 }
 
+// Whether this user owns the file or folder (one somebody else made is never trusted).
+bool OwnedByThisUser(const std::wstring& path) {
+  std::vector<unsigned char> user = ThisUser();
+  if (user.empty()) return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                            nullptr, &sd) != ERROR_SUCCESS)
+    return false;
+  bool mine = owner != nullptr && EqualSid(owner, SidOf(user));
+  LocalFree(sd);
+  return mine;
+}
+
 // An existing real folder of this user, its access list then set to this user alone.
 bool MakeFolderPrivate(const std::wstring& path) {
-  if (!IsFolderNotLink(Attributes(path))) return false;
+  if (!IsFolderNotLink(Attributes(path)) || !OwnedByThisUser(path)) return false;
   SECURITY_ATTRIBUTES sa{};
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!PrivateSecurity(sa, sd)) return false;

@@ -71,4 +71,25 @@ TEST_F(FilesTest, BytesGoOutAndComeBackAsTheyAre) {
   EXPECT_TRUE(CloseFile(fd));
 }
 
+TEST_F(FilesTest, PrivateFolderIsKeptAndEmptied) {
+  const std::string folder = Path("private");
+  std::string fallback;
+  ASSERT_EQ(PrivateFolder(folder, fallback), folder);
+  EXPECT_EQ(PrivateFolder(folder, fallback), folder);  // one of ours is taken again
+  EXPECT_TRUE(fallback.empty());
+
+  const std::string kept = CreateUniqueFile(folder, ".keep");
+  const std::string staged = CreateUniqueFile(folder, ".xml");
+  ASSERT_FALSE(kept.empty());
+  ASSERT_FALSE(staged.empty());
+  EXPECT_NE(kept, staged);
+  EXPECT_FALSE(CreatePrivateFile(kept));  // exists already
+  ASSERT_TRUE(CreatePrivateFile(folder + "/secret.txt"));
+  RemoveFilesEndingIn(folder, ".xml");
+  EXPECT_FALSE(FileExists(staged));
+  EXPECT_TRUE(FileExists(kept));
+  RemoveFolder(folder);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 }  // namespace
