@@ -1,10 +1,11 @@
-# Entry points: `make run`, `make test`, `make bench`, `make fuzz`, `make tsan`, `make load`.
+# Entry points: `make run`, `make test`, `make bench`, `make fuzz`, `make tsan`, `make load`,
+# `make windows`, `make test-windows`.
 JOBS ?= $(shell nproc)
 # Fuzz targets `make fuzz` runs (all when empty), and how many at a time.
 FUZZ_TARGETS ?=
 FUZZ_JOBS ?= 3
 
-.PHONY: run test bench fuzz tsan load build-release build-test clean
+.PHONY: run test bench fuzz tsan load windows windows-tools test-windows test-windows-run build-release build-test clean
 
 run: build-release
 	./build/release/app/speeddial
@@ -47,6 +48,51 @@ tsan:
 # The editor under load for a whole minute (`make test` runs the same test for a few seconds).
 load: build-test
 	SD_LOAD_SECONDS=60 build/test/tests/test_webedit --gtest_filter='EditorLoad.*'
+
+# The program for 64-bit Windows, cross-built with MinGW-w64, packed as build/windows/speeddial/
+# (the .exe and HTMLFiles/) and build/windows/speeddial.zip. The page generator and the icon
+# writer run during the build, so they are built for this machine first.
+WIN_TOOLS = build/windows-tools
+WIN_BUILD = build/windows/cross
+WIN_DIST = build/windows/speeddial
+
+windows-tools:
+	scripts/install-deps windows
+	cmake -S . -B $(WIN_TOOLS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSD_TESTS=OFF -DSD_WINDOWS_TOOLS=ON
+	cmake --build $(WIN_TOOLS) -j $(JOBS) --target make_pages make_icon
+	mkdir -p $(WIN_TOOLS)/bin
+	cp $(WIN_TOOLS)/webedit/make_pages $(WIN_TOOLS)/app/make_icon $(WIN_TOOLS)/bin/
+
+windows: windows-tools
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSD_TESTS=OFF -DSD_WERROR=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target speeddial html_pages
+	rm -rf $(WIN_DIST) build/windows/speeddial.zip
+	mkdir -p $(WIN_DIST)
+	cp $(WIN_BUILD)/app/speeddial.exe $(WIN_DIST)/
+	cp -r $(WIN_BUILD)/app/HTMLFiles $(WIN_DIST)/HTMLFiles
+	cd build/windows && zip -qr speeddial.zip speeddial
+	@echo "build/windows/speeddial/ and build/windows/speeddial.zip are ready"
+
+# The suites cross-built for Windows (GoogleTest from Debian's sources, warnings as errors) and
+# run under Wine. Every Wine call, the test discovery during the build included, needs a
+# display: the whole run goes inside one Xvfb, and the prefix's wineserver is stopped after it
+# so that no later run meets one bound to a display that is gone.
+WIN_TEST = build/windows/test
+WIN_PREFIX = $(CURDIR)/build/windows/wine
+
+test-windows: windows-tools
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(MAKE) --no-print-directory test-windows-run
+
+test-windows-run:
+	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
+	export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	cmake -S . -B $(WIN_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DSD_WERROR=ON && \
+	cmake --build $(WIN_TEST) -j $(JOBS) && \
+	(cd $(WIN_TEST) && ctest --output-on-failure -j $(JOBS)); \
+	rc=$$?; wineserver -k; exit $$rc
 
 clean:
 	rm -rf build

@@ -1,10 +1,6 @@
 // The file-kind dialog: picks the common or the personal books, then loads or saves files.
 #include "app/file_kind_dlg.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -16,6 +12,7 @@
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
 #include "platform/app_lock.h"
+#include "platform/files.h"
 
 using platform::IDYES;
 using platform::MB_ICONEXCLAMATION;
@@ -75,21 +72,6 @@ std::string LoadFailedMessage(int result, int kind, int line) {
     break;
   }
   return message;
-}
-
-// A regular file by that path exists.
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The file can be opened for reading and no other program holds it exclusively.
-bool FileReadable(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
 }
 
 }  // namespace
@@ -157,11 +139,11 @@ void CFileKindDlg::LoadLocalFile() {
     chosen = ui.FileDialog(request);
     if (!chosen.ok) return;
     request.initial_name = chosen.path;
-    if (!FileExists(chosen.path)) {
+    if (!platform::FileExists(chosen.path)) {
       ui.MessageBox(GetSafeHwnd(), kFileNotFoundText, kFileCheckCaption, MB_OK | MB_ICONEXCLAMATION);
       continue;
     }
-    if (!FileReadable(chosen.path)) {
+    if (!platform::FileFreeForReading(chosen.path)) {
       ui.MessageBox(GetSafeHwnd(), kFileLockedText, kOpenErrorCaption, MB_OK | MB_ICONEXCLAMATION);
       continue;
     }

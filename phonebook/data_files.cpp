@@ -1,9 +1,6 @@
 // Saves and loads the local data files: header line, then CSV body or listing rows.
 #include "phonebook/data_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -476,8 +473,7 @@ bool IsUtf8Text(const char* data, size_t size) {
 long ReadUpTo(int fd, char* data, size_t capacity) {
   size_t total = 0;
   while (total < capacity) {
-    ssize_t n = ::read(fd, data + total, capacity - total);
-    if (n < 0 && errno == EINTR) continue;
+    long n = platform::ReadFromFile(fd, data + total, capacity - total);
     if (n < 0) return -1;
     if (n == 0) break;
     total += static_cast<size_t>(n);
@@ -520,13 +516,13 @@ void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
 }
 
 bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::OpenFileForReading(path);
   if (fd < 0) return false;
   char* rows = &ListingRows[0][0];
   BlankListingRows();
   if (user_file) {
     long size = ReadUpTo(fd, rows, kListingBytes);
-    ::close(fd);
+    platform::CloseFile(fd);
     if (size < 0) return false;
     FindHeaderLine(file, rows, size);
     return true;
@@ -541,7 +537,7 @@ bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
     rest = ReadUpTo(fd, rows + first, kListingBytes - static_cast<size_t>(first));
     if (rest >= 0) rest += first;
   }
-  ::close(fd);
+  platform::CloseFile(fd);
   if (first < 0 || rest < 0) return false;
   file.body = rows;
   file.body_bytes = rest;
@@ -826,16 +822,8 @@ std::string KindPath(const DataFileKind& k, int kind, bool load) {
 }  // namespace
 
 std::string ProgramDataFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return "";
-    base = std::string(home) + "/.local/share";
-  }
-  return platform::WithTrailingSlash(base) + kProgramDataFolder;
+  std::string base = platform::UserDataFolder();
+  return base.empty() ? base : platform::WithTrailingSlash(base) + kProgramDataFolder;
 }
 
 int SaveDataFile(int kind) {

@@ -26,7 +26,8 @@ void DeleteArpEntry(const std::string& host) {
     deleter(host);
     return;
   }
-  LaunchProgram({kArpProgram, "-d", host});  // outcome ignored
+  std::string program = ArpProgramPath();
+  if (!program.empty()) LaunchProgram({program, "-d", host});  // outcome ignored
 }
 
 }  // namespace platform

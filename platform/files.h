@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,37 @@ int OpenFileBeneath(const std::string& folder, const std::string& relative);
 
 // True for a regular file (a link to one counts).
 bool FileExists(const std::string& path);
+
+// Opens a file for reading in binary; -1 when it cannot be opened.
+int OpenFileForReading(const std::string& path);
+// Reads up to `size` bytes from an opened file: the count (0 at its end), -1 on an error.
+long ReadFromFile(int fd, char* data, std::size_t size);
+// The size of an opened regular file, -1 when it cannot be had.
+long OpenedFileSize(int fd);
+// What tells one state of an opened file from another: the file itself (its volume and number
+// there), its size and the time of its last write. Two equal stamps mean the same unchanged file.
+struct FileStamp {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileStamp& o) const {
+    return volume == o.volume && file == o.file && size == o.size && modifiedSeconds == o.modifiedSeconds &&
+           modifiedNanoseconds == o.modifiedNanoseconds;
+  }
+};
+// The stamp of an opened file; false when it cannot be had.
+bool OpenedFileStamp(int fd, FileStamp& stamp);
+// Closes a file opened by the calls above; false (errno set) when the close failed.
+bool CloseFile(int fd);
+
+// A stream on the file, always in binary (`mode` "rb", "wb" or "ab"); null when it cannot be
+// opened.
+std::FILE* OpenFileStream(const std::string& path, const char* mode);
+
+// Whether the file opens for reading while no other program holds it for itself alone.
+bool FileFreeForReading(const std::string& path);
 
 // ---- Writing ----------------------------------------------------------------------------------
 

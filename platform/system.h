@@ -76,6 +76,9 @@ std::optional<std::uint64_t> FreeDiskBytes(const std::string& folder);
 // The dotted IPv4 address of the machine's host name (its first address); empty when the name
 // does not resolve.
 std::string OwnIpv4Address();
+// The folder for the program's own data of this user: $XDG_DATA_HOME (default ~/.local/share)
+// on POSIX, the local application data folder on Windows; empty when there is none.
+std::string UserDataFolder();
 // The folder of the running program, ending in '/'.
 std::string ProgramFolder();
 // The current directory, without a trailing '/' (except for the root itself).
@@ -93,7 +96,8 @@ bool LaunchProgram(const std::vector<std::string>& argv);
 // Replace the launcher (tests record instead of starting); empty restores the real one.
 void SetLauncher(LauncherFn launcher);
 
-// Opens the browser on the URL: "xdg-open" with the URL as its one argument.
+// Opens the browser on the URL: "xdg-open" with the URL as its one argument (the default
+// browser through the shell on Windows).
 bool LaunchBrowser(const std::string& url);
 
 // The browser's version as the registry would hold it. There is no registry here, so it

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -24,12 +25,21 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   out << bytes;
 }
 
-// A fresh folder under /tmp for one test, removed with all it holds when the test ends.
+// A fresh folder under /tmp (the temporary folder on Windows) for one test, removed with all it holds when the test ends.
 class TempFolder {
  public:
   explicit TempFolder(const std::string& stem) {
+#ifdef _WIN32
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (unsigned n = std::random_device()() % 100000; path_.empty() && n < 1000000; n += 7919) {
+      std::filesystem::path candidate = base / (stem + "_" + std::to_string(n));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate.generic_string();
+    }
+#else
     std::string pattern = "/tmp/" + stem + "_XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
     EXPECT_FALSE(path_.empty()) << "no temporary folder";
   }
   ~TempFolder() {

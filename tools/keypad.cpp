@@ -2,6 +2,11 @@
 // resets the image, or `[N:]KEYS`, which runs KEYS as keys on terminal N (1 when not given)
 // and prints the terminal's entry line after the last key, trailing blanks removed, as the
 // engine's own CP932 bytes. The image starts reset.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -29,6 +34,10 @@ int SplitTerminal(const std::string& line, std::string* keys) {
 }  // namespace
 
 int main() {
+#ifdef _WIN32
+  // Each answer ends in a line feed alone, and its CP932 bytes go out as they are.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   ResetImage();
   std::string line;
   int status = 0;

@@ -479,8 +479,8 @@ int CDeviceLink::ServeFile(const std::string& name) {
     }
     bool ok;
     if (name == kSysTanName || name == kTelTanName) {
-      std::FILE* in = std::fopen(source.c_str(), "rb");
-      std::FILE* out = std::fopen(temp.c_str(), "wb");
+      std::FILE* in = platform::OpenFileStream(source, "rb");
+      std::FILE* out = platform::OpenFileStream(temp, "wb");
       ok = in != nullptr && out != nullptr;
       if (ok) {
         if (name == kSysTanName)
@@ -602,7 +602,7 @@ int CDeviceLink::PullFile() {
   CXmlDocReader reader;
   if (!reader.Load(temp)) return 0;
   std::string staged = MakeTempFile();
-  std::FILE* out = staged.empty() ? nullptr : std::fopen(staged.c_str(), "wb");
+  std::FILE* out = staged.empty() ? nullptr : platform::OpenFileStream(staged, "wb");
   if (out == nullptr) return 0;
   std::string header_line = headerLine_();
   bool ok = std::fwrite(header_line.data(), 1, header_line.size(), out) == header_line.size();

@@ -619,7 +619,7 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
       if (next == ' ') {
         if (width() > 0) {
           item += '@';
-          item.append(width(), ' ');
+          item.append(static_cast<size_t>(width()), ' ');
         }
         return item + ",";
       }
@@ -645,7 +645,7 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
         item += IsIn(kAddressSeparatedByAt, number) ? "@" : "_";
       }
     } else if (c == kEndMark) {
-      if (!IsDigit(r[i - 1])) item.append(width(), ' ');
+      if (!IsDigit(r[i - 1])) item.append(static_cast<size_t>(width()), ' ');
       return item + ",";
     }
     i += n;

@@ -1,9 +1,9 @@
 // Checks the host text typed for the main unit before it reaches the resolver or the ARP utility.
 #include "unitlink/host_text.h"
 
-#include <arpa/inet.h>
-
 #include <string>
+
+#include "platform/net.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ bool IsHostName(std::string_view host) {
 
 bool IsDottedIpv4(std::string_view host) {
   if (host.find('\0') != std::string_view::npos) return false;
-  in_addr addr{};
-  return inet_pton(AF_INET, std::string(host).c_str(), &addr) == 1;
+  std::uint32_t address = 0;
+  return platform::net::ParseDottedIpv4(std::string(host), address);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ std::string FormatOneTouchRecord(const char* row, int fileIndex, int oneTouchFla
       if (fileIndex == 1) {
         if (!segment.empty() && segment.size() <= 2) segment.insert(segment.begin() + 1, '0');
         if (oneTouchFlag == 0 && segment.size() >= 3)
-          segment = segment.substr(1, 2) + "_" + segment[0] + segment.substr(3);
+          segment = segment.substr(1, 2).append(1, '_').append(1, segment[0]).append(segment, 3);
       }
       b += segment + "@";
       const bool has_code = r[kCodeColumn] != ' ';

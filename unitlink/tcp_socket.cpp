@@ -1,20 +1,10 @@
 // The one IPv4 socket class of the link and the editing server.
 #include "unitlink/tcp_socket.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/arp.h"
+#include "platform/net.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "unitlink/host_text.h"
@@ -30,59 +20,29 @@ constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
 constexpr char kErrorCaption[] = "エラー";
 
-// Milliseconds of the monotonic clock (the time-outs are measured on it).
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+namespace net = platform::net;
 
-std::string Dotted(const in_addr& addr) {
-  char text[INET_ADDRSTRLEN] = {};
-  if (inet_ntop(AF_INET, &addr, text, sizeof text) == nullptr) return "";
+long long NowMs() { return net::MonotonicMs(); }
+
+std::string Dotted(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                (address >> 8) & 0xFFu, address & 0xFFu);
   return text;
-}
-
-int RetryRecv(int fd, char* buffer, int size) {
-  ssize_t n;
-  do {
-    n = recv(fd, buffer, static_cast<size_t>(size), 0);
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -1 : static_cast<int>(n);
-}
-
-int RetrySend(int fd, const char* data, int length) {
-  ssize_t n;
-  do {
-    n = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -1 : static_cast<int>(n);
-}
-
-// Finishes a connect that a signal interrupted: it goes on in the background.
-bool FinishInterruptedConnect(int fd) {
-  pollfd p{fd, POLLOUT, 0};
-  int r;
-  do {
-    r = poll(&p, 1, -1);
-  } while (r < 0 && errno == EINTR);
-  if (r <= 0) return false;
-  int error = 0;
-  socklen_t len = sizeof error;
-  return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
 }  // namespace
 
-int SocketStartup() { return 0; }
-void SocketCleanup() {}
+int SocketStartup() { return net::Startup(); }
+void SocketCleanup() { net::Cleanup(); }
 
 CTcpSocket::~CTcpSocket() { Close(); }
 
 int CTcpSocket::Create(int type) {
   if (handle_.load() >= 0) return 0;
   type_ = type;
-  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (type != kStream) return 0;
+  const int fd = net::OpenStream();
   if (fd < 0) return 0;
   handle_.store(fd);
   return 1;
@@ -91,26 +51,21 @@ int CTcpSocket::Create(int type) {
 int CTcpSocket::Listen(const ListenParams& params) {
   const int fd = handle_.load();
   if (fd < 0) return 0;
-  const int on = 1;
-  if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return 0;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(params.port);
-  addr.sin_addr.s_addr = htonl(params.address);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int error = 0;
+  if (!net::BindExclusive(fd, {params.address, params.port}, error)) {
     char text[128];
-    std::snprintf(text, sizeof text, kBindFailedText, errno);
+    std::snprintf(text, sizeof text, kBindFailedText, error);
     ShowError(text);
     return 0;
   }
-  if (listen(fd, params.backlog) != 0) {
+  if (!net::Listen(fd, params.backlog)) {
     ShowError(kListenFailedText);
     return 0;
   }
   return 1;
 }
 
-void CTcpSocket::Adopt(int fd, const sockaddr_in& peer, int type) {
+void CTcpSocket::Adopt(int fd, const net::Endpoint& peer, int type) {
   Close();
   handle_.store(fd);
   peer_ = peer;
@@ -125,15 +80,15 @@ int CTcpSocket::Accept(CTcpSocket& target) {
   for (;;) {
     const int fd = handle_.load();
     if (fd < 0) return 0;
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    const int conn = accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+    net::Endpoint peer;
+    net::AcceptFailure failure;
+    const int conn = net::Accept(fd, peer, false, failure);
     if (conn < 0) {
-      if (errno == EINTR) continue;
+      if (failure == net::AcceptFailure::kInterrupted) continue;
       return 0;
     }
-    if (!AcceptCondition(Dotted(peer.sin_addr))) {
-      close(conn);
+    if (!AcceptCondition(Dotted(peer.address))) {
+      net::Close(conn);
       continue;
     }
     target.Adopt(conn, peer, type_);
@@ -148,28 +103,25 @@ int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
     if (fd < 0) return 0;
     const long long left = deadline - NowMs();
     if (left <= 0) return 0;
-    pollfd p{fd, POLLIN, 0};
-    const int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || (p.revents & (POLLERR | POLLNVAL))) return 0;
-    if (!(p.revents & POLLIN)) continue;
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
+    const net::WaitResult r = net::WaitReadable(fd, static_cast<int>(left));
+    if (r == net::WaitResult::kInterrupted || r == net::WaitResult::kNotReady) continue;
+    if (r != net::WaitResult::kReady) return 0;
+    net::Endpoint peer;
+    net::AcceptFailure failure;
     // Non-blocking here: a connection that vanished between the wait and the accept must not
     // hold us past the deadline.
-    const int conn = accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int conn = net::Accept(fd, peer, true, failure);
     if (conn < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) continue;
+      if (failure == net::AcceptFailure::kInterrupted || failure == net::AcceptFailure::kNoConnection) continue;
       return 0;
     }
-    if (!AcceptCondition(Dotted(peer.sin_addr))) {
-      close(conn);
+    if (!AcceptCondition(Dotted(peer.address))) {
+      net::Close(conn);
       continue;
     }
     // The accepted connection is used blocking, as every other socket.
-    const int flags = fcntl(conn, F_GETFL);
-    if (flags < 0 || fcntl(conn, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      close(conn);
+    if (!net::SetBlocking(conn, true)) {
+      net::Close(conn);
       return 0;
     }
     target.Adopt(conn, peer, type_);
@@ -182,31 +134,21 @@ int CTcpSocket::Connect(const std::string& host, int port) {
   if (fd < 0 || !IsValidHostText(host)) return 0;
   DeleteArpEntry(host);
 
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return 0;
-  sockaddr_in addr{};
-  std::memcpy(&addr, found->ai_addr, sizeof addr);
-  freeaddrinfo(found);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return 1;
-  if (errno == EINTR && FinishInterruptedConnect(fd)) return 1;
-  return 0;
+  net::Endpoint to{0, static_cast<uint16_t>(port)};
+  if (!net::Resolve(host, to.address)) return 0;
+  return net::Connect(fd, to) ? 1 : 0;
 }
 
 int CTcpSocket::Recv(char* buffer, int size) {
   const int fd = handle_.load();
   if (fd < 0 || size < 0) return -1;
-  return RetryRecv(fd, buffer, size);
+  return net::Recv(fd, buffer, size);
 }
 
 int CTcpSocket::Send(const char* data, int length) {
   const int fd = handle_.load();
   if (fd < 0 || length < 0) return -1;
-  return RetrySend(fd, data, length);
+  return net::Send(fd, data, length);
 }
 
 int CTcpSocket::SendLine(const std::string& text) {
@@ -228,17 +170,14 @@ CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long d
       const long long left = deadline - NowMs();
       ms = left > 0 ? static_cast<int>(left) : 0;
     }
-    pollfd p{fd, POLLIN, 0};
-    const int r = poll(&p, 1, ms);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return WaitResult::kFailed;
+    switch (net::WaitReadable(fd, ms)) {
+      case net::WaitResult::kInterrupted: continue;
+      case net::WaitResult::kReady: return WaitResult::kReady;
+      case net::WaitResult::kTimeout: return WaitResult::kTimeout;
+      case net::WaitResult::kNotReady: return WaitResult::kNotReady;
+      case net::WaitResult::kFailed: break;
     }
-    if (r == 0) return WaitResult::kTimeout;
-    if (p.revents & POLLNVAL) return WaitResult::kFailed;
-    // A closed or failed connection counts as readable: the receive then tells which.
-    if (p.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kReady;
-    return WaitResult::kNotReady;
+    return WaitResult::kFailed;
   }
 }
 
@@ -259,7 +198,7 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
       }
     }
     char byte;
-    const int n = RetryRecv(fd, &byte, 1);
+    const int n = net::Recv(fd, &byte, 1);
     if (n == 0) break;
     if (n < 0) return -1;
     if (previous == '\r' && byte == '\n') {
@@ -291,7 +230,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     const int ask = remaining < chunk ? remaining : chunk;
     if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(ask));
     char* into = grow != nullptr ? grow->data() + total : buffer + total;
-    const int n = RetryRecv(fd, into, ask);
+    const int n = net::Recv(fd, into, ask);
     if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(n > 0 ? n : 0));
     if (n == 0) break;
     if (n < 0) return -1;
@@ -322,9 +261,7 @@ void CTcpSocket::SetReadDeadline(int seconds) {
 int CTcpSocket::SetSendTimeout(int seconds) {
   const int fd = handle_.load();
   if (fd < 0) return 0;
-  timeval limit{};
-  limit.tv_sec = seconds > 0 ? seconds : 0;
-  return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0 ? 1 : 0;
+  return net::SetSendTimeout(fd, seconds) ? 1 : 0;
 }
 
 int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
@@ -346,49 +283,46 @@ int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
 int CTcpSocket::SetKeepAlive(int on) {
   const int fd = handle_.load();
   if (fd < 0) return 0;
-  return setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 ? 1 : 0;
+  return net::SetKeepAlive(fd, on != 0) ? 1 : 0;
 }
 
 int CTcpSocket::Close() {
   const int fd = handle_.exchange(-1);
   if (fd < 0) return 1;
   // Shutting down first wakes a thread blocked in accept or recv on this socket.
-  if (type_ == kStream) shutdown(fd, SHUT_RDWR);
-  close(fd);
+  if (type_ == kStream) net::Shutdown(fd);
+  net::Close(fd);
   return 1;
 }
 
 int CTcpSocket::Shutdown() {
   const int fd = handle_.load();
   if (fd < 0) return 0;
-  return shutdown(fd, SHUT_RDWR) == 0 ? 1 : 0;
+  return net::Shutdown(fd) ? 1 : 0;
 }
 
 std::string CTcpSocket::LocalAddress() const {
   const int fd = handle_.load();
   if (fd < 0) return "";
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_port == 0) return "";
-  return Dotted(addr.sin_addr);
+  net::Endpoint at;
+  if (!net::LocalEndpoint(fd, at) || at.port == 0) return "";
+  return Dotted(at.address);
 }
 
 std::string CTcpSocket::PeerAddress() const {
   const int fd = handle_.load();
   if (fd < 0) return "";
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return "";
-  return Dotted(addr.sin_addr);
+  net::Endpoint at;
+  if (!net::PeerEndpoint(fd, at)) return "";
+  return Dotted(at.address);
 }
 
 int CTcpSocket::LocalPort() const {
   const int fd = handle_.load();
   if (fd < 0) return 0;
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
-  return ntohs(addr.sin_port);
+  net::Endpoint at;
+  if (!net::LocalEndpoint(fd, at)) return 0;
+  return at.port;
 }
 
 int CTcpSocket::EnableConditionalAccept(const std::string& address) {

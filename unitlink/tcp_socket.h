@@ -6,16 +6,15 @@
 // Time-outs are whole seconds and limit the wait for the next byte or chunk, not the whole
 // transfer; 0 or less waits without limit.
 #pragma once
-#include <netinet/in.h>
-
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/net.h"
 #include "platform/ui.h"
 
-// 0 when the socket library is ready (always, here); released once at exit.
+// 0 when the socket library is ready; released once at exit.
 int SocketStartup();
 void SocketCleanup();
 
@@ -30,7 +29,7 @@ class CTcpSocket {
   struct ListenParams {
     uint16_t port;  // host order; 0 takes a free port (see LocalPort)
     int backlog;
-    uint32_t address = INADDR_ANY;  // host order; the editing server binds the loopback address
+    uint32_t address = platform::net::kAnyAddress;  // host order; the editing server binds the loopback address
   };
 
   CTcpSocket() = default;
@@ -103,7 +102,7 @@ class CTcpSocket {
   // clock when that is set.
   static WaitResult WaitReadable(int fd, int seconds, long long deadlineMs);
   bool AcceptCondition(const std::string& callerAddress) const;
-  void Adopt(int fd, const sockaddr_in& peer, int type);
+  void Adopt(int fd, const platform::net::Endpoint& peer, int type);
   int ReadLineImpl(char* buffer, int size, int* timeout);
   // Into `buffer`, or appended to `grow` when that is given.
   int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress);
@@ -117,7 +116,7 @@ class CTcpSocket {
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none
   int type_ = 0;
-  sockaddr_in peer_{};
+  platform::net::Endpoint peer_{};
   platform::WindowHandle ownerWindow_ = platform::kNoWindow;
   std::optional<std::string> acceptOnlyFrom_;
 };

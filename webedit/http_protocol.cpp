@@ -135,6 +135,12 @@ bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestIn
     target.resize(question);
   }
   path = CTextCodec::UrlDecode(target);
+  // The separator inside is the backslash: one the browser sent (even as %5c) would let a
+  // request name a path no page links to, so the path becomes one that is refused.
+  if (path.find('\\') != std::string::npos) {
+    path.clear();
+    return true;
+  }
   for (char& c : path)
     if (c == '/') c = '\\';
   return true;
@@ -188,12 +194,47 @@ long ContentLengthValue(const std::string& value) {
   return n;
 }
 
+namespace {
+
+// Names Windows takes for a device in any folder and with any extension.
+const char* const kReservedDeviceNames[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
+    "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",    "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
+};
+
+bool IsReservedDeviceName(const std::string& part) {
+  std::string base = part.substr(0, part.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* name : kReservedDeviceNames)
+    if (base == name) return true;
+  return false;
+}
+
+// A name Windows would open as another file than it reads (a trailing dot or blank is
+// dropped there) or as a device.
+bool IsPlainPathPart(const std::string& part) {
+  if (part.empty()) return true;
+  if (part.back() == '.' || part.back() == ' ') return false;
+  return !IsReservedDeviceName(part);
+}
+
+}  // namespace
+
 bool IsSafeRequestPath(const std::string& path) {
   if (path.empty() || path[0] != '\\') return false;
   if (path.find('\0') != std::string::npos) return false;
   if (path.find("..") != std::string::npos) return false;
+  // Drive letters and alternate data streams.
   if (path.find(':') != std::string::npos) return false;
-  return path.size() <= kMaxRequestPath;
+  if (path.size() > kMaxRequestPath) return false;
+  for (size_t at = 1; at <= path.size();) {
+    size_t end = path.find('\\', at);
+    if (end == std::string::npos) end = path.size();
+    if (!IsPlainPathPart(path.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 bool IsLocalHostHeader(const std::string& host, unsigned port) { return IsLocalAuthority(host, port); }

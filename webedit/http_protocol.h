@@ -46,7 +46,8 @@ class CHttpRequestInfo {
 };
 
 // Splits "GET /path?query HTTP/1.0": false when the line holds no blank. The path is
-// url-decoded with "/" turned into a backslash.
+// url-decoded with "/" turned into a backslash; a path that held a backslash of its own
+// (or %5c) comes back empty.
 bool ParseRequestLine(const std::string& line, std::string& path, CHttpRequestInfo& info);
 int ParseQueryString(const std::string& query, CHttpRequestInfo& info);
 
@@ -79,7 +80,8 @@ struct RequestHeaders {
 long ContentLengthValue(const std::string& value);
 
 // The request path stays inside the document folder: no NUL, no "..", no drive letter or
-// other colon, and it starts at the root.
+// other colon (alternate data streams), no name ending in a dot or a blank, no device name
+// (CON, NUL, COM1 ...), and it starts at the root.
 bool IsSafeRequestPath(const std::string& path);
 // The Host header names this machine's loopback address or "localhost" with our port.
 bool IsLocalHostHeader(const std::string& host, unsigned port);

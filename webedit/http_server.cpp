@@ -1,12 +1,6 @@
 // The browser editor's HTTP server: loopback listener and one worker per request.
 #include "webedit/http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +8,7 @@
 
 #include "platform/app_lock.h"
 #include "platform/files.h"
+#include "platform/net.h"
 #include "platform/system.h"
 #include "webedit/editor_data.h"
 #include "webedit/form_decoder.h"
@@ -45,21 +40,6 @@ void DefaultErrorDialog(const std::string& text) {
 ErrorDialogFn g_errorDialog = DefaultErrorDialog;
 
 std::string Limited(const std::string& text) { return text.substr(0, kConfigTextSize - 1); }
-
-// Whether this user may listen on the loopback port (port 80 needs privileges).
-bool CanListenOnLoopback(unsigned port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -149,8 +129,8 @@ int CEasyHttpServer::StartServer() {
   }
   // Only this machine's browser may reach the editor; the preferred port needs privileges a
   // desktop user may not have, so the system assigns a free one then.
-  unsigned port = CanListenOnLoopback(config_.port) ? config_.port : 0;
-  CTcpSocket::ListenParams params{static_cast<uint16_t>(port), config_.backlog, INADDR_LOOPBACK};
+  unsigned port = platform::net::CanBindLoopback(static_cast<uint16_t>(config_.port)) ? config_.port : 0;
+  CTcpSocket::ListenParams params{static_cast<uint16_t>(port), config_.backlog, platform::net::kLoopbackAddress};
   if (!listenSocket_.Listen(params)) {
     listenSocket_.Close();
     return 0;
@@ -380,14 +360,13 @@ bool CEasyHttpWorker::SendFile(int fd, long size, int kind) {
   char block[kSendBlock];
   int fullBlocks = 0;
   while (ok) {
-    ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    long n = platform::ReadFromFile(fd, block, sizeof block);
     if (n <= 0) break;
     ok = socket_->Send(block, static_cast<int>(n)) == n;
     if (n < kSendBlock) break;
     if (++fullBlocks % kBlocksBetweenPauses == 0) platform::Sleep(kBlockPauseMs);
   }
-  if (close(fd) != 0) {
+  if (!platform::CloseFile(fd)) {
     char message[128];
     std::snprintf(message, sizeof message, kSentFileCloseError, static_cast<long>(errno));
     platform::Ui().MessageBox(owner_, message, kErrorCaption, platform::MB_ICONWARNING);
@@ -418,13 +397,13 @@ void CEasyHttpWorker::SendResponse() {
     if (relative.back() == '/') relative += config_->indexPage;
     // Opened before anything is sent: what cannot be read, or lies behind a link, answers 404.
     int fd = platform::OpenFileBeneath(config_->documentRoot, relative);
-    struct stat info{};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-      if (fd >= 0) close(fd);
+    long size = fd >= 0 ? platform::OpenedFileSize(fd) : -1;
+    if (size < 0) {
+      if (fd >= 0) platform::CloseFile(fd);
       SendStatus(404);
       return;
     }
-    sent = SendFile(fd, static_cast<long>(info.st_size), ContentKindForPath(JoinPath(config_->documentRoot, relative)));
+    sent = SendFile(fd, size, ContentKindForPath(JoinPath(config_->documentRoot, relative)));
   }
   // A client that stopped reading gets nothing more.
   if (!sent || !refresh_) return;

@@ -1,9 +1,6 @@
 // Fills an editing page's form controls with the current values.
 #include "webedit/template_filler.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -448,30 +445,19 @@ void PageFiller::Run() {
 // The compiled templates, each kept beside the identity, size and time of the file it was
 // compiled from, so an edited or replaced template is compiled again. Shared by the server's
 // workers: every use holds the application lock.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  bool operator==(const FileStamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-           modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
 class CompiledTemplates {
  public:
   static CompiledTemplates& Get() {
     static CompiledTemplates templates;
     return templates;
   }
-  std::shared_ptr<const CompiledTemplate> Find(const std::string& path, const FileStamp& stamp) {
+  std::shared_ptr<const CompiledTemplate> Find(const std::string& path, const platform::FileStamp& stamp) {
     platform::AppLockGuard lock;
     auto it = kept_.find(path);
     if (it == kept_.end() || !(it->second.stamp == stamp)) return nullptr;
     return it->second.page;
   }
-  void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const CompiledTemplate> page) {
+  void Keep(const std::string& path, const platform::FileStamp& stamp, std::shared_ptr<const CompiledTemplate> page) {
     platform::AppLockGuard lock;
     if (page) kept_[path] = Kept{stamp, std::move(page)};
     else kept_.erase(path);
@@ -479,7 +465,7 @@ class CompiledTemplates {
 
  private:
   struct Kept {
-    FileStamp stamp;
+    platform::FileStamp stamp;
     std::shared_ptr<const CompiledTemplate> page;
   };
   std::map<std::string, Kept> kept_;
@@ -494,18 +480,17 @@ void ShowCloseError(RenderContext& context) {
 // The template of an open file: the one kept when the file is unchanged, else read (closing
 // the file) and compiled. Null when it cannot be read or is too large.
 std::shared_ptr<const CompiledTemplate> TemplateOf(RenderContext& context, const std::string& path, int fd) {
-  struct stat st {};
-  bool stamped = fstat(fd, &st) == 0;
-  FileStamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  platform::FileStamp stamp;
+  bool stamped = platform::OpenedFileStamp(fd, stamp);
   if (stamped) {
     if (auto kept = CompiledTemplates::Get().Find(path, stamp)) {
-      if (close(fd) != 0) ShowCloseError(context);
+      if (!platform::CloseFile(fd)) ShowCloseError(context);
       return kept;
     }
   }
   FILE* f = fdopen(fd, "rb");
   if (!f) {
-    close(fd);
+    platform::CloseFile(fd);
     return nullptr;
   }
   std::string text;

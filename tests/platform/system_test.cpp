@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +42,25 @@ TEST(Programs, ArpAndBrowserAreStartedByArgumentVector) {
     return true;
   });
   DeleteArpEntry("host; rm -rf x");  // stays one argument whatever it holds
+#ifdef _WIN32
+  // The system folder's own utility by its full path; the browser goes through the shell,
+  // which takes no argument vector.
+  std::string arp = ArpProgramPath();
+  for (char& c : arp) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string inSystemFolder = "/system32/arp.exe";
+  EXPECT_TRUE(arp.size() > inSystemFolder.size() && arp[1] == ':' &&
+              arp.compare(arp.size() - inSystemFolder.size(), inSystemFolder.size(), inSystemFolder) == 0)
+      << arp;
+  SetLauncher(nullptr);
+  ASSERT_EQ(started.size(), 1u);
+#else
   EXPECT_TRUE(LaunchBrowser("http://192.0.2.1"));
   SetLauncher(nullptr);
   ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started[0], (std::vector<std::string>{"/usr/sbin/arp", "-d", "host; rm -rf x"}));
+  EXPECT_EQ(ArpProgramPath(), "/usr/sbin/arp");
   EXPECT_EQ(started[1], (std::vector<std::string>{"xdg-open", "http://192.0.2.1"}));
+#endif
+  EXPECT_EQ(started[0], (std::vector<std::string>{ArpProgramPath(), "-d", "host; rm -rf x"}));
 
   std::vector<std::string> hosts;
   SetArpDeleter([&](const std::string& h) { hosts.push_back(h); });
@@ -55,7 +70,12 @@ TEST(Programs, ArpAndBrowserAreStartedByArgumentVector) {
 }
 
 TEST(Programs, RealLauncherStartsWithoutWaiting) {
+#ifdef _WIN32
+  std::string arp = ArpProgramPath();
+  EXPECT_TRUE(LaunchProgram({arp.substr(0, arp.rfind('/')) + "/cmd.exe", "/c", "exit"}));
+#else
   EXPECT_TRUE(LaunchProgram({"true"}));
+#endif
   EXPECT_FALSE(LaunchProgram({"/nonexistent/program"}));
   EXPECT_FALSE(LaunchProgram({}));
 }
@@ -68,7 +88,7 @@ TEST(Machine, Queries) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(std::filesystem::exists(folder));
-  EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().string());
+  EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().generic_string());
   EXPECT_FALSE(ReadBrowserVersion().has_value());  // no registry: cannot be read
   EXPECT_EQ(WithTrailingSlash("/a/b\\"), "/a/b/");
   EXPECT_EQ(WithTrailingSlash("/a/b"), "/a/b/");

@@ -1,7 +1,7 @@
 # Feeds a script to the keypad tool and compares its output with the expected answers, byte for
 # byte. Called with -DKEYPAD=<keypad executable> -DDIR=<this folder>, and optionally
 # -DSCRIPT=<script file> -DEXPECTED=<answers file> (names in DIR; keypad_script.txt and
-# keypad_expected.txt when not given).
+# keypad_expected.txt when not given), and -DEMULATOR=<runner> for a cross-built keypad.
 cmake_policy(SET CMP0007 NEW)
 if(NOT DEFINED SCRIPT)
   set(SCRIPT keypad_script.txt)
@@ -12,7 +12,7 @@ endif()
 # Differing answers listed at most; a broad script can differ in thousands of lines at once.
 set(report_limit 50)
 
-execute_process(COMMAND ${KEYPAD}
+execute_process(COMMAND ${EMULATOR} ${KEYPAD}
                 INPUT_FILE ${DIR}/${SCRIPT}
                 OUTPUT_VARIABLE actual
                 ERROR_VARIABLE errors

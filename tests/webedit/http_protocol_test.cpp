@@ -117,12 +117,37 @@ TEST(HttpProtocolTest, OnlyPagesOfTheEditorItselfMayPost) {
   EXPECT_EQ(head.Take("Origin: x"), -1);
 }
 
+TEST(HttpProtocolTest, BackslashOfTheBrowserRefused) {
+  struct LineCase { const char* line; const char* path; };
+  const LineCase lines[] = {
+      {"GET /sub/a.html HTTP/1.0", "\\sub\\a.html"},
+      {"GET /sub\\a.html HTTP/1.0", ""},
+      {"GET /sub%5ca.html HTTP/1.0", ""},
+      {"GET /sub%5Ca.html HTTP/1.0", ""},
+      {"GET /C%3a/x HTTP/1.0", "\\C:\\x"},
+  };
+  for (const LineCase& c : lines) {
+    std::string path;
+    CHttpRequestInfo info;
+    ASSERT_TRUE(ParseRequestLine(c.line, path, info)) << c.line;
+    EXPECT_EQ(path, c.path) << c.line;
+    if (path.empty()) {
+      EXPECT_FALSE(IsSafeRequestPath(path)) << c.line;
+    }
+  }
+}
+
 TEST(HttpProtocolTest, RequestsStayLocal) {
   struct PathCase { const char* path; bool safe; };
   const PathCase paths[] = {
       {"\\16tansyuku_01m.html", true}, {"\\", true},                 {"\\sub\\a.txt", true},
       {"\\..\\secret", false},          {"\\a..b", false},            {"\\C:\\x", false},
       {"relative.html", false},         {"", false},
+      // Names another system opens as something else than they read.
+      {"\\page.html:stream", false},   {"\\page.html.", false},     {"\\page.html ", false},
+      {"\\sub.\\a.txt", false},        {"\\CON", false},            {"\\nul.html", false},
+      {"\\sub\\Com1.txt", false},      {"\\LPT9", false},           {"\\con .txt", false},
+      {"\\CONSOLE.html", true},         {"\\COM10.html", true},      {"\\a.b.html", true},
   };
   for (const PathCase& c : paths) EXPECT_EQ(IsSafeRequestPath(c.path), c.safe) << c.path;
   EXPECT_FALSE(IsSafeRequestPath(std::string("\\a\0b", 4)));

@@ -1,0 +1,74 @@
+// The socket calls whose form both systems' socket libraries share.
+#include "platform/net.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/net_sockaddr.h"
+#include "platform/system.h"
+
+namespace platform::net {
+
+bool ParseDottedIpv4(const std::string& text, std::uint32_t& address) {
+  in_addr addr{};
+  if (inet_pton(AF_INET, text.c_str(), &addr) != 1) return false;
+  address = ntohl(addr.s_addr);
+  return true;
+}
+
+bool Resolve(const std::string& host, std::uint32_t& address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  sockaddr_in addr{};
+  std::memcpy(&addr, found->ai_addr, sizeof addr);
+  freeaddrinfo(found);
+  address = ntohl(addr.sin_addr.s_addr);
+  return true;
+}
+
+bool LocalEndpoint(Socket s, Endpoint& at) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+  at = FromSockaddr(addr);
+  return true;
+}
+
+bool PeerEndpoint(Socket s, Endpoint& at) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+  at = FromSockaddr(addr);
+  return true;
+}
+
+bool CanBindLoopback(std::uint16_t port) {
+  Socket s = OpenStream();
+  if (s == kNoSocket) return false;
+  int error = 0;
+  // A port another program holds (on Windows WSAEADDRINUSE, or WSAEACCES when it holds it
+  // exclusively) sends the caller to a free one.
+  bool ok = BindExclusive(s, {kLoopbackAddress, port}, error);
+  Close(s);
+  return ok;
+}
+
+}  // namespace platform::net
+
+namespace platform {
+
+std::string OwnIpv4Address() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  std::uint32_t address = 0;
+  if (!net::Resolve(name, address)) return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                (address >> 8) & 0xFFu, address & 0xFFu);
+  return text;
+}
+
+}  // namespace platform

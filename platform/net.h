@@ -1,0 +1,67 @@
+// The socket calls of the link and the editing server, in the one form both systems' socket
+// libraries can give. Addresses and ports are IPv4 in host order; errors are the system's own
+// codes, for messages only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::net {
+
+using Socket = int;
+inline constexpr Socket kNoSocket = -1;
+
+inline constexpr std::uint32_t kAnyAddress = 0;
+inline constexpr std::uint32_t kLoopbackAddress = 0x7F000001;  // 127.0.0.1
+
+struct Endpoint {
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+};
+
+// Readies the socket library once for the process: 0 when ready. Cleanup releases it.
+int Startup();
+void Cleanup();
+
+Socket OpenStream();
+void Close(Socket s);
+// Ends both directions, waking a thread blocked on the socket; the handle stays open.
+bool Shutdown(Socket s);
+
+// Binds so that no other program can take the same port while we hold it; false with the
+// system's error code in `error`.
+bool BindExclusive(Socket s, const Endpoint& at, int& error);
+bool Listen(Socket s, int backlog);
+// Whether the loopback port can be had for listening at this moment.
+bool CanBindLoopback(std::uint16_t port);
+
+enum class AcceptFailure { kNone, kInterrupted, kNoConnection, kFailed };
+// A connection from the queue; kNoSocket with the reason otherwise. With `nonBlocking` the
+// call never waits, and a connection that vanished gives kNoConnection.
+Socket Accept(Socket listener, Endpoint& peer, bool nonBlocking, AcceptFailure& failure);
+
+// A dotted IPv4 address in the strict form the system's own parser takes; false otherwise.
+bool ParseDottedIpv4(const std::string& text, std::uint32_t& address);
+// Resolves a host text to its first IPv4 address.
+bool Resolve(const std::string& host, std::uint32_t& address);
+// Connects; a connect a signal interrupted is seen through.
+bool Connect(Socket s, const Endpoint& to);
+
+// Received or sent byte counts, -1 on error (interruptions retried; no signal on a closed peer).
+int Recv(Socket s, char* buffer, int size);
+int Send(Socket s, const char* data, int length);
+
+enum class WaitResult { kReady, kTimeout, kInterrupted, kFailed, kNotReady };
+// Waits at most `milliseconds` (-1: no limit) for bytes, or for the peer's close or failure.
+WaitResult WaitReadable(Socket s, int milliseconds);
+
+bool SetBlocking(Socket s, bool blocking);
+bool SetSendTimeout(Socket s, int seconds);
+bool SetKeepAlive(Socket s, bool on);
+bool LocalEndpoint(Socket s, Endpoint& at);
+bool PeerEndpoint(Socket s, Endpoint& at);
+
+// Milliseconds of a monotonic clock, for time-outs.
+long long MonotonicMs();
+
+}  // namespace platform::net

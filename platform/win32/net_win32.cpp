@@ -1,0 +1,126 @@
+// The socket calls on Winsock 2.
+#include "platform/net.h"
+
+#include "platform/net_sockaddr.h"
+
+#include <windows.h>
+
+namespace platform::net {
+namespace {
+
+constexpr WORD kWinsockVersion = MAKEWORD(2, 0);
+
+SOCKET ToSocket(Socket s) { return static_cast<SOCKET>(s); }
+
+// Winsock hands out small handle values; they are kept as the int the socket class stores.
+Socket FromSocket(SOCKET s) { return s == INVALID_SOCKET ? kNoSocket : static_cast<Socket>(s); }
+
+}  // namespace
+
+int Startup() {
+  WSADATA data;
+  return WSAStartup(kWinsockVersion, &data);
+}
+
+void Cleanup() { WSACleanup(); }
+
+Socket OpenStream() {
+  SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  return FromSocket(s);
+}
+
+void Close(Socket s) { closesocket(ToSocket(s)); }
+
+bool Shutdown(Socket s) { return shutdown(ToSocket(s), SD_BOTH) == 0; }
+
+bool BindExclusive(Socket s, const Endpoint& at, int& error) {
+  // No other program may bind the same port beside us, whatever options it sets.
+  const BOOL on = TRUE;
+  if (setsockopt(ToSocket(s), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+    error = WSAGetLastError();
+    return false;
+  }
+  sockaddr_in addr = ToSockaddr(at);
+  if (bind(ToSocket(s), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    error = WSAGetLastError();
+    return false;
+  }
+  return true;
+}
+
+bool Listen(Socket s, int backlog) { return listen(ToSocket(s), backlog) == 0; }
+
+Socket Accept(Socket listener, Endpoint& peer, bool nonBlocking, AcceptFailure& failure) {
+  if (nonBlocking && !SetBlocking(listener, false)) {
+    failure = AcceptFailure::kFailed;
+    return kNoSocket;
+  }
+  sockaddr_in addr{};
+  int len = sizeof addr;
+  SOCKET conn = accept(ToSocket(listener), reinterpret_cast<sockaddr*>(&addr), &len);
+  const int error = WSAGetLastError();
+  if (nonBlocking) SetBlocking(listener, true);
+  if (conn == INVALID_SOCKET) {
+    if (error == WSAEINTR) failure = AcceptFailure::kInterrupted;
+    else if (error == WSAEWOULDBLOCK || error == WSAECONNRESET) failure = AcceptFailure::kNoConnection;
+    else failure = AcceptFailure::kFailed;
+    return kNoSocket;
+  }
+  SetHandleInformation(reinterpret_cast<HANDLE>(conn), HANDLE_FLAG_INHERIT, 0);
+  failure = AcceptFailure::kNone;
+  peer = FromSockaddr(addr);
+  return FromSocket(conn);
+}
+
+bool Connect(Socket s, const Endpoint& to) {
+  sockaddr_in addr = ToSockaddr(to);
+  return connect(ToSocket(s), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+int Recv(Socket s, char* buffer, int size) {
+  int n;
+  do {
+    n = recv(ToSocket(s), buffer, size, 0);
+  } while (n == SOCKET_ERROR && WSAGetLastError() == WSAEINTR);
+  return n == SOCKET_ERROR ? -1 : n;
+}
+
+int Send(Socket s, const char* data, int length) {
+  int n;
+  do {
+    n = send(ToSocket(s), data, length, 0);
+  } while (n == SOCKET_ERROR && WSAGetLastError() == WSAEINTR);
+  return n == SOCKET_ERROR ? -1 : n;
+}
+
+WaitResult WaitReadable(Socket s, int milliseconds) {
+  WSAPOLLFD p{};
+  p.fd = ToSocket(s);
+  p.events = POLLRDNORM;
+  const int r = WSAPoll(&p, 1, milliseconds);
+  if (r == SOCKET_ERROR) return WSAGetLastError() == WSAEINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
+  if (r == 0) return WaitResult::kTimeout;
+  if (p.revents & POLLNVAL) return WaitResult::kFailed;
+  // A closed or failed connection counts as readable: the receive then tells which.
+  if (p.revents & (POLLRDNORM | POLLHUP | POLLERR)) return WaitResult::kReady;
+  return WaitResult::kNotReady;
+}
+
+bool SetBlocking(Socket s, bool blocking) {
+  u_long nonBlocking = blocking ? 0 : 1;
+  return ioctlsocket(ToSocket(s), FIONBIO, &nonBlocking) == 0;
+}
+
+bool SetSendTimeout(Socket s, int seconds) {
+  const DWORD limit = seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : 0;
+  return setsockopt(ToSocket(s), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) == 0;
+}
+
+bool SetKeepAlive(Socket s, bool on) {
+  const BOOL value = on ? TRUE : FALSE;
+  return setsockopt(ToSocket(s), SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+}
+
+long long MonotonicMs() { return static_cast<long long>(GetTickCount64()); }
+
+}  // namespace platform::net

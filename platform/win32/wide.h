@@ -1,0 +1,26 @@
+// Between the program's CP932 text and the wide characters of the Windows calls. Only the
+// Windows backends include this; it names no <windows.h> type.
+#pragma once
+
+#include <string>
+
+namespace platform::win32 {
+
+inline constexpr unsigned kCodePage932 = 932;
+
+// CP932 to UTF-16; false when the bytes are not valid CP932.
+bool Cp932ToWide(const std::string& cp932, std::wstring& wide);
+// UTF-16 to CP932; false when a character has no CP932 form.
+bool WideToCp932(const std::wstring& wide, std::string& cp932);
+
+// A file or folder name for the wide-character calls, '/' turned into '\'; false (after telling
+// the user) when the name cannot be expressed.
+bool WidePath(const std::string& path, std::wstring& wide);
+// A name the system gave, as the program's CP932 text with '/' separators; false (after telling
+// the user) when it holds a character CP932 does not have.
+bool NarrowPath(const std::wstring& wide, std::string& path);
+
+// Tells the user once per name that the tool cannot handle it (win32/path_notice.cpp).
+void ReportInexpressiblePath(const std::string& shownName);
+
+}  // namespace platform::win32

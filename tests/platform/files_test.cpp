@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+using namespace platform;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = (std::filesystem::temp_directory_path() /
+               ("sd_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  .string();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+  static std::string Read(const std::string& path) {
+    std::string data;
+    EXPECT_TRUE(ReadWholeFile(path, data)) << path;
+    return data;
+  }
+  std::string folder_;
+};
+
+// Line ends and a lone CR as the exchange files hold them, and a byte that ends text streams.
+const std::string kExchangeBytes = std::string("a,b\r\nc\n\rd\x1A", 10) + std::string(1, '\0') + "e\r\n";
+
+TEST_F(FilesTest, EverySaveReplacesTheLastOne) {
+  const std::string book = Path("book.dat");
+  ASSERT_TRUE(ReplaceFileContents(book, "first"));
+  ASSERT_TRUE(ReplaceFileContents(book, "second"));
+  ASSERT_TRUE(ReplaceFileContents(book, "third"));
+  EXPECT_EQ(Read(book), "third");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no save left its new file behind
+
+  const std::string staged = Path("staged.tmp");
+  ASSERT_TRUE(WriteWholeFile(staged, "fourth"));
+  ASSERT_TRUE(MoveFileOver(staged, book));
+  EXPECT_EQ(Read(book), "fourth");
+  EXPECT_FALSE(FileExists(staged));
+}
+
+TEST_F(FilesTest, BytesGoOutAndComeBackAsTheyAre) {
+  ASSERT_TRUE(WriteWholeFile(Path("whole.csv"), kExchangeBytes));
+  EXPECT_EQ(Read(Path("whole.csv")), kExchangeBytes);
+  ASSERT_TRUE(ReplaceFileContents(Path("replaced.csv"), kExchangeBytes));
+  EXPECT_EQ(Read(Path("replaced.csv")), kExchangeBytes);
+
+  // A stream asked for without "b" is still binary.
+  std::FILE* out = OpenFileStream(Path("stream.csv"), "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(kExchangeBytes.data(), 1, kExchangeBytes.size(), out), kExchangeBytes.size());
+  ASSERT_EQ(std::fclose(out), 0);
+  EXPECT_EQ(Read(Path("stream.csv")), kExchangeBytes);
+
+  int fd = OpenFileForReading(Path("stream.csv"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(OpenedFileSize(fd), static_cast<long>(kExchangeBytes.size()));
+  char buffer[64];
+  EXPECT_EQ(ReadFromFile(fd, buffer, sizeof buffer), static_cast<long>(kExchangeBytes.size()));
+  EXPECT_EQ(std::string(buffer, kExchangeBytes.size()), kExchangeBytes);
+  EXPECT_TRUE(CloseFile(fd));
+}
+
+TEST_F(FilesTest, PrivateFolderIsKeptAndEmptied) {
+  const std::string folder = Path("private");
+  std::string fallback;
+  ASSERT_EQ(PrivateFolder(folder, fallback), folder);
+  EXPECT_EQ(PrivateFolder(folder, fallback), folder);  // one of ours is taken again
+  EXPECT_TRUE(fallback.empty());
+
+  const std::string kept = CreateUniqueFile(folder, ".keep");
+  const std::string staged = CreateUniqueFile(folder, ".xml");
+  ASSERT_FALSE(kept.empty());
+  ASSERT_FALSE(staged.empty());
+  EXPECT_NE(kept, staged);
+  EXPECT_FALSE(CreatePrivateFile(kept));  // exists already
+  ASSERT_TRUE(CreatePrivateFile(folder + "/secret.txt"));
+  RemoveFilesEndingIn(folder, ".xml");
+  EXPECT_FALSE(FileExists(staged));
+  EXPECT_TRUE(FileExists(kept));
+  RemoveFolder(folder);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+}  // namespace
