@@ -18,10 +18,10 @@
 #include <cwchar>
 #include <cwctype>
 #include <deque>
-#include <iterator>
 
 #include "platform/text.h"
 #include "unitlink/trace.h"
+#include "unitlink/xml_prolog.h"
 
 // The parsed document and the nodes handed out, in this reader's own terms.
 struct _xmlNode {
@@ -57,41 +57,12 @@ constexpr IID kUnknownInterface = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00
 constexpr DWORD kClassContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
 constexpr wchar_t kProhibitDtdProperty[] = L"ProhibitDTD";
 
-constexpr const char* kShiftJisNames[] = {
-    "shift_jis", "shift-jis", "sjis", "ms_kanji", "csshiftjis", "x-sjis",
-    "windows-31j", "cswindows31j", "cp932", "ms932", "x-ms-cp932",
-};
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-// The encoding named by the XML declaration at the start of the bytes, or "".
-std::string DeclaredEncoding(const std::string& text) {
-  if (text.compare(0, 5, "<?xml") != 0) return "";
-  const size_t end = text.find("?>");
-  if (end == std::string::npos) return "";
-  const std::string decl = text.substr(0, end);
-  size_t at = decl.find("encoding");
-  if (at == std::string::npos) return "";
-  at = decl.find('=', at);
-  if (at == std::string::npos) return "";
-  at = decl.find_first_not_of(" \t\r\n", at + 1);
-  if (at == std::string::npos || (decl[at] != '"' && decl[at] != '\'')) return "";
-  const size_t close = decl.find(decl[at], at + 1);
-  if (close == std::string::npos) return "";
-  return decl.substr(at + 1, close - at - 1);
-}
-
 // The code page of the declared encoding; 0 for one this reader does not decode.
 UINT CodePageOf(const std::string& encoding) {
-  const std::string lower = Lower(encoding);
+  if (IsShiftJisName(encoding)) return kCodePage;
+  std::string lower = encoding;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.empty() || lower == "utf-8" || lower == "utf8") return CP_UTF8;
-  if (std::any_of(std::begin(kShiftJisNames), std::end(kShiftJisNames),
-                  [&](const char* n) { return lower == n; })) {
-    return kCodePage;
-  }
   if (lower == "iso-8859-1" || lower == "latin1") return kLatin1CodePage;
   if (lower == "us-ascii" || lower == "ascii") return kAsciiCodePage;
   return 0;
@@ -133,13 +104,6 @@ std::string TakeText(BSTR text) {
   std::string out = Narrow(text, text != nullptr ? SysStringLen(text) : 0);
   SysFreeString(text);
   return out;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 // Line ends as an XML parser sees them: CR LF and a lone CR become LF.
@@ -270,8 +234,8 @@ int CXmlDocReader::Load(const std::string& path) {
 
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) return 0;
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   const std::string encoding = DeclaredEncoding(bytes);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   const UINT code_page = CodePageOf(encoding);
   std::wstring text;
   if (code_page == 0 || !Decode(bytes, code_page, text)) {
