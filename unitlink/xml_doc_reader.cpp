@@ -4,8 +4,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -13,6 +11,7 @@
 
 #include "platform/text.h"
 #include "unitlink/trace.h"
+#include "unitlink/xml_prolog.h"
 
 namespace {
 
@@ -22,10 +21,6 @@ constexpr size_t kMaxPathChars = 260;
 // The main unit declares its files as Shift_JIS but uses the vendor characters of CP932
 // (circled digits and the like), so every Shift_JIS name is read as CP932.
 constexpr const char* kParseEncoding = "CP932";
-constexpr const char* kShiftJisNames[] = {
-    "shift_jis", "shift-jis", "sjis", "ms_kanji", "csshiftjis", "x-sjis",
-    "windows-31j", "cswindows31j", "cp932", "ms932", "x-ms-cp932",
-};
 
 // Network input: no DTD loading, no entity substitution, no network access.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -33,36 +28,6 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 void InitParserOnce() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-// The encoding named by the XML declaration at the start of the text, or "".
-std::string DeclaredEncoding(const std::string& text) {
-  size_t start = 0;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-  if (text.compare(start, 5, "<?xml") != 0) return "";
-  const size_t end = text.find("?>", start);
-  if (end == std::string::npos) return "";
-  const std::string decl = text.substr(start, end - start);
-  size_t at = decl.find("encoding");
-  if (at == std::string::npos) return "";
-  at = decl.find('=', at);
-  if (at == std::string::npos) return "";
-  at = decl.find_first_not_of(" \t\r\n", at + 1);
-  if (at == std::string::npos || (decl[at] != '"' && decl[at] != '\'')) return "";
-  const size_t close = decl.find(decl[at], at + 1);
-  if (close == std::string::npos) return "";
-  return decl.substr(at + 1, close - at - 1);
-}
-
-bool IsShiftJisName(const std::string& encoding) {
-  const std::string lower = Lower(encoding);
-  return std::any_of(std::begin(kShiftJisNames), std::end(kShiftJisNames),
-                     [&](const char* n) { return lower == n; });
 }
 
 std::string QualifiedName(const xmlNode* node) {
@@ -79,13 +44,6 @@ void CollectElements(xmlNode* node, const std::string& name, std::vector<xmlNode
     if (QualifiedName(n) == name) out.push_back(n);
     CollectElements(n->children, name, out);
   }
-}
-
-std::string TrimBlanks(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace

@@ -6,8 +6,19 @@
 #include <string>
 #include <vector>
 
+// Each reader's own parsed document and node: libxml2's on POSIX, the COM DOM's on Windows
+// (xml_doc_reader_win32.cpp).
+#ifdef _WIN32
+struct XmlDomDocument;
+struct XmlDomNode;
+using XmlDocData = XmlDomDocument;
+using XmlNodeData = XmlDomNode;
+#else
 struct _xmlDoc;
 struct _xmlNode;
+using XmlDocData = _xmlDoc;
+using XmlNodeData = _xmlNode;
+#endif
 
 class CXmlNode {
  public:
@@ -20,9 +31,9 @@ class CXmlNode {
  private:
   friend class CXmlDocReader;
   friend class CXmlElementList;
-  CXmlNode(std::shared_ptr<_xmlDoc> doc, _xmlNode* node) : doc_(std::move(doc)), node_(node) {}
-  std::shared_ptr<_xmlDoc> doc_;
-  _xmlNode* node_ = nullptr;
+  CXmlNode(std::shared_ptr<XmlDocData> doc, XmlNodeData* node) : doc_(std::move(doc)), node_(node) {}
+  std::shared_ptr<XmlDocData> doc_;
+  XmlNodeData* node_ = nullptr;
 };
 
 class CXmlElementList {
@@ -32,8 +43,8 @@ class CXmlElementList {
 
  private:
   friend class CXmlDocReader;
-  std::shared_ptr<_xmlDoc> doc_;
-  std::vector<_xmlNode*> nodes_;
+  std::shared_ptr<XmlDocData> doc_;
+  std::vector<XmlNodeData*> nodes_;
 };
 
 class CXmlDocReader {
@@ -60,7 +71,7 @@ class CXmlDocReader {
 
  private:
   std::string path_;
-  std::shared_ptr<_xmlDoc> doc_;
+  std::shared_ptr<XmlDocData> doc_;
   int errorCode_ = 0;
   std::string errorDescription_;
   std::string errorMessage_;

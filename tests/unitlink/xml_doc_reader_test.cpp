@@ -89,9 +89,14 @@ TEST(XmlDocReader, LoadsNoExternalEntityOrDtd) {
                      "<!ENTITY x SYSTEM \"file://" + secret.path() + "\">]>\n"
                      "<root><a>[&x;]</a></root>\n");
   CXmlDocReader reader;
+#if defined(_WIN32)
+  // The Windows reader prohibits document type declarations altogether.
+  EXPECT_EQ(reader.Load(doc.path()), 0);
+#else
   ASSERT_EQ(reader.Load(doc.path()), 1);
   const std::string text = reader.GetElementsByTagName("a").Item(0).Text();
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The real-window backend on Windows: native dialogs built at run time from the same templates
+// as the other backends, in Windows' own dialog units and the template font. The Win32 calls
+// live in ui_native.cpp; this side never includes <windows.h>.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/dialog.h"
+#include "platform/ui.h"
+#include "platform/win32/ui_native.h"
+
+namespace platform {
+
+class Win32DialogWindow;
+
+class Win32Ui : public UiPort {
+ public:
+  // Installs itself as the current port; the previous one comes back when it is destroyed. The
+  // creating thread is the user-interface thread.
+  Win32Ui();
+  ~Win32Ui() override;
+
+  int RunModal(Dialog& dialog) override;
+  bool CreateModeless(Dialog& dialog) override;
+  void DestroyModeless(Dialog& dialog) override;
+
+  // The system window (HWND) of an open dialog, null when it has none; for tests.
+  native::NativeWindow WindowOf(const Dialog& dialog) const;
+  // Wakes the modal loop that runs now, so that it looks at its dialog again.
+  void WakeLoop() { native::Wake(waker_); }
+
+ protected:
+  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                   unsigned type) override;
+  FileDialogResult DoFileDialog(const FileDialogRequest& request) override;
+  void DoSetWaitCursor(bool on) override;
+  void OnQueued() override;
+  bool PumpBackendEvent() override;
+
+ private:
+  native::NativeWindow NativeOf(WindowHandle handle) const;
+  Win32DialogWindow* Build(Dialog& dialog, bool modal);
+  void Drop(Dialog& dialog);
+
+  std::map<Dialog*, std::unique_ptr<Win32DialogWindow>> windows_;
+  UiPort* previous_ = nullptr;
+  native::NativeWindow waker_ = nullptr;
+};
+
+}  // namespace platform
