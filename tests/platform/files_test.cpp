@@ -71,6 +71,31 @@ TEST_F(FilesTest, BytesGoOutAndComeBackAsTheyAre) {
   EXPECT_TRUE(CloseFile(fd));
 }
 
+// The compiled page templates are kept by these stamps: the same unchanged file must match,
+// another file, a replaced one or one written anew must not.
+TEST_F(FilesTest, StampTellsAnUnchangedFileFromAnotherOrAChangedOne) {
+  auto stampOf = [](const std::string& path) {
+    FileStamp stamp;
+    int fd = OpenFileForReading(path);
+    EXPECT_GE(fd, 0) << path;
+    if (fd < 0) return stamp;
+    EXPECT_TRUE(OpenedFileStamp(fd, stamp)) << path;
+    EXPECT_TRUE(CloseFile(fd));
+    return stamp;
+  };
+  const std::string page = Path("page.html");
+  ASSERT_TRUE(WriteWholeFile(page, "<p>"));
+  const FileStamp first = stampOf(page);
+  EXPECT_TRUE(stampOf(page) == first);
+  ASSERT_TRUE(WriteWholeFile(Path("twin.html"), "<p>"));
+  EXPECT_FALSE(stampOf(Path("twin.html")) == first);  // the same bytes in another file
+  ASSERT_TRUE(ReplaceFileContents(page, "<p>"));
+  const FileStamp replaced = stampOf(page);
+  EXPECT_FALSE(replaced == first);
+  ASSERT_TRUE(WriteWholeFile(page, "<p></p>"));
+  EXPECT_FALSE(stampOf(page) == replaced);
+}
+
 TEST_F(FilesTest, PrivateFolderIsKeptAndEmptied) {
   const std::string folder = Path("private");
   std::string fallback;
