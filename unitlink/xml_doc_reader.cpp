@@ -57,11 +57,6 @@ std::string CXmlNode::Text() const {
   return TrimBlanks(platform::Utf8ToCp932(utf8));
 }
 
-CXmlNode CXmlElementList::Item(int index) const {
-  if (index < 0 || index >= Length()) return CXmlNode();
-  return CXmlNode(doc_, nodes_[index]);
-}
-
 int CXmlDocReader::Load(const std::string& path) {
   path_ = path;
   doc_.reset();

@@ -39,7 +39,11 @@ class CXmlNode {
 class CXmlElementList {
  public:
   int Length() const { return static_cast<int>(nodes_.size()); }
-  CXmlNode Item(int index) const;  // a null node outside 0 .. Length() - 1
+  // A null node outside 0 .. Length() - 1.
+  CXmlNode Item(int index) const {
+    if (index < 0 || index >= Length()) return CXmlNode();
+    return CXmlNode(doc_, nodes_[static_cast<size_t>(index)]);
+  }
 
  private:
   friend class CXmlDocReader;

@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <deque>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "unitlink/trace.h"
 #include "unitlink/xml_prolog.h"
@@ -153,17 +154,6 @@ bool PrepareProlog(std::wstring& text) {
   }
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  FILE* f = _wfopen(Wide(path).c_str(), L"rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.append(buffer, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
 // Creates the class and sets it up for network input: synchronous, no DTD, no external
 // resolution, no validation, every character of an element's text kept (the ends are trimmed
 // by the node's text). Null with `hr` set when any step fails.
@@ -222,18 +212,13 @@ std::string CXmlNode::Text() const {
   return TrimBlanks(TakeText(text));
 }
 
-CXmlNode CXmlElementList::Item(int index) const {
-  if (index < 0 || index >= Length()) return CXmlNode();
-  return CXmlNode(doc_, nodes_[index]);
-}
-
 int CXmlDocReader::Load(const std::string& path) {
   path_ = path;
   doc_.reset();
   if (path.size() > kMaxPathChars) return 0;
 
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return 0;
+  if (!platform::ReadWholeFile(path, bytes)) return 0;
   const std::string encoding = DeclaredEncoding(bytes);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   const UINT code_page = CodePageOf(encoding);
