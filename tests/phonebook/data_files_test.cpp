@@ -2,12 +2,14 @@
 // failed saves.
 #include "phonebook/data_files.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "phonebook/listing_rows.h"
+#include "tests/environment.h"
 #include "tests/file_bytes.h"
 #include "phonebook_fixture.h"
 #include "platform/system.h"
@@ -108,7 +111,7 @@ class DataFileTest : public PhoneBookTest {
  protected:
   void SetUp() override {
     PhoneBookTest::SetUp();
-    setenv("TZ", "UTC", 1);
+    SetEnvironment("TZ", "UTC");
     tzset();
     platform::SetClock([] { return kFixedClock; });
     BlankHeaderTexts();
@@ -139,6 +142,9 @@ class DataFileTest : public PhoneBookTest {
   }
   // Root may write into any folder, so a child that has given up root's rights saves then.
   int SaveWithoutRootRights(const char* name, int kind) {
+#ifdef _WIN32
+    return Save(name, kind);
+#else
     if (::geteuid() != 0) return Save(name, kind);
     pid_t child = ::fork();
     if (child == 0) {
@@ -150,6 +156,7 @@ class DataFileTest : public PhoneBookTest {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+#endif
   }
   // Loads bytes as a common-book file with the given order.
   void LoadCommonBytes(const std::string& bytes, int order = 0) {
@@ -648,6 +655,10 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
 }
 
 TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file size limit (setrlimit) to make a write fail part way and folder "
+                  "permissions that refuse new files, which Windows does not have";
+#else
   PutSmallImage();
   const std::string old = "old contents\r\n";
   WriteFile(dir_ / "book.qbdat", old);
@@ -680,6 +691,7 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   WorkFolderPtr = sub.c_str();
   EXPECT_EQ(kDataFileDone, Save("book.qbdat", kDataFileCommonBook));
   EXPECT_EQ(Fixture("common-kana-first.qbdat"), ReadFile(dir_ / "new/deeper/book.qbdat"));
+#endif
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/entry.h"
 #include "engine/image.h"
 #include "phonebook/data_files.h"
+#include "platform/system.h"
+#include "tests/environment.h"
 #include "tests/file_bytes.h"
 #include "phonebook_fixture.h"
 
@@ -77,35 +79,47 @@ class ListingFileTest : public PhoneBookTest {
            ("listing_files_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+#ifdef _WIN32
+    // The data folder is the user's local application data folder: no variable moves it.
+    data_ = platform::UserDataFolder();
+#else
+    data_ = dir_;
+    SetEnvironment("XDG_DATA_HOME", dir_.c_str());
+#endif
     folder_ = dir_.string() + "/flows/";
     WorkFolderPtr = folder_.c_str();
     FileNamePtr = "data.qbdat";
   }
   void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
+    UnsetEnvironment("XDG_DATA_HOME");
     WorkFolderPtr = "";
     FileNamePtr = "";
     fs::remove_all(dir_);
   }
-  fs::path Fixed(const char* name) const { return dir_ / "RM_DAT" / "dat" / name; }
+  fs::path Fixed(const char* name) const { return data_ / "RM_DAT" / "dat" / name; }
   fs::path dir_;
+  fs::path data_;  // the folder the fixed data folder lies in
   std::string folder_;
 };
 
 TEST_F(ListingFileTest, ProgramDataFolderFollowsTheEnvironment) {
+#ifdef _WIN32
+  EXPECT_EQ(platform::WithTrailingSlash(platform::UserDataFolder()) + "RM_DAT/dat/", ProgramDataFolder());
+  GTEST_SKIP() << "on Windows the data folder is the known local application data folder, "
+                  "which XDG_DATA_HOME and HOME do not move";
+#endif
   EXPECT_EQ(dir_.string() + "/RM_DAT/dat/", ProgramDataFolder());
   std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  unsetenv("XDG_DATA_HOME");
-  setenv("HOME", "/home/someone", 1);
+  UnsetEnvironment("XDG_DATA_HOME");
+  SetEnvironment("HOME", "/home/someone");
   EXPECT_EQ("/home/someone/.local/share/RM_DAT/dat/", ProgramDataFolder());
-  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  SetEnvironment("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ("/home/someone/.local/share/RM_DAT/dat/", ProgramDataFolder());
-  unsetenv("HOME");
-  unsetenv("XDG_DATA_HOME");
+  UnsetEnvironment("HOME");
+  UnsetEnvironment("XDG_DATA_HOME");
   EXPECT_EQ("", ProgramDataFolder());
   EXPECT_EQ(kDataFileFailed, SaveDataFile(kDataFileEverything));
-  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+  if (!home.empty()) SetEnvironment("HOME", home.c_str());
 }
 
 TEST_F(ListingFileTest, WrittenListingFilesByKind) {
