@@ -27,6 +27,8 @@ Socket OpenStream();
 void Close(Socket s);
 // Ends both directions, waking a thread blocked on the socket; the handle stays open.
 bool Shutdown(Socket s);
+// Ends the sending direction only: the peer reads the end, and what it sends still arrives.
+bool ShutdownSending(Socket s);
 
 // Binds so that no other program can take the same port while we hold it; false with the
 // system's error code in `error`.
@@ -58,6 +60,8 @@ WaitResult WaitReadable(Socket s, int milliseconds);
 bool SetBlocking(Socket s, bool blocking);
 bool SetSendTimeout(Socket s, int seconds);
 bool SetKeepAlive(Socket s, bool on);
+// The size of the socket's receive buffer, set before it connects.
+bool SetReceiveBuffer(Socket s, int bytes);
 bool LocalEndpoint(Socket s, Endpoint& at);
 bool PeerEndpoint(Socket s, Endpoint& at);
 

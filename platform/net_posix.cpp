@@ -37,6 +37,8 @@ void Close(Socket s) { close(s); }
 
 bool Shutdown(Socket s) { return shutdown(s, SHUT_RDWR) == 0; }
 
+bool ShutdownSending(Socket s) { return shutdown(s, SHUT_WR) == 0; }
+
 bool BindExclusive(Socket s, const Endpoint& at, int& error) {
   // A port here belongs to one user's listener anyway; address reuse only lets a restart bind
   // past connections still closing.
@@ -119,6 +121,10 @@ bool SetSendTimeout(Socket s, int seconds) {
 bool SetKeepAlive(Socket s, bool on) {
   const int value = on ? 1 : 0;
   return setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &value, sizeof value) == 0;
+}
+
+bool SetReceiveBuffer(Socket s, int bytes) {
+  return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
 long long MonotonicMs() {

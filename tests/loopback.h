@@ -1,43 +1,35 @@
-// Plain POSIX loopback clients for the tests and fuzz targets that talk to a server of ours.
+// Loopback clients for the tests and fuzz targets that talk to a server of ours, over the
+// platform layer's sockets so that they run on both systems.
 #pragma once
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <string>
+
+#include "platform/net.h"
 
 // Each call carries on through signals: the fuzzer's timer interrupts them every second.
 
-// A connection to 127.0.0.1:port, or -1.
-inline int ConnectToLoopback(unsigned port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  if (errno == EINTR) {
-    // The connection goes on being made: wait for its outcome.
-    pollfd p{fd, POLLOUT, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return fd;
-  }
-  close(fd);
+// A connection to 127.0.0.1:port, or -1; with `receiveBuffer`, the client's receive buffer is
+// that small.
+inline int ConnectToLoopback(unsigned port, int receiveBuffer = 0) {
+  namespace net = platform::net;
+  if (net::Startup() != 0) return -1;
+  net::Socket s = net::OpenStream();
+  if (s == net::kNoSocket) return -1;
+  if (receiveBuffer > 0) net::SetReceiveBuffer(s, receiveBuffer);
+  if (net::Connect(s, {net::kLoopbackAddress, static_cast<std::uint16_t>(port)})) return s;
+  net::Close(s);
   return -1;
 }
+
+inline void CloseConnection(int fd) { platform::net::Close(fd); }
+
+// The client says it is done: the server reads the end, and its answer still arrives.
+inline void EndSending(int fd) { platform::net::ShutdownSending(fd); }
 
 // Every byte, or false.
 inline bool SendAllBytes(int fd, const std::string& bytes) {
   for (size_t at = 0; at < bytes.size();) {
-    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    int n = platform::net::Send(fd, bytes.data() + at, static_cast<int>(bytes.size() - at));
     if (n <= 0) return false;
     at += static_cast<size_t>(n);
   }
@@ -46,17 +38,13 @@ inline bool SendAllBytes(int fd, const std::string& bytes) {
 
 // Whether a byte (or the peer's close) arrives within `ms` milliseconds.
 inline bool ReadableWithin(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  int n;
-  while ((n = poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  platform::net::WaitResult r;
+  while ((r = platform::net::WaitReadable(fd, ms)) == platform::net::WaitResult::kInterrupted) {
   }
-  return n == 1;
+  return r == platform::net::WaitResult::kReady;
 }
 
 // What recv gives, carrying on through signals.
-inline ssize_t ReceiveSome(int fd, char* buffer, size_t size) {
-  ssize_t n;
-  while ((n = recv(fd, buffer, size, 0)) < 0 && errno == EINTR) {
-  }
-  return n;
+inline long ReceiveSome(int fd, char* buffer, size_t size) {
+  return platform::net::Recv(fd, buffer, static_cast<int>(size));
 }

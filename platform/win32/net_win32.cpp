@@ -33,6 +33,8 @@ void Close(Socket s) { closesocket(ToSocket(s)); }
 
 bool Shutdown(Socket s) { return shutdown(ToSocket(s), SD_BOTH) == 0; }
 
+bool ShutdownSending(Socket s) { return shutdown(ToSocket(s), SD_SEND) == 0; }
+
 bool BindExclusive(Socket s, const Endpoint& at, int& error) {
   // No other program may bind the same port beside us, whatever options it sets.
   const BOOL on = TRUE;
@@ -119,6 +121,10 @@ bool SetSendTimeout(Socket s, int seconds) {
 bool SetKeepAlive(Socket s, bool on) {
   const BOOL value = on ? TRUE : FALSE;
   return setsockopt(ToSocket(s), SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+}
+
+bool SetReceiveBuffer(Socket s, int bytes) {
+  return setsockopt(ToSocket(s), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
 }
 
 long long MonotonicMs() { return static_cast<long long>(GetTickCount64()); }

@@ -5,6 +5,10 @@
 // Input: a selector byte, then the bytes. Selector bit 0 clear: the bytes are the whole
 // request. Set: they are a form body, posted to a phone-book page with a Content-Length that
 // fits (bit 1: the personal books' page), so the decoder sees every mutation of the body.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>

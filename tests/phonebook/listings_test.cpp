@@ -80,8 +80,10 @@ class ListingFileTest : public PhoneBookTest {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
 #ifdef _WIN32
-    // The data folder is the user's local application data folder: no variable moves it.
+    // The data folder is the user's local application data folder: no variable moves it. The
+    // suite holds it alone while it runs (a lock of the test build), and starts it empty.
     data_ = platform::UserDataFolder();
+    fs::remove_all(data_ / "RM_DAT");
 #else
     data_ = dir_;
     SetEnvironment("XDG_DATA_HOME", dir_.c_str());
@@ -95,6 +97,9 @@ class ListingFileTest : public PhoneBookTest {
     WorkFolderPtr = "";
     FileNamePtr = "";
     fs::remove_all(dir_);
+#ifdef _WIN32
+    fs::remove_all(data_ / "RM_DAT");
+#endif
   }
   fs::path Fixed(const char* name) const { return data_ / "RM_DAT" / "dat" / name; }
   fs::path dir_;

@@ -44,7 +44,7 @@ bool ReadToClose(int fd, std::string& reply) {
   char block[4096];
   for (;;) {
     if (!ReadableWithin(fd, kAnswerWaitMs)) return false;
-    ssize_t n = ReceiveSome(fd, block, sizeof block);
+    long n = ReceiveSome(fd, block, sizeof block);
     if (n <= 0) return true;
     reply.append(block, static_cast<size_t>(n));
   }
@@ -55,7 +55,7 @@ bool Ask(unsigned port, const std::string& request, std::string& reply) {
   int fd = ConnectToLoopback(port);
   if (fd < 0) return false;
   bool ok = SendAllBytes(fd, request) && ReadToClose(fd, reply);
-  close(fd);
+  CloseConnection(fd);
   return ok && reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0;
 }
 
@@ -197,7 +197,7 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
         if (i % 2) SendAllBytes(fd, "GET /16tansyuku_01m.ht");
         std::string ignored;
         if (!ReadToClose(fd, ignored)) ++idleKept;
-        close(fd);
+        CloseConnection(fd);
       }
     });
   }
@@ -211,10 +211,10 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
         int fd = ConnectToLoopback(port);
         if (fd < 0) continue;
         SendAllBytes(fd, whole.substr(0, cut));
-        if (round % 2) shutdown(fd, SHUT_WR);  // half the time the client says it is done
+        if (round % 2) EndSending(fd);  // half the time the client says it is done
         std::string ignored;
         if (!ReadToClose(fd, ignored)) ++idleKept;
-        close(fd);
+        CloseConnection(fd);
       }
     });
   }

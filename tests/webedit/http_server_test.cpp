@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's own count (its allocator stands in for the C library's).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
+#elif !defined(_WIN32)
 #include <malloc.h>
 #endif
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/app_lock.h"
+#include "platform/net.h"
+#include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
 #include "unitlink/text_codec.h"
 #include "webedit/http_server.h"
@@ -76,6 +76,8 @@ class TitledWindow : public platform::Window {
 size_t AllocatedBytes() {
 #if defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+  return 0;  // the test that asks is skipped on Windows
 #else
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -84,15 +86,13 @@ size_t AllocatedBytes() {
 
 // A connection to the editor; with `receiveBuffer`, the client's receive buffer is that small.
 int ConnectLoopback(unsigned port, int receiveBuffer = 0) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int fd = ConnectToLoopback(port, receiveBuffer);
+  EXPECT_GE(fd, 0);
   return fd;
 }
+
+// One short pause of the test's own thread.
+void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class EditorServerTest : public WebEditTest {
  protected:
@@ -287,6 +287,10 @@ TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
 }
 
 TEST_F(EditorServerTest, LinksInsideTheDocumentFolderAreNotFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs symbolic links, which Windows makes only with a privilege, and a named "
+                  "pipe in the folder (mkfifo), which it has not";
+#else
   const std::string outside = ScratchFolder() + "outside_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::remove_all(outside);
   fs::create_directories(outside);
@@ -308,6 +312,7 @@ TEST_F(EditorServerTest, LinksInsideTheDocumentFolderAreNotFollowed) {
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
   EXPECT_NE(BodyOf(Get(port, "/16tansyuku_03m.html")).find("s100n1"), std::string::npos);
   fs::remove_all(outside);
+#endif
 }
 
 TEST_F(EditorServerTest, ATruncatedOrOversizedPostChangesNothing) {
@@ -325,11 +330,10 @@ TEST_F(EditorServerTest, AnIdleConnectionHoldsUpNobody) {
   int idle = ConnectLoopback(port);
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
   // The server gives up on the quiet connection after its time-out and closes it unanswered.
-  pollfd p{idle, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 8000), 1);
+  ASSERT_TRUE(ReadableWithin(idle, 8000));
   char c;
-  EXPECT_EQ(recv(idle, &c, 1, 0), 0);
-  close(idle);
+  EXPECT_EQ(ReceiveSome(idle, &c, 1), 0);
+  CloseConnection(idle);
 }
 
 TEST_F(EditorServerTest, ARequestThatTricklesInEndsAtItsDeadline) {
@@ -337,23 +341,26 @@ TEST_F(EditorServerTest, ARequestThatTricklesInEndsAtItsDeadline) {
   // the whole request gets those 2 s only.
   int fd = ConnectLoopback(port);
   std::string start = "GET /hello.txt HTTP/1.0\r\n" + Host() + "X-Slow: ";
-  ASSERT_EQ(send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  ASSERT_TRUE(SendAllBytes(fd, start));
   bool ended = false;
   for (int i = 0; i < 25 && !ended; ++i) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 400) == 1) {
+    if (ReadableWithin(fd, 400)) {
       char c;
-      ended = recv(fd, &c, 1, 0) <= 0;
+      ended = ReceiveSome(fd, &c, 1) <= 0;
       break;
     }
-    ended = send(fd, "a", 1, MSG_NOSIGNAL) < 0;
+    ended = !SendAllBytes(fd, "a");
   }
   EXPECT_TRUE(ended) << "the trickling request was still read after ten seconds";
-  close(fd);
+  CloseConnection(fd);
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
 }
 
 TEST_F(EditorServerTest, AClientThatStopsReadingHoldsUpNobodyElse) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine queues a blocking send whatever the peer reads and never ends it at the "
+                  "send time-out (SO_SNDTIMEO), so a stalled answer cannot be made here";
+#endif
   server.StopServer();
   server.SetRequestTimeout(1);
   ASSERT_EQ(server.StartServer(), 1);
@@ -362,28 +369,31 @@ TEST_F(EditorServerTest, AClientThatStopsReadingHoldsUpNobodyElse) {
   WriteFile(root_ + "huge.bin", std::string(16 * 1024 * 1024, 'x'));
   int stalled = ConnectLoopback(port, 4096);
   std::string request = "GET /huge.bin HTTP/1.0\r\n" + Host() + "\r\n";
-  ASSERT_EQ(send(stalled, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  ASSERT_TRUE(SendAllBytes(stalled, request));
   // Its answer has begun: the worker holds the lock, and its sends soon stall.
-  pollfd p{stalled, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  ASSERT_TRUE(ReadableWithin(stalled, 10000));
   // The stalled answer holds the lock only until its send times out; then the next is served.
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
   // The stalled answer was ended, not finished.
   std::string got;
   char buffer[65536];
-  for (ssize_t n; (n = recv(stalled, buffer, sizeof buffer, 0)) > 0;) got.append(buffer, static_cast<size_t>(n));
+  for (long n; (n = ReceiveSome(stalled, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
   EXPECT_LT(got.size(), 16u * 1024 * 1024);
-  close(stalled);
+  CloseConnection(stalled);
 }
 
 TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes every accept fail by shutting the listening socket down, which only POSIX "
+                  "allows: Winsock refuses the shutdown of a listener and accept goes on waiting";
+#endif
   std::atomic<int> pauses{0};
   platform::ScopedSleeper count([&](int ms) {
     if (ms == CEasyHttpServer::kAcceptRetryMs) ++pauses;
-    usleep(1000);
+    PauseMs(1);
   });
   server.GetListenSocket().Shutdown();  // from now on every accept fails at once
-  for (int i = 0; i < 5000 && pauses < 3; ++i) usleep(1000);
+  for (int i = 0; i < 5000 && pauses < 3; ++i) PauseMs(1);
   EXPECT_GE(pauses.load(), 3);
 }
 
@@ -396,25 +406,26 @@ TEST_F(EditorServerTest, WorkersAreCappedAndFurtherConnectionsWaitTheirTurn) {
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(ConnectLoopback(port));
   int next = ConnectLoopback(port);
   std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
-  ASSERT_EQ(send(next, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-  pollfd p{next, POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 500), 0) << "answered while every worker was taken";
-  close(idle.front());  // its worker ends, and the waiting connection gets one
+  ASSERT_TRUE(SendAllBytes(next, request));
+  EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
+  CloseConnection(idle.front());  // its worker ends, and the waiting connection gets one
   std::string reply;
   char buffer[4096];
   for (;;) {
-    pollfd q{next, POLLIN, 0};
-    if (poll(&q, 1, 10000) != 1) break;
-    ssize_t n = recv(next, buffer, sizeof buffer, 0);
+    if (!ReadableWithin(next, 10000)) break;
+    long n = ReceiveSome(next, buffer, sizeof buffer);
     if (n <= 0) break;
     reply.append(buffer, static_cast<size_t>(n));
   }
   EXPECT_EQ(BodyOf(reply), "hello");
-  close(next);
-  for (size_t i = 1; i < idle.size(); ++i) close(idle[i]);
+  CloseConnection(next);
+  for (size_t i = 1; i < idle.size(); ++i) CloseConnection(idle[i]);
 }
 
 TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
+#ifdef _WIN32
+  GTEST_SKIP() << "counts the allocated bytes through mallinfo2, which the Windows C runtime does not have";
+#endif
   // Each worker pauses once just before it waits for the body: by then an announced body would
   // have been allocated whole.
   std::atomic<int> bodyWaits{0};
@@ -427,14 +438,14 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000000\r\n\r\ns000n1=0";
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
     clients.push_back(ConnectLoopback(port));
-    ASSERT_EQ(send(clients.back(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    ASSERT_TRUE(SendAllBytes(clients.back(), head));
   }
-  for (int i = 0; i < 10000 && bodyWaits < CEasyHttpServer::kMaxWorkers; ++i) usleep(1000);
+  for (int i = 0; i < 10000 && bodyWaits < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
   ASSERT_EQ(bodyWaits.load(), CEasyHttpServer::kMaxWorkers);
-  usleep(100 * 1000);  // the first bytes of each body are taken in
+  PauseMs(100);  // the first bytes of each body are taken in
   const size_t grown = AllocatedBytes() - before;
   EXPECT_LT(grown, 2u * 1024 * 1024) << grown << " bytes for " << CEasyHttpServer::kMaxWorkers << " bodies of 8 bytes";
-  for (int fd : clients) close(fd);
+  for (int fd : clients) CloseConnection(fd);
 }
 
 TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
@@ -449,10 +460,10 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
   std::thread client([&] {
     int fd = ConnectLoopback(port);
     std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    SendAllBytes(fd, request);
     char buffer[1024];
-    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
-    close(fd);
+    for (long n; (n = ReceiveSome(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    CloseConnection(fd);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker waits for the lock
   server.StopServer();
@@ -477,23 +488,22 @@ TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
   platform::ScopedSleeper gate([&](int) {
     if (resume) return;
     parked = true;
-    for (int i = 0; i < 10000 && !resume; ++i) usleep(1000);
+    for (int i = 0; i < 10000 && !resume; ++i) PauseMs(1);
   });
 
   int idle = ConnectLoopback(port);  // a spare connection that never sends
   int busy = ConnectLoopback(port);
   std::string request = "GET /big.txt HTTP/1.0\r\n" + Host() + "\r\n";
-  ASSERT_EQ(send(busy, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-  for (int i = 0; i < 10000 && !parked; ++i) usleep(1000);
+  ASSERT_TRUE(SendAllBytes(busy, request));
+  for (int i = 0; i < 10000 && !parked; ++i) PauseMs(1);
   ASSERT_TRUE(parked);
   bool idleEnded = false;
   std::string reply;
   std::thread reader([&] {
-    pollfd p{idle, POLLIN, 0};
-    idleEnded = poll(&p, 1, 10000) == 1;
+    idleEnded = ReadableWithin(idle, 10000);
     resume = true;
     char buffer[4096];
-    for (ssize_t n; (n = recv(busy, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    for (long n; (n = ReceiveSome(busy, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
   });
   server.StopServer();
   reader.join();
@@ -501,9 +511,9 @@ TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
   // The connection that never began a request was ended unanswered.
   ASSERT_TRUE(idleEnded);
   char c;
-  EXPECT_LE(recv(idle, &c, 1, 0), 0);
-  close(idle);
-  close(busy);
+  EXPECT_LE(ReceiveSome(idle, &c, 1), 0);
+  CloseConnection(idle);
+  CloseConnection(busy);
 }
 
 TEST_F(EditorServerTest, Lifecycle) {
@@ -534,15 +544,14 @@ TEST_F(EditorServerTest, Lifecycle) {
 }
 
 TEST_F(EditorServerTest, APreferredPortInUseGivesAFreeOne) {
-  int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(taken, 1), 0);
-  socklen_t size = sizeof addr;
-  getsockname(taken, reinterpret_cast<sockaddr*>(&addr), &size);
-  unsigned busy = ntohs(addr.sin_port);
+  namespace net = platform::net;
+  net::Socket taken = net::OpenStream();
+  int error = 0;
+  ASSERT_TRUE(net::BindExclusive(taken, {net::kLoopbackAddress, 0}, error)) << error;
+  ASSERT_TRUE(net::Listen(taken, 1));
+  net::Endpoint at;
+  ASSERT_TRUE(net::LocalEndpoint(taken, at));
+  unsigned busy = at.port;
   CEasyHttpServer other;
   other.SetPort(busy);
   other.SetDocumentRoot(root_);
@@ -551,7 +560,7 @@ TEST_F(EditorServerTest, APreferredPortInUseGivesAFreeOne) {
   EXPECT_NE(other.BoundPort(), 0u);
   EXPECT_EQ(BodyOf(Get(other.BoundPort(), "/hello.txt")), "hello");
   other.StopServer();
-  close(taken);
+  net::Close(taken);
 }
 
 }  // namespace

@@ -1,36 +1,27 @@
 #include "tests/webedit/webedit_support.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
+
+#include "tests/loopback.h"
 
 std::string Exchange(unsigned port, const std::string& request, bool closeWriteSide) {
   std::string reply;
   std::atomic<bool> done{false};
   std::thread client([&] {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-      if (closeWriteSide) shutdown(fd, SHUT_WR);
+    int fd = ConnectToLoopback(port);
+    if (fd >= 0) {
+      SendAllBytes(fd, request);
+      if (closeWriteSide) EndSending(fd);
       char buffer[4096];
       for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0) break;  // bounded: a stuck server fails the test
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (!ReadableWithin(fd, 20000)) break;  // bounded: a stuck server fails the test
+        long n = ReceiveSome(fd, buffer, sizeof buffer);
         if (n <= 0) break;
         reply.append(buffer, static_cast<size_t>(n));
       }
+      CloseConnection(fd);
     }
-    close(fd);
     done = true;
   });
   while (!done) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/phonebook/phonebook_fixture.h"
@@ -85,6 +86,7 @@ inline CommandFieldLimits Limits(int address, int data, std::vector<std::pair<in
 class WebEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_EQ(platform::net::Startup(), 0);  // the socket library, readied as the program does
     ResetPhoneBookImage();
     SetEditorData(&data);
   }
