@@ -48,15 +48,10 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// Links are removed, never followed.
 void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    for (const std::string& name : FilesIn(path)) RemoveTree(path + "/" + name);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
 }
 
 std::string LocalHeaderLine() {
@@ -105,9 +100,8 @@ class ProgressWindow : public platform::Window {
 class DeviceLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/device_link_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder = temp_.path();
     toolPort = unitsim::FreeLoopbackPort();
     link.SetLocalFolder(folder.c_str());
     link.SetPassword(kPassword);
@@ -178,6 +172,7 @@ class DeviceLinkTest : public ::testing::Test {
   ScriptedUi ui;
   platform::ScopedSleeper sleeper{[this](int ms) { pauses.push_back(ms); }};
   ProgressWindow progress;
+  TempFolder temp_{"device_link"};
   std::string folder;
   int toolPort = 0;
   CDeviceLink link{platform::kNoWindow};
@@ -685,6 +680,10 @@ TEST_F(DeviceLinkTest, UploadFilesAreBuiltWithTheFileProgress) {
 }
 
 TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "plants a symbolic link and folders with POSIX permission bits (symlink, chmod, "
+                  "lstat), which Windows does not have";
+#else
   // Whatever stands under the temporary folder's name stays as it is; the exchange works in a
   // private folder of its own, which it removes when done.
   const std::string outside = folder + "/elsewhere";
@@ -735,6 +734,7 @@ TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {
   ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
   std::string made = link.MakeTempFile();
   EXPECT_EQ(made.substr(0, temp.size() + 1), temp + "/");
+#endif
 }
 
 TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
@@ -830,9 +830,9 @@ TEST(DeviceLinkSettings, FolderHostAndPort) {
 }
 
 TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
-  char pattern[] = "/tmp/device_link_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  TempFolder temp("device_link");
+  ASSERT_FALSE(temp.path().empty());
+  const std::string folder = temp.path();
   CDeviceLink link(platform::kNoWindow);
   link.SetLocalFolder((folder + "/").c_str());
   std::string a = link.MakeTempFile();
@@ -844,7 +844,9 @@ TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
   struct stat st;
   ASSERT_EQ(stat(a.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 0);
+#ifndef _WIN32
   EXPECT_EQ(st.st_mode & 077, 0u);  // nobody else may read what the exchange puts there
+#endif
 
   link.SetFileList({"sys-tan.txt", "TEL-TAN.TXT"});
   ASSERT_EQ(link.WriteFileListXml(CDeviceLink::kDownload), 1);
@@ -864,15 +866,19 @@ TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
   EXPECT_NE(stat(a.c_str(), &st), 0);
   EXPECT_NE(stat(b.c_str(), &st), 0);
   RemoveTree(folder);
+#ifdef _WIN32
+  GTEST_SKIP() << "all but the file's privacy checked: who may read it is an access list on "
+                  "Windows, which the POSIX mode bits of stat do not show";
+#endif
 }
 
 // A whole read with the real pauses (about forty seconds).
 TEST(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
   ScriptedUi ui;
   platform::ScopedSleeper real{platform::SleeperFn()};
-  char pattern[] = "/tmp/device_link_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  TempFolder temp("device_link");
+  ASSERT_FALSE(temp.path().empty());
+  const std::string folder = temp.path();
   SimConfig config;
   config.password = kPassword;
   config.toolPort = unitsim::FreeLoopbackPort();

@@ -1,9 +1,6 @@
 #include "unitlink/tcp_socket.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "platform/arp.h"
+#include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "unitlink/host_text.h"
@@ -19,12 +17,14 @@
 namespace {
 
 using platform::ScriptedUi;
+namespace net = platform::net;
 
 // Every test runs with a scripted user, records the ARP deletions instead of running the
 // utility, and records the pauses instead of sleeping.
 class SocketTest : public ::testing::Test {
  protected:
   SocketTest() : sleeper_([this](int ms) { pauses.push_back(ms); }) {
+    net::Startup();  // the socket library, readied as the program does
     platform::SetArpDeleter([this](const std::string& host) { arpHosts.push_back(host); });
   }
   ~SocketTest() override { platform::SetArpDeleter(nullptr); }
@@ -56,27 +56,22 @@ std::vector<platform::WParam> PostedSteps(const ScriptedUi& ui) {
 
 // A raw socket bound to a loopback address and a free port.
 int RawLoopback(const char* address = "127.0.0.1") {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, address, &a.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "bind " << address;
+  const int fd = net::OpenStream();
+  std::uint32_t at = 0;
+  int error = 0;
+  if (!net::ParseDottedIpv4(address, at) || !net::BindExclusive(fd, {at, 0}, error))
+    ADD_FAILURE() << "bind " << address;
   return fd;
 }
 
 int PortOf(int fd) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  return ntohs(a.sin_port);
+  net::Endpoint a;
+  net::LocalEndpoint(fd, a);
+  return a.port;
 }
 
 bool RawConnect(int fd, int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  return connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  return net::Connect(fd, {net::kLoopbackAddress, static_cast<std::uint16_t>(port)});
 }
 
 // A CTcpSocket connected over loopback to a raw peer the test writes with.
@@ -86,24 +81,26 @@ struct Connected {
 
   Connected() {
     const int listener = RawLoopback();
-    listen(listener, 1);
+    net::Listen(listener, 1);
     EXPECT_EQ(socket.Create(CTcpSocket::kStream), 1);
     EXPECT_EQ(socket.Connect("127.0.0.1", PortOf(listener)), 1);
-    peer = accept(listener, nullptr, nullptr);
-    close(listener);
+    net::Endpoint from;
+    net::AcceptFailure failure;
+    peer = net::Accept(listener, from, false, failure);
+    net::Close(listener);
   }
   ~Connected() {
-    if (peer >= 0) close(peer);
+    if (peer >= 0) net::Close(peer);
   }
   void Write(const std::string& bytes) const {
-    ASSERT_EQ(send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(net::Send(peer, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
   }
-  void EndWrites() const { shutdown(peer, SHUT_WR); }
+  void EndWrites() const { net::ShutdownSending(peer); }
   std::string ReadPeer(size_t n) const {
     std::string out(n, '\0');
     size_t got = 0;
     while (got < n) {
-      const ssize_t r = recv(peer, out.data() + got, n - got, 0);
+      const int r = net::Recv(peer, out.data() + got, static_cast<int>(n - got));
       if (r <= 0) break;
       got += static_cast<size_t>(r);
     }
@@ -222,7 +219,7 @@ TEST_F(SocketTest, TcpSocketTransfers_ShortCountsAndRefusedLengths) {
 
 TEST_F(SocketTest, TcpSocketTransfers_SendToAClosedPeerFailsWithoutASignal) {
   Connected link;
-  close(link.peer);
+  net::Close(link.peer);
   link.peer = -1;
   const std::string data(200000, 'x');
   int result = 0;
@@ -264,7 +261,13 @@ TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
   ASSERT_EQ(first.Listen({0, 2}), 1);
   CTcpSocket second;
   ASSERT_EQ(second.Create(CTcpSocket::kStream), 1);
-  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(EADDRINUSE), "エラー",
+#ifdef _WIN32
+  // A port another socket holds exclusively is refused as an access failure (WSAEACCES).
+  const int taken = 10013;
+#else
+  const int taken = EADDRINUSE;
+#endif
+  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(taken), "エラー",
                       platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
   EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}), 0);
   ui.Verify();
@@ -303,10 +306,10 @@ TEST_F(SocketTest, TcpSocketAccept_WaitEndsWithoutClientAndAcceptsOne) {
   const int client = RawLoopback();
   ASSERT_TRUE(RawConnect(client, listener.LocalPort()));
   ASSERT_EQ(listener.AcceptWithTimeout(accepted, 1), 1);
-  send(client, "hi\r\n", 4, MSG_NOSIGNAL);
+  net::Send(client, "hi\r\n", 4);
   char buffer[16];
   EXPECT_EQ(accepted.ReadLineBlocking(buffer, sizeof buffer), 2);
-  close(client);
+  net::Close(client);
 }
 
 TEST_F(SocketTest, TcpSocketAccept_ConditionalAcceptClosesOtherCallersAndWaitsOn) {
@@ -320,7 +323,7 @@ TEST_F(SocketTest, TcpSocketAccept_ConditionalAcceptClosesOtherCallersAndWaitsOn
   CTcpSocket accepted;
   EXPECT_EQ(listener.AcceptWithTimeout(accepted, 1), 0);
   char byte;
-  EXPECT_EQ(recv(stranger, &byte, 1, 0), 0);  // closed by the listener
+  EXPECT_EQ(net::Recv(stranger, &byte, 1), 0);  // closed by the listener
 
   const int second = RawLoopback("127.0.0.2");
   const int expected = RawLoopback("127.0.0.1");
@@ -328,9 +331,9 @@ TEST_F(SocketTest, TcpSocketAccept_ConditionalAcceptClosesOtherCallersAndWaitsOn
   ASSERT_TRUE(RawConnect(expected, listener.LocalPort()));
   ASSERT_EQ(listener.Accept(accepted), 1);
   EXPECT_EQ(accepted.PeerAddress(), "127.0.0.1");
-  close(stranger);
-  close(second);
-  close(expected);
+  net::Close(stranger);
+  net::Close(second);
+  net::Close(expected);
 }
 
 TEST_F(SocketTest, TcpSocketAccept_CloseFromAnotherThreadWakesABlockedAccept) {
@@ -375,15 +378,15 @@ TEST_F(SocketTest, TcpSocketConnect_BadHostTextStartsNothing) {
 
   const int unused = RawLoopback();  // bound, not listening: the connect is refused
   EXPECT_EQ(s.Connect("127.0.0.1", PortOf(unused)), 0);
-  close(unused);
+  net::Close(unused);
   EXPECT_EQ(arpHosts, std::vector<std::string>{"127.0.0.1"});  // asked before connecting
 
   CTcpSocket byName;  // a name resolves too
   ASSERT_EQ(byName.Create(CTcpSocket::kStream), 1);
   const int listener = RawLoopback();
-  listen(listener, 1);
+  net::Listen(listener, 1);
   EXPECT_EQ(byName.Connect("localhost", PortOf(listener)), 1);
-  close(listener);
+  net::Close(listener);
 }
 
 }  // namespace

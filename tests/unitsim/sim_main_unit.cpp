@@ -1,40 +1,44 @@
 #include "tests/unitsim/sim_main_unit.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <strings.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <winsock2.h>  // the hard drop below only
+#else
+#include <sys/socket.h>
+#endif
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
 
+#include "platform/net.h"
+
 namespace unitsim {
 namespace {
+
+namespace net = platform::net;
 
 // Every wait of the unit is bounded so a broken tool fails a test instead of hanging it.
 constexpr int kWaitMs = 30000;
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr size_t kMaxHead = 8192;
 
-int64_t NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
-}
+int64_t NowMs() { return net::MonotonicMs(); }
+
+void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool WaitReadable(int fd, int ms) {
   int64_t deadline = NowMs() + ms;
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
     int left = static_cast<int>(deadline - NowMs());
     if (left < 0) return false;
-    int r = poll(&p, 1, left);
-    if (r > 0) return true;
-    if (r == 0) return false;
-    if (errno != EINTR) return false;
+    switch (net::WaitReadable(fd, left)) {
+      case net::WaitResult::kInterrupted: continue;
+      case net::WaitResult::kReady:
+      case net::WaitResult::kNotReady: return true;
+      default: return false;
+    }
   }
 }
 
@@ -43,13 +47,10 @@ bool SendAll(int fd, const std::string& data, size_t piece = 0) {
   while (done < data.size()) {
     size_t n = data.size() - done;
     if (piece > 0 && n > piece) n = piece;
-    ssize_t r = send(fd, data.data() + done, n, MSG_NOSIGNAL);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    int r = net::Send(fd, data.data() + done, static_cast<int>(n));  // interruptions retried
+    if (r < 0) return false;
     done += static_cast<size_t>(r);
-    if (piece > 0 && done < data.size()) usleep(20000);  // let the pieces arrive apart
+    if (piece > 0 && done < data.size()) PauseMs(20);  // let the pieces arrive apart
   }
   return true;
 }
@@ -60,8 +61,7 @@ bool ReadHead(int fd, std::string& head) {
   while (head.size() < kMaxHead) {
     if (!WaitReadable(fd, kWaitMs)) return false;
     char c;
-    ssize_t r = recv(fd, &c, 1, 0);
-    if (r < 0 && errno == EINTR) continue;
+    int r = net::Recv(fd, &c, 1);
     if (r <= 0) return false;
     head += c;
     if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) return true;
@@ -76,8 +76,7 @@ bool ReadExact(int fd, size_t n, std::string& out) {
     if (!WaitReadable(fd, kWaitMs)) return false;
     size_t want = n - out.size();
     if (want > sizeof buf) want = sizeof buf;
-    ssize_t r = recv(fd, buf, want, 0);
-    if (r < 0 && errno == EINTR) continue;
+    int r = net::Recv(fd, buf, static_cast<int>(want));
     if (r <= 0) return false;
     out.append(buf, static_cast<size_t>(r));
   }
@@ -91,9 +90,9 @@ bool SeesClose(int fd, int ms) {
     int left = static_cast<int>(deadline - NowMs());
     if (left < 0 || !WaitReadable(fd, left)) return false;
     char c;
-    ssize_t r = recv(fd, &c, 1, 0);
+    int r = net::Recv(fd, &c, 1);
     if (r == 0) return true;
-    if (r < 0 && errno != EINTR) return errno == ECONNRESET;
+    if (r < 0) return true;  // reset by the peer: gone as well
   }
 }
 
@@ -128,18 +127,13 @@ std::string Upper(std::string s) {
 }
 
 int ConnectFrom(const char* source, int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, source, &local.sin_addr);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, kLoopback, &peer.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-    close(fd);
+  net::Socket fd = net::OpenStream();
+  if (fd == net::kNoSocket) return -1;
+  std::uint32_t local = 0;
+  int error = 0;
+  if (!net::ParseDottedIpv4(source, local) || !net::BindExclusive(fd, {local, 0}, error) ||
+      !net::Connect(fd, {net::kLoopbackAddress, static_cast<std::uint16_t>(port)})) {
+    net::Close(fd);
     return -1;
   }
   return fd;
@@ -150,7 +144,7 @@ int ConnectToTool(const char* source, int port) {
   for (int tries = 0; tries < 100; ++tries) {
     int fd = ConnectFrom(source, port);
     if (fd >= 0) return fd;
-    usleep(20000);
+    PauseMs(20);
   }
   return -1;
 }
@@ -227,40 +221,33 @@ constexpr int kPrivatePortCount = 12000;
 
 int FreeLoopbackPort() {
   static int next = static_cast<int>((getpid() * 7919L + time(nullptr)) % kPrivatePortCount);
+  net::Startup();  // the socket library, readied as the program does
   for (int tries = 0; tries < kPrivatePortCount; ++tries) {
     int port = kFirstPrivatePort + next;
     next = (next + 1) % kPrivatePortCount;
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);  // the tool listens on every interface
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
+    net::Socket fd = net::OpenStream();
+    int error = 0;
+    // The tool listens on every interface.
+    bool free = net::BindExclusive(fd, {net::kAnyAddress, static_cast<std::uint16_t>(port)}, error);
+    net::Close(fd);
     if (free) return port;
   }
   return 0;
 }
 
 SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {
-  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, kLoopback, &a.sin_addr);
-  int on = 1;
-  setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listen_fd_, 2) == 0) {
-    socklen_t len = sizeof a;
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
+  net::Startup();  // the socket library, readied as the program does
+  listen_fd_ = net::OpenStream();
+  int error = 0;
+  net::Endpoint a;
+  if (net::BindExclusive(listen_fd_, {net::kLoopbackAddress, 0}, error) && net::Listen(listen_fd_, 2) &&
+      net::LocalEndpoint(listen_fd_, a))
+    port_ = a.port;
 }
 
 SimMainUnit::~SimMainUnit() {
   Join();
-  if (listen_fd_ >= 0) close(listen_fd_);
+  if (listen_fd_ >= 0) net::Close(listen_fd_);
 }
 
 void SimMainUnit::Start() { thread_ = std::thread([this] { Run(); }); }
@@ -274,7 +261,9 @@ void SimMainUnit::Run() {
     error = "the tool never connected";
     return;
   }
-  int client = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  net::Endpoint peer;
+  net::AcceptFailure failure;
+  int client = net::Accept(listen_fd_, peer, false, failure);
   if (client < 0) {
     error = "accept failed";
     return;
@@ -288,7 +277,7 @@ void SimMainUnit::Run() {
         error = "cannot connect to the tool's listener";
       } else {
         if (config_.fault == Fault::kCloseBeforeFileList) {
-          close(fd);
+          net::Close(fd);
         } else {
           std::string head, body;
           if (Fetch(fd, config_.firstName, config_.credentialsFirst, head, body, config_.firstMethod)) {
@@ -316,14 +305,14 @@ void SimMainUnit::Run() {
             else if (error.empty())
               error = "file_list.xml without a direction";
           }
-          close(fd);
+          net::Close(fd);
         }
       }
     }
   }
   // Stay on the first connection until the tool closes it, as the unit does.
   SeesClose(client, kWaitMs);
-  close(client);
+  net::Close(client);
 }
 
 void SimMainUnit::ServeConnectionInfo(int fd) {
@@ -361,7 +350,7 @@ bool SimMainUnit::RunIntruder() {
   // A refused intruder is closed without an answer to its request.
   SendAll(fd, "GET /file_list.xml HTTP/1.1\r\nHost: x\r\n\r\n");
   intruderRefused = SeesClose(fd, kWaitMs);
-  close(fd);
+  net::Close(fd);
   return true;
 }
 
@@ -441,7 +430,7 @@ void SimMainUnit::Download(int fd) {
       if (config_.fault == Fault::kDropMidFile) {
         // Drop hard: the tool sees a reset, not an orderly end.
         linger hard{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
       }
       return;  // the caller closes the connection
     }
