@@ -84,6 +84,9 @@ WIN_PREFIX = $(CURDIR)/build/windows/wine
 test-windows: windows-tools
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(MAKE) --no-print-directory test-windows-run
 
+# A Wine process started beside many others now and then dies before the test begins (it ends
+# in 0.00 s with no output): such a test is run again, up to three times; a real failure fails
+# every time.
 test-windows-run:
 	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
 	export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
@@ -91,7 +94,7 @@ test-windows-run:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DSD_WERROR=ON && \
 	cmake --build $(WIN_TEST) -j $(JOBS) && \
-	(cd $(WIN_TEST) && ctest --output-on-failure -j $(JOBS)); \
+	(cd $(WIN_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3); \
 	rc=$$?; wineserver -k; exit $$rc
 
 clean:
