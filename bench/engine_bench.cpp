@@ -1,12 +1,12 @@
 // Keys through the key machine beside a loop that only copies the same key bytes (the pair and
 // its ratio in one benchmark), and the reset of the image beside a plain clear of its bytes.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstring>
 #include <string>
 
+#include "bench/floor_ratio.h"
 #include "engine/command_text.h"
 #include "engine/entry.h"
 #include "engine/image.h"
@@ -44,12 +44,6 @@ void CopyKeys(const std::string& keys, char (&line)[kEntryLineColumns]) {
     benchmark::DoNotOptimize(line);
   }
   benchmark::ClobberMemory();
-}
-
-double ThreadCpuNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 // The key mix through HandleKey beside its floor, both timed in every iteration on the thread's
