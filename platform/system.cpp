@@ -147,4 +147,13 @@ bool LaunchProgram(const std::vector<std::string>& argv) {
   return launcher ? launcher(argv) : backend::SpawnDetached(argv);
 }
 
+bool LaunchBrowser(const std::string& url) {
+  LauncherFn launcher;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    launcher = g_launcher;
+  }
+  return launcher ? launcher({kBrowserOpener, url}) : backend::OpenInBrowser(url);
+}
+
 }  // namespace platform

@@ -96,12 +96,15 @@ bool LaunchProgram(const std::vector<std::string>& argv);
 // Replace the launcher (tests record instead of starting); empty restores the real one.
 void SetLauncher(LauncherFn launcher);
 
-// Opens the browser on the URL: "xdg-open" with the URL as its one argument (the default
-// browser through the shell on Windows).
+// Opens the browser on the URL: "xdg-open" with the URL as its one argument, or on Windows the
+// shell's "open" verb on the URL (the default browser). A replaced launcher sees
+// {kBrowserOpener, url} on both.
+extern const char kBrowserOpener[];
 bool LaunchBrowser(const std::string& url);
 
-// The browser's version as the registry would hold it. There is no registry here, so it
-// always reports that it cannot be read.
+// The browser's version as the registry holds it: the value "Version" of the browser's key under
+// HKEY_LOCAL_MACHINE, at most 32 bytes. Only Windows has a registry; elsewhere it always
+// reports that it cannot be read.
 std::optional<std::string> ReadBrowserVersion();
 
 }  // namespace platform

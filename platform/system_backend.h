@@ -15,5 +15,7 @@ void RealSleep(int milliseconds);
 bool BreakDownTime(std::time_t t, bool local, std::tm& out);
 // Starts argv without waiting for it; true when it started.
 bool SpawnDetached(const std::vector<std::string>& argv);
+// Hands the URL to the default browser without waiting; true when it was taken.
+bool OpenInBrowser(const std::string& url);
 
 }  // namespace platform::backend

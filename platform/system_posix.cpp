@@ -62,6 +62,8 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+bool OpenInBrowser(const std::string& url) { return SpawnDetached({kBrowserOpener, url}); }
+
 }  // namespace backend
 
 // ---- Machine facts ----------------------------------------------------------------------------
@@ -112,7 +114,7 @@ std::string UserDataFolder() {
 
 std::string ArpProgramPath() { return kArpProgram; }
 
-bool LaunchBrowser(const std::string& url) { return LaunchProgram({"xdg-open", url}); }
+const char kBrowserOpener[] = "xdg-open";
 
 std::optional<std::string> ReadBrowserVersion() { return std::nullopt; }
 

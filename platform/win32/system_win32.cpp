@@ -18,7 +18,6 @@ namespace {
 // 100-nanosecond steps from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
 constexpr std::int64_t k100nsPerMs = 10000;
-constexpr wchar_t kOpenVerb[] = L"open";
 
 // One argument of a command line as the C runtime splits it again.
 std::wstring QuotedArgument(const std::wstring& arg) {
@@ -89,6 +88,14 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+// The shell's verb on the URL opens the user's default browser.
+bool OpenInBrowser(const std::string& url) {
+  std::wstring wide;
+  if (!win32::Cp932ToWide(url, wide)) return false;
+  HINSTANCE r = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(r) > 32;
+}
+
 }  // namespace backend
 
 // ---- Machine facts ----------------------------------------------------------------------------
@@ -140,12 +147,8 @@ std::string CurrentDirectory() {
   return dir;
 }
 
-bool LaunchBrowser(const std::string& url) {
-  std::wstring wide;
-  if (!win32::Cp932ToWide(url, wide)) return false;
-  HINSTANCE r = ShellExecuteW(nullptr, kOpenVerb, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(r) > 32;
-}
+
+const char kBrowserOpener[] = "open";
 
 std::string ArpProgramPath() {
   wchar_t folder[MAX_PATH];
@@ -155,6 +158,20 @@ std::string ArpProgramPath() {
   return path;
 }
 
-std::optional<std::string> ReadBrowserVersion() { return std::nullopt; }
+// Where the browser keeps its version, and the most the value may take with its terminator.
+constexpr wchar_t kBrowserKey[] = L"Software\\Microsoft\\Internet Explorer";
+constexpr wchar_t kBrowserVersionValue[] = L"Version";
+constexpr size_t kBrowserVersionMaxBytes = 32;
+
+std::optional<std::string> ReadBrowserVersion() {
+  wchar_t data[kBrowserVersionMaxBytes] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kBrowserKey, kBrowserVersionValue, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  std::string version;
+  if (!win32::WideToCp932(data, version) || version.size() >= kBrowserVersionMaxBytes) return std::nullopt;
+  return version;
+}
 
 }  // namespace platform

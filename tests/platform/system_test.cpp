@@ -2,8 +2,13 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "platform/arp.h"
 #include "platform/system.h"
@@ -42,21 +47,19 @@ TEST(Programs, ArpAndBrowserAreStartedByArgumentVector) {
     return true;
   });
   DeleteArpEntry("host; rm -rf x");  // stays one argument whatever it holds
+  EXPECT_TRUE(LaunchBrowser("http://192.0.2.1"));
+  SetLauncher(nullptr);
+  ASSERT_EQ(started.size(), 2u);
 #ifdef _WIN32
-  // The system folder's own utility by its full path; the browser goes through the shell,
-  // which takes no argument vector.
+  // The system folder's own utility by its full path; the browser through the shell's verb.
   std::string arp = ArpProgramPath();
   for (char& c : arp) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string inSystemFolder = "/system32/arp.exe";
   EXPECT_TRUE(arp.size() > inSystemFolder.size() && arp[1] == ':' &&
               arp.compare(arp.size() - inSystemFolder.size(), inSystemFolder.size(), inSystemFolder) == 0)
       << arp;
-  SetLauncher(nullptr);
-  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[1], (std::vector<std::string>{"open", "http://192.0.2.1"}));
 #else
-  EXPECT_TRUE(LaunchBrowser("http://192.0.2.1"));
-  SetLauncher(nullptr);
-  ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(ArpProgramPath(), "/usr/sbin/arp");
   EXPECT_EQ(started[1], (std::vector<std::string>{"xdg-open", "http://192.0.2.1"}));
 #endif
@@ -89,9 +92,44 @@ TEST(Machine, Queries) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(std::filesystem::exists(folder));
   EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().generic_string());
+#ifndef _WIN32
   EXPECT_FALSE(ReadBrowserVersion().has_value());  // no registry: cannot be read
+#endif
   EXPECT_EQ(WithTrailingSlash("/a/b\\"), "/a/b/");
   EXPECT_EQ(WithTrailingSlash("/a/b"), "/a/b/");
 }
+
+#ifdef _WIN32
+// The browser's version as the registry holds it; the value is set for the test and put back.
+TEST(Machine, BrowserVersionComesFromTheRegistry) {
+  const wchar_t* key = L"Software\\Microsoft\\Internet Explorer";
+  HKEY k = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &k,
+                      nullptr) != ERROR_SUCCESS)
+    GTEST_SKIP() << "the browser's key cannot be written here (it needs an administrator)";
+  std::vector<BYTE> kept(4096);
+  DWORD keptType = 0, keptSize = static_cast<DWORD>(kept.size());
+  bool hadValue = RegQueryValueExW(k, L"Version", nullptr, &keptType, kept.data(), &keptSize) == ERROR_SUCCESS;
+  auto set = [&](const std::wstring& v) {
+    RegSetValueExW(k, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                   static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
+  };
+  struct Case { const wchar_t* value; std::optional<std::string> read; };
+  const Case cases[] = {
+      {L"7.0.5730.13", "7.0.5730.13"},
+      {L"8.0.6001.18702", "8.0.6001.18702"},
+      {L"1234567890123456789012345678901", "1234567890123456789012345678901"},  // 31 and its end: 32 bytes
+      {L"12345678901234567890123456789012", std::nullopt},                      // one more: too long
+  };
+  for (const Case& c : cases) {
+    set(c.value);
+    EXPECT_EQ(ReadBrowserVersion(), c.read);
+  }
+  RegDeleteValueW(k, L"Version");
+  EXPECT_FALSE(ReadBrowserVersion().has_value());
+  if (hadValue) RegSetValueExW(k, L"Version", 0, keptType, kept.data(), keptSize);
+  RegCloseKey(k);
+}
+#endif
 
 }  // namespace
