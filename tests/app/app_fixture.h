@@ -1,7 +1,6 @@
 // What the shell's tests share: a scripted user, the pauses at zero, a fresh work folder as the
 // current directory, a reset image, and the browser launch recorded instead of run.
 #pragma once
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,22 +29,20 @@ inline bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// A new folder for this user; false when it exists or cannot be made.
+inline bool MakeFolder(const std::string& path) {
+#ifdef _WIN32
+  std::error_code ec;
+  return std::filesystem::create_directory(path, ec);
+#else
+  return ::mkdir(path.c_str(), 0700) == 0;
+#endif
+}
+
+// Links are removed, never followed.
 inline void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* dir = ::opendir(path.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-      }
-      ::closedir(dir);
-      for (const std::string& name : names) RemoveTree(path + "/" + name);
-    }
-    ::rmdir(path.c_str());
-  } else {
-    ::unlink(path.c_str());
-  }
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
 }
 
 // The number, kana and kanji name of a common entry or a personal entry of the image.
@@ -123,9 +120,8 @@ class TryFromInside : public platform::Window {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/shell_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder = temp_.path();
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     previousDirectory = cwd;
@@ -156,6 +152,7 @@ class ShellTest : public ::testing::Test {
 
   platform::ScriptedUi ui;
   platform::ScopedSleeper zero{platform::ZeroSleeper()};
+  TempFolder temp_{"shell_test"};
   std::string folder;
   std::string previousDirectory;
   std::vector<std::vector<std::string>> launched;

@@ -1,11 +1,6 @@
 // The road of a browser edit from the main dialog: the menu, "詳細設定" with its memory check,
 // the server start and the snapshot, an HTTP post of a common-book page, closing the menu, and
 // the image holding the edit, with the duplicate check off and on.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -14,6 +9,7 @@
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
 #include "tests/app/app_fixture.h"
+#include "tests/loopback.h"
 #include "unitlink/text_codec.h"
 
 namespace {
@@ -26,27 +22,15 @@ using Kind = platform::ScriptedUi::Kind;
 
 // Sends one request to the editor on loopback and returns the whole answer; the calling
 // (user-interface) thread keeps pumping while it waits, as a worker may need it.
-int ConnectLoopback(unsigned port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int ConnectLoopback(unsigned port) { return ConnectToLoopback(port); }
 
 // Everything until the server closes (bounded: a stuck server fails the test).
 std::string ReceiveAll(int fd) {
   std::string reply;
   char buffer[4096];
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20000) <= 0) break;
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (!ReadableWithin(fd, 20000)) break;
+    long n = ReceiveSome(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     reply.append(buffer, static_cast<size_t>(n));
   }
@@ -61,9 +45,9 @@ std::string Exchange(unsigned port, const std::string& request) {
   std::thread client([&] {
     int fd = ConnectLoopback(port);
     if (fd >= 0) {
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      SendAllBytes(fd, request);
       reply = ReceiveAll(fd);
-      ::close(fd);
+      CloseConnection(fd);
     }
     done = true;
   });
@@ -99,8 +83,12 @@ std::string CommonPageOne(const std::map<int, std::vector<std::string>>& entries
 class EditRoadTest : public ShellTest {
  protected:
   void SetUp() override {
+    // Taken before the fixture changes the current directory: on Windows the build folder's
+    // path has no drive of its own.
+    const std::string pages = std::filesystem::absolute(std::string(SD_BINARY_DIR) + "/app/HTMLFiles/").generic_string();
+    ASSERT_EQ(platform::net::Startup(), 0);  // the socket library, readied as the program does
     ShellTest::SetUp();
-    SetEditorDocumentRoot(std::string(SD_BINARY_DIR) + "/app/HTMLFiles/");
+    SetEditorDocumentRoot(pages);
     SetEditorPort(0);  // a free port: tests run side by side
   }
 
@@ -153,7 +141,7 @@ TEST_F(EditRoadTest, WithTheCheckOffThePostGoesStraightIntoTheImage) {
   // The browser was sent to the editor on this machine's loopback address, and the menu showed
   // that address for a browser that does not come up.
   ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "http://127.0.0.1:" + std::to_string(port) + "/"}));
+  EXPECT_EQ(launched[0], (std::vector<std::string>{platform::kBrowserOpener, "http://127.0.0.1:" + std::to_string(port) + "/"}));
   EXPECT_EQ(shownAddress, "ブラウザで開くアドレス：\nhttp://127.0.0.1:" + std::to_string(port) + "/");
 }
 
@@ -246,11 +234,11 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
         browser = std::thread([&, port, head, body] {
           int fd = ConnectLoopback(port);
           if (fd < 0) return;
-          ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+          SendAllBytes(fd, head);
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+          SendAllBytes(fd, body);
           reply = ReceiveAll(fd);
-          ::close(fd);
+          CloseConnection(fd);
         });
         // The close comes once a worker has the request's head.
         for (int i = 0; i < 10000 && !begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -315,7 +303,7 @@ TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
         ASSERT_GE(client, 0);
         std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000\r\n\r\ns000n1=";
-        ::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        SendAllBytes(client, head);
         for (int i = 0; i < 10000 && !inBody; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(inBody);
         tries = std::make_unique<StopTries>(menu);
@@ -331,7 +319,7 @@ TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
   EXPECT_FALSE(menu.Server().IsRunning());
   EXPECT_EQ(launched.size(), 1u);
   EXPECT_EQ(menu.GetDlgItemText(kIdEditorAddressText), "");
-  ::close(client);
+  CloseConnection(client);
 }
 
 TEST_F(EditRoadTest, ClosingWithTheCheckOnCopiesTheWorkingCopyBack) {

@@ -3,7 +3,13 @@
 #include "app/file_kind_dlg.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
 #include <sys/file.h>
+#endif
 
 #include "app/dialog_templates.h"
 #include "app/menu_select_dlg.h"
@@ -295,9 +301,15 @@ TEST_F(FileKindTest, ACancelledLoadStillRefreshesTheWorkingCopy) {
 
 TEST_F(FileKindTest, AMissingOrLockedFileAsksAgain) {
   WriteFile(folder + "/held.qbdat", "2");
+#ifdef _WIN32
+  // Another program holds it: opened sharing it with nobody.
+  int holder = -1;
+  ASSERT_EQ(_sopen_s(&holder, (folder + "/held.qbdat").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, _S_IREAD), 0);
+#else
   int holder = ::open((folder + "/held.qbdat").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // another program holds it
+#endif
   ui.ExpectDialog(kFileKindTemplate).Click(kIdMyBookButton).Click(IDCANCEL);
   ui.ExpectFileDialog(folder + "/none.qbdat");
   ExpectBox(kFileNotFoundText, kFileCheckCaption);
@@ -305,7 +317,11 @@ TEST_F(FileKindTest, AMissingOrLockedFileAsksAgain) {
   ExpectBox(kFileLockedText, kOpenErrorCaption);
   ui.ExpectFileDialogCancel();
   RunKindDialog(0);
+#ifdef _WIN32
+  _close(holder);
+#else
   ::close(holder);
+#endif
   ui.Verify();
   auto files = ui.Transcript(Kind::FileDialog);
   ASSERT_EQ(files.size(), 3u);
@@ -344,7 +360,7 @@ TEST_F(FileKindTest, TooLittleFreeSpaceWritesNothing) {
 }
 
 TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
-  ASSERT_EQ(::mkdir((folder + "/taken.qbdat").c_str(), 0700), 0);  // a folder where the file must go
+  ASSERT_TRUE(MakeFolder(folder + "/taken.qbdat"));  // a folder where the file must go
   WriteFile(folder + "/taken.qbdat/x", "x");
   auto usable = [](platform::Dialog& d) {
     EXPECT_FALSE(d.HasEnded());

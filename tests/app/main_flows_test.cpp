@@ -547,7 +547,7 @@ TEST_F(MainFlowTest, AReadWhoseLoadFailsSaysSoInsteadOfSuccess) {
 
 TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   // A folder where the local copy must go: the save cannot replace it.
-  ASSERT_EQ(::mkdir((folder + "/sys-tan.txt").c_str(), 0700), 0);
+  ASSERT_TRUE(MakeFolder(folder + "/sys-tan.txt"));
   WriteFile(folder + "/sys-tan.txt/keep", "x");
   TestApp app;
   ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
