@@ -867,8 +867,9 @@ TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
   EXPECT_NE(stat(b.c_str(), &st), 0);
   RemoveTree(folder);
 #ifdef _WIN32
-  GTEST_SKIP() << "all but the file's privacy checked: who may read it is an access list on "
-                  "Windows, which the POSIX mode bits of stat do not show";
+  GTEST_SKIP() << "all but the file's privacy checked: on Windows that is the access list the "
+                  "folder is made with, which Wine does not keep (it answers one made from the "
+                  "POSIX mode bits)";
 #endif
 }
 

@@ -288,8 +288,9 @@ TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
 
 TEST_F(EditorServerTest, LinksInsideTheDocumentFolderAreNotFollowed) {
 #ifdef _WIN32
-  GTEST_SKIP() << "needs symbolic links, which Windows makes only with a privilege, and a named "
-                  "pipe in the folder (mkfifo), which it has not";
+  GTEST_SKIP() << "needs reparse points, which Wine cannot make (CreateSymbolicLinkW reports success "
+                  "and makes nothing; a POSIX link shows as a plain file), and a named pipe in the "
+                  "folder (mkfifo), which Windows has not";
 #else
   const std::string outside = ScratchFolder() + "outside_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::remove_all(outside);
