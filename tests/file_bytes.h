@@ -2,6 +2,14 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#endif
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -52,3 +60,25 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// An unnamed scratch file, removed when it is closed. On Windows std::tmpfile makes it in the
+// root of the current drive, which an ordinary user may not write: there it goes into the
+// temporary folder instead.
+inline std::FILE* ScratchFile() {
+#ifdef _WIN32
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (unsigned n = std::random_device()() % 100000, tries = 0; tries < 100; n += 7919, ++tries) {
+    const std::wstring path = (base / ("scratch_" + std::to_string(n) + ".tmp")).wstring();
+    int fd = -1;
+    if (_wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0)
+      continue;
+    if (std::FILE* f = _fdopen(fd, "w+b")) return f;
+    _close(fd);
+    return nullptr;
+  }
+  return nullptr;
+#else
+  return std::tmpfile();
+#endif
+}

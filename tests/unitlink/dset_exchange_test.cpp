@@ -81,7 +81,7 @@ TEST(SjisText, SearchesStepOverDoubleByteCharacters) {
 }
 
 TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {
-  std::FILE* local = std::tmpfile();
+  std::FILE* local = ScratchFile();
   EXPECT_EQ(DsetElementToCommands(50, "\n4@6,\n\n 5@7 ,,\n", local, 0), "*05057#");
   EXPECT_EQ(ReadBack(local), "*05046#\n*05057#\n");
   std::fclose(local);
@@ -90,7 +90,7 @@ TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {
 
   // An element without items writes nothing; 083 then runs its cleared form "*08300#".
   ASSERT_NE(RunCommandOnTerminal(1, "*0831234#"), nullptr);
-  local = std::tmpfile();
+  local = ScratchFile();
   EXPECT_EQ(DsetElementToCommands(83, "", local, 0), "");
   EXPECT_EQ(ReadBack(local), "");
   std::fclose(local);
@@ -118,7 +118,7 @@ TEST_F(DsetTest, AnItemWithTooManyFieldsIsNotApplied) {
   EXPECT_EQ(Show("*0504#"), "050=4-5c");
 
   // The element skips that item alone: the items before and after it are applied and written.
-  std::FILE* local = std::tmpfile();
+  std::FILE* local = ScratchFile();
   EXPECT_EQ(DsetElementToCommands(50, "4@6,5@6s7,5@7", local, 0, &whole), "*05057#");
   EXPECT_FALSE(whole);
   EXPECT_EQ(ReadBack(local), "*05046#\n*05057#\n");

@@ -98,7 +98,7 @@ TEST_F(OneTouchTest, NandemoItemToLineAndKey) {
 }
 
 TEST_F(OneTouchTest, ElementTextsToLines) {
-  std::FILE* local = std::tmpfile();
+  std::FILE* local = ScratchFile();
   OneTouchTextToLines("\n\n101_01@B@012@A,\n\n 102_02@B@013@B ,\n\n,", local);
   std::rewind(local);
   std::string written;

@@ -26,8 +26,8 @@ using Upload = int (*)(std::FILE*, std::FILE*, int);
 using Download = void (*)(const CXmlElementList&, std::FILE*, int);
 
 std::string RunUpload(Upload convert, const std::string& local, int flag) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
+  std::FILE* in = ScratchFile();
+  std::FILE* out = ScratchFile();
   std::fwrite(local.data(), 1, local.size(), in);  // left at its end: the converter rewinds
   EXPECT_EQ(convert(in, out, flag), 1);
   const std::string result = ReadBack(out);
@@ -39,7 +39,7 @@ std::string RunUpload(Upload convert, const std::string& local, int flag) {
 std::string RunDownload(Download convert, const std::string& xmlFile, const char* tag, int flag) {
   CXmlDocReader reader;
   EXPECT_EQ(reader.Load(kFixtures + xmlFile), 1) << xmlFile;
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = ScratchFile();
   convert(reader.GetElementsByTagName(tag), out, flag);
   const std::string result = ReadBack(out);
   std::fclose(out);
@@ -156,7 +156,7 @@ TEST(SysTanToCsv, StoredBodyLineEndsAndTheResult) {
     std::ofstream(path, std::ios::binary) << body;
     CXmlDocReader reader;
     EXPECT_EQ(reader.Load(path), 1);
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = ScratchFile();
     SysTanToCsv(reader.GetElementsByTagName("systan"), out, kCommaForm);
     const std::string result = ReadBack(out);
     std::fclose(out);
