@@ -25,6 +25,11 @@ SleeperFn CurrentSleeper() {
   return g_sleeper;
 }
 
+LauncherFn CurrentLauncher() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_launcher;
+}
+
 CalendarTime FromTm(const std::tm& t) {
   CalendarTime c;
   c.year = t.tm_year + 1900;
@@ -139,20 +144,12 @@ void SetLauncher(LauncherFn launcher) {
 }
 
 bool LaunchProgram(const std::vector<std::string>& argv) {
-  LauncherFn launcher;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    launcher = g_launcher;
-  }
+  LauncherFn launcher = CurrentLauncher();
   return launcher ? launcher(argv) : backend::SpawnDetached(argv);
 }
 
 bool LaunchBrowser(const std::string& url) {
-  LauncherFn launcher;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    launcher = g_launcher;
-  }
+  LauncherFn launcher = CurrentLauncher();
   return launcher ? launcher({kBrowserOpener, url}) : backend::OpenInBrowser(url);
 }
 

@@ -51,7 +51,8 @@ class TempFolder {
     EXPECT_FALSE(path_.empty()) << "no temporary folder";
   }
   ~TempFolder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
+    std::error_code ec;  // a destructor must not throw: what cannot be removed stays
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

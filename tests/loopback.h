@@ -48,3 +48,16 @@ inline bool ReadableWithin(int fd, int ms) {
 inline long ReceiveSome(int fd, char* buffer, size_t size) {
   return platform::net::Recv(fd, buffer, static_cast<int>(size));
 }
+
+// Everything until the peer closes; it stops early when nothing arrives for `quietMs`, so that a
+// stuck server fails the test instead of holding it.
+inline std::string ReceiveUntilClosed(int fd, int quietMs = 20000) {
+  std::string reply;
+  char buffer[4096];
+  while (ReadableWithin(fd, quietMs)) {
+    long n = ReceiveSome(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  return reply;
+}

@@ -147,7 +147,6 @@ std::string CurrentDirectory() {
   return dir;
 }
 
-
 const char kBrowserOpener[] = "open";
 
 std::string ArpProgramPath() {

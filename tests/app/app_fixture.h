@@ -39,12 +39,6 @@ inline bool MakeFolder(const std::string& path) {
 #endif
 }
 
-// Links are removed, never followed.
-inline void RemoveTree(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-}
-
 // The number, kana and kanji name of a common entry or a personal entry of the image.
 struct Entry {
   std::string number, kana, kanji;
@@ -120,8 +114,7 @@ class TryFromInside : public platform::Window {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(temp_.path().empty());
-    folder = temp_.path();
+    ASSERT_FALSE(folder.empty());
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     previousDirectory = cwd;
@@ -140,7 +133,6 @@ class ShellTest : public ::testing::Test {
     ResetAppState();
     DuplicateCheckEnabled = 0;
     [[maybe_unused]] int rc = ::chdir(previousDirectory.c_str());
-    RemoveTree(folder);
   }
 
   // The scripted user's messages, as "caption|text" lines.
@@ -152,8 +144,8 @@ class ShellTest : public ::testing::Test {
 
   platform::ScriptedUi ui;
   platform::ScopedSleeper zero{platform::ZeroSleeper()};
-  TempFolder temp_{"shell_test"};
-  std::string folder;
+  TempFolder temp_{"shell_test"};  // removed with all it holds after TearDown
+  const std::string& folder = temp_.path();
   std::string previousDirectory;
   std::vector<std::vector<std::string>> launched;
 };

@@ -22,31 +22,14 @@ using Kind = platform::ScriptedUi::Kind;
 
 // Sends one request to the editor on loopback and returns the whole answer; the calling
 // (user-interface) thread keeps pumping while it waits, as a worker may need it.
-int ConnectLoopback(unsigned port) { return ConnectToLoopback(port); }
-
-// Everything until the server closes (bounded: a stuck server fails the test).
-std::string ReceiveAll(int fd) {
-  std::string reply;
-  char buffer[4096];
-  for (;;) {
-    if (!ReadableWithin(fd, 20000)) break;
-    long n = ReceiveSome(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    reply.append(buffer, static_cast<size_t>(n));
-  }
-  return reply;
-}
-
-// Sends one request to the editor on loopback and returns the whole answer; the calling
-// (user-interface) thread keeps pumping while it waits, as a worker may need it.
 std::string Exchange(unsigned port, const std::string& request) {
   std::string reply;
   std::atomic<bool> done{false};
   std::thread client([&] {
-    int fd = ConnectLoopback(port);
+    int fd = ConnectToLoopback(port);
     if (fd >= 0) {
       SendAllBytes(fd, request);
-      reply = ReceiveAll(fd);
+      reply = ReceiveUntilClosed(fd);
       CloseConnection(fd);
     }
     done = true;
@@ -232,12 +215,12 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                            std::to_string(body.size()) + "\r\n\r\n";
         browser = std::thread([&, port, head, body] {
-          int fd = ConnectLoopback(port);
+          int fd = ConnectToLoopback(port);
           if (fd < 0) return;
           SendAllBytes(fd, head);
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           SendAllBytes(fd, body);
-          reply = ReceiveAll(fd);
+          reply = ReceiveUntilClosed(fd);
           CloseConnection(fd);
         });
         // The close comes once a worker has the request's head.
@@ -299,7 +282,7 @@ TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
       .Click(kIdDetailedButton)
       .Inspect([&](platform::Dialog&) {
         unsigned port = menu.Server().BoundPort();
-        client = ConnectLoopback(port);
+        client = ConnectToLoopback(port);
         ASSERT_GE(client, 0);
         std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000\r\n\r\ns000n1=";

@@ -410,14 +410,7 @@ TEST_F(EditorServerTest, WorkersAreCappedAndFurtherConnectionsWaitTheirTurn) {
   ASSERT_TRUE(SendAllBytes(next, request));
   EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
   CloseConnection(idle.front());  // its worker ends, and the waiting connection gets one
-  std::string reply;
-  char buffer[4096];
-  for (;;) {
-    if (!ReadableWithin(next, 10000)) break;
-    long n = ReceiveSome(next, buffer, sizeof buffer);
-    if (n <= 0) break;
-    reply.append(buffer, static_cast<size_t>(n));
-  }
+  std::string reply = ReceiveUntilClosed(next, 10000);
   EXPECT_EQ(BodyOf(reply), "hello");
   CloseConnection(next);
   for (size_t i = 1; i < idle.size(); ++i) CloseConnection(idle[i]);
@@ -462,8 +455,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
     int fd = ConnectLoopback(port);
     std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
     SendAllBytes(fd, request);
-    char buffer[1024];
-    for (long n; (n = ReceiveSome(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    reply = ReceiveUntilClosed(fd);
     CloseConnection(fd);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker waits for the lock
@@ -503,8 +495,7 @@ TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
   std::thread reader([&] {
     idleEnded = ReadableWithin(idle, 10000);
     resume = true;
-    char buffer[4096];
-    for (long n; (n = ReceiveSome(busy, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    reply = ReceiveUntilClosed(busy);
   });
   server.StopServer();
   reader.join();

@@ -13,13 +13,7 @@ std::string Exchange(unsigned port, const std::string& request, bool closeWriteS
     if (fd >= 0) {
       SendAllBytes(fd, request);
       if (closeWriteSide) EndSending(fd);
-      char buffer[4096];
-      for (;;) {
-        if (!ReadableWithin(fd, 20000)) break;  // bounded: a stuck server fails the test
-        long n = ReceiveSome(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        reply.append(buffer, static_cast<size_t>(n));
-      }
+      reply = ReceiveUntilClosed(fd);
       CloseConnection(fd);
     }
     done = true;
