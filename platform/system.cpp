@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/system_backend.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -132,7 +133,7 @@ std::string LocalTimeDigits() {
 
 std::string WithTrailingSlash(const std::string& folder) {
   std::string f = folder;
-  while (!f.empty() && (f.back() == '/' || f.back() == '\\')) f.pop_back();
+  while (EndsInSeparator(f)) f.pop_back();
   return f + "/";
 }
 

@@ -73,9 +73,6 @@ std::optional<std::uint64_t> FreePhysicalMemory();
 // Total free bytes of the volume holding the folder (not limited to the caller's quota);
 // nullopt when the folder's volume cannot be asked.
 std::optional<std::uint64_t> FreeDiskBytes(const std::string& folder);
-// The dotted IPv4 address of the machine's host name (its first address); empty when the name
-// does not resolve.
-std::string OwnIpv4Address();
 // The folder for the program's own data of this user: $XDG_DATA_HOME (default ~/.local/share)
 // on POSIX, the local application data folder on Windows; empty when there is none.
 std::string UserDataFolder();
@@ -83,7 +80,8 @@ std::string UserDataFolder();
 std::string ProgramFolder();
 // The current directory, without a trailing '/' (except for the root itself).
 std::string CurrentDirectory();
-// Ensures a folder text ends in exactly one '/'; a trailing '\\' counts as the separator.
+// Ensures a folder text ends in exactly one '/'; a trailing '\\' counts as the separator (not
+// the second byte of a double-byte character).
 std::string WithTrailingSlash(const std::string& folder);
 
 // ---- Programs started by the tool -------------------------------------------------------------

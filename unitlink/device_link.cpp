@@ -10,6 +10,7 @@
 #include "phonebook/data_files.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
 #include "unitlink/tcp_socket.h"
@@ -116,8 +117,7 @@ CDeviceLink::~CDeviceLink() {
 
 void CDeviceLink::SetLocalFolder(const char* path) {
   workFolder_ = path == nullptr ? "" : path;
-  if (workFolder_.size() > 1 && (workFolder_.back() == '\\' || workFolder_.back() == '/'))
-    workFolder_.pop_back();
+  if (workFolder_.size() > 1 && platform::EndsInSeparator(workFolder_)) workFolder_.pop_back();
 }
 
 void CDeviceLink::SetHostPort(const std::string& host, int port) {

@@ -12,15 +12,14 @@
 #include <objbase.h>
 #include <oleauto.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <deque>
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/win32/wide.h"
+#include "unitlink/device_http.h"
 #include "unitlink/trace.h"
 #include "unitlink/xml_prolog.h"
 
@@ -43,9 +42,6 @@ struct XmlDomDocument {
 
 namespace {
 
-// Longest path the reader accepts, as the system's file paths are limited.
-constexpr size_t kMaxPathChars = 260;
-constexpr UINT kCodePage = 932;
 constexpr UINT kLatin1CodePage = 28591;
 constexpr UINT kAsciiCodePage = 20127;
 
@@ -60,9 +56,8 @@ constexpr wchar_t kProhibitDtdProperty[] = L"ProhibitDTD";
 
 // The code page of the declared encoding; 0 for one this reader does not decode.
 UINT CodePageOf(const std::string& encoding) {
-  if (IsShiftJisName(encoding)) return kCodePage;
-  std::string lower = encoding;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (IsShiftJisName(encoding)) return platform::win32::kCodePage932;
+  const std::string lower = devicehttp::ToLower(encoding);
   if (lower.empty() || lower == "utf-8" || lower == "utf8") return CP_UTF8;
   if (lower == "iso-8859-1" || lower == "latin1") return kLatin1CodePage;
   if (lower == "us-ascii" || lower == "ascii") return kAsciiCodePage;
@@ -83,21 +78,14 @@ bool Decode(const std::string& bytes, UINT code_page, std::wstring& out) {
 
 std::wstring Wide(const std::string& cp932) {
   std::wstring out;
-  if (!Decode(cp932, kCodePage, out)) {
-    // A name the program built itself; fall back to a lenient conversion.
-    const int n = MultiByteToWideChar(kCodePage, 0, cp932.data(), static_cast<int>(cp932.size()), nullptr, 0);
-    out.resize(static_cast<size_t>(n > 0 ? n : 0));
-    MultiByteToWideChar(kCodePage, 0, cp932.data(), static_cast<int>(cp932.size()), out.data(), n);
-  }
+  // A name the program built itself; failing that, a lenient conversion.
+  if (!platform::win32::Cp932ToWide(cp932, out)) out = platform::win32::LenientWide(platform::win32::kCodePage932, cp932);
   return out;
 }
 
 std::string Narrow(const wchar_t* text, UINT length) {
   if (text == nullptr || length == 0) return "";
-  const int n = WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
-  return out;
+  return platform::win32::LenientNarrow(platform::win32::kCodePage932, std::wstring(text, length));
 }
 
 // Takes a BSTR the DOM handed over, as CP932.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/win32/wide.h"
 
 namespace platform::native {
 
@@ -31,9 +32,6 @@ static_assert(kResultOk == IDOK && kResultCancel == IDCANCEL && kResultYes == ID
 static_assert(kKeyReturn == VK_RETURN && kKeyEscape == VK_ESCAPE);
 
 namespace {
-
-// The program's texts are code page 932 whatever the system's ANSI code page is.
-constexpr UINT kCodePage = 932;
 
 // In-memory dialog template (DLGTEMPLATEEX): version 1 and the extended signature.
 constexpr WORD kTemplateVersion = 1;
@@ -56,28 +54,11 @@ constexpr char kUnusableNameText[] =
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr wchar_t kWakerClass[] = L"SpeedDialWaker";
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
+std::wstring Wide(const std::string& text) { return win32::LenientWide(win32::kCodePage932, text); }
 
 // Characters without a CP932 form become '?'; `lossy` tells whether that happened.
 std::string Narrow(const std::wstring& text, bool* lossy = nullptr) {
-  if (lossy != nullptr) *lossy = false;
-  if (text.empty()) return std::string();
-  BOOL used_default = FALSE;
-  BOOL* used = lossy != nullptr ? &used_default : nullptr;
-  DWORD flags = lossy != nullptr ? WC_NO_BEST_FIT_CHARS : 0;
-  int n = WideCharToMultiByte(kCodePage, flags, text.data(), static_cast<int>(text.size()), nullptr,
-                              0, nullptr, used);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(kCodePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, used);
-  if (lossy != nullptr) *lossy = used_default != FALSE;
-  return out;
+  return win32::LenientNarrow(win32::kCodePage932, text, lossy);
 }
 
 std::wstring WindowText(HWND window) {

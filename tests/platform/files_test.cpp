@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -116,5 +118,41 @@ TEST_F(FilesTest, PrivateFolderIsKeptAndEmptied) {
   RemoveFolder(folder);
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
+
+// In CP932 the second byte of 表 (0x95 0x5C) and ソ (0x83 0x5C) is the byte of '\': a folder
+// named with them keeps its name where the system hands it back and where a separator is added.
+TEST_F(FilesTest, AFolderNamedWithTheBackslashByteKeepsItsName) {
+  const std::string name = "表ソ";
+#ifdef _WIN32
+  const std::filesystem::path made = std::filesystem::path(folder_) / std::filesystem::path(L"表ソ");
+#else
+  const std::filesystem::path made = std::filesystem::path(folder_) / name;
+#endif
+  ASSERT_TRUE(std::filesystem::create_directory(made));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(made);
+  const std::string here = CurrentDirectory();
+  std::filesystem::current_path(previous);
+  ASSERT_GT(here.size(), name.size());
+  EXPECT_EQ(here.substr(here.size() - name.size() - 1), "/" + name);
+  EXPECT_EQ(WithTrailingSlash(here), here + "/");
+  EXPECT_EQ(WithTrailingSlash(here + "\\"), here + "/");
+  EXPECT_TRUE(WriteWholeFile(WithTrailingSlash(here) + "x.txt", "x"));
+  EXPECT_TRUE(std::filesystem::exists(made / "x.txt"));
+}
+
+#ifdef _WIN32
+// A name the system holds with a character CP932 lacks (the yen sign U+00A5) is passed over:
+// taken for its look-alike '\' it would name a file in another folder.
+TEST_F(FilesTest, ANameWithoutACp932FormIsNotTakenForAnother) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::path(folder_) / "clear";
+  fs::create_directories(base / "a");
+  std::ofstream(base / L"a\u00A5b.tmp") << "x";
+  std::ofstream(base / "a" / "b.tmp") << "x";
+  RemoveFilesEndingIn(base.generic_string(), ".tmp");
+  EXPECT_TRUE(fs::exists(base / "a" / "b.tmp"));
+}
+#endif
 
 }  // namespace

@@ -8,27 +8,15 @@
 
 #include <cwchar>
 
+#include "platform/win32/wide.h"
+
 namespace smoke {
 namespace {
 
-constexpr UINT kCodePage = 932;
 constexpr DWORD kPollMs = 20;
 
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(kCodePage, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(kCodePage, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string Narrow(const std::wstring& w) {
-  if (w.empty()) return std::string();
-  int n = WideCharToMultiByte(kCodePage, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(kCodePage, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
+std::wstring Wide(const std::string& s) { return platform::win32::LenientWide(platform::win32::kCodePage932, s); }
+std::string Narrow(const std::wstring& w) { return platform::win32::LenientNarrow(platform::win32::kCodePage932, w); }
 
 std::wstring TextOf(HWND window) {
   wchar_t buffer[1024] = {};
@@ -84,6 +72,7 @@ bool IsChecked(NativeWindow dialog, int id) {
   return control != nullptr && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool IsEnabled(NativeWindow window) { return IsWindowEnabled(static_cast<HWND>(window)) != FALSE; }
 
 std::string MessageBoxText(NativeWindow box) {
   std::wstring text;
