@@ -3,7 +3,23 @@
 
 #include <cstdio>
 
+#include "platform/files_backend.h"
+
 namespace platform {
+
+bool backend::PartsBeneath(const std::string& relative, std::vector<std::string>& parts) {
+  parts.clear();
+  for (size_t at = 0; at <= relative.size();) {
+    size_t slash = relative.find('/', at);
+    if (slash == std::string::npos) slash = relative.size();
+    std::string part = relative.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return false;
+    parts.push_back(part);
+  }
+  return !parts.empty();
+}
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
   std::FILE* f = OpenFileStream(path, "rb");

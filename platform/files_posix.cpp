@@ -13,6 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files_backend.h"
+#include "platform/text.h"
+
 namespace platform {
 namespace {
 
@@ -23,10 +26,6 @@ constexpr mode_t kPrivateFileMode = 0600;
 constexpr char kFreshFolderSuffix[] = "-XXXXXX";
 // Names tried for the new file of a replacing save before giving up.
 constexpr int kSiblingAttempts = 100;
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // A real folder (not a link to one) of this user that nobody else may enter.
 bool IsPrivateFolder(const std::string& path) {
@@ -62,16 +61,7 @@ int CreateSiblingFile(const std::string& path, std::string& temp) {
 
 int OpenFileBeneath(const std::string& folder, const std::string& relative) {
   std::vector<std::string> parts;
-  for (size_t at = 0; at <= relative.size();) {
-    size_t slash = relative.find('/', at);
-    if (slash == std::string::npos) slash = relative.size();
-    std::string part = relative.substr(at, slash - at);
-    at = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return -1;
-    parts.push_back(part);
-  }
-  if (parts.empty()) return -1;
+  if (!backend::PartsBeneath(relative, parts)) return -1;
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
     int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

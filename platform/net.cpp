@@ -1,11 +1,9 @@
 // The socket calls whose form both systems' socket libraries share.
 #include "platform/net.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/net_sockaddr.h"
-#include "platform/system.h"
 
 namespace platform::net {
 
@@ -57,18 +55,3 @@ bool CanBindLoopback(std::uint16_t port) {
 }
 
 }  // namespace platform::net
-
-namespace platform {
-
-std::string OwnIpv4Address() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return "";
-  std::uint32_t address = 0;
-  if (!net::Resolve(name, address)) return "";
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
-                (address >> 8) & 0xFFu, address & 0xFFu);
-  return text;
-}
-
-}  // namespace platform

@@ -15,8 +15,6 @@
 
 namespace {
 
-// Longest path the reader accepts, as the system's file paths are limited.
-constexpr size_t kMaxPathChars = 260;
 
 // The main unit declares its files as Shift_JIS but uses the vendor characters of CP932
 // (circled digits and the like), so every Shift_JIS name is read as CP932.

@@ -2,8 +2,9 @@
 #include "unitlink/xml_prolog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
+
+#include "unitlink/device_http.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ constexpr const char* kShiftJisNames[] = {
     "shift_jis", "shift-jis", "sjis", "ms_kanji", "csshiftjis", "x-sjis",
     "windows-31j", "cswindows31j", "cp932", "ms932", "x-ms-cp932",
 };
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ std::string DeclaredEncoding(const std::string& text) {
 }
 
 bool IsShiftJisName(const std::string& encoding) {
-  const std::string lower = Lower(encoding);
+  const std::string lower = devicehttp::ToLower(encoding);
   return std::any_of(std::begin(kShiftJisNames), std::end(kShiftJisNames),
                      [&](const char* n) { return lower == n; });
 }

@@ -1,6 +1,10 @@
 // What both XML readers need of a file's first bytes before any parser sees them.
 #pragma once
+#include <cstddef>
 #include <string>
+
+// Longest path either reader accepts, as the system's file paths are limited.
+inline constexpr std::size_t kMaxPathChars = 260;
 
 // The encoding named by the XML declaration at the start of the text (after a UTF-8 byte-order
 // mark), or "".

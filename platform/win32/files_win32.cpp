@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files_backend.h"
+#include "platform/text.h"
 #include "platform/win32/wide.h"
 
 using platform::win32::WidePath;
@@ -25,10 +27,6 @@ namespace {
 constexpr int kSiblingAttempts = 100;
 constexpr int kUniqueAttempts = 1000;
 constexpr char kFreshFolderSuffix[] = "-";
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
 
@@ -144,16 +142,7 @@ int OpenFileBeneath(const std::string& folder, const std::string& relative) {
   std::wstring at;
   if (!WidePath(folder.empty() ? std::string(".") : folder, at)) return -1;
   std::vector<std::string> parts;
-  for (size_t from = 0; from <= relative.size();) {
-    size_t slash = relative.find('/', from);
-    if (slash == std::string::npos) slash = relative.size();
-    std::string part = relative.substr(from, slash - from);
-    from = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return -1;
-    parts.push_back(part);
-  }
-  if (parts.empty()) return -1;
+  if (!backend::PartsBeneath(relative, parts)) return -1;
   // Every folder on the way down and the file itself: no junction, link or other reparse point.
   for (size_t i = 0; i < parts.size(); ++i) {
     std::wstring part;

@@ -18,6 +18,8 @@ bool PressButton(NativeWindow dialog, int id);
 // The text of the control with this id (CP932), and whether a button of it is checked.
 std::string ControlText(NativeWindow dialog, int id);
 bool IsChecked(NativeWindow dialog, int id);
+// Whether the system takes input for the window.
+bool IsEnabled(NativeWindow window);
 // The message text of a message box: its first non-empty static text.
 std::string MessageBoxText(NativeWindow box);
 // The id of a message box's OK button.

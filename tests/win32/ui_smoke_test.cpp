@@ -135,8 +135,10 @@ TEST(Win32UiSmoke, ModelessProgressFollowsPostedAndSentMessagesFromAWorker) {
   EXPECT_EQ(smoke::ControlText(window, kIdModeText), kModeText);
 
   // Disabling the window through the port reaches the system's window.
+  EXPECT_TRUE(smoke::IsEnabled(window));
   EXPECT_TRUE(ui.EnableWindow(handle, false));
   EXPECT_FALSE(progress.IsEnabled());
+  EXPECT_FALSE(smoke::IsEnabled(window));
   progress.DestroyWindow();
   EXPECT_EQ(ui.FindWindow(CommProgressTemplate().caption), platform::kNoWindow);
   EXPECT_EQ(ui.WindowOf(progress), nullptr);
