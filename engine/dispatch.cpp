@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <functional>
 
 #include "engine/command.h"
 
@@ -36,28 +35,6 @@ GroupLayout WalkGroups(const CommandRow* rows) {
 // initialised, so it is complete before this is.
 GroupLayout ActiveLayout = WalkGroups(CommandTable);
 
-// The row of the complete command number in each terminal's line, kept beside the entry
-// records (their layout is the image's): the four characters it was looked up from and the
-// row. The characters are compared on every lookup, so any change of a command digit, by a key
-// or by a direct write into the line, drops it; installing a table drops them all.
-struct RowMemo {
-  char digits[4];
-  uint16_t row;
-  bool valid;
-};
-RowMemo RowMemos[kEntryTerminalCount];
-
-// Byte by byte, as the key machine has just stored the line's characters.
-bool SameDigits(const char* memo, const char* line) {
-  return memo[0] == line[0] && memo[1] == line[1] && memo[2] == line[2] && memo[3] == line[3];
-}
-
-RowMemo* MemoOf(const EntryRecord* r) {
-  std::less_equal<const EntryRecord*> before_or_at;
-  if (!before_or_at(EntryRecords, r) || !before_or_at(r, &EntryRecords[kEntryTerminalCount - 1])) return nullptr;
-  return &RowMemos[r - EntryRecords];
-}
-
 }  // namespace
 
 const CommandRow* ActiveCommandTable = CommandTable;
@@ -69,7 +46,6 @@ void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, con
   ActiveSetHandlers = set;
   ActiveShowHandlers = show;
   ActiveLayout = WalkGroups(rows);
-  for (RowMemo& m : RowMemos) m.valid = false;
 }
 
 void RestoreCommandTables() {
@@ -134,16 +110,7 @@ uint16_t LookupDigits(const char* text) {
 
 }  // namespace
 
-uint16_t LookupCommandRow(const EntryRecord* r) {
-  RowMemo* memo = MemoOf(r);
-  if (memo == nullptr) return LookupDigits(r->line);
-  if (!memo->valid || !SameDigits(memo->digits, r->line)) {
-    for (int i = 0; i < 4; ++i) memo->digits[i] = r->line[i];
-    memo->row = LookupDigits(r->line);
-    memo->valid = true;
-  }
-  return memo->row;
-}
+uint16_t LookupCommandRow(const EntryRecord* r) { return LookupDigits(r->line); }
 
 uint16_t LookupCommandRowByCode(const char* text) {
   char digits[4] = {' ', ' ', ' ', ' '};

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "engine/command.h"
 #include "engine/command_text.h"
@@ -213,61 +209,9 @@ TEST(CommandTable, DefaultHandlerSlots) {
   EXPECT_EQ(RejectNotAvailable(&r), 1);
 }
 
-// The keypad tool's scripts beside its golden answers (tests/tools/keypad*_script.txt).
-std::vector<std::filesystem::path> KeypadScripts() {
-  std::vector<std::filesystem::path> scripts;
-  const std::filesystem::path folder = std::filesystem::path(SD_FIXTURES).parent_path() / "tools";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("keypad", 0) == 0 && name.size() > 11 && name.compare(name.size() - 11, 11, "_script.txt") == 0)
-      scripts.push_back(entry.path());
-  }
-  return scripts;
-}
-
-// The row each terminal keeps for the command number in its line: after every key of the
-// keypad scripts it is the row a fresh lookup of the line's digits gives.
-TEST(CommandRowMemo, MatchesAFreshLookupAfterEveryKey) {
-  const std::vector<std::filesystem::path> scripts = KeypadScripts();
-  ASSERT_FALSE(scripts.empty()) << "no keypad script";
-  int keys = 0;
-  for (const std::filesystem::path& path : scripts) {
-    std::ifstream script(path);
-    ASSERT_TRUE(script) << path;
-    ResetImage();
-    std::string line;
-    while (std::getline(script, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line == "reset") {
-        ResetImage();
-        continue;
-      }
-      // "N:KEYS" runs on terminal N, as the keypad tool reads it; it runs nothing for a
-      // terminal out of range.
-      int terminal = 1;
-      const size_t colon = line.find(':');
-      if (colon != std::string::npos && colon > 0 && line.find_first_not_of("0123456789") == colon) {
-        terminal = colon > 4 ? -1 : std::stoi(line.substr(0, colon));
-        line.erase(0, colon + 1);
-      }
-      EntryRecord* r = EntryRecordOf(terminal);
-      if (r == nullptr) continue;
-      // As RunCommandOnTerminal does: the line first holds the text after its first key.
-      if (!line.empty()) std::memcpy(r->line, line.data() + 1, std::min(line.size() - 1, sizeof r->line));
-      for (char key : line) {
-        RunCommandOnTerminal(terminal, std::string(1, key).c_str());
-        ++keys;
-        const std::string digits(r->line, 4);
-        ASSERT_EQ(LookupCommandRow(r), LookupCommandRowByCode(digits.c_str()))
-            << path.filename() << ": terminal " << terminal << " after key " << key << " of " << line;
-      }
-    }
-  }
-  EXPECT_GT(keys, 0);
-}
-
-// Installing a table drops every kept row: the same digits now give the new table's row.
-TEST(CommandRowMemo, InstallingATableDropsIt) {
+// A terminal's line looks up in the installed table: the same digits give the new table's row,
+// and the first table's again once it is restored.
+TEST(CommandTable, LookupsFollowTheInstalledTable) {
   ResetImage();
   RunCommandOnTerminal(1, "*100");
   EntryRecord* r = EntryRecordOf(1);
