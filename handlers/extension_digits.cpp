@@ -177,13 +177,10 @@ uint8_t ShowEightEntryNumber(EntryRecord* r) {
 
 namespace {
 
-constexpr int kLineRecordSize = 116;
 constexpr int kLineItemCount = 10;
 constexpr int kLineItemBase = 3;
 constexpr uint8_t kLineValueMax = 24;
 constexpr int kLineValueDigits = 2;
-
-uint8_t* LineRecord(int port) { return AreaRecord(kAreaPortTable116, kLineRecordSize, port); }
 
 }  // namespace
 
@@ -194,7 +191,7 @@ uint8_t SetLineRecordField(EntryRecord* r) {
   uint8_t value = ParseByteField(r, range.next + 3, kLineValueDigits, 0, kLineValueMax);
   if (item == kInvalidByte || value == kInvalidByte || (item == 0 && value != 0)) return kHandlerInvalid;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
-    uint8_t* record = LineRecord(DecodePortByte(static_cast<uint8_t>(index)));
+    uint8_t* record = PortTable116Record(DecodePortByte(static_cast<uint8_t>(index)));
     if (record == nullptr) return kHandlerInvalid;
     uint8_t result = item == 0 ? ClearBytes(record + kLineItemBase + 1, kLineItemCount)
                                : StoreField(kWholeByteField, value, record + kLineItemBase + item);
@@ -212,7 +209,7 @@ uint8_t ShowLineRecordField(EntryRecord* r) {
   if (!OpenPortShow(r, ParseLinePortCode, 2, &range)) return kHandlerInvalid;
   uint8_t item = ParseByteField(r, range.next, 2, 1, kLineItemCount);
   if (item == kInvalidByte) return kHandlerInvalid;
-  const uint8_t* record = LineRecord(DecodePortByte(range.first));
+  const uint8_t* record = PortTable116Record(DecodePortByte(range.first));
   if (record == nullptr) return kHandlerInvalid;
   return ShowDecimal(r, record[kLineItemBase + item], 2);
 }

@@ -9,7 +9,6 @@
 #include "engine/bit_fields.h"
 #include "engine/fields.h"
 #include "engine/image.h"
-#include "engine/port_codes.h"
 #include "handlers/kit.h"
 
 // --- Slot 50: areas 28 (first value) and 29 (second), four blocks of 15 units of 4 bytes; the
@@ -324,33 +323,14 @@ uint8_t ShowFourDigitCodeEntry(EntryRecord* r) {
 
 namespace {
 
-constexpr int kPortRecordSize = 12;
-constexpr int kThreeBitByte = 8;
-
-uint8_t* PortThreeBitByte(uint8_t line_index) {
-  uint8_t* record = AreaRecord(kAreaPortTable12, kPortRecordSize, DecodePortByte(line_index));
-  return record == nullptr ? nullptr : record + kThreeBitByte;
-}
+constexpr PortByte kThreeBitByte = {PortTable12Record, 8};
 
 }  // namespace
 
 uint8_t SetTerminalThreeBitField(EntryRecord* r) {
-  AddressRange range;
-  if (!ParsePortRange(r, FirstFieldColumn(), ParseLinePortCode, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 7);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  for (int line = range.first; line <= range.last; ++line) {
-    uint8_t* byte = PortThreeBitByte(static_cast<uint8_t>(line));
-    if (byte == nullptr) return kHandlerInvalid;
-    if (StoreField(kBits210Field, value, byte) != kHandlerOk) return kHandlerDiffers;
-  }
-  return kHandlerOk;
+  return SetFieldOverPortRange(r, kLineForm, kThreeBitByte, kBits210Field, 1, 0, 7, false);
 }
 
 uint8_t ShowTerminalThreeBitField(EntryRecord* r) {
-  AddressRange range;
-  if (!OpenPortShow(r, ParseLinePortCode, 1, &range)) return kHandlerInvalid;
-  const uint8_t* byte = PortThreeBitByte(range.first);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowFieldValue(r, kBits210Field, byte, 1);
+  return ShowPortField(r, kLineForm, kThreeBitByte, kBits210Field, 1);
 }
