@@ -13,8 +13,8 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
-// --- Shared: the field writes of slots 188 and 189, the digit characters every SHOW gives, and
-// the kind-and-digits entry of slots 188 and 189: a kind 01..11 and up to two further digits 1..6.
+// --- Shared: the field writes of slots 188 and 189 and their kind-and-digits entry: a kind
+// 01..11 and up to two further digits 1..6.
 
 namespace {
 
@@ -33,8 +33,6 @@ uint8_t StoreFields(const FieldWrite* writes, int n) {
   }
   return result;
 }
-
-char DigitChar(unsigned value) { return NibbleToHexChar(value); }
 
 constexpr uint8_t kKindMin = 1;
 constexpr uint8_t kKindMax = 11;
@@ -85,14 +83,14 @@ uint8_t ShowKindEntry(EntryRecord* r, uint8_t kind, uint8_t first, uint8_t secon
   AppendChar(r, ',');
   switch (FormOfKind(kind)) {
     case kOneDigit:
-      AppendChar(r, DigitChar(first));
+      AppendChar(r, NibbleToHexChar(first));
       AppendChar(r, ',');
       break;
     case kNoDigit: AppendChar(r, ','); break;
     case kTwoDigits:
-      AppendChar(r, DigitChar(first));
+      AppendChar(r, NibbleToHexChar(first));
       AppendChar(r, ',');
-      AppendChar(r, DigitChar(second));
+      AppendChar(r, NibbleToHexChar(second));
       break;
   }
   return kHandlerOk;
@@ -167,7 +165,7 @@ uint8_t ShowEightEntryNumber(EntryRecord* r) {
   if (entry == kInvalidByte || !HasShowRoom(r, 2 + kEightNumberDigits)) return kHandlerInvalid;
   const uint8_t* record = EightNumberRecord(entry);
   if (record == nullptr) return kHandlerInvalid;
-  AppendChar(r, DigitChar(GetBits10(record + kEightNumberValueByte)));
+  AppendChar(r, NibbleToHexChar(GetBits10(record + kEightNumberValueByte)));
   AppendChar(r, ',');
   AppendDigits(r, kEightNumberDigits, record);
   return kHandlerOk;
@@ -273,7 +271,7 @@ uint8_t ShowDigitArray(EntryRecord* r, const DigitArray& a) {
       if (ItemField(k).get(ItemByte(array, k)) != shown) return kHandlerInvalid;
     }
   }
-  return ShowChar(r, DigitChar(shown));
+  return ShowChar(r, NibbleToHexChar(shown));
 }
 
 }  // namespace
@@ -478,7 +476,7 @@ uint8_t ShowDialText(EntryRecord* r) {
   if (!OpenGroupShow(r, 1, kTextEntries, 2 + kTextChars, &range)) return kHandlerInvalid;
   const uint8_t* record = TextRecord(range.first);
   if (record == nullptr) return kHandlerInvalid;
-  AppendChar(r, DigitChar(record[kTextFlagByte]));
+  AppendChar(r, NibbleToHexChar(record[kTextFlagByte]));
   AppendChar(r, ',');
   return ShowTextUpToZero(r, record, kTextChars);
 }
