@@ -34,13 +34,10 @@ constexpr uint8_t kLastKeyByteMask = 0xF0;
 
 constexpr int kLastEntry = kNumberClassEntries - 1;
 
-// Entry i (0..1407), or nullptr past the table.
-uint8_t* Entry(int i) { return RecordAt(NumberClassTable, sizeof NumberClassTable, kNumberClassEntrySize, i + 1); }
-// Past the table counts as free: every walk ends there.
-bool IsFree(int i) {
-  const uint8_t* entry = Entry(i);
-  return entry == nullptr || entry[0] == kFreeByte;
-}
+// Entry i (0..1407): every walk and cursor is held below kNumberClassEntries first.
+static_assert(sizeof NumberClassTable == static_cast<size_t>(kNumberClassEntries) * kNumberClassEntrySize);
+uint8_t* Entry(int i) { return NumberClassTable + kNumberClassEntrySize * i; }
+bool IsFree(int i) { return Entry(i)[0] == kFreeByte; }
 
 struct Key {
   uint8_t digits[kTypedDigits];
@@ -119,7 +116,6 @@ uint8_t DeleteKey(const uint8_t packed[kKeyBytes]) {
   if (i < 0) return kHandlerOk;  // nothing to delete
   uint8_t* entry = Entry(i);
   uint8_t* last = Entry(kLastEntry);
-  if (entry == nullptr || last == nullptr) return kHandlerInvalid;
   std::memmove(entry, entry + kNumberClassEntrySize, static_cast<size_t>(kNumberClassEntrySize) * (kLastEntry - i));
   std::memset(last, kFreeByte, kNumberClassEntrySize);
   return ReadBackResult(FindKey(packed) < 0);
@@ -142,8 +138,7 @@ uint8_t StoreKey(const Key& key, const uint8_t packed[kKeyBytes], const uint8_t 
   int i = SortedPlace(key);
   if (i < kNumberClassEntries && !IsFree(i) && SameKey(Entry(i), packed)) return StoreClasses(Entry(i), classes);
   if (!IsFree(kLastEntry)) return kHandlerInvalid;  // the table is full
-  uint8_t* entry = Entry(i);
-  if (entry == nullptr) return kHandlerInvalid;
+  uint8_t* entry = Entry(i);  // below kNumberClassEntries: the last entry is free
   std::memmove(entry + kNumberClassEntrySize, entry, static_cast<size_t>(kNumberClassEntrySize) * (kLastEntry - i));
   std::memset(entry, 0, kNumberClassEntrySize);
   std::memcpy(entry, packed, kKeyBytes);
@@ -191,11 +186,10 @@ uint8_t ShowNumberClassEntries(EntryRecord* r) {
     SetListCursor(r, 0);
     return ShowDecimal(r, 0, 2);
   }
-  const uint8_t* entry = Entry(index);
-  if (entry == nullptr) return kHandlerInvalid;
   r->length = static_cast<uint8_t>(c);
   BlankLineFrom(r, c);
   if (!HasShowRoom(r, kKeyDigits + 6)) return kHandlerInvalid;
+  const uint8_t* entry = Entry(index);
   AppendBcdDigits(r, kKeyDigits, entry);
   AppendChar(r, '-');
   const uint8_t* classes = entry + kClassByte;
