@@ -151,9 +151,7 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
     case kRecordCodeVariant: {
       uint8_t code = ParseCodeValue(r, c + 2);
       if (code == kInvalidByte || code < kLowestRecordCode || code > kHighestRecordCode) return kHandlerInvalid;
-      uint8_t* byte = Records39(record) + kRecordCodeByte;
-      PackCodeByte(r, c + 2, byte);
-      return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
+      return StoreCodeByte(r, c + 2, Records39(record) + kRecordCodeByte);
     }
     default: return kHandlerInvalid;
   }
@@ -444,9 +442,7 @@ uint8_t SetCodeOrIndex(EntryRecord* r) {
     case kCodeByteVariant: {
       uint8_t code = ParseCodeValue(r, c);
       if (code == kInvalidByte || code > kLargestCode || IsRefusedCode(code)) return kHandlerInvalid;
-      uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
-      PackCodeByte(r, c, byte);
-      return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
+      return StoreCodeByte(r, c, ImageArea(kCodeByteArea) + kCodeByteOffset);
     }
     case kSmallIndexVariant: {
       uint8_t index = ParseByteField(r, c, 1, kLowestSmallIndex, kLargestSmallIndex);

@@ -61,12 +61,6 @@ uint8_t ParseCodeIn(const EntryRecord* r, int column, uint32_t set) {
   return v != kInvalidByte && (set >> v & 1) != 0 ? v : kInvalidByte;
 }
 
-// Stores the two code characters at the column as a code byte and reads it back.
-uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte) {
-  PackCodeByte(r, column, byte);
-  return CompareCodeByte(r, column, *byte);
-}
-
 uint8_t ShowCodeByte(EntryRecord* r, const uint8_t* byte) {
   if (!HasShowRoom(r, 2)) return kHandlerInvalid;
   AppendCodeByte(r, *byte);

@@ -294,6 +294,11 @@ uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed) {
   return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
 }
 
+uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte) {
+  PackCodeByte(r, column, byte);
+  return ReadBackResult(CompareCodeByte(r, column, *byte) == kCompareEqual);
+}
+
 uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes) {
   bool equal = true;
   for (int i = 0; i < n; ++i) {

@@ -256,6 +256,10 @@ uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte);
 // they read back, else 2 ("--c").
 uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed);
 
+// Packs the two code characters at the column into a code byte and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte);
+
 // Copies n line characters from the column into `bytes` as they are typed, reading each back: 0
 // when they all read back so, else 2.
 uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes);

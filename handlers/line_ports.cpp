@@ -358,9 +358,7 @@ uint8_t SetPortCodeByte(EntryRecord* r) {
     if (port < kFirstRecordPort) continue;
     uint8_t* record = RecordOfPort(port);
     if (record == nullptr) return kHandlerInvalid;
-    uint8_t* byte = record + kCodeByte;
-    PackCodeByte(r, range.next, byte);
-    if (CompareCodeByte(r, range.next, *byte) != kCompareEqual) return kHandlerDiffers;
+    if (StoreCodeByte(r, range.next, record + kCodeByte) != kHandlerOk) return kHandlerDiffers;
   }
   return kHandlerOk;
 }
