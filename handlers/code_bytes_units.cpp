@@ -162,9 +162,7 @@ bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out) 
   switch (row.variant) {
     case kRecordNibbleVariant: return AddChoices(out, 0, kRecordNibbleHighest, 1);
     case kRecordCodeVariant:
-      for (unsigned code = kLowestRecordCode; code <= kHighestRecordCode; ++code)
-        if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
-      return true;
+      return AddChoicesWhere(out, kLowestRecordCode, kHighestRecordCode, kCodeDigits, IsCodeValue);
     default: return false;
   }
 }
@@ -457,9 +455,8 @@ bool CodeOrIndexChoices(const CommandRow& row, int field, FieldChoices* out) {
   if (field != 1) return false;
   switch (row.variant) {
     case kCodeByteVariant:
-      for (unsigned code = 0; code <= kLargestCode; ++code)
-        if (IsCodeValue(code) && !IsRefusedCode(code) && !AddChoice(out, code, kCodeDigits)) return false;
-      return true;
+      return AddChoicesWhere(out, 0, kLargestCode, kCodeDigits,
+                             [](unsigned code) { return IsCodeValue(code) && !IsRefusedCode(code); });
     case kSmallIndexVariant: return AddChoices(out, kLowestSmallIndex, kLargestSmallIndex, 1);
     default: return false;
   }

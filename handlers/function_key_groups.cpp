@@ -48,13 +48,6 @@ constexpr uint32_t Codes(int first, int last) {
 constexpr int kCodeSetLargest = 31;
 constexpr int kCodeDigits = 2;
 
-// The codes of a set, as choices.
-bool AddCodeSetChoices(FieldChoices* out, uint32_t set) {
-  for (unsigned v = 0; v <= kCodeSetLargest; ++v)
-    if ((set >> v & 1) != 0 && !AddChoice(out, v, kCodeDigits)) return false;
-  return true;
-}
-
 // The typed two-digit code when the set holds it, else kInvalidByte.
 uint8_t ParseCodeIn(const EntryRecord* r, int column, uint32_t set) {
   uint8_t v = ParseByteField(r, column, 2, 0, kCodeSetLargest);
@@ -314,10 +307,8 @@ uint8_t SetGroupCode(EntryRecord* r) {
 bool GroupCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
   const GroupCode& v = ByVariant(kGroupCodes, row.variant);
   if (field != 1 || v.first_byte == 0) return false;
-  if (v.codes != kCodeValueSet) return AddCodeSetChoices(out, v.codes);
-  for (unsigned code = kCodeValueLowest; code <= kCodeValueHighest; ++code)
-    if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
-  return true;
+  if (v.codes != kCodeValueSet) return AddChoiceBits(out, v.codes, kCodeDigits);
+  return AddChoicesWhere(out, kCodeValueLowest, kCodeValueHighest, kCodeDigits, IsCodeValue);
 }
 
 uint8_t ShowGroupCode(EntryRecord* r) {
@@ -376,7 +367,7 @@ bool MappedCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
   const MappedCode& v = ByVariant(kMappedCodesByVariant, row.variant);
   if (field != 1 || v.kind == kMappedNone) return false;
   if (v.kind == kMappedDigit) return AddChoices(out, v.min, v.max, 1);
-  return AddCodeSetChoices(out, kMappedCodes);
+  return AddChoiceBits(out, kMappedCodes, kCodeDigits);
 }
 
 uint8_t ShowMappedCode(EntryRecord* r) {
@@ -527,8 +518,8 @@ uint8_t SetTwoDigitSetting(EntryRecord* r) {
 bool TwoDigitSettingChoices(const CommandRow& row, int field, FieldChoices* out) {
   const TwoDigitSetting& s = ByVariant(kTwoDigitSettings, row.variant);
   if (field != 1) return false;
-  if (s.shape == kShapeGroupCode) return AddCodeSetChoices(out, s.codes);
-  return s.shape == kShapeRecordCode && AddCodeSetChoices(out, kCodes9243);
+  if (s.shape == kShapeGroupCode) return AddChoiceBits(out, s.codes, kCodeDigits);
+  return s.shape == kShapeRecordCode && AddChoiceBits(out, kCodes9243, kCodeDigits);
 }
 
 uint8_t ShowTwoDigitSetting(EntryRecord* r) {

@@ -251,9 +251,7 @@ uint8_t ShowGroupLevelPair(EntryRecord* r) { return ShowFieldPair(r, kLevelPair,
 
 bool GroupLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
   if (field != 1 && field != 2) return false;
-  for (unsigned level = 0; level <= kLevelMax; ++level)
-    if (level != kRefusedLevel && !AddChoice(out, level, 1)) return false;
-  return true;
+  return AddChoicesWhere(out, 0, kLevelMax, 1, [](unsigned level) { return level != kRefusedLevel; });
 }
 
 // --- Slot 152: a pair of flags, the row's mask bits of two bytes of the group record.

@@ -344,7 +344,7 @@ constexpr int kCodeByte = 15;
 constexpr uint8_t kLargestPortCode = 24;
 constexpr int kPortCodeDigits = 2;
 
-bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
+bool IsAllowedCodeValue(unsigned v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
 
 }  // namespace
 
@@ -365,9 +365,7 @@ uint8_t SetPortCodeByte(EntryRecord* r) {
 
 bool PortCodeByteChoices(const CommandRow&, int field, FieldChoices* out) {
   if (field != 1) return false;
-  for (uint8_t v = 0; v <= kLargestPortCode; ++v)
-    if (IsAllowedCodeValue(v) && !AddChoice(out, v, kPortCodeDigits)) return false;
-  return true;
+  return AddChoicesWhere(out, 0, kLargestPortCode, kPortCodeDigits, IsAllowedCodeValue);
 }
 
 uint8_t ShowPortCodeByte(EntryRecord* r) {
