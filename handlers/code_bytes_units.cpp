@@ -127,7 +127,6 @@ constexpr int kCodeDigits = 2;
 
 namespace {
 
-constexpr int kLastRecord39 = 3;
 constexpr uint8_t kRecordNibbleVariant = 1;
 constexpr uint8_t kRecordCodeVariant = 2;
 constexpr int kRecordNibbleByte = 1;
@@ -140,7 +139,7 @@ constexpr uint8_t kRecordNibbleHighest = 9;
 
 uint8_t SetRecordCodeByte(EntryRecord* r) {
   const int c = FirstFieldColumn();
-  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, c);
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant: {
@@ -168,7 +167,7 @@ bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out) 
 }
 
 uint8_t ShowRecordCodeByte(EntryRecord* r) {
-  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, FirstFieldColumn());
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant:

@@ -55,7 +55,7 @@ constexpr uint8_t kRecordIndexMax = 7;
 constexpr int kRecordIndexDigits = 2;
 
 uint8_t* RecordIndexByte(const EntryRecord* r) {
-  uint8_t i = ParseByteField(r, FirstFieldColumn(), 1, 0, 3);
+  uint8_t i = ParseRecord39(r, FirstFieldColumn());
   return i == kInvalidByte ? nullptr : Records39(i) + kRecordIndexByte;
 }
 

@@ -409,7 +409,6 @@ constexpr int kSettingRecords = 64;
 constexpr int kSettingValueMax = 99;
 constexpr int kPositionsOfArea = 3;
 constexpr int kPositionSize = 1;  // position b is byte b - 1 of its area
-constexpr int kLastRecord39 = 3;
 
 constexpr uint32_t kCodes383 = Codes(0, 0) | Codes(7, 9) | Codes(11, 14) | Codes(21, 24);
 constexpr uint32_t kCodes402 = Codes(10, 14) | Codes(20, 24);
@@ -466,14 +465,14 @@ bool ParseSettingAddress(const EntryRecord* r, const TwoDigitSetting& s, Setting
       return true;
     }
     case kShapeRecordDigits: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t a = ParseRecord39(r, c);
       uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
       if (a == kInvalidByte || b == kInvalidByte) return false;
       *out = {Records39(a) + s.offset + b, c + 4};
       return true;
     }
     case kShapeRecordCode: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t a = ParseRecord39(r, c);
       if (a == kInvalidByte) return false;
       *out = {Records39(a) + s.offset, c + 2};
       return true;

@@ -221,6 +221,8 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
   return kInvalidPort;
 }
 
+uint8_t ParseRecord39(const EntryRecord* r, int column) { return ParseByteField(r, column, 1, 0, kLastRecord39); }
+
 uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   uint8_t value = ParseByteField(r, column, 2, 0, kCodeValueTableSize - 1);
   if (value == kInvalidByte) return kInvalidByte;

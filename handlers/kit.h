@@ -208,6 +208,10 @@ bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8
 // 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
 uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
 
+// The index 0..3 of one of the four `Records39`, one digit at the column, else kInvalidByte.
+constexpr int kLastRecord39 = 3;
+uint8_t ParseRecord39(const EntryRecord* r, int column);
+
 // A two-digit value at the column that `CodeValueTable` accepts, else 255.
 uint8_t ParseCodeValue(const EntryRecord* r, int column);
 // True when `CodeValueTable` accepts the value, as ParseCodeValue does.

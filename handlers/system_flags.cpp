@@ -125,12 +125,8 @@ constexpr int kRecordPortByte = 3;
 
 uint8_t* SystemPortByte(int position) { return SystemByteBlock() + kSystemPortBase + position; }
 uint8_t* Area139PortByte(int position) { return ImageArea(kArea139) + kArea139PortBase + position; }
-// Position p is record p + 1 of the four.
-uint8_t* RecordPortByte(int position) {
-  uint8_t* record = RecordAt(ImageArea(80) + kRecords39Offset, ImageAreaSize[80] - kRecords39Offset,
-                             kRecords39Size, position + 1);
-  return record ? record + kRecordPortByte : nullptr;
-}
+// Position p (0..3, checked by the caller) is record p of the four.
+uint8_t* RecordPortByte(int position) { return Records39(position) + kRecordPortByte; }
 
 struct IndexedPortVariant {
   uint8_t* (*byte)(int position);  // nullptr: no target
