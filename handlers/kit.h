@@ -155,6 +155,12 @@ using PortRecordOf = uint8_t* (*)(int port);
 uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
 uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
 
+// Image area 54: 24 records of 12 bytes; record n (1..24), nullptr past them.
+constexpr int kRecords54Area = 54;
+constexpr int kRecords54Size = 12;
+constexpr int kRecords54Count = 24;
+inline uint8_t* Record54(int n) { return AreaRecord(kRecords54Area, kRecords54Size, n); }
+
 // One byte of the records of a per-port table.
 struct PortByte {
   PortRecordOf record;
