@@ -161,6 +161,13 @@ constexpr int kRecords54Size = 12;
 constexpr int kRecords54Count = 24;
 inline uint8_t* Record54(int n) { return AreaRecord(kRecords54Area, kRecords54Size, n); }
 
+// Image area 150: a record 0 that no command reaches, then records 1..7 of 84 bytes; record n
+// (1..7), nullptr past them.
+constexpr int kWideArea = 150;
+constexpr int kWideRecordSize = 84;
+constexpr uint8_t kWideRecords = 7;
+inline uint8_t* WideRecord(int n) { return AreaRecord(kWideArea, kWideRecordSize, n + 1); }
+
 // One byte of the records of a per-port table.
 struct PortByte {
   PortRecordOf record;
