@@ -139,6 +139,7 @@ constexpr int kPortTable116Size = 116;
 
 uint8_t* PortTable12Record(int port) { return AreaRecord(kAreaPortTable12, kPortTable12Size, port); }
 uint8_t* PortTable116Record(int port) { return AreaRecord(kAreaPortTable116, kPortTable116Size, port); }
+uint8_t* TerminalTableRecord(int port) { return AreaRecord(kAreaTerminalRecords, kTerminalRecordSize, port); }
 
 // --- Parsing
 

@@ -154,6 +154,7 @@ uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
 using PortRecordOf = uint8_t* (*)(int port);
 uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
 uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+uint8_t* TerminalTableRecord(int port);  // image area 1, 48-byte records (TerminalRecord, checked)
 
 // Image area 54: 24 records of 12 bytes; record n (1..24), nullptr past them.
 constexpr int kRecords54Area = 54;
