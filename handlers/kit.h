@@ -299,6 +299,26 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, con
 uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
                               const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
 
+// The same over records numbered lo..hi: the group-range form at the first field and one value
+// of `digits` digits (min..max) after it, stored into the field of `byte_of(n)` for every record
+// n of the range, each read back. A difference gives 2 while the walk goes on; a record without
+// its byte (nullptr) answers "--P".
+template <typename ByteOf>
+uint8_t SetFieldOverRecordRange(const EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of,
+                                const BitField& field, int digits, unsigned min, unsigned max) {
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), lo, hi, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, digits, min, max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = kHandlerOk;
+  for (int n = range.first; n <= range.last; ++n) {
+    uint8_t* byte = byte_of(n);
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(field, value, byte) != kHandlerOk) result = kHandlerDiffers;
+  }
+  return result;
+}
+
 // Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
 // takes one digit 0..1 after the range and sets or clears every flag of it, stopping with 2 at
 // the first that reads back different; the SHOW (ShowRangeBit) takes one flag and appends it.
@@ -332,6 +352,15 @@ uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byt
 // The SHOW of a per-port field for one port, as `ShowFieldValue` shows it.
 uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
                       int digits);
+// The SHOW of a field of `SetFieldOverRecordRange` for one record.
+template <typename ByteOf>
+uint8_t ShowRecordField(EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of, const BitField& field, int digits) {
+  AddressRange range;
+  if (!OpenGroupShow(r, lo, hi, digits, &range)) return kHandlerInvalid;
+  const uint8_t* byte = byte_of(range.first);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, field, byte, digits);
+}
 // The SHOW of one flag of `SetRangeBits`.
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 

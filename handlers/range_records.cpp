@@ -172,17 +172,9 @@ const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
 }
 
 uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
-  AddressRange range;
-  if (t.field == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kRangeEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, kEntryFieldDigits, t.min, t.max);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int e = range.first; e <= range.last; ++e) {
-    uint8_t* byte = RecordByteOf(t.at, e - 1);
-    if (byte == nullptr) return kHandlerInvalid;
-    if (StoreField(*t.field, value, byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
+  if (t.field == nullptr) return kHandlerInvalid;
+  return SetFieldOverRecordRange(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
+                                 kEntryFieldDigits, t.min, t.max);
 }
 
 bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) {
@@ -190,11 +182,9 @@ bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) 
 }
 
 uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
-  AddressRange range;
-  if (t.field == nullptr || !OpenGroupShow(r, 1, kRangeEntries, 2, &range)) return kHandlerInvalid;
-  const uint8_t* byte = RecordByteOf(t.at, range.first - 1);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, t.field->get(byte), 2);
+  if (t.field == nullptr) return kHandlerInvalid;
+  return ShowRecordField(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
+                         kEntryFieldDigits);
 }
 
 }  // namespace

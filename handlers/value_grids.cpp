@@ -257,23 +257,21 @@ constexpr NibbleVariant kNibbleVariants[] = {
 };
 constexpr uint8_t kNibbleMax = 8;
 
+// The variant's byte of record n, or nullptr.
+uint8_t* EightNibbleByte(const NibbleVariant& v, int n) {
+  uint8_t* record = EightRecord(n);
+  return record ? record + v.byte : nullptr;
+}
+
 }  // namespace
 
 uint8_t SetEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.field == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kEightRecords, &range)) {
-    return kHandlerInvalid;
-  }
-  uint8_t value = ParseByteField(r, range.next, 1, 0, kNibbleMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = EightRecord(n);
-    if (record == nullptr) return kHandlerInvalid;
-    if (StoreField(*v.field, value, record + v.byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  if (v.pushes_char_table) PushCharTable();
+  if (v.field == nullptr) return kHandlerInvalid;
+  uint8_t result = SetFieldOverRecordRange(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); },
+                                           *v.field, 1, 0, kNibbleMax);
+  // Pushed after every store, equal or not; nothing was stored when the command was refused.
+  if (v.pushes_char_table && result != kHandlerInvalid) PushCharTable();
   return result;
 }
 
@@ -283,11 +281,8 @@ bool EightEntryNibbleChoices(const CommandRow& row, int field, FieldChoices* out
 
 uint8_t ShowEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.field == nullptr || !OpenGroupShow(r, 1, kEightRecords, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = EightRecord(range.first);
-  if (record == nullptr) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(v.field->get(record + v.byte)));
+  if (v.field == nullptr) return kHandlerInvalid;
+  return ShowRecordField(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); }, *v.field, 1);
 }
 
 // --- Slot 136 (*090): a line port byte kept unique among the records of image area 53.
