@@ -127,7 +127,6 @@ constexpr int kCodeDigits = 2;
 
 namespace {
 
-constexpr int kLastRecord39 = 3;
 constexpr uint8_t kRecordNibbleVariant = 1;
 constexpr uint8_t kRecordCodeVariant = 2;
 constexpr int kRecordNibbleByte = 1;
@@ -140,7 +139,7 @@ constexpr uint8_t kRecordNibbleHighest = 9;
 
 uint8_t SetRecordCodeByte(EntryRecord* r) {
   const int c = FirstFieldColumn();
-  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, c);
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant: {
@@ -151,9 +150,7 @@ uint8_t SetRecordCodeByte(EntryRecord* r) {
     case kRecordCodeVariant: {
       uint8_t code = ParseCodeValue(r, c + 2);
       if (code == kInvalidByte || code < kLowestRecordCode || code > kHighestRecordCode) return kHandlerInvalid;
-      uint8_t* byte = Records39(record) + kRecordCodeByte;
-      PackCodeByte(r, c + 2, byte);
-      return ReadBackResult(CompareCodeByte(r, c + 2, *byte) == kCompareEqual);
+      return StoreCodeByte(r, c + 2, Records39(record) + kRecordCodeByte);
     }
     default: return kHandlerInvalid;
   }
@@ -164,15 +161,13 @@ bool RecordCodeByteChoices(const CommandRow& row, int field, FieldChoices* out) 
   switch (row.variant) {
     case kRecordNibbleVariant: return AddChoices(out, 0, kRecordNibbleHighest, 1);
     case kRecordCodeVariant:
-      for (unsigned code = kLowestRecordCode; code <= kHighestRecordCode; ++code)
-        if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
-      return true;
+      return AddChoicesWhere(out, kLowestRecordCode, kHighestRecordCode, kCodeDigits, IsCodeValue);
     default: return false;
   }
 }
 
 uint8_t ShowRecordCodeByte(EntryRecord* r) {
-  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, FirstFieldColumn());
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
     case kRecordNibbleVariant:
@@ -444,9 +439,7 @@ uint8_t SetCodeOrIndex(EntryRecord* r) {
     case kCodeByteVariant: {
       uint8_t code = ParseCodeValue(r, c);
       if (code == kInvalidByte || code > kLargestCode || IsRefusedCode(code)) return kHandlerInvalid;
-      uint8_t* byte = ImageArea(kCodeByteArea) + kCodeByteOffset;
-      PackCodeByte(r, c, byte);
-      return ReadBackResult(CompareCodeByte(r, c, *byte) == kCompareEqual);
+      return StoreCodeByte(r, c, ImageArea(kCodeByteArea) + kCodeByteOffset);
     }
     case kSmallIndexVariant: {
       uint8_t index = ParseByteField(r, c, 1, kLowestSmallIndex, kLargestSmallIndex);
@@ -461,9 +454,8 @@ bool CodeOrIndexChoices(const CommandRow& row, int field, FieldChoices* out) {
   if (field != 1) return false;
   switch (row.variant) {
     case kCodeByteVariant:
-      for (unsigned code = 0; code <= kLargestCode; ++code)
-        if (IsCodeValue(code) && !IsRefusedCode(code) && !AddChoice(out, code, kCodeDigits)) return false;
-      return true;
+      return AddChoicesWhere(out, 0, kLargestCode, kCodeDigits,
+                             [](unsigned code) { return IsCodeValue(code) && !IsRefusedCode(code); });
     case kSmallIndexVariant: return AddChoices(out, kLowestSmallIndex, kLargestSmallIndex, 1);
     default: return false;
   }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kLastRecord39 = 3;
 constexpr int kFourEntryArea = 7;
 constexpr int kFourEntrySize = 4;
 constexpr int kFourEntries = 4;
@@ -239,7 +238,7 @@ uint8_t* IndexedFlagByte(EntryRecord* r, uint8_t variant, int* flag_column) {
   *flag_column = c + 2;
   switch (variant) {
     case kFlagOfRecord: {
-      uint8_t i = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t i = ParseRecord39(r, c);
       return i == kInvalidByte ? nullptr : Records39(i);
     }
     case kFlagOfAreaByte0:
@@ -334,7 +333,7 @@ constexpr RecordFieldVariant kRecordFields[] = {
 uint8_t SetRecordField(EntryRecord* r) {
   const RecordFieldVariant& v = ByVariant(kRecordFields, CurrentRow().variant);
   const int c = FirstFieldColumn();
-  uint8_t record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, c);
   uint8_t value = ParseByteField(r, c + 2, 1, 0, v.largest);
   if (v.field == nullptr || record == kInvalidByte || value == kInvalidByte) return kHandlerInvalid;
   return StoreField(*v.field, value, Records39(record) + v.offset);
@@ -347,7 +346,7 @@ bool RecordFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
 
 uint8_t ShowRecordField(EntryRecord* r) {
   const RecordFieldVariant& v = ByVariant(kRecordFields, CurrentRow().variant);
-  uint8_t record = ParseByteField(r, FirstFieldColumn(), 1, 0, kLastRecord39);
+  uint8_t record = ParseRecord39(r, FirstFieldColumn());
   if (v.field == nullptr || record == kInvalidByte) return kHandlerInvalid;
   return ShowChar(r, NibbleToHexChar(v.field->get(Records39(record) + v.offset)));
 }
@@ -380,7 +379,7 @@ struct RecordItem {
 
 bool ParseRecordItem(const EntryRecord* r, RecordItem* out) {
   const int c = FirstFieldColumn();
-  out->record = ParseByteField(r, c, 1, 0, kLastRecord39);
+  out->record = ParseRecord39(r, c);
   out->item = ParseByteField(r, c + 2, 1, kFirstRecordNumberItem, kLastRecordItem);
   return out->record != kInvalidByte && out->item != kInvalidByte;
 }

@@ -55,7 +55,7 @@ constexpr uint8_t kRecordIndexMax = 7;
 constexpr int kRecordIndexDigits = 2;
 
 uint8_t* RecordIndexByte(const EntryRecord* r) {
-  uint8_t i = ParseByteField(r, FirstFieldColumn(), 1, 0, 3);
+  uint8_t i = ParseRecord39(r, FirstFieldColumn());
   return i == kInvalidByte ? nullptr : Records39(i) + kRecordIndexByte;
 }
 
@@ -259,9 +259,7 @@ bool WeeklyModeEntryChoices(const CommandRow&, int field, FieldChoices* out) {
     const ModeDigit& d = field == 2 ? form.a : form.b;
     for (unsigned v = d.least; d.field != nullptr && v <= d.most; ++v) taken |= static_cast<uint16_t>(1u << v);
   }
-  for (unsigned v = 0; taken >> v != 0; ++v)
-    if ((taken >> v & 1) != 0 && !AddChoice(out, v, 1)) return false;
-  return true;
+  return AddChoiceBits(out, taken, 1);
 }
 
 // The shown text has the form of the SET's data fields, the closing "," kept where the last

@@ -602,15 +602,12 @@ uint8_t ShowBlockEntryField(EntryRecord* r) {
 
 namespace {
 
-constexpr int kWideArea = 150;
-constexpr int kWideRecordSize = 84;
-constexpr uint8_t kWideRecords = 7;
 constexpr int kWideDigitsByte = 1;
 constexpr int kWideDigitsCopy = 76;
 
 uint8_t* ParseWideRecord(const EntryRecord* r) {
   uint8_t n = ParseByteField(r, FirstFieldColumn(), 2, 1, kWideRecords);
-  return n == kInvalidByte ? nullptr : AreaRecord(kWideArea, kWideRecordSize, n + 1);
+  return n == kInvalidByte ? nullptr : WideRecord(n);
 }
 
 }  // namespace

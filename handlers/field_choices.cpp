@@ -20,6 +20,10 @@ bool AddChoices(FieldChoices* c, unsigned lo, unsigned hi, int digits) {
   return true;
 }
 
+bool AddChoiceBits(FieldChoices* c, uint32_t bits, int digits) {
+  return AddChoicesWhere(c, 0, 31, digits, [bits](unsigned v) { return (bits >> v & 1) != 0; });
+}
+
 bool RowFieldChoices(const CommandRow& row, int field, FieldChoices* out) {
   out->count = 0;
   ChoicesOf choices = row.slot < kHandlerSlotCount ? ChoicesTable[row.slot] : nullptr;

@@ -25,6 +25,15 @@ struct FieldChoices {
 bool AddChoice(FieldChoices* c, unsigned value, int digits);
 // Adds the values lo..hi (none when lo > hi).
 bool AddChoices(FieldChoices* c, unsigned lo, unsigned hi, int digits);
+// Adds the values lo..hi that `takes(value)` accepts.
+template <typename Takes>
+bool AddChoicesWhere(FieldChoices* c, unsigned lo, unsigned hi, int digits, Takes takes) {
+  for (unsigned v = lo; v <= hi; ++v)
+    if (takes(v) && !AddChoice(c, v, digits)) return false;
+  return true;
+}
+// Adds the values 0..31 whose bit is set in `bits`.
+bool AddChoiceBits(FieldChoices* c, uint32_t bits, int digits);
 
 // A family's choices: data field `field` (1 for the first data field) of a row of one of its
 // slots. False when the field takes no fixed set of values.

@@ -48,23 +48,10 @@ constexpr uint32_t Codes(int first, int last) {
 constexpr int kCodeSetLargest = 31;
 constexpr int kCodeDigits = 2;
 
-// The codes of a set, as choices.
-bool AddCodeSetChoices(FieldChoices* out, uint32_t set) {
-  for (unsigned v = 0; v <= kCodeSetLargest; ++v)
-    if ((set >> v & 1) != 0 && !AddChoice(out, v, kCodeDigits)) return false;
-  return true;
-}
-
 // The typed two-digit code when the set holds it, else kInvalidByte.
 uint8_t ParseCodeIn(const EntryRecord* r, int column, uint32_t set) {
   uint8_t v = ParseByteField(r, column, 2, 0, kCodeSetLargest);
   return v != kInvalidByte && (set >> v & 1) != 0 ? v : kInvalidByte;
-}
-
-// Stores the two code characters at the column as a code byte and reads it back.
-uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte) {
-  PackCodeByte(r, column, byte);
-  return CompareCodeByte(r, column, *byte);
 }
 
 uint8_t ShowCodeByte(EntryRecord* r, const uint8_t* byte) {
@@ -320,10 +307,8 @@ uint8_t SetGroupCode(EntryRecord* r) {
 bool GroupCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
   const GroupCode& v = ByVariant(kGroupCodes, row.variant);
   if (field != 1 || v.first_byte == 0) return false;
-  if (v.codes != kCodeValueSet) return AddCodeSetChoices(out, v.codes);
-  for (unsigned code = kCodeValueLowest; code <= kCodeValueHighest; ++code)
-    if (IsCodeValue(code) && !AddChoice(out, code, kCodeDigits)) return false;
-  return true;
+  if (v.codes != kCodeValueSet) return AddChoiceBits(out, v.codes, kCodeDigits);
+  return AddChoicesWhere(out, kCodeValueLowest, kCodeValueHighest, kCodeDigits, IsCodeValue);
 }
 
 uint8_t ShowGroupCode(EntryRecord* r) {
@@ -382,7 +367,7 @@ bool MappedCodeChoices(const CommandRow& row, int field, FieldChoices* out) {
   const MappedCode& v = ByVariant(kMappedCodesByVariant, row.variant);
   if (field != 1 || v.kind == kMappedNone) return false;
   if (v.kind == kMappedDigit) return AddChoices(out, v.min, v.max, 1);
-  return AddCodeSetChoices(out, kMappedCodes);
+  return AddChoiceBits(out, kMappedCodes, kCodeDigits);
 }
 
 uint8_t ShowMappedCode(EntryRecord* r) {
@@ -424,7 +409,6 @@ constexpr int kSettingRecords = 64;
 constexpr int kSettingValueMax = 99;
 constexpr int kPositionsOfArea = 3;
 constexpr int kPositionSize = 1;  // position b is byte b - 1 of its area
-constexpr int kLastRecord39 = 3;
 
 constexpr uint32_t kCodes383 = Codes(0, 0) | Codes(7, 9) | Codes(11, 14) | Codes(21, 24);
 constexpr uint32_t kCodes402 = Codes(10, 14) | Codes(20, 24);
@@ -481,14 +465,14 @@ bool ParseSettingAddress(const EntryRecord* r, const TwoDigitSetting& s, Setting
       return true;
     }
     case kShapeRecordDigits: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t a = ParseRecord39(r, c);
       uint8_t b = ParseByteField(r, c + 2, 1, 1, kPositionsOfArea);
       if (a == kInvalidByte || b == kInvalidByte) return false;
       *out = {Records39(a) + s.offset + b, c + 4};
       return true;
     }
     case kShapeRecordCode: {
-      uint8_t a = ParseByteField(r, c, 1, 0, kLastRecord39);
+      uint8_t a = ParseRecord39(r, c);
       if (a == kInvalidByte) return false;
       *out = {Records39(a) + s.offset, c + 2};
       return true;
@@ -533,8 +517,8 @@ uint8_t SetTwoDigitSetting(EntryRecord* r) {
 bool TwoDigitSettingChoices(const CommandRow& row, int field, FieldChoices* out) {
   const TwoDigitSetting& s = ByVariant(kTwoDigitSettings, row.variant);
   if (field != 1) return false;
-  if (s.shape == kShapeGroupCode) return AddCodeSetChoices(out, s.codes);
-  return s.shape == kShapeRecordCode && AddCodeSetChoices(out, kCodes9243);
+  if (s.shape == kShapeGroupCode) return AddChoiceBits(out, s.codes, kCodeDigits);
+  return s.shape == kShapeRecordCode && AddChoiceBits(out, kCodes9243, kCodeDigits);
 }
 
 uint8_t ShowTwoDigitSetting(EntryRecord* r) {

@@ -138,21 +138,19 @@ const GroupNibbleVariant kGroupNibbleVariants[] = {
 };
 constexpr int kGroupNibbleDigits = 2;
 
+// The variant's byte of group g's record, or nullptr.
+uint8_t* GroupNibbleByte(const GroupNibbleVariant& v, int g) {
+  uint8_t* record = v.record(g);
+  return record ? record + v.offset : nullptr;
+}
+
 }  // namespace
 
 uint8_t SetGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.record == nullptr || !ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, kGroupNibbleDigits, v.min, v.max);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* record = v.record(g);
-    if (record == nullptr) return kHandlerInvalid;
-    if (StoreField(*v.field, value, record + v.offset) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
+  if (v.record == nullptr) return kHandlerInvalid;
+  return SetFieldOverRecordRange(r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field,
+                                 kGroupNibbleDigits, v.min, v.max);
 }
 
 bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
@@ -162,11 +160,9 @@ bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
 
 uint8_t ShowGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.record == nullptr || !OpenGroupShow(r, kFirstGroup, kLastGroup, 2, &range)) return kHandlerInvalid;
-  const uint8_t* record = v.record(range.first);
-  if (record == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, v.field->get(record + v.offset), 2);
+  if (v.record == nullptr) return kHandlerInvalid;
+  return ShowRecordField(r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field,
+                         kGroupNibbleDigits);
 }
 
 // --- Slot 93: ee,[ff],s-v1,v2, four code pairs of an entry, two two-digit values packed low

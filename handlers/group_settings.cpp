@@ -251,9 +251,7 @@ uint8_t ShowGroupLevelPair(EntryRecord* r) { return ShowFieldPair(r, kLevelPair,
 
 bool GroupLevelPairChoices(const CommandRow&, int field, FieldChoices* out) {
   if (field != 1 && field != 2) return false;
-  for (unsigned level = 0; level <= kLevelMax; ++level)
-    if (level != kRefusedLevel && !AddChoice(out, level, 1)) return false;
-  return true;
+  return AddChoicesWhere(out, 0, kLevelMax, 1, [](unsigned level) { return level != kRefusedLevel; });
 }
 
 // --- Slot 152: a pair of flags, the row's mask bits of two bytes of the group record.
@@ -490,29 +488,20 @@ namespace {
 
 constexpr AreaRecordByte kRecordNibbles[] = {kNoGroupByte, Area41(9), Area41(5)};
 constexpr uint8_t kRecordNibbleMax = 11;
+constexpr int kRecordNibbleDigits = 2;
 
 }  // namespace
 
 uint8_t SetGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
-  AddressRange range;
-  if (at.stride == 0 || !ParseGroups(r, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 2, 0, kRecordNibbleMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* byte = GroupByteOf(at, g);
-    if (byte == nullptr) return kHandlerInvalid;
-    if (StoreField(kLowNibbleField, value, byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
+  if (at.stride == 0) return kHandlerInvalid;
+  return SetFieldOverRecordRange(r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField,
+                                 kRecordNibbleDigits, 0, kRecordNibbleMax);
 }
 
 uint8_t ShowGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
-  AddressRange range;
-  if (at.stride == 0 || !OpenGroup(r, 2, &range)) return kHandlerInvalid;
-  const uint8_t* byte = GroupByteOf(at, range.first);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, GetLowNibble(byte), 2);
+  if (at.stride == 0) return kHandlerInvalid;
+  return ShowRecordField(r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField,
+                         kRecordNibbleDigits);
 }

@@ -112,17 +112,12 @@ uint8_t ShowSixteenEntryNumber(EntryRecord* r) {
 
 namespace {
 
-constexpr int kWideArea = 150;
-constexpr int kWideRecordSize = 84;
-constexpr uint8_t kWideRecords = 7;
 constexpr int kPairsByte = 2;
 constexpr int kPairCount = 6;
 constexpr int kPairSize = 12;
 constexpr int kHalfSize = 6;
 constexpr int kHalfDigits = 12;
 
-// Record r stands after one record the commands do not reach.
-uint8_t* WideRecord(int r) { return AreaRecord(kWideArea, kWideRecordSize, r + 1); }
 uint8_t* WidePair(int r, int b) {
   uint8_t* record = WideRecord(r);
   return record ? record + kPairsByte + kPairSize * (b - 1) : nullptr;

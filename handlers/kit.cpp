@@ -139,6 +139,7 @@ constexpr int kPortTable116Size = 116;
 
 uint8_t* PortTable12Record(int port) { return AreaRecord(kAreaPortTable12, kPortTable12Size, port); }
 uint8_t* PortTable116Record(int port) { return AreaRecord(kAreaPortTable116, kPortTable116Size, port); }
+uint8_t* TerminalTableRecord(int port) { return AreaRecord(kAreaTerminalRecords, kTerminalRecordSize, port); }
 
 // --- Parsing
 
@@ -221,6 +222,8 @@ uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column) {
   return kInvalidPort;
 }
 
+uint8_t ParseRecord39(const EntryRecord* r, int column) { return ParseByteField(r, column, 1, 0, kLastRecord39); }
+
 uint8_t ParseCodeValue(const EntryRecord* r, int column) {
   uint8_t value = ParseByteField(r, column, 2, 0, kCodeValueTableSize - 1);
   if (value == kInvalidByte) return kInvalidByte;
@@ -292,6 +295,11 @@ uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte) {
 uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed) {
   PackDigits(r, n, column, packed);
   return ReadBackResult(CompareDigits(r, n, column, packed) == kCompareEqual);
+}
+
+uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte) {
+  PackCodeByte(r, column, byte);
+  return ReadBackResult(CompareCodeByte(r, column, *byte) == kCompareEqual);
 }
 
 uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes) {

@@ -154,6 +154,20 @@ uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
 using PortRecordOf = uint8_t* (*)(int port);
 uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
 uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+uint8_t* TerminalTableRecord(int port);  // image area 1, 48-byte records (TerminalRecord, checked)
+
+// Image area 54: 24 records of 12 bytes; record n (1..24), nullptr past them.
+constexpr int kRecords54Area = 54;
+constexpr int kRecords54Size = 12;
+constexpr int kRecords54Count = 24;
+inline uint8_t* Record54(int n) { return AreaRecord(kRecords54Area, kRecords54Size, n); }
+
+// Image area 150: a record 0 that no command reaches, then records 1..7 of 84 bytes; record n
+// (1..7), nullptr past them.
+constexpr int kWideArea = 150;
+constexpr int kWideRecordSize = 84;
+constexpr uint8_t kWideRecords = 7;
+inline uint8_t* WideRecord(int n) { return AreaRecord(kWideArea, kWideRecordSize, n + 1); }
 
 // One byte of the records of a per-port table.
 struct PortByte {
@@ -208,6 +222,10 @@ bool ParsePortPair(const EntryRecord* r, int column, const PortForm& kind, uint8
 // 0 for "000"; 255 for anything else, the first twelve positions included. A `PortParser`.
 uint8_t ParseSecondGroupPortCode(const EntryRecord* r, int column);
 
+// The index 0..3 of one of the four `Records39`, one digit at the column, else kInvalidByte.
+constexpr int kLastRecord39 = 3;
+uint8_t ParseRecord39(const EntryRecord* r, int column);
+
 // A two-digit value at the column that `CodeValueTable` accepts, else 255.
 uint8_t ParseCodeValue(const EntryRecord* r, int column);
 // True when `CodeValueTable` accepts the value, as ParseCodeValue does.
@@ -256,6 +274,10 @@ uint8_t StoreMaskBits(uint8_t mask, int value, uint8_t* byte);
 // they read back, else 2 ("--c").
 uint8_t StoreDigits(const EntryRecord* r, int column, int n, uint8_t* packed);
 
+// Packs the two code characters at the column into a code byte and compares them back: 0 when
+// they read back, else 2 ("--c").
+uint8_t StoreCodeByte(const EntryRecord* r, int column, uint8_t* byte);
+
 // Copies n line characters from the column into `bytes` as they are typed, reading each back: 0
 // when they all read back so, else 2.
 uint8_t StoreTextAsTyped(const EntryRecord* r, int column, int n, uint8_t* bytes);
@@ -276,6 +298,26 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, con
 // after it, stored as above.
 uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
                               const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
+
+// The same over records numbered lo..hi: the group-range form at the first field and one value
+// of `digits` digits (min..max) after it, stored into the field of `byte_of(n)` for every record
+// n of the range, each read back. A difference gives 2 while the walk goes on; a record without
+// its byte (nullptr) answers "--P".
+template <typename ByteOf>
+uint8_t SetFieldOverRecordRange(const EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of,
+                                const BitField& field, int digits, unsigned min, unsigned max) {
+  AddressRange range;
+  if (!ParseGroupRange(r, FirstFieldColumn(), lo, hi, &range)) return kHandlerInvalid;
+  uint8_t value = ParseByteField(r, range.next, digits, min, max);
+  if (value == kInvalidByte) return kHandlerInvalid;
+  uint8_t result = kHandlerOk;
+  for (int n = range.first; n <= range.last; ++n) {
+    uint8_t* byte = byte_of(n);
+    if (byte == nullptr) return kHandlerInvalid;
+    if (StoreField(field, value, byte) != kHandlerOk) result = kHandlerDiffers;
+  }
+  return result;
+}
 
 // Flags 1..count kept as bits 0..count-1 of a byte array, over the group-range form. The SET
 // takes one digit 0..1 after the range and sets or clears every flag of it, stopping with 2 at
@@ -310,6 +352,15 @@ uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byt
 // The SHOW of a per-port field for one port, as `ShowFieldValue` shows it.
 uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
                       int digits);
+// The SHOW of a field of `SetFieldOverRecordRange` for one record.
+template <typename ByteOf>
+uint8_t ShowRecordField(EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of, const BitField& field, int digits) {
+  AddressRange range;
+  if (!OpenGroupShow(r, lo, hi, digits, &range)) return kHandlerInvalid;
+  const uint8_t* byte = byte_of(range.first);
+  if (byte == nullptr) return kHandlerInvalid;
+  return ShowFieldValue(r, field, byte, digits);
+}
 // The SHOW of one flag of `SetRangeBits`.
 uint8_t ShowRangeBit(EntryRecord* r, const uint8_t* bits, int count);
 

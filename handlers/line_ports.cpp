@@ -344,7 +344,7 @@ constexpr int kCodeByte = 15;
 constexpr uint8_t kLargestPortCode = 24;
 constexpr int kPortCodeDigits = 2;
 
-bool IsAllowedCodeValue(uint8_t v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
+bool IsAllowedCodeValue(unsigned v) { return v == 0 || (v >= 11 && v <= 14) || (v >= 21 && v <= 24); }
 
 }  // namespace
 
@@ -358,18 +358,14 @@ uint8_t SetPortCodeByte(EntryRecord* r) {
     if (port < kFirstRecordPort) continue;
     uint8_t* record = RecordOfPort(port);
     if (record == nullptr) return kHandlerInvalid;
-    uint8_t* byte = record + kCodeByte;
-    PackCodeByte(r, range.next, byte);
-    if (CompareCodeByte(r, range.next, *byte) != kCompareEqual) return kHandlerDiffers;
+    if (StoreCodeByte(r, range.next, record + kCodeByte) != kHandlerOk) return kHandlerDiffers;
   }
   return kHandlerOk;
 }
 
 bool PortCodeByteChoices(const CommandRow&, int field, FieldChoices* out) {
   if (field != 1) return false;
-  for (uint8_t v = 0; v <= kLargestPortCode; ++v)
-    if (IsAllowedCodeValue(v) && !AddChoice(out, v, kPortCodeDigits)) return false;
-  return true;
+  return AddChoicesWhere(out, 0, kLargestPortCode, kPortCodeDigits, IsAllowedCodeValue);
 }
 
 uint8_t ShowPortCodeByte(EntryRecord* r) {

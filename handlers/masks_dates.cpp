@@ -390,8 +390,7 @@ uint8_t SetPointedField(EntryRecord* r) {
         ParseByteField(r, c + 1, 1, 0, kCodeSecondHighest) == kInvalidByte) {
       return kHandlerInvalid;
     }
-    PackCodeByte(r, c, byte);
-    return CompareCodeByte(r, c, *byte);
+    return StoreCodeByte(r, c, byte);
   }
   uint8_t value = ParseByteField(r, c, kPointedDigits, PointedLowest(row), kNibbleHighest);
   if (value == kInvalidByte) return kHandlerInvalid;

@@ -97,13 +97,11 @@ uint8_t SetIndexed(EntryRecord* r, const IndexedField* f) {
 // The values of an entry's value field; a value that some index refuses is not offered.
 bool IndexedChoices(const IndexedField* f, int field, FieldChoices* out) {
   if (f == nullptr || field != 1) return false;
-  for (unsigned value = f->lo; value <= f->hi; ++value) {
-    bool refused = false;
+  return AddChoicesWhere(out, f->lo, f->hi, f->digits, [f](unsigned value) {
     for (unsigned index = f->index_lo; f->refuses != nullptr && index <= f->index_hi; ++index)
-      refused = refused || f->refuses(index, value);
-    if (!refused && !AddChoice(out, value, f->digits)) return false;
-  }
-  return true;
+      if (f->refuses(index, value)) return false;
+    return true;
+  });
 }
 
 uint8_t ShowIndexed(EntryRecord* r, const IndexedField* f) {

@@ -104,8 +104,8 @@ uint8_t ShowItemBits(EntryRecord* r, const ItemBits& b) {
 
 namespace {
 
-constexpr PortByte kLevelA = {TerminalRecord, 20};
-constexpr PortByte kLevelB = {TerminalRecord, 28};
+constexpr PortByte kLevelA = {TerminalTableRecord, 20};
+constexpr PortByte kLevelB = {TerminalTableRecord, 28};
 constexpr unsigned kLevelMax = 6;
 
 }  // namespace
@@ -228,7 +228,7 @@ uint8_t ShowTerminalDialString(EntryRecord* r) {
 
 namespace {
 
-const ItemBits kItemMaskA = {&kPlainForm, {TerminalRecord, 4}, 1, 4, 0, 0, 8, 0};
+const ItemBits kItemMaskA = {&kPlainForm, {TerminalTableRecord, 4}, 1, 4, 0, 0, 8, 0};
 
 }  // namespace
 
@@ -288,8 +288,8 @@ struct NibbleVariant {
 
 const NibbleVariant kNibbleVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, 0, 0},
-    /* 1 */ {&kLineForm, {TerminalRecord, 3}, 0, 4},      // *325
-    /* 2 */ {&kTerminalForm, {TerminalRecord, 2}, 1, 3},  // *710
+    /* 1 */ {&kLineForm, {TerminalTableRecord, 3}, 0, 4},      // *325
+    /* 2 */ {&kTerminalForm, {TerminalTableRecord, 2}, 1, 3},  // *710
     /* 3 */ {&kTerminalForm, {NibbleAreaRecord, 0}, 0, 3},  // *718
 };
 constexpr int kNibbleDigits = 2;
@@ -318,7 +318,7 @@ uint8_t ShowLineTerminalNibble(EntryRecord* r) {
 
 namespace {
 
-const ItemBits kItemMaskB = {&kLineForm, {TerminalRecord, 5}, 2, 7, 1, 1, 15, 0};
+const ItemBits kItemMaskB = {&kLineForm, {TerminalTableRecord, 5}, 2, 7, 1, 1, 15, 0};
 
 }  // namespace
 
@@ -390,7 +390,7 @@ uint8_t ShowTerminalItemFlags(EntryRecord* r) { return ShowItemBits(r, ByVariant
 
 namespace {
 
-constexpr PortByte kLinePartner = {TerminalRecord, 14};
+constexpr PortByte kLinePartner = {TerminalTableRecord, 14};
 
 }  // namespace
 
@@ -415,9 +415,9 @@ namespace {
 
 const ItemBits kItemByteBits[] = {
     /* 0 */ kNoItemBits,
-    /* 1 */ {&kTerminalForm, {TerminalRecord, 21}, 2, 8, 0, 0, 8, 1},
-    /* 2 */ {&kTerminalForm, {TerminalRecord, 29}, 2, 8, 0, 0, 8, 1},
-    /* 3 */ {&kPlainForm, {TerminalRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
+    /* 1 */ {&kTerminalForm, {TerminalTableRecord, 21}, 2, 8, 0, 0, 8, 1},
+    /* 2 */ {&kTerminalForm, {TerminalTableRecord, 29}, 2, 8, 0, 0, 8, 1},
+    /* 3 */ {&kPlainForm, {TerminalTableRecord, 7}, 2, 8, 0, 0, 8, 1},  // *180
 };
 
 }  // namespace

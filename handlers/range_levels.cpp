@@ -14,18 +14,6 @@
 #include "engine/regions.h"
 #include "handlers/kit.h"
 
-// --- Shared: the 24 records of 12 bytes of image area 54 (slots 120 and 129).
-
-namespace {
-
-constexpr int kRecords54Area = 54;
-constexpr int kRecords54Size = 12;
-constexpr int kRecords54Count = 24;
-
-uint8_t* Record54(int n) { return AreaRecord(kRecords54Area, kRecords54Size, n); }
-
-}  // namespace
-
 // --- Slot 120: bits 6-4 of bytes 4 and 5 of a record of image area 54, over a range.
 
 namespace {

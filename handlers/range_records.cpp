@@ -158,11 +158,11 @@ struct EntryFieldTarget {
 
 // Slot 143 by variant: 0 is *643, 1 is *365.
 const EntryFieldTarget kRecordByteVariants[] = {
-    /* 0 */ {{54, 12, 0}, &kLowNibbleField, 1, 7},
+    /* 0 */ {{kRecords54Area, kRecords54Size, 0}, &kLowNibbleField, 1, 7},
     /* 1 */ {{84, 4, 0}, &kLowNibbleField, 0, 3},
 };
 const EntryFieldTarget kNoEntryField = {{0, 0, 0}, nullptr, 0, 0};
-const EntryFieldTarget kRecordValue = {{54, 12, 6}, &kWholeByteField, 1, 8};  // slot 144
+const EntryFieldTarget kRecordValue = {{kRecords54Area, kRecords54Size, 6}, &kWholeByteField, 1, 8};  // slot 144
 constexpr int kEntryFieldDigits = 2;
 
 // Variant 0 has a target here and a variant past the table none, so no `ByVariant`.
@@ -172,17 +172,9 @@ const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
 }
 
 uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
-  AddressRange range;
-  if (t.field == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kRangeEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, kEntryFieldDigits, t.min, t.max);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int e = range.first; e <= range.last; ++e) {
-    uint8_t* byte = RecordByteOf(t.at, e - 1);
-    if (byte == nullptr) return kHandlerInvalid;
-    if (StoreField(*t.field, value, byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  return result;
+  if (t.field == nullptr) return kHandlerInvalid;
+  return SetFieldOverRecordRange(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
+                                 kEntryFieldDigits, t.min, t.max);
 }
 
 bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) {
@@ -190,11 +182,9 @@ bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) 
 }
 
 uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
-  AddressRange range;
-  if (t.field == nullptr || !OpenGroupShow(r, 1, kRangeEntries, 2, &range)) return kHandlerInvalid;
-  const uint8_t* byte = RecordByteOf(t.at, range.first - 1);
-  if (byte == nullptr) return kHandlerInvalid;
-  return ShowDecimal(r, t.field->get(byte), 2);
+  if (t.field == nullptr) return kHandlerInvalid;
+  return ShowRecordField(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
+                         kEntryFieldDigits);
 }
 
 }  // namespace
@@ -217,8 +207,6 @@ uint8_t ShowRangeRecordValue(EntryRecord* r) { return ShowEntryField(r, kRecordV
 
 namespace {
 
-constexpr int kEntryPortsArea = 54;
-constexpr int kEntryPortsRecordSize = 12;
 constexpr int kEntryFirstPort = 8;
 constexpr int kEntrySecondPort = 9;
 
@@ -233,7 +221,7 @@ uint8_t SetRangeTerminalIndex(EntryRecord* r) {
   }
   uint8_t result = kHandlerOk;
   for (int e = range.first; e <= range.last; ++e) {
-    uint8_t* record = AreaRecord(kEntryPortsArea, kEntryPortsRecordSize, e);
+    uint8_t* record = Record54(e);
     if (record == nullptr) return kHandlerInvalid;
     record[kEntryFirstPort] = first;
     record[kEntrySecondPort] = second;
@@ -245,7 +233,7 @@ uint8_t SetRangeTerminalIndex(EntryRecord* r) {
 uint8_t ShowRangeTerminalIndex(EntryRecord* r) {
   AddressRange range;
   if (!OpenGroupShow(r, 1, kRangeEntries, 7, &range)) return kHandlerInvalid;
-  const uint8_t* record = AreaRecord(kEntryPortsArea, kEntryPortsRecordSize, range.first);
+  const uint8_t* record = Record54(range.first);
   if (record == nullptr) return kHandlerInvalid;
   AppendPortPair(r, record[kEntryFirstPort], record[kEntrySecondPort]);
   return kHandlerOk;

@@ -390,9 +390,7 @@ uint8_t SetOneHotEntry(EntryRecord* r) {
 bool OneHotEntryChoices(const CommandRow& row, int field, FieldChoices* out) {
   const OneHotVariant& v = ByVariant(kOneHotVariants, row.variant);
   if (field != 1 || v.table == 0) return false;
-  for (unsigned n = 0; n <= kOneHotHighest; ++n)
-    if ((v.refused >> n & 1) == 0 && !AddChoice(out, n, 1)) return false;
-  return true;
+  return AddChoicesWhere(out, 0, kOneHotHighest, 1, [&v](unsigned n) { return (v.refused >> n & 1) == 0; });
 }
 
 uint8_t ShowOneHotEntry(EntryRecord* r) {

@@ -29,13 +29,8 @@ uint8_t ParseFlag(const EntryRecord* r, int column, uint8_t blank_value = kInval
 
 namespace {
 
-constexpr int kRecordArea = 54;
-constexpr int kRecordSize = 12;
-constexpr int kRecordCount = 24;
 constexpr int kFirstFlagByte = 4;
 constexpr int kSecondFlagByte = 5;
-
-uint8_t* RangeRecord(int n) { return AreaRecord(kRecordArea, kRecordSize, n); }
 
 }  // namespace
 
@@ -43,14 +38,14 @@ uint8_t SetRangeFlagPair(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   int c = FirstFieldColumn();
   AddressRange range;
-  if (!ParseGroupRange(r, c, 1, kRecordCount, &range)) return kHandlerInvalid;
+  if (!ParseGroupRange(r, c, 1, kRecords54Count, &range)) return kHandlerInvalid;
   uint8_t f = ParseFlag(r, range.next);
   if (f == kInvalidByte) return kHandlerInvalid;
   uint8_t g = ParseFlag(r, range.next + 2, f);
   if (g == kInvalidByte) return kHandlerInvalid;
   uint8_t result = kHandlerOk;
   for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = RangeRecord(n);
+    uint8_t* record = Record54(n);
     if (record == nullptr) return kHandlerInvalid;
     uint8_t a = StoreMaskBits(row.mask, f, record + kFirstFlagByte);
     uint8_t b = StoreMaskBits(row.mask, g, record + kSecondFlagByte);
@@ -61,9 +56,9 @@ uint8_t SetRangeFlagPair(EntryRecord* r) {
 
 uint8_t ShowRangeFlagPair(EntryRecord* r) {
   AddressRange range;
-  if (!OpenGroupShow(r, 1, kRecordCount, 3, &range)) return kHandlerInvalid;
+  if (!OpenGroupShow(r, 1, kRecords54Count, 3, &range)) return kHandlerInvalid;
   const uint8_t mask = CurrentRow().mask;
-  const uint8_t* record = RangeRecord(range.first);
+  const uint8_t* record = Record54(range.first);
   if (record == nullptr) return kHandlerInvalid;
   AppendChar(r, MaskBitsChar(mask, record + kFirstFlagByte));
   AppendChar(r, ',');
@@ -125,12 +120,8 @@ constexpr int kRecordPortByte = 3;
 
 uint8_t* SystemPortByte(int position) { return SystemByteBlock() + kSystemPortBase + position; }
 uint8_t* Area139PortByte(int position) { return ImageArea(kArea139) + kArea139PortBase + position; }
-// Position p is record p + 1 of the four.
-uint8_t* RecordPortByte(int position) {
-  uint8_t* record = RecordAt(ImageArea(80) + kRecords39Offset, ImageAreaSize[80] - kRecords39Offset,
-                             kRecords39Size, position + 1);
-  return record ? record + kRecordPortByte : nullptr;
-}
+// Position p (0..3, checked by the caller) is record p of the four.
+uint8_t* RecordPortByte(int position) { return Records39(position) + kRecordPortByte; }
 
 struct IndexedPortVariant {
   uint8_t* (*byte)(int position);  // nullptr: no target

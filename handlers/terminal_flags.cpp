@@ -43,7 +43,6 @@ constexpr int kFourByteRecordSize = 4;
 constexpr int kFlagArea127 = 127;  // 128 records of 4 bytes
 constexpr int kFlagArea135 = 135;  // 128 records of 4 bytes
 
-uint8_t* TerminalBytes(int t) { return AreaRecord(kAreaTerminalRecords, kTerminalRecordSize, t); }
 uint8_t* Area127Record(int t) { return AreaRecord(kFlagArea127, kFourByteRecordSize, t); }
 uint8_t* Area135Record(int t) { return AreaRecord(kFlagArea135, kFourByteRecordSize, t); }
 uint8_t* DestinationBytes(int t) {
@@ -73,18 +72,18 @@ constexpr int kTerminalFlagVariantCount = 44;
 
 constexpr TerminalFlagVariant kTerminalFlagVariants[kTerminalFlagVariantCount] = {
     /*  0 */ kNoTerminalFlag,
-    /*  1 */ TF(TerminalBytes, 0, kLineForm),
-    /*  2 */ TF(TerminalBytes, 1, kLineForm),
-    /*  3 */ TF(TerminalBytes, 2, kLineForm),
-    /*  4 */ TF(TerminalBytes, 16, kLineForm),
-    /*  5 */ TF(TerminalBytes, 17, kPlainForm),
+    /*  1 */ TF(TerminalTableRecord, 0, kLineForm),
+    /*  2 */ TF(TerminalTableRecord, 1, kLineForm),
+    /*  3 */ TF(TerminalTableRecord, 2, kLineForm),
+    /*  4 */ TF(TerminalTableRecord, 16, kLineForm),
+    /*  5 */ TF(TerminalTableRecord, 17, kPlainForm),
     /*  6 */ TF(PortTable12Record, 0, kLineForm),
     /*  7 */ TF(PortTable12Record, 9, kTerminalForm),
     /*  8 */ TF(DestinationBytes, 8, kTerminalForm, kFlagMarksPage),
-    /*  9 */ TF(TerminalBytes, 3, kLineForm),
-    /* 10 */ TF(TerminalBytes, 16, kTerminalForm),
-    /* 11 */ TF(TerminalBytes, 17, kTerminalForm),
-    /* 12 */ TF(TerminalBytes, 1, kTerminalForm),
+    /*  9 */ TF(TerminalTableRecord, 3, kLineForm),
+    /* 10 */ TF(TerminalTableRecord, 16, kTerminalForm),
+    /* 11 */ TF(TerminalTableRecord, 17, kTerminalForm),
+    /* 12 */ TF(TerminalTableRecord, 1, kTerminalForm),
     /* 13 */ TF(Area135Record, 0, kLineForm, kFlagEmptiesBook),
     /* 14 */ TF(PortTable116Record, 0, kLineForm),
     /* 15 */ TF(PortTable116Record, 0, kLineForm),
@@ -93,23 +92,23 @@ constexpr TerminalFlagVariant kTerminalFlagVariants[kTerminalFlagVariantCount] =
     /* 18 */ TF(PortTable116Record, 0, kLineForm),
     /* 19 */ TF(PortTable116Record, 0, kLineForm),
     /* 20 */ TF(PortTable12Record, 0, kPlainForm),
-    /* 21 */ TF(TerminalBytes, 0, kPlainForm),
+    /* 21 */ TF(TerminalTableRecord, 0, kPlainForm),
     /* 22 */ TF(PortTable12Record, 0, kTerminalForm),
-    /* 23 */ TF(TerminalBytes, 16, kPlainForm),
-    /* 24 */ TF(TerminalBytes, 17, kLineForm),
+    /* 23 */ TF(TerminalTableRecord, 16, kPlainForm),
+    /* 24 */ TF(TerminalTableRecord, 17, kLineForm),
     /* 25 */ TF(Area127Record, 1, kLineForm),
     /* 26 */ TF(PortTable116Record, 0, kTerminalForm),
     /* 27 */ TF(PortTable116Record, 0, kLineForm),
     /* 28 */ TF(PortTable116Record, 0, kLineForm),
     /* 29 */ TF(PortTable116Record, 0, kLineForm),
-    /* 30 */ TF(TerminalBytes, 1, kTerminalForm),
+    /* 30 */ TF(TerminalTableRecord, 1, kTerminalForm),
     /* 31 */ TF(PortTable116Record, 0, kLineForm),
-    /* 32 */ TF(TerminalBytes, 2, kLineForm),
+    /* 32 */ TF(TerminalTableRecord, 2, kLineForm),
     /* 33 */ TF(PortTable116Record, 0, kLineForm),
-    /* 34 */ TF(TerminalBytes, 46, kLineForm),
-    /* 35 */ TF(TerminalBytes, 47, kLineForm),
-    /* 36 */ TF(TerminalBytes, 47, kLineForm),
-    /* 37 */ TF(TerminalBytes, 46, kPlainForm),
+    /* 34 */ TF(TerminalTableRecord, 46, kLineForm),
+    /* 35 */ TF(TerminalTableRecord, 47, kLineForm),
+    /* 36 */ TF(TerminalTableRecord, 47, kLineForm),
+    /* 37 */ TF(TerminalTableRecord, 46, kPlainForm),
     /* 38 */ TF(PortTable8Bytes, 0, kLineForm),
     /* 39 */ TF(PortTable8Bytes, 0, kLineForm),
     /* 40 */ TF(PortTable8Bytes, 0, kLineForm),
@@ -166,8 +165,8 @@ uint8_t ShowTerminalFlag(EntryRecord* r) {
 
 namespace {
 
-constexpr PortByte kModeByteA = {TerminalBytes, 20};
-constexpr PortByte kModeByteB = {TerminalBytes, 28};
+constexpr PortByte kModeByteA = {TerminalTableRecord, 20};
+constexpr PortByte kModeByteB = {TerminalTableRecord, 28};
 constexpr uint8_t kModeMax = 5;
 
 }  // namespace

@@ -211,21 +211,19 @@ const GroupPairVariant kGroupPairVariants[] = {
     /* 5 */ {12, &kBits654Field},
 };
 
+// The variant's byte of group g's record, or nullptr.
+uint8_t* GroupPairByte(const GroupPairVariant& v, int g) {
+  uint8_t* record = AreaRecord(kGroupArea, kGroupPairRecordSize, g);
+  return record ? record + v.offset : nullptr;
+}
+
 }  // namespace
 
 uint8_t SetGroupThreeBitPair(EntryRecord* r) {
   const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
   if (v.offset < 0) return kHandlerInvalid;
-  AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kGroupEntries, &range)) return kHandlerInvalid;
-  uint8_t value = ParseByteField(r, range.next, 1, 0, 7);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int g = range.first; g <= range.last; ++g) {
-    uint8_t* record = AreaRecord(kGroupArea, kGroupPairRecordSize, g);
-    if (record == nullptr) return kHandlerInvalid;
-    if (StoreField(*v.field, value, record + v.offset) != kHandlerOk) result = kHandlerDiffers;
-  }
+  uint8_t result = SetFieldOverRecordRange(r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); },
+                                           *v.field, 1, 0, v.field->largest);
   if (result == kHandlerOk) PushCharTable();
   return result;
 }
@@ -233,11 +231,7 @@ uint8_t SetGroupThreeBitPair(EntryRecord* r) {
 uint8_t ShowGroupThreeBitPair(EntryRecord* r) {
   const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
   if (v.offset < 0) return kHandlerInvalid;
-  AddressRange range;
-  if (!OpenGroupShow(r, 1, kGroupEntries, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = AreaRecord(kGroupArea, kGroupPairRecordSize, range.first);
-  if (record == nullptr) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(v.field->get(record + v.offset)));
+  return ShowRecordField(r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); }, *v.field, 1);
 }
 
 // --- Slot 156: the flag bits of the row's mask in byte 8 of the destination records, over a

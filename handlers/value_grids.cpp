@@ -36,12 +36,6 @@ constexpr int kEightRecords = 8;
 
 uint8_t* EightRecord(int n) { return AreaRecord(kEightArea, kEightRecordSize, n); }
 
-constexpr int kRangeArea = 54;
-constexpr int kRangeRecordSize = 12;
-constexpr int kRangeRecords = 24;
-
-uint8_t* RangeRecord(int n) { return AreaRecord(kRangeArea, kRangeRecordSize, n); }
-
 }  // namespace
 
 // --- Slot 131: a count 1..180 in a watched setting byte; a good store marks the settings
@@ -263,23 +257,21 @@ constexpr NibbleVariant kNibbleVariants[] = {
 };
 constexpr uint8_t kNibbleMax = 8;
 
+// The variant's byte of record n, or nullptr.
+uint8_t* EightNibbleByte(const NibbleVariant& v, int n) {
+  uint8_t* record = EightRecord(n);
+  return record ? record + v.byte : nullptr;
+}
+
 }  // namespace
 
 uint8_t SetEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.field == nullptr || !ParseGroupRange(r, FirstFieldColumn(), 1, kEightRecords, &range)) {
-    return kHandlerInvalid;
-  }
-  uint8_t value = ParseByteField(r, range.next, 1, 0, kNibbleMax);
-  if (value == kInvalidByte) return kHandlerInvalid;
-  uint8_t result = kHandlerOk;
-  for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = EightRecord(n);
-    if (record == nullptr) return kHandlerInvalid;
-    if (StoreField(*v.field, value, record + v.byte) != kHandlerOk) result = kHandlerDiffers;
-  }
-  if (v.pushes_char_table) PushCharTable();
+  if (v.field == nullptr) return kHandlerInvalid;
+  uint8_t result = SetFieldOverRecordRange(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); },
+                                           *v.field, 1, 0, kNibbleMax);
+  // Pushed after every store, equal or not; nothing was stored when the command was refused.
+  if (v.pushes_char_table && result != kHandlerInvalid) PushCharTable();
   return result;
 }
 
@@ -289,11 +281,8 @@ bool EightEntryNibbleChoices(const CommandRow& row, int field, FieldChoices* out
 
 uint8_t ShowEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
-  AddressRange range;
-  if (v.field == nullptr || !OpenGroupShow(r, 1, kEightRecords, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = EightRecord(range.first);
-  if (record == nullptr) return kHandlerInvalid;
-  return ShowChar(r, NibbleToHexChar(v.field->get(record + v.byte)));
+  if (v.field == nullptr) return kHandlerInvalid;
+  return ShowRecordField(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); }, *v.field, 1);
 }
 
 // --- Slot 136 (*090): a line port byte kept unique among the records of image area 53.
@@ -352,13 +341,13 @@ uint8_t SetRangeFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   int offset = ByVariant(kRangeFlagBytes, row.variant);
   AddressRange range;
-  if (offset < 0 || row.mask == 0 || !ParseGroupRange(r, FirstFieldColumn(), 1, kRangeRecords, &range)) {
+  if (offset < 0 || row.mask == 0 || !ParseGroupRange(r, FirstFieldColumn(), 1, kRecords54Count, &range)) {
     return kHandlerInvalid;
   }
   uint8_t value = ParseByteField(r, range.next, 1, 0, 1);
   if (value == kInvalidByte) return kHandlerInvalid;
   for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = RangeRecord(n);
+    uint8_t* record = Record54(n);
     if (record == nullptr) return kHandlerInvalid;
     uint8_t result = StoreMaskBits(row.mask, value, record + offset);
     if (result != kHandlerOk) return result;
@@ -370,8 +359,8 @@ uint8_t ShowRangeFlag(EntryRecord* r) {
   const CommandRow& row = CurrentRow();
   int offset = ByVariant(kRangeFlagBytes, row.variant);
   AddressRange range;
-  if (offset < 0 || row.mask == 0 || !OpenGroupShow(r, 1, kRangeRecords, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = RangeRecord(range.first);
+  if (offset < 0 || row.mask == 0 || !OpenGroupShow(r, 1, kRecords54Count, 1, &range)) return kHandlerInvalid;
+  const uint8_t* record = Record54(range.first);
   if (record == nullptr) return kHandlerInvalid;
   return ShowChar(r, MaskBitsChar(row.mask, record + offset));
 }
@@ -703,11 +692,11 @@ constexpr uint8_t kRangeLevelMax = 5;
 
 uint8_t SetRangeHighLevel(EntryRecord* r) {
   AddressRange range;
-  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kRangeRecords, &range)) return kHandlerInvalid;
+  if (!ParseGroupRange(r, FirstFieldColumn(), 1, kRecords54Count, &range)) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, range.next, 1, 0, kRangeLevelMax);
   if (value == kInvalidByte) return kHandlerInvalid;
   for (int n = range.first; n <= range.last; ++n) {
-    uint8_t* record = RangeRecord(n);
+    uint8_t* record = Record54(n);
     if (record == nullptr) return kHandlerInvalid;
     uint8_t result = StoreField(kBits765Field, value, record + kRangeLevelByte);
     if (result != kHandlerOk) return result;
@@ -717,8 +706,8 @@ uint8_t SetRangeHighLevel(EntryRecord* r) {
 
 uint8_t ShowRangeHighLevel(EntryRecord* r) {
   AddressRange range;
-  if (!OpenGroupShow(r, 1, kRangeRecords, 1, &range)) return kHandlerInvalid;
-  const uint8_t* record = RangeRecord(range.first);
+  if (!OpenGroupShow(r, 1, kRecords54Count, 1, &range)) return kHandlerInvalid;
+  const uint8_t* record = Record54(range.first);
   if (record == nullptr) return kHandlerInvalid;
   return ShowChar(r, NibbleToHexChar(GetBits765(record + kRangeLevelByte)));
 }
