@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "unitlink/sjis_text.h"
 #include "webedit/template_filler.h"
 
 const char kRefusedOutOfRange[] = "値が範囲外です（--P）";
@@ -325,8 +326,8 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
 // The echo of a character a digit field does not take: a double-byte character whole, a
 // control character as its url escape.
 std::string CharacterEcho(const std::string& value, size_t at) {
+  if (SjisCharLength(value, at) == 2) return value.substr(at, 2);
   unsigned char c = static_cast<unsigned char>(value[at]);
-  if (platform::IsSjisLeadByte(c) && at + 1 < value.size()) return value.substr(at, 2);
   if (c < 0x20 || c == 0x7F) {
     char escape[4];
     std::snprintf(escape, sizeof escape, "%%%02X", c);
