@@ -294,8 +294,7 @@ void ReadTwins(CommandPost& post) {
     Field f = FieldAt(body, pos);
     std::string name = NameOf(body, f);
     if (name.size() > 1 && name[0] == kShownTwinLetter) {
-      name[0] = 'h';  // the name of its control
-      post.twins[name] = UrlDecodeWhole(RawValue(body, f));
+      post.twins[ControlOfShownTwin(name)] = UrlDecodeWhole(RawValue(body, f));
     }
     pos = After(f, body);
     if (f.end >= body.size()) break;
@@ -521,6 +520,12 @@ std::string ShownTwinName(const std::string& controlName) {
   std::string twin = controlName;
   if (!twin.empty()) twin[0] = kShownTwinLetter;
   return twin;
+}
+
+std::string ControlOfShownTwin(const std::string& twinName) {
+  std::string control = twinName;
+  if (!control.empty()) control[0] = 'h';
+  return control;
 }
 
 int DecodeFormPost(const std::string& body) {
