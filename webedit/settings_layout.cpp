@@ -132,6 +132,11 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
 
 }  // namespace
 
+bool HasShownTwin(const SettingsControl& control) {
+  return control.kind == SettingsControlKind::Text || control.kind == SettingsControlKind::Flag ||
+         control.kind == SettingsControlKind::Select;
+}
+
 SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   SettingsCommandLayout layout;
   layout.number = number;
