@@ -409,9 +409,10 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
     return set.next;
   }
 
+  // A complete set is stem "n1".."nK" in a row, every one of them in `posted`.
   std::string values[kMaxCommandFields];
   for (int j = 0; j < k; ++j) {
-    values[j] = WithoutTrailingBlanks(UrlDecodeWhole(set.raw[j + 1]));
+    values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
     std::string problem = values[j].empty() ? kRefusedUnchosen : ValueProblem(values[j], limits, limits.addressFields + j);
     if (!problem.empty()) {
       Refuse(post, name, problem);
