@@ -5,8 +5,6 @@
 // copying its template.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
