@@ -5,8 +5,6 @@
 // copying its template.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -149,10 +147,6 @@ std::vector<SettingsRow> SettingsPageRows() {
   return rows;
 }
 
-bool Posts(const SettingsControl& c) {
-  return c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select;
-}
-
 std::string RenderedSettingsPage() {
   RenderContext context{TemplateFolder(), nullptr, platform::kNoWindow};
   std::string page;
@@ -183,9 +177,9 @@ void AddField(std::string& body, const std::string& name, const std::string& val
 std::string RowBody(const SettingsRow& row, const std::vector<std::string>& values, const std::string& page) {
   std::string body;
   for (size_t i = 0; i < row.controls.size(); ++i)
-    if (Posts(row.controls[i])) AddField(body, row.controls[i].name, values[i]);
+    if (HasShownTwin(row.controls[i])) AddField(body, row.controls[i].name, values[i]);
   for (const SettingsControl& c : row.controls)
-    if (Posts(c)) AddField(body, ShownTwinName(c.name), TwinValue(page, c.name));
+    if (HasShownTwin(c)) AddField(body, ShownTwinName(c.name), TwinValue(page, c.name));
   return body;
 }
 
@@ -220,7 +214,7 @@ std::vector<std::string> OtherValues(CountingData& data, const SettingsRow& row,
                                       std::string(c.maxDigits - 1, '0').append("1"), "1"};
         other[i] = widest[kind];
       }
-      if (Posts(c) && other[i] == shown[i]) differs = false;
+      if (HasShownTwin(c) && other[i] == shown[i]) differs = false;
     }
     if (!differs) continue;
     ResetImage();
@@ -249,7 +243,7 @@ bool SettingsPosts(std::string& toChanged, std::string& toReset, int& rows, int&
   std::vector<std::vector<std::string>> changed, back;
   for (const SettingsRow& row : layout) {
     std::vector<std::string> shown;
-    for (const SettingsControl& c : row.controls) shown.push_back(Posts(c) ? TwinValue(resetPage, c.name) : std::string());
+    for (const SettingsControl& c : row.controls) shown.push_back(HasShownTwin(c) ? TwinValue(resetPage, c.name) : std::string());
     bool stores = false;
     std::vector<std::string> other = OtherValues(data, row, shown, resetPage, stores);
     if (other.empty()) break;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "unitlink/sjis_text.h"
 #include "webedit/template_filler.h"
 
 const char kRefusedOutOfRange[] = "値が範囲外です（--P）";
@@ -293,8 +294,7 @@ void ReadTwins(CommandPost& post) {
     Field f = FieldAt(body, pos);
     std::string name = NameOf(body, f);
     if (name.size() > 1 && name[0] == kShownTwinLetter) {
-      name[0] = 'h';  // the name of its control
-      post.twins[name] = UrlDecodeWhole(RawValue(body, f));
+      post.twins[ControlOfShownTwin(name)] = UrlDecodeWhole(RawValue(body, f));
     }
     pos = After(f, body);
     if (f.end >= body.size()) break;
@@ -325,8 +325,8 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
 // The echo of a character a digit field does not take: a double-byte character whole, a
 // control character as its url escape.
 std::string CharacterEcho(const std::string& value, size_t at) {
+  if (SjisCharLength(value, at) == 2) return value.substr(at, 2);
   unsigned char c = static_cast<unsigned char>(value[at]);
-  if (platform::IsSjisLeadByte(c) && at + 1 < value.size()) return value.substr(at, 2);
   if (c < 0x20 || c == 0x7F) {
     char escape[4];
     std::snprintf(escape, sizeof escape, "%%%02X", c);
@@ -409,9 +409,10 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
     return set.next;
   }
 
+  // A complete set is stem "n1".."nK" in a row, every one of them in `posted`.
   std::string values[kMaxCommandFields];
   for (int j = 0; j < k; ++j) {
-    values[j] = WithoutTrailingBlanks(UrlDecodeWhole(set.raw[j + 1]));
+    values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
     std::string problem = values[j].empty() ? kRefusedUnchosen : ValueProblem(values[j], limits, limits.addressFields + j);
     if (!problem.empty()) {
       Refuse(post, name, problem);
@@ -520,6 +521,12 @@ std::string ShownTwinName(const std::string& controlName) {
   std::string twin = controlName;
   if (!twin.empty()) twin[0] = kShownTwinLetter;
   return twin;
+}
+
+std::string ControlOfShownTwin(const std::string& twinName) {
+  std::string control = twinName;
+  if (!control.empty()) control[0] = 'h';
+  return control;
 }
 
 int DecodeFormPost(const std::string& body) {

@@ -20,6 +20,8 @@ FormFieldKind ClassifyFieldName(const std::string& name);
 // The hidden input that carries what the page showed for a posted command control.
 constexpr char kShownTwinLetter = 'v';
 std::string ShownTwinName(const std::string& controlName);
+// The reverse: the name of the command control a shown twin stands for.
+std::string ControlOfShownTwin(const std::string& twinName);
 
 // A command row a post did not store: the command number, its address as the page shows it
 // ("01,2"; empty without address fields) and why.

@@ -5,7 +5,7 @@
 
 #include "engine/command.h"
 #include "handlers/field_choices.h"
-#include "platform/text.h"
+#include "unitlink/sjis_text.h"
 #include "webedit/settings_pages.h"
 
 const char kFieldCaptionPrefix[] = "項目";
@@ -21,7 +21,7 @@ const char kNamesDot[] = "・";  // a label that is only names: "値・フラグ
 std::vector<std::string> CharactersOf(const std::string& text) {
   std::vector<std::string> chars;
   for (size_t at = 0; at < text.size();) {
-    size_t n = platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    size_t n = SjisCharLength(text, at);
     chars.push_back(text.substr(at, n));
     at += n;
   }
@@ -131,6 +131,11 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
 }
 
 }  // namespace
+
+bool HasShownTwin(const SettingsControl& control) {
+  return control.kind == SettingsControlKind::Text || control.kind == SettingsControlKind::Flag ||
+         control.kind == SettingsControlKind::Select;
+}
 
 SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   SettingsCommandLayout layout;

@@ -18,6 +18,10 @@ struct SettingsControl {
   std::string caption;              // shown before the control where its row holds several
 };
 
+// Whether the page gives the control a shown twin: every control that always posts a value (a
+// check box posts only when ticked, a display never).
+bool HasShownTwin(const SettingsControl& control);
+
 // Where a row holds several controls, each is captioned in keypad field order with the name the
 // command's label gives its field ("内線の属性（値,フラグ,フラグ）"), or "項目1", "項目2" .. where
 // the label does not name exactly one per field.

@@ -217,8 +217,7 @@ void TemplateScanner::EndOfTag() {
   bool writes = !closing_ && (tag_ == TagKind::Input || tag_ == TagKind::Option);
   if (writes && type_ == InputType::Hidden) {
     if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) {
-      slot.shownOf = name_;
-      slot.shownOf[0] = 'h';
+      slot.shownOf = ControlOfShownTwin(name_);
       out_.hasTwins = true;
     }
   } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None))) {

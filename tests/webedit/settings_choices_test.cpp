@@ -13,6 +13,7 @@
 #include "engine/command_text.h"
 #include "engine/form_commands.h"
 #include "engine/reset.h"
+#include "tests/webedit/webedit_support.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
 #include "webedit/template_filler.h"
@@ -46,21 +47,9 @@ const DependentChoices* DependentOf(const std::string& number) {
   return nullptr;
 }
 
-// A field as the keypad types it: its digits, closed by "#" when shorter than the field.
+// A data field as the keypad types it: its digits, closed by "#" when shorter than the field.
 std::string Keyed(const std::string& value, const CommandRow& row, int field) {
   return static_cast<int>(value.size()) < FieldMaxDigits(row, field) ? value + "#" : value;
-}
-
-// The address part of a row as typed: the optional end of a range is left empty.
-std::string TypedAddress(const std::string& number, const CommandRow& row, const SettingsRow& settingsRow) {
-  std::string keys = "*" + number;
-  std::vector<std::string> values = SplitSettingsList(settingsRow.address, ',');
-  size_t next = 0;
-  for (int f = 1; f <= AddressFieldCount(row); ++f) {
-    bool rangeEnd = f > 1 && FieldMinDigits(row, f) == 0 && FieldMaxDigits(row, f) == FieldMaxDigits(row, f - 1);
-    keys += Keyed(rangeEnd ? std::string() : values[next++], row, f);
-  }
-  return keys;
 }
 
 // Every value of the field's widths: 0-9 for one digit, 00-99 for two, both for a field of one
@@ -133,7 +122,7 @@ TEST(SettingsChoicesTest, EverySelectOffersWhatItsHandlerTakes) {
           for (const std::string& value : EveryValueOfField(row, a + 1 + static_cast<int>(j))) {
             std::vector<size_t> at(others.size(), 0);
             do {
-              std::string keys = TypedAddress(number, row, settingsRow);
+              std::string keys = KeypadAddress(settingsRow);
               for (size_t k = 0; k < others.size(); ++k)
                 keys += Keyed(k == j ? value : others[k][at[k]], row, a + 1 + static_cast<int>(k));
               keys += "#";

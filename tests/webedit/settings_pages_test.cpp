@@ -457,13 +457,10 @@ ImageState Snapshot(const std::string& onlyPage = std::string()) {
   return s;
 }
 
-// The keys that type a row of controls with these values: the address part of its query
-// (an address shorter than its field, and the empty end of a range, closed by "#"), the values
-// in field order, "#".
+// The keys that type a row of controls with these values: its address keys, the values in field
+// order, "#".
 std::string KeypadText(const SettingsRow& row, const std::vector<std::string>& values) {
-  std::string name = row.controls.front().name;
-  std::string keys = QueryCommandFromName(name.substr(0, name.find('n', 1)));
-  keys.pop_back();
+  std::string keys = KeypadAddress(row);
   for (const std::string& v : values) keys += v;
   return keys + "#";
 }

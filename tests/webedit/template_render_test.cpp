@@ -2,10 +2,6 @@
 // template text on each request (kept here as the reference), from the first render and from
 // the compiled form kept for the next; and an edited template is picked up.
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -400,34 +396,17 @@ TEST(TemplateRenderCases, AnEditedTemplateIsPickedUp) {
   ASSERT_EQ(RenderTemplatePage(context, "\\e.html", page), 1);
   EXPECT_EQ(page, "<p>first</p>\r\n");
 
-#ifdef _WIN32
-  // The same steps through the library's file times: Windows has no utimensat.
+  // Two seconds on, past the time steps of any file system.
   auto before = std::filesystem::last_write_time(path);
   WriteFile(path, "<p>again</p>\n");
   std::filesystem::last_write_time(path, before + std::chrono::seconds(2));
   ASSERT_EQ(RenderTemplatePage(context, "\\e.html", page), 1);
   EXPECT_EQ(page, "<p>again</p>\r\n");
 
+  // A replacement of the same size and time: only the file itself is new.
   WriteFile(path + ".new", "<p>third</p>\n");
   std::filesystem::last_write_time(path + ".new", std::filesystem::last_write_time(path));
   std::filesystem::rename(path + ".new", path);
-#else
-  struct stat before {};
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
-  WriteFile(path, "<p>again</p>\n");
-  timespec times[2] = {before.st_atim, before.st_mtim};
-  times[1].tv_sec += 2;
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  ASSERT_EQ(RenderTemplatePage(context, "\\e.html", page), 1);
-  EXPECT_EQ(page, "<p>again</p>\r\n");
-
-  WriteFile(path + ".new", "<p>third</p>\n");
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
-  times[0] = before.st_atim;
-  times[1] = before.st_mtim;
-  ASSERT_EQ(utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0), 0);
-  std::filesystem::rename(path + ".new", path);
-#endif
   ASSERT_EQ(RenderTemplatePage(context, "\\e.html", page), 1);
   EXPECT_EQ(page, "<p>third</p>\r\n");
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/loopback.h"
+#include "webedit/template_filler.h"
 
 std::string Exchange(unsigned port, const std::string& request, bool closeWriteSide) {
   std::string reply;
@@ -38,6 +39,13 @@ std::string Post(unsigned port, const std::string& path, const std::string& body
 std::string BodyOf(const std::string& response) {
   size_t at = response.find("\r\n\r\n");
   return at == std::string::npos ? std::string() : response.substr(at + 4);
+}
+
+std::string KeypadAddress(const SettingsRow& row) {
+  const std::string& name = row.controls.front().name;
+  std::string keys = QueryCommandFromName(name.substr(0, name.find('n', 1)));
+  keys.pop_back();
+  return keys;
 }
 
 void FillSettingsImage() {

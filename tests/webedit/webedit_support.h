@@ -118,6 +118,10 @@ std::string Get(unsigned port, const std::string& path);
 std::string Post(unsigned port, const std::string& path, const std::string& body);
 std::string BodyOf(const std::string& response);
 
+// The keys that type a settings row's command and address: the address part of its query (an
+// address shorter than its field, and the empty end of a range, closed by "#").
+std::string KeypadAddress(const SettingsRow& row);
+
 // Gives every settings-page row a value other than its reset one where the command takes it:
 // each row is posted with its selects at their last choice, its flags at 1 and its digit boxes
 // at the widest value of the first kind the command stores (all 9, all 1, 0..01, 1). Needs

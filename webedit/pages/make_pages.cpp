@@ -256,7 +256,7 @@ bool SettingsPage(Page& p, int index) {
       for (const SettingsControl& c : row.controls) {
         if (!controls.empty()) controls += ' ';
         controls += CaptionedHtml(c);
-        if (c.kind == SettingsControlKind::Text || c.kind == SettingsControlKind::Flag || c.kind == SettingsControlKind::Select)
+        if (HasShownTwin(c))
           twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
       }
       controls += twins;
