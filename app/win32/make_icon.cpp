@@ -7,6 +7,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/icons.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ bool WriteIcon(int icon, const std::string& path) {
     offset += static_cast<std::uint32_t>(image.size());
     images += image;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::string all = head + images;
-  bool ok = std::fwrite(all.data(), 1, all.size(), f) == all.size();
-  return std::fclose(f) == 0 && ok;
+  return platform::WriteWholeFile(path, head + images);
 }
 
 }  // namespace
