@@ -118,6 +118,9 @@ platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam w
 }
 
 bool CSpeedDialDlg::ConfirmExit() {
+  // During a road the exit button and the close box are shut: an exit that comes anyway (Escape,
+  // Alt+F4) is refused unasked.
+  if (roadRunning_) return false;
   int answer = platform::Ui().MessageBox(GetSafeHwnd(), kExitQuestionText, kExitQuestionCaption,
                                          MB_YESNO | MB_ICONQUESTION);
   // A box closed without a choice (Escape, its close box) is no Yes: the program stays.
@@ -126,20 +129,18 @@ bool CSpeedDialDlg::ConfirmExit() {
 
 bool CSpeedDialDlg::PreTranslateMessage(const platform::Message& message) {
   if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
-    // During a road Escape is swallowed unasked, as the exit button is shut.
-    if (roadRunning_ || !ConfirmExit()) return true;
+    if (!ConfirmExit()) return true;
     EndDialog(platform::IDCANCEL);
   }
   return Dialog::PreTranslateMessage(message);
 }
 
 void CSpeedDialDlg::OnClose() {
-  // The close box is greyed during a road; a close that comes anyway (Alt+F4) is refused unasked.
-  if (!roadRunning_ && ConfirmExit()) EndDialog(platform::IDCANCEL);
+  if (ConfirmExit()) EndDialog(platform::IDCANCEL);
 }
 
 void CSpeedDialDlg::OnExitButton() {
-  if (!roadRunning_ && ConfirmExit()) EndDialog(IDOK);
+  if (ConfirmExit()) EndDialog(IDOK);
 }
 
 void CSpeedDialDlg::OnDupCheckOn() { DuplicateCheckEnabled = 1; }

@@ -47,7 +47,7 @@ class CSpeedDialDlg : public platform::Dialog {
   bool AskHostAndPassword(std::string& password);
   // Host, password and the confirmation; true when the exchange may start.
   bool AskToStart(std::string& password, const char* question, const char* caption);
-  // The exit question; true when the answer is Yes.
+  // The exit question; true when the answer is Yes. False, unasked, while a road runs.
   bool ConfirmExit();
   CDeviceLink* Link() const;
 

@@ -75,6 +75,7 @@ constexpr char kQuote = '"';
 // Half-width katakana, the only bytes from 0x80 up that a user's kana name may hold.
 constexpr uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr uint8_t kLastHalfWidthKana = 0xDF;
+bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
 // UTF-8: the byte-order mark, and the lead bytes of sequences of 2, 3 and 4 bytes.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr uint8_t kUtf8Lead2 = 0xC2, kUtf8Lead3 = 0xE0, kUtf8Lead4 = 0xF0, kUtf8LastLead = 0xF4;
@@ -287,7 +288,7 @@ void TakeKanjiField(const char* field, int length) {
 bool KanaFieldSingleByte(const char* field, int length) {
   for (int i = 0; i < length; ++i) {
     uint8_t b = static_cast<uint8_t>(field[i]);
-    if (b >= 0x80 && (b < kFirstHalfWidthKana || b > kLastHalfWidthKana)) return false;
+    if (b >= 0x80 && !IsHalfWidthKana(b)) return false;
   }
   return true;
 }
@@ -304,7 +305,7 @@ void TakeKanaField(const char* field, int length, bool other_bytes_end) {
       KanaEditBuffer[n++] = ' ';
       if (n < kNameChars) KanaEditBuffer[n++] = ' ';
       ++i;
-    } else if ((b >= 0x20 && b <= 0x7F) || (b >= 0xA1 && b <= 0xDF) || !other_bytes_end) {
+    } else if ((b >= 0x20 && b <= 0x7F) || IsHalfWidthKana(b) || !other_bytes_end) {
       KanaEditBuffer[n++] = static_cast<char>(b);
     } else {
       break;

@@ -100,6 +100,7 @@ int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line);
 
 // The path of the next save or load: the folder text followed by the file name.
 std::string DataFilePath(const char* folder, const char* name);
-// The folder of the listing-row files with fixed names: "RM_DAT/dat/" under $XDG_DATA_HOME
-// (default ~/.local/share); empty when neither that nor $HOME is set.
+// The folder of the listing-row files with fixed names: "RM_DAT/dat/" under the user's data
+// folder, platform::UserDataFolder() ($XDG_DATA_HOME or ~/.local/share; the local application
+// data folder on Windows); empty when there is none.
 std::string ProgramDataFolder();

@@ -46,10 +46,11 @@ int CurrentCommonCapacity() {
 }
 
 // The common entry a slot lists, or -1 for an empty slot or one that names no entry of the
-// current capacity (a slot read from a file may hold anything).
-int SlotEntry(int slot) {
+// current capacity (a slot read from a file may hold anything). The searches ask the capacity
+// once.
+int SlotEntry(int slot, int capacity) {
   int value = NumberIndexSlot(slot);
-  if (value == 0 || value > CurrentCommonCapacity()) return -1;
+  if (value == 0 || value > capacity) return -1;
   return value - 1;
 }
 
@@ -71,13 +72,13 @@ uint16_t FindByNumber(const char* text, int highest) {
   uint16_t last = kNumberIndexSmaller;
   while (lo <= hi) {
     mid = (lo + hi) / 2;
-    int value = NumberIndexSlot(mid);
-    if (value == 0 || value > capacity) {  // an empty slot, or one naming no entry
+    const int entry = SlotEntry(mid, capacity);
+    if (entry < 0) {
       lo = mid + 1;
       last = kNumberIndexSmaller;
       continue;
     }
-    int order = ComparePackedNumberText(CommonRecordIn(PhoneBookArea(), value - 1), text);
+    int order = ComparePackedNumberText(CommonRecordIn(PhoneBookArea(), entry), text);
     if (order == 0) return static_cast<uint16_t>(mid) | kNumberIndexMatch;
     if (order == 1) {
       hi = mid - 1;
@@ -146,7 +147,7 @@ uint16_t FindOtherEntryWithNumber(const char* text, int entry) {
   uint16_t result = FindByNumberInCapacity(text);
   if ((result & kNumberIndexFlagMask) != kNumberIndexMatch) return kNoOtherEntry;
   int slot = result & kNumberIndexPositionMask;
-  if (SlotEntry(slot) == entry) return kNoOtherEntry;
+  if (SlotEntry(slot, CurrentCommonCapacity()) == entry) return kNoOtherEntry;
   return static_cast<uint16_t>(slot);
 }
 

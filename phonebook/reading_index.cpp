@@ -58,10 +58,11 @@ bool ValidLink(int s, int capacity) { return s >= 1 && s <= capacity; }
 
 uint8_t* LinkTable(int table) { return ImageArea(kAreaReadingIndexLinks) + kLinkTableBytes * table; }
 // A link beyond the table reads as none, so no walk leaves the area.
-uint16_t LinkWord(int table, int word) {
-  uint16_t v = GetImageWord(LinkTable(table), word);
+uint16_t LinkIn(const uint8_t* links, int word) {
+  uint16_t v = GetImageWord(links, word);
   return v < kReadingLinkPairs ? v : 0;
 }
+uint16_t LinkWord(int table, int word) { return LinkIn(LinkTable(table), word); }
 uint16_t Prev(int table, int s) { return LinkWord(table, 2 * s); }
 uint16_t Next(int table, int s) { return LinkWord(table, 2 * s + 1); }
 void SetPrev(int table, int s, int v) { PutImageWord(LinkTable(table), 2 * s, static_cast<uint16_t>(v)); }
@@ -74,9 +75,10 @@ void SetStart(const Ring& r, int v) {
   PutImageWord(ImageArea(kAreaReadingIndexGroupCounts), r.start_word, static_cast<uint16_t>(v));
 }
 
-const char* KanaName(int s) {
-  return reinterpret_cast<const char*>(CommonRecordIn(PhoneBookArea(), s - 1) + kKanaOffset);
-}
+// The kana name of link s (entry s - 1): `names` is entry 0's, each next one a record further.
+const char* KanaNameIn(const char* names, int s) { return names + kRecordSize * (s - 1); }
+const char* KanaNames() { return reinterpret_cast<const char*>(PhoneBookArea() + kKanaOffset); }
+const char* KanaName(int s) { return KanaNameIn(KanaNames(), s); }
 uint8_t BucketOf(int s) { return ReadingBucketOf[static_cast<uint8_t>(KanaName(s)[0])]; }
 
 // The 20 name bytes compared in three loads each.
@@ -149,20 +151,19 @@ void Link(const Ring& r, int s) {
     // Nothing is written before the walk ends, so the ring start, the name and the bases of
     // the names and links hold still.
     const int start = Start(r);
-    const char* name = KanaName(s);
-    const char* names = KanaName(1);
+    const char* names = KanaNames();
+    const char* name = KanaNameIn(names, s);
     const uint8_t* links = LinkTable(r.table);
     int b = head;
     for (int steps = 0;; ++steps) {
       // Alike names never go before each other; a plain compare of the fields settles them.
-      const char* other = names + kRecordSize * (b - 1);
+      const char* other = KanaNameIn(names, b);
       if (!SameNameField(name, other) && CompareReading(name, other, kReadingNameChars) == 1) {
         InsertBefore(r.table, s, b);
         if (b == head) SetHead(r, k, s);
         break;
       }
-      int nb = GetImageWord(links, 2 * b + 1);
-      if (nb >= kReadingLinkPairs) nb = 0;  // as Next reads it
+      const int nb = LinkIn(links, 2 * b + 1);  // Next(r.table, b)
       if (nb == start || !valid(nb) || steps > capacity) {
         InsertAfter(r.table, s, b);
         break;

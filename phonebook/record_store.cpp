@@ -77,9 +77,7 @@ struct PackedNumber {
   int codes = 0;
 
   explicit PackedNumber(const uint8_t* packed) {
-    while (codes < kNumberChars &&
-           ((codes % 2 == 0 ? packed[codes / 2] : packed[codes / 2] >> 4) & 0x0F) != 0)
-      ++codes;
+    while (codes < kNumberChars && PackedNumberCode(packed, codes) != 0) ++codes;
     uint8_t mask[kPackedNumberBytes] = {};
     uint8_t bytes[kPackedNumberBytes];
     const int masked = codes < kNumberChars ? codes + 1 : codes;

@@ -126,9 +126,9 @@ bool PackNumberText(const char* text, uint8_t* packed) {
 void DecodeNumberNibbles(const uint8_t* packed, char* text) {
   std::memset(text, 0, kNumberTextBytes);
   for (int i = 0; i < kNumberChars; ++i) {
-    uint8_t code = (i % 2 == 0) ? (packed[i / 2] & 0x0F) : (packed[i / 2] >> 4);
+    uint8_t code = PackedNumberCode(packed, i);
     if (code == 0) break;
-    text[i] = kNumberCodeChars[code];
+    text[i] = NumberCodeChar(code);
   }
 }
 
@@ -148,15 +148,15 @@ int ComparePackedNumberText(const uint8_t* packed, const char* text) {
   int i = 0;
   for (; i < kNumberChars; i += 2) {
     uint8_t byte = packed[i / 2];
-    if ((byte & 0x0F) == 0 || (byte >> 4) == 0 || kNumberCodeChars[byte & 0x0F] != text[i] ||
-        kNumberCodeChars[byte >> 4] != text[i + 1])
+    if ((byte & 0x0F) == 0 || (byte >> 4) == 0 || NumberCodeChar(byte) != text[i] ||
+        NumberCodeCharHigh(byte) != text[i + 1])
       break;
   }
   for (; i < kNumberChars; ++i) {
-    uint8_t code = (i % 2 == 0) ? (packed[i / 2] & 0x0F) : (packed[i / 2] >> 4);
+    uint8_t code = PackedNumberCode(packed, i);
     uint8_t cb = static_cast<uint8_t>(text[i]);
     if (code == 0) return cb == 0 ? 0 : 2;  // the packed number ends here
-    uint8_t ca = static_cast<uint8_t>(kNumberCodeChars[code]);
+    uint8_t ca = static_cast<uint8_t>(NumberCodeChar(code));
     if (cb < ca) return 1;
     if (cb > ca) return 2;
   }

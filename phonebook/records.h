@@ -66,6 +66,10 @@ char NumberCodeChar(uint8_t code);        // low four bits; 0 gives a blank
 char NumberCodeCharHigh(uint8_t byte);    // high four bits
 uint8_t NumberCharCode(char c);           // 0 for any other character
 uint8_t NumberCharCodeHigh(char c);       // the code in bits 7-4
+// Code i (0..23) of a packed number.
+inline uint8_t PackedNumberCode(const uint8_t* packed, int i) {
+  return static_cast<uint8_t>((i % 2 == 0 ? packed[i / 2] : packed[i / 2] >> 4) & 0x0F);
+}
 
 // Packs up to 24 characters of `text` into 12 bytes. Packing stops at the first character that
 // is not a dial character (NUL and blank included); every later code is 0. Returns true when

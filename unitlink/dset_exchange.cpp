@@ -393,13 +393,6 @@ bool IsDsetCommandWhole(const std::string& text) {
   return CommandTextSurplusKeys(run.c_str()) == 0;
 }
 
-bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag) {
-  for (std::string_view item : SjisItems(text, kItemSeparator)) {
-    if (!IsDsetCommandWhole(DsetItemText(number, item, dataSetFlag))) return false;
-  }
-  return true;
-}
-
 int PrepareDsetCommand(std::string& text) {
   const int number = CommandNumberOf(text);
   if (const DirectStore* direct = number < 0 ? nullptr : DirectStoreOf(number)) {
@@ -432,18 +425,13 @@ std::string DsetItemToCommand(int number, std::string_view item, int dataSetFlag
   return text;
 }
 
-std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag,
-                                  bool* whole) {
+std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag) {
   std::string last;
-  if (whole != nullptr) *whole = true;
   for (std::string_view item : SjisItems(text, kItemSeparator)) {
     bool ok;
     std::string command = DsetItemToCommand(number, item, dataSetFlag, &ok);
     // An item that would run on into a further entry is left out; the items after it still count.
-    if (!ok) {
-      if (whole != nullptr) *whole = false;
-      continue;
-    }
+    if (!ok) continue;
     if (local != nullptr) {
       std::fwrite(command.data(), 1, command.size(), local);
       std::fputc('\n', local);

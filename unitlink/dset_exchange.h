@@ -40,18 +40,15 @@ std::string DsetItemText(int number, std::string_view item, int dataSetFlag);
 // Whether the text can be applied whole: a text that carries more fields than its command takes
 // (after the completions the apply makes) would go on into a further entry.
 bool IsDsetCommandWhole(const std::string& text);
-// Whether every item of an element can be applied whole.
-bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag);
 
 // The command text of the item, applied (a copy, completed as the apply needs it). An item that
 // cannot be applied whole is returned unapplied with `whole` false.
 std::string DsetItemToCommand(int number, std::string_view item, int dataSetFlag, bool* whole = nullptr);
 // Each item of the element text to a command text, written with LF to `local` (when not null)
-// and applied. An item that cannot be applied whole is skipped (neither applied nor written,
-// `whole` false) and the items after it go on. Returns the last command text applied, empty
-// when there was none; the closing command of 083, 163 and 164 follows from it.
-std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag,
-                                  bool* whole = nullptr);
+// and applied. An item that cannot be applied whole is skipped (neither applied nor written)
+// and the items after it go on. Returns the last command text applied, empty when there was
+// none; the closing command of 083, 163 and 164 follows from it.
+std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag);
 
 // A pulled file of the part: each element of the part's commands, in rising order, through
 // DsetElementToCommands into `local`.

@@ -1,5 +1,6 @@
 // Build tool: writes the program's drawn icons as Windows icon files for the resources.
-//   make_icon FOLDER   writes FOLDER/program.ico and FOLDER/error.ico
+//   make_icon FOLDER   writes FOLDER/program.ico, FOLDER/error.ico and FOLDER/icons.rc, the
+//                      resource lines that take both in under the ids the dialogs name them by
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/icons.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -71,11 +73,25 @@ bool WriteIcon(int icon, const std::string& path) {
     offset += static_cast<std::uint32_t>(image.size());
     images += image;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::string all = head + images;
-  bool ok = std::fwrite(all.data(), 1, all.size(), f) == all.size();
-  return std::fclose(f) == 0 && ok;
+  return platform::WriteWholeFile(path, head + images);
+}
+
+// One icon of the program's resources: its id, the file it is written to.
+struct IconResource {
+  int id;
+  const char* file;
+};
+constexpr IconResource kIconResources[] = {{kProgramIcon, "program.ico"}, {kErrorIcon, "error.ico"}};
+
+// Every icon file, then the resource lines naming them, `<id> ICON "<path>"`.
+bool WriteIcons(const std::string& folder) {
+  std::string lines;
+  for (const IconResource& r : kIconResources) {
+    const std::string path = folder + "/" + r.file;
+    if (!WriteIcon(r.id, path)) return false;
+    lines += std::to_string(r.id) + " ICON \"" + path + "\"\n";
+  }
+  return platform::WriteWholeFile(folder + "/icons.rc", lines);
 }
 
 }  // namespace
@@ -85,8 +101,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon FOLDER\n");
     return 2;
   }
-  std::string folder = argv[1];
-  if (!WriteIcon(kProgramIcon, folder + "/program.ico") || !WriteIcon(kErrorIcon, folder + "/error.ico")) {
+  if (!WriteIcons(argv[1])) {
     std::fprintf(stderr, "make_icon: cannot write the icons into %s\n", argv[1]);
     return 1;
   }

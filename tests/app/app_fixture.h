@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -29,14 +30,10 @@ inline bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// A new folder for this user; false when it exists or cannot be made.
+// A new folder; false when it exists or cannot be made.
 inline bool MakeFolder(const std::string& path) {
-#ifdef _WIN32
   std::error_code ec;
   return std::filesystem::create_directory(path, ec);
-#else
-  return ::mkdir(path.c_str(), 0700) == 0;
-#endif
 }
 
 // The number, kana and kanji name of a common entry or a personal entry of the image.

@@ -7,8 +7,7 @@
 // one-touch record. Nothing throws or ends the program, and beyond that:
 // - an item that cannot be applied whole, and a file that is not well-formed, change nothing
 //   and write nothing;
-// - an element writes exactly the texts of its items that can be applied whole, in order, and
-//   reports a skipped item where IsDsetElementWhole sees one;
+// - an element writes exactly the texts of its items that can be applied whole, in order;
 // - a one-touch or nandemo element gives one 190-character line per item.
 //
 // Input: a selector byte (bit 0: the data-set flag; bit 1: the one-touch flag; bit 2: the bytes
@@ -151,11 +150,8 @@ void Items(const Input& in) {
     if (IsDsetCommandWhole(text)) expected += text + "\n";
   }
   Local local;
-  bool whole = false;
-  DsetElementToCommands(in.number, in.bytes, local.file, in.dataSetFlag, &whole);
+  DsetElementToCommands(in.number, in.bytes, local.file, in.dataSetFlag);
   if (local.Close() != expected) fuzz::Fail("an element wrote other texts than those of its whole items");
-  if (whole != IsDsetElementWhole(in.number, in.bytes, in.dataSetFlag))
-    fuzz::Fail("an element reported a skipped item where IsDsetElementWhole saw none, or none where it saw one");
 }
 
 // The whole file a data-set part would be pulled as.

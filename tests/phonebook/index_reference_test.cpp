@@ -2,9 +2,7 @@
 // the slot-by-slot reference in index_reference.h: the same image bytes after every step, from
 // consistent and from scrambled indexes, over duplicate numbers and equal readings.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,8 +15,6 @@
 #include "tests/file_bytes.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kEntries = 600;
 constexpr int kIndexAreas[] = {kAreaPhoneBookArea, kAreaNumberSortIndex, kAreaReadingIndexLinks,
@@ -185,10 +181,7 @@ class LoadReferenceTest : public IndexReferenceTest {
  protected:
   void SetUp() override {
     IndexReferenceTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("index_reference_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    folder_ = dir_.string() + "/";
+    folder_ = temp_.path() + "/";
     WorkFolderPtr = folder_.c_str();
     FileNamePtr = "common.qbdat";
     ColumnOrderFlag = 0;
@@ -197,11 +190,10 @@ class LoadReferenceTest : public IndexReferenceTest {
   void TearDown() override {
     WorkFolderPtr = "";
     FileNamePtr = "";
-    fs::remove_all(dir_);
   }
   std::string FilePath() const { return folder_ + FileNamePtr; }
 
-  fs::path dir_;
+  TempFolder temp_{"index_reference"};  // removed with all it holds after TearDown
   std::string folder_;
 };
 

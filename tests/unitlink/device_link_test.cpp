@@ -598,7 +598,7 @@ TEST_F(DeviceLinkTest, ADataSetItemThatCannotBeAppliedWholeIsSkippedAndTheReadGo
   EXPECT_EQ(Show("*0502#"), "050=2-7c");
   EXPECT_EQ(Show("*0504#"), "050=4-6c");
   EXPECT_EQ(KeyPair(1, 1), std::make_pair(uint8_t{kKindFunction}, uint8_t{0x02}));
-  EXPECT_NE(Show("*083#"), "083=1234c");
+  EXPECT_EQ(Show("*083#"), "083=c");
   EXPECT_EQ(Local("dset-000.txt").substr(kHeaderLineBytes), "*0300010102#\n*05027#\n*05046#\n");
   EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
   EXPECT_NE(Local("tel-tan.txt").find(kPulledTelTanLines), std::string::npos);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/card_slots.h"
@@ -32,6 +33,14 @@ std::string Show(const char* keys) {
   std::string line = AnswerLineOf(kQueryTerminal);
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
+}
+
+// Whether every item of an element can be applied whole.
+bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag) {
+  for (std::string_view item : SjisItems(text, ',')) {
+    if (!IsDsetCommandWhole(DsetItemText(number, item, dataSetFlag))) return false;
+  }
+  return true;
 }
 
 std::string ReadBack(std::FILE* f) {
@@ -119,8 +128,7 @@ TEST_F(DsetTest, AnItemWithTooManyFieldsIsNotApplied) {
 
   // The element skips that item alone: the items before and after it are applied and written.
   std::FILE* local = ScratchFile();
-  EXPECT_EQ(DsetElementToCommands(50, "4@6,5@6s7,5@7", local, 0, &whole), "*05057#");
-  EXPECT_FALSE(whole);
+  EXPECT_EQ(DsetElementToCommands(50, "4@6,5@6s7,5@7", local, 0), "*05057#");
   EXPECT_EQ(ReadBack(local), "*05046#\n*05057#\n");
   std::fclose(local);
   EXPECT_EQ(Show("*0504#"), "050=4-6c");
