@@ -56,17 +56,46 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileWideKana, 0, kWideKanaText},
     {kDataFileNotShiftJis, 0, kNotShiftJisText},
     {kDataFileBreakInField, 0, kBreakInFieldText},
+    {kDataFileTooLarge, 0, kTooLargeText},
+    {kDataFileSpreadsheetForm, 0, kSpreadsheetFormText},
+    {kDataFileNoColumnLine, 0, kNoColumnLineText},
+    {kDataFileMissingField, 0, kMissingFieldText},
+    {kDataFileExtraField, 0, kExtraFieldText},
+    {kDataFileBadEntryNumber, 0, kBadEntryNumberText},
+    {kDataFileEntryOutOfRange, kPhoneBookCommon, kCommonEntryRangeText},
+    {kDataFileEntryOutOfRange, kPhoneBookPersonal, kMyEntryRangeText},
+    {kDataFileBadPosition, 0, kBadPositionText},
+    {kDataFileRepeatedEntry, 0, kRepeatedEntryText},
+    {kDataFileNumberTooLong, 0, kNumberTooLongText},
+    {kDataFileNameTooLong, 0, kNameTooLongText},
+    {kDataFileNulInName, 0, kNulInNameText},
+    {kDataFileCutCharacter, 0, kCutCharacterText},
 };
 constexpr int kReasonBytes = 256;
+constexpr char kColumnPlaceFormat[] = "%d列目";  // a column past the named ones
+constexpr char kColumnNameFormat[] = "「%s」";
 
-// The failure message of a load: the reader's own reason, with the line it names, on a line
-// of its own.
-std::string LoadFailedMessage(int result, int kind, int line) {
+// The column a refusal names: its name in the user's files of the book, or its place.
+std::string ColumnText(int kind, int column) {
+  if (column <= 0) return "";
+  int book = kind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks;
+  const char* name = BookColumnName(book, kUserFileColumnOrder, column);
+  char text[kReasonBytes];
+  if (name)
+    std::snprintf(text, sizeof text, kColumnNameFormat, name);
+  else
+    std::snprintf(text, sizeof text, kColumnPlaceFormat, column);
+  return text;
+}
+
+// The failure message of a load: the reader's own reason, with the line and the column it
+// names, on a line of its own.
+std::string LoadFailedMessage(int result, int kind, int line, int column) {
   std::string message = kLoadFailedText;
   for (const RefusalText& r : kRefusalTexts) {
     if (r.result != result || (r.kind != 0 && r.kind != kind)) continue;
     char reason[kReasonBytes];
-    std::snprintf(reason, sizeof reason, r.text, line);
+    std::snprintf(reason, sizeof reason, r.text, line, ColumnText(kind, column).c_str());
     message += reason;
     message += '\n';
     break;
@@ -154,12 +183,14 @@ void CFileKindDlg::LoadLocalFile() {
   int result = ReadUserFile(folder, name, kReadAsUserFile);
   // Numbers that may have lost their leading 0 are loaded only when the user says so.
   if (result == kDataFileZerosLost) {
-    if (ui.MessageBox(GetSafeHwnd(), kZerosLostText, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    const char* question = PhoneBookKind == kPhoneBookCommon ? kEntryZerosLostText : kZerosLostText;
+    if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
   }
   if (result == kDataFileDone) return;
   std::string message = result == kDataFileFailed ? std::string(kNoSuchFileText)
-                                                  : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine);
+                                                  : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine,
+                                                                      DataFileRefusedColumn);
   ui.MessageBox(GetSafeHwnd(), message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -31,16 +31,33 @@ inline constexpr char kFileLockedText[] =
 inline constexpr char kOpenErrorCaption[] = "オープンエラー";
 inline constexpr char kDiskFullText[] = "\n空き容量が不足しています。\n";
 // Why a file was refused: one line under kLoadFailedText; %d is the line of the file, counted
-// from its first line.
+// from its first line, and %s the column of the row: its name in 「」 or its place (6列目).
 inline constexpr char kNoCommonEntriesText[] =
-    "共通電話帳のデータがありません（列名の次の行が短縮番号000ではありません）";
-inline constexpr char kNoMyEntriesText[] = "マイ電話帳のデータがありません（列名の次の行が収容位置101ではありません）";
+    "共通電話帳のデータがありません（列名の行の後に短縮番号の行がありません）";
+inline constexpr char kNoMyEntriesText[] = "マイ電話帳のデータがありません（列名の行の後に収容位置の行がありません）";
 inline constexpr char kBadNumberText[] = "%d行目の「電話番号」に使えない文字があります";
 inline constexpr char kBadGroupText[] = "%d行目の「グループ番号」が0～7ではありません";
 inline constexpr char kWideKanaText[] = "%d行目の「カナ名称」に全角文字があります";
 inline constexpr char kNotShiftJisText[] = "文字コードがShift-JISではありません";
 inline constexpr char kBreakInFieldText[] = "%d行目の項目の中に改行があります";
-// Asked when a common-book file's entry numbers have lost their zeros.
+inline constexpr char kTooLargeText[] = "ファイルが大きすぎます（1,920,000バイトまで）";
+inline constexpr char kSpreadsheetFormText[] = "表計算ソフトの形式のファイルです。CSV（Shift-JIS）形式で保存して下さい";
+inline constexpr char kNoColumnLineText[] = "列名の行がありません（%d行目がデータの行です）";
+inline constexpr char kMissingFieldText[] = "%d行目に%sの列がありません";
+inline constexpr char kExtraFieldText[] = "%d行目の%sにデータがあります（読み込むのは5列目までです）";
+inline constexpr char kBadEntryNumberText[] = "%d行目の「短縮番号」が3桁までの数字ではありません";
+inline constexpr char kCommonEntryRangeText[] = "%d行目の「短縮番号」が000～599ではありません";
+inline constexpr char kMyEntryRangeText[] = "%d行目の「短縮番号」が980～999ではありません";
+inline constexpr char kBadPositionText[] = "%d行目の「収容位置」が101～112ではありません";
+inline constexpr char kRepeatedEntryText[] = "%d行目の「短縮番号」が前の行と重複しています";
+inline constexpr char kNumberTooLongText[] = "%d行目の「電話番号」が24文字を超えています";
+inline constexpr char kNameTooLongText[] = "%d行目の%sが長すぎます（全角10文字・半角20文字まで）";
+inline constexpr char kNulInNameText[] = "%d行目の%sにNUL文字（0x00）があります";
+inline constexpr char kCutCharacterText[] = "%d行目の%sに欠けた全角文字があります";
+// Asked before a file is loaded whose entry numbers (the common book) or phone numbers (the
+// personal books) show a spreadsheet's lost zeros.
+inline constexpr char kEntryZerosLostText[] =
+    "短縮番号の先頭の0が失われています。電話番号の先頭の0も失われている可能性があります。読み込みますか？";
 inline constexpr char kZerosLostText[] = "電話番号の先頭の0が失われている可能性があります。読み込みますか？";
 inline constexpr char kConfirmCaption[] = "確認";
 

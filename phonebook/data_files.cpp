@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/command_text.h"
 #include "engine/image.h"
@@ -27,35 +28,45 @@ const char* WorkFolderPtr = "";
 const char* FileNamePtr = "";
 int32_t ColumnOrderFlag = 0;
 int DataFileRefusedLine = 0;
+int DataFileRefusedColumn = 0;
 
 namespace {
 
-// The header texts with their widths and columns in the header line.
+// The header texts with their widths and columns in the header line, and where a user's header
+// line read as CSV holds them: the field (the time is field 0) and the offset inside it. The
+// third and the fourth text share a field, as the tool writes them.
 struct HeaderField {
   char* text;
   int width;
   int column;
+  int field;
+  int offset;
 };
 const HeaderField kHeaderFields[] = {
-    {HeaderText1, kHeaderText1Width, kHeaderText1Column},
-    {HeaderText2, kHeaderText2Width, kHeaderText2Column},
-    {HeaderText3, kHeaderText3Width, kHeaderText3Column},
-    {HeaderText4, kHeaderText4Width, kHeaderText4Column},
-    {HeaderText5, kHeaderText5Width, kHeaderText5Column},
-    {HeaderText6, kHeaderText6Width, kHeaderText6Column},
+    {HeaderText1, kHeaderText1Width, kHeaderText1Column, 1, 0},
+    {HeaderText2, kHeaderText2Width, kHeaderText2Column, 2, 0},
+    {HeaderText3, kHeaderText3Width, kHeaderText3Column, 3, 0},
+    {HeaderText4, kHeaderText4Width, kHeaderText4Column, 3, kHeaderText4Column - kHeaderText3Column},
+    {HeaderText5, kHeaderText5Width, kHeaderText5Column, 4, 0},
+    {HeaderText6, kHeaderText6Width, kHeaderText6Column, 5, 0},
 };
 
 // The tool's local copies: a file whose first byte is the first digit of a year starts with a
 // header line of 192 bytes.
 constexpr char kHeaderLineMark = '2';
-// A user's file: the first line is the header line when it starts with the save time and a comma.
-// Its texts are taken only when its commas stand at the tool's columns (the last at 185).
+// A user's file: the first line is the header line when its first field is the save time. Its
+// texts are taken by column when its commas stand at the tool's columns (the last at 185),
+// otherwise field by field.
 constexpr int kHeaderFormBytes = 186;
 
-// Column lines of the two CSV forms.
-constexpr char kCommonColumnsKanjiFirst[] = "短縮番号,電話番号,漢字名称,カナ名称,グループ番号";
-constexpr char kCommonColumnsKanaFirst[] = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号";
-constexpr char kMyBookColumns[] = "収容位置,短縮番号,電話番号,漢字名称,カナ名称";
+// The column names of the two CSV forms, in column order; the common book's with the kana name
+// first (ColumnOrderFlag 0), its third and fourth swapped for the kanji name first.
+constexpr int kFieldsPerLine = 5;
+constexpr const char* kCommonColumnNames[kFieldsPerLine] = {"短縮番号", "電話番号", "カナ名称", "漢字名称",
+                                                            "グループ番号"};
+constexpr const char* kMyBookColumnNames[kFieldsPerLine] = {"収容位置", "短縮番号", "電話番号", "漢字名称",
+                                                            "カナ名称"};
+constexpr int kCommonFirstNameField = 2;  // the field of the name that comes first
 constexpr char kLineEnd[] = "\r\n";
 
 // Readers: the longest line each reads from a local copy (the rest of a longer line is
@@ -70,17 +81,34 @@ constexpr char kDialCharacters[] = "#*-0123456789MP";
 constexpr char kDroppedNumberCharacters[] = " ()";
 constexpr char kDefaultGroupChar = '1';  // the group of an emptied entry
 constexpr char kHighestGroupChar = '7';
-constexpr int kFieldsPerLine = 5;
 constexpr char kQuote = '"';
+constexpr char kBlank = ' ';  // passed over around a user's entry number, and in an empty row
+// A user's row: an entry number, position or speed-dial number has one to three digits (the
+// tool writes three).
+constexpr int kEntryDigits = 3;
+// Fields a CSV line keeps: a row's five, or the header line's time and its five text fields.
+constexpr int kKeptFields = 6;
+// A Ctrl-Z as the last byte of a user's file ends the file.
+constexpr char kEndOfFileMark = '\x1A';
 // Half-width katakana, the only bytes from 0x80 up that a user's kana name may hold.
 constexpr uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr uint8_t kLastHalfWidthKana = 0xDF;
 bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
+// Shift-JIS: the bytes that may lead a double-byte character, and its trail bytes.
+bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 // UTF-8: the byte-order mark, and the lead bytes of sequences of 2, 3 and 4 bytes.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr uint8_t kUtf8Lead2 = 0xC2, kUtf8Lead3 = 0xE0, kUtf8Lead4 = 0xF0, kUtf8LastLead = 0xF4;
+// UTF-16: the byte-order marks of both byte orders.
+constexpr char kUtf16LittleMark[] = "\xFF\xFE";
+constexpr char kUtf16BigMark[] = "\xFE\xFF";
+// What a spreadsheet's own files begin with: a zip archive (.xlsx) and a compound file (.xls).
+constexpr char kZipMark[] = "PK\x03\x04";
+constexpr char kCompoundFileMark[] = "\xD0\xCF\x11\xE0";
 
 constexpr int kListingBytes = kListingRowCount * kListingRowBytes;
+static_assert(kListingBytes == kUserFileMaxBytes, "a user's file is read whole into the listing rows");
 constexpr int kFirstSpeedDial = 980;  // the personal books' first speed-dial number
 
 void BlankListingRows() { std::memset(ListingRows, ' ', sizeof ListingRows); }
@@ -98,9 +126,13 @@ struct CsvColumn {
   const char* prefix;
 };
 
-// The column line, then one line of five fields from each row up to the first blank row.
-void WriteRowsCsv(std::string& out, const char* column_line, const CsvColumn (&columns)[5]) {
-  out += column_line;
+// The column line of the book `kind`, then one line of five fields from each row up to the first
+// blank row.
+void WriteRowsCsv(std::string& out, int kind, const CsvColumn (&columns)[kFieldsPerLine]) {
+  for (int place = 1; place <= kFieldsPerLine; ++place) {
+    if (place > 1) out += ',';
+    out += BookColumnName(kind, ColumnOrderFlag, place);
+  }
   out += kLineEnd;
   for (const char* row : ListingRows) {
     if (row[kRowEntryColumn] == ' ') break;
@@ -136,11 +168,17 @@ bool NextLine(LineCursor& c, char* line, int limit) {
   return true;
 }
 
-// The five fields of a line; `rest` runs from field 5's start to the end of the line.
+// The fields of a line. A local copy's line keeps five; a user's line keeps kKeptFields and
+// tells what lies past them. `rest` is the personal books' kana name: in a local copy from
+// field 5's start to the end of the line, in a user's file field 5 alone.
 struct CsvFields {
-  const char* start[kFieldsPerLine];
-  int length[kFieldsPerLine];
+  const char* start[kKeptFields];
+  int length[kKeptFields];
   int rest;
+  int count;   // a user's line: its fields
+  int extra;   // a user's line: the place of the first field past the five that holds more
+               // than blanks (the first field is 1); 0 when there is none
+  bool blank;  // a user's line: no field holds more than blanks
 };
 
 // A local copy's line split at its first four commas: fields 1-4 end at their comma, field 5 is
@@ -161,28 +199,36 @@ CsvFields SplitFields(const char* line) {
 
 // A user's line read whole as CSV: a field that starts with a quote runs to its closing quote
 // ("" inside it is one quote, bytes after the closing quote stay in the field), and a line ends
-// at an LF outside quotes (a CR before it, or before the end of the data, goes with it). The
-// fields are kept decoded in `text`, one comma between two. A quoted field that reaches a line
-// break sets `broken`: the file is refused, so the line is read no further.
+// at CR LF, at LF or at a CR alone outside quotes. The fields are kept decoded in `text`, one
+// comma between two. A quoted field that reaches a line break sets `broken`: the file is
+// refused, so the line is read no further.
 // (Neither a quote nor a comma is ever the trail byte of a double-byte character.)
 bool NextCsvLine(LineCursor& c, std::string& text, CsvFields& f, bool& broken) {
   if (c.p >= c.end) return false;
   text.clear();
   broken = false;
-  size_t starts[kFieldsPerLine + 1] = {};
+  f.extra = 0;
+  f.blank = true;
+  size_t starts[kKeptFields + 1] = {};
   int field = 0;
   bool field_start = true, quoted = false;
+  auto keep = [&](char ch) {
+    text += ch;
+    if (ch == kBlank) return;
+    f.blank = false;
+    if (field >= kFieldsPerLine && f.extra == 0) f.extra = field + 1;
+  };
   while (c.p < c.end) {
     char ch = *c.p++;
     if (quoted) {
       if (ch == '\r' || ch == '\n') {
         broken = true;
-        return true;
+        break;
       }
       if (ch != kQuote) {
-        text += ch;
+        keep(ch);
       } else if (c.p < c.end && *c.p == kQuote) {
-        text += kQuote;
+        keep(kQuote);
         ++c.p;
       } else {
         quoted = false;
@@ -190,8 +236,8 @@ bool NextCsvLine(LineCursor& c, std::string& text, CsvFields& f, bool& broken) {
       continue;
     }
     if (ch == '\n') break;
-    if (ch == '\r' && (c.p == c.end || *c.p == '\n')) {
-      if (c.p < c.end) ++c.p;
+    if (ch == '\r') {
+      if (c.p < c.end && *c.p == '\n') ++c.p;
       break;
     }
     if (ch == kQuote && field_start) {
@@ -200,17 +246,21 @@ bool NextCsvLine(LineCursor& c, std::string& text, CsvFields& f, bool& broken) {
       continue;
     }
     field_start = ch == ',';
-    if (field_start && ++field <= kFieldsPerLine) starts[field] = text.size() + 1;
+    if (!field_start) {
+      keep(ch);
+      continue;
+    }
+    if (++field <= kKeptFields) starts[field] = text.size() + 1;
     text += ch;
   }
-  int fields = field + 1;
-  for (int i = 0; i < kFieldsPerLine; ++i) {
-    size_t start = i < fields ? starts[i] : text.size();
-    size_t stop = i + 1 < fields ? starts[i + 1] - 1 : text.size();  // at its comma
+  f.count = field + 1;
+  for (int i = 0; i < kKeptFields; ++i) {
+    size_t start = i < f.count ? starts[i] : text.size();
+    size_t stop = i + 1 < f.count ? starts[i + 1] - 1 : text.size();  // at its comma
     f.start[i] = text.data() + start;
     f.length[i] = static_cast<int>(stop - start);
   }
-  f.rest = static_cast<int>(text.data() + text.size() - f.start[kFieldsPerLine - 1]);
+  f.rest = f.length[kFieldsPerLine - 1];
   return true;
 }
 
@@ -243,33 +293,34 @@ int NextBookLine(BookLines& l) {
   return 1;
 }
 
-// The line as a C text (a user's line: its fields with a comma between two).
+// A local copy's line as a C text.
 const char* LineText(const BookLines& l) { return l.text.c_str(); }
 
-// Records the line a refusal names and returns the refusal.
-int Refuse(int code, int line) {
+// Records the line and the column a refusal names and returns the refusal.
+int Refuse(int code, int line, int column = 0) {
   DataFileRefusedLine = line;
+  DataFileRefusedColumn = column;
   return code;
 }
 
 bool InSet(const char* set, size_t size, char c) { return std::memchr(set, c, size - 1) != nullptr; }
 
 // Keeps the dial characters of a number field, at most 24 of them. Checked, blanks and brackets
-// are dropped and any other byte fails; unchecked, every other byte is dropped.
-bool TakeNumberField(const char* field, int length, bool checked) {
+// are dropped, any other byte refuses the field and so do more than 24 dial characters;
+// unchecked, every other byte is dropped and the rest cut.
+int TakeNumberField(const char* field, int length, bool checked) {
   std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
-  int n = 0;
+  int n = 0, dial = 0;
   for (int i = 0; i < length; ++i) {
     if (InSet(kDialCharacters, sizeof kDialCharacters, field[i])) {
       if (n < kNumberChars) NumberEditBuffer[n++] = field[i];
+      ++dial;
     } else if (checked && !InSet(kDroppedNumberCharacters, sizeof kDroppedNumberCharacters, field[i])) {
-      return false;
+      return kDataFileBadNumber;
     }
   }
-  return true;
+  return checked && dial > kNumberChars ? kDataFileNumberTooLong : kDataFileDone;
 }
-
-bool IsCutLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The kanji name: the first 20 bytes unchanged, without a double-byte character cut in half at
 // the end. Bytes that may be lead bytes are counted back from the last; an odd run means the
@@ -280,7 +331,7 @@ void TakeKanjiField(const char* field, int length) {
   std::memcpy(KanjiEditBuffer, field, n);
   if (n < kNameChars) return;
   int i = kNameChars - 1;
-  while (i >= 0 && IsCutLeadByte(static_cast<uint8_t>(KanjiEditBuffer[i]))) --i;
+  while (i >= 0 && IsLeadByte(static_cast<uint8_t>(KanjiEditBuffer[i]))) --i;
   if (i >= 0 && i % 2 == 0) KanjiEditBuffer[kNameChars - 1] = '\0';
 }
 
@@ -291,6 +342,25 @@ bool KanaFieldSingleByte(const char* field, int length) {
     if (b >= 0x80 && !IsHalfWidthKana(b)) return false;
   }
   return true;
+}
+
+// Every lead byte of the text is followed, inside it, by a trail byte.
+bool WholeCharacters(const char* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (!IsLeadByte(static_cast<uint8_t>(text[i]))) continue;
+    if (i + 1 >= length || !IsTrailByte(static_cast<uint8_t>(text[i + 1]))) return false;
+    ++i;
+  }
+  return true;
+}
+
+// A user's name as the book holds it, or a refusal: no NUL, whole characters in the kanji name,
+// single-byte ones in the kana name, at most 20 bytes.
+int CheckNameField(const char* field, int length, bool kanji) {
+  if (std::memchr(field, '\0', static_cast<size_t>(length))) return kDataFileNulInName;
+  if (kanji && !WholeCharacters(field, length)) return kDataFileCutCharacter;
+  if (!kanji && !KanaFieldSingleByte(field, length)) return kDataFileWideKana;
+  return length > kNameChars ? kDataFileNameTooLong : kDataFileDone;
 }
 
 // The kana name, at most 20 bytes: single-byte characters pass, a double-byte character becomes
@@ -347,14 +417,23 @@ void StoreEmptyCommonEntry(int entry) {
   StoreCommonEntry(entry);
 }
 
-// The edit buffers from a common-book line; 0 or the refusal of a user's file.
-int TakeCommonLine(const CsvFields& f, bool checked) {
-  int kanji = ColumnOrderFlag == 1 ? 2 : 3;
-  int kana = ColumnOrderFlag == 1 ? 3 : 2;
-  if (!TakeNumberField(f.start[1], f.length[1], checked)) return kDataFileBadNumber;
-  if (checked && !KanaFieldSingleByte(f.start[kana], f.length[kana])) return kDataFileWideKana;
+// The edit buffers from a common-book line; 0 or the refusal of a user's file, with the column
+// it names (the first is 1).
+int TakeCommonLine(const CsvFields& f, bool checked, int& column) {
+  int kanji = ColumnOrderFlag == 1 ? kCommonFirstNameField : kCommonFirstNameField + 1;
+  int kana = ColumnOrderFlag == 1 ? kCommonFirstNameField + 1 : kCommonFirstNameField;
+  column = 2;
+  int taken = TakeNumberField(f.start[1], f.length[1], checked);
+  if (taken != kDataFileDone) return taken;
+  // The two names in their column order.
+  for (int name = kCommonFirstNameField; checked && name <= kCommonFirstNameField + 1; ++name) {
+    column = name + 1;
+    taken = CheckNameField(f.start[name], f.length[name], name == kanji);
+    if (taken != kDataFileDone) return taken;
+  }
   TakeKanjiField(f.start[kanji], f.length[kanji]);
   TakeKanaField(f.start[kana], f.length[kana], true);
+  column = 5;
   if (!checked) {
     GroupEditChar = TakeGroupField(f.start[4], f.length[4]);
   } else if (!TakeCheckedGroupField(f.start[4], f.length[4])) {
@@ -363,82 +442,192 @@ int TakeCommonLine(const CsvFields& f, bool checked) {
   return kDataFileDone;
 }
 
-// The edit buffers from a personal-book line; the kana name is the rest of the line, commas and
-// all.
-int TakeMyLine(const CsvFields& f, bool checked) {
-  if (!TakeNumberField(f.start[2], f.length[2], checked)) return kDataFileBadNumber;
-  if (checked && !KanaFieldSingleByte(f.start[4], f.rest)) return kDataFileWideKana;
+// The edit buffers from a personal-book line (the kana name is its `rest`), as TakeCommonLine.
+int TakeMyLine(const CsvFields& f, bool checked, int& column) {
+  column = 3;
+  int taken = TakeNumberField(f.start[2], f.length[2], checked);
+  if (taken != kDataFileDone) return taken;
+  if (checked) {
+    column = 4;
+    taken = CheckNameField(f.start[3], f.length[3], true);
+    if (taken != kDataFileDone) return taken;
+    column = 5;
+    taken = CheckNameField(f.start[4], f.rest, false);
+    if (taken != kDataFileDone) return taken;
+  }
   TakeKanjiField(f.start[3], f.length[3]);
   TakeKanaField(f.start[4], f.rest, false);
   return kDataFileDone;
 }
 
-// One pass over the common book's entry lines: every line the reading takes is read into the edit
-// buffers, and stored when `store` is set. `dial_digit_first` tells whether some number starts
-// with 1-9.
-int ReadCommonLines(BookLines lines, bool store, bool& dial_digit_first) {
+// ---- A local copy: the lines in the order the unit's files hold them --------------------------
+
+// Passes over the column line; true when the first data line, not read yet, starts with one of
+// the two texts (`other` may be nullptr).
+bool StartBody(BookLines& lines, const char* first, const char* other) {
+  if (NextBookLine(lines) != 1) return false;  // the column line, whatever it holds
+  BookLines probe = lines;
+  if (NextBookLine(probe) != 1) return false;
+  const char* line = LineText(probe);
+  return std::strncmp(line, first, std::strlen(first)) == 0 ||
+         (other && std::strncmp(line, other, std::strlen(other)) == 0);
+}
+
+// The common book's entry lines: each line is stored as the entry it names, the entries skipped
+// before it emptied.
+void ReadCommonLines(BookLines lines) {
   const int limit = static_cast<int>(EntryLimit);
   int k = 0;  // the entry the next line is expected to hold
-  while (k < limit) {
-    int got = NextBookLine(lines);
-    if (got == 0) break;
-    if (got != 1) return Refuse(got, lines.number);
+  int column = 0;
+  while (k < limit && NextBookLine(lines) == 1) {
     // A line without an entry number (an empty one too) holds no entry: it would read as 0.
     const char* line = LineText(lines);
     if (line[0] < '0' || line[0] > '9') continue;
     int e = ParseDecimalPrefix(line);
     if (e >= limit) {
-      if (store)
-        for (int i = k; i < limit; ++i) StoreEmptyCommonEntry(i);
+      for (int i = k; i < limit; ++i) StoreEmptyCommonEntry(i);
       break;
     }
-    int taken = TakeCommonLine(lines.f, lines.csv);
-    if (taken != kDataFileDone) return Refuse(taken, lines.number);
-    if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
-    if (store) {
-      StoreCommonEntry(e);
-      for (int i = k; i < e; ++i) StoreEmptyCommonEntry(i);
-    }
+    TakeCommonLine(lines.f, false, column);
+    StoreCommonEntry(e);
+    for (int i = k; i < e; ++i) StoreEmptyCommonEntry(i);
     k = (e > k ? e : k) + 1;
   }
-  return kDataFileDone;
 }
 
-// One pass over the personal books' lines, as ReadCommonLines.
-int ReadMyLines(BookLines lines, bool store) {
+// The personal books' lines: 20 lines for each position, placed by their order within the
+// position, not by the number they carry.
+void ReadMyLines(BookLines lines) {
   const int per_position = static_cast<int>(EntryLimit);
   const int first_number = kLastSpeedDial + 1 - per_position;  // 980
+  int column = 0;
   for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) {
     for (int k = 0; k < per_position; ++k) {
-      int got = NextBookLine(lines);
-      if (got == 0) return kDataFileDone;
-      if (got != 1) return Refuse(got, lines.number);
-      // Lines are placed by their order within the position, not by the number they carry.
+      if (NextBookLine(lines) != 1) return;
       if (ParseDecimalPrefix(LineText(lines)) != p) continue;
-      int taken = TakeMyLine(lines.f, lines.csv);
-      if (taken != kDataFileDone) return Refuse(taken, lines.number);
-      if (store) StoreMyEntry(p, first_number + k);
+      TakeMyLine(lines.f, false, column);
+      StoreMyEntry(p, first_number + k);
     }
   }
+}
+
+// ---- A user's file: every row read whole, in any order ---------------------------------------
+
+// The value of a field of one to three digits, blanks around them passed over; -1 for any
+// other field. `digits` gets the count of digits.
+int ShortNumberField(const char* field, int length, int& digits) {
+  while (length > 0 && field[0] == kBlank) ++field, --length;
+  while (length > 0 && field[length - 1] == kBlank) --length;
+  digits = length;
+  if (length < 1 || length > kEntryDigits) return -1;
+  int value = 0;
+  for (int i = 0; i < length; ++i) {
+    if (field[i] < '0' || field[i] > '9') return -1;
+    value = value * 10 + (field[i] - '0');
+  }
+  return value;
+}
+
+// What a user's row names: the slot of the book it goes to, or a refusal with its column.
+// `short_number` tells that its entry number has fewer digits than the tool writes.
+int CommonRowSlot(const CsvFields& f, int& slot, int& column, bool& short_number) {
+  int digits = 0;
+  column = 1;
+  slot = ShortNumberField(f.start[0], f.length[0], digits);
+  if (slot < 0) return kDataFileBadEntryNumber;
+  if (slot >= static_cast<int>(EntryLimit)) return kDataFileEntryOutOfRange;
+  short_number = digits < kEntryDigits;
   return kDataFileDone;
 }
 
-// Passes over the column line and finds the first data line, which must start with one of the
-// two texts: 1 and `lines` at the first data line (not read yet), or a result to return.
-int StartBody(BookLines& lines, const char* first, const char* other, bool& other_start) {
-  int got = NextBookLine(lines);  // the column line, whatever it holds
-  if (got == 1) {
-    BookLines probe = lines;
-    got = NextBookLine(probe);
-    if (got != 1 && got != 0) return Refuse(got, probe.number);
-    const char* line = LineText(probe);
-    other_start = other && std::strncmp(line, other, std::strlen(other)) == 0;
-    if (got == 1 && (std::strncmp(line, first, std::strlen(first)) == 0 || other_start)) return 1;
-  } else if (got != 0) {
-    return Refuse(got, lines.number);
+int FirstSpeedDial() { return kLastSpeedDial + 1 - static_cast<int>(EntryLimit); }  // 980
+
+int MyRowSlot(const CsvFields& f, int& slot, int& column, bool&) {
+  int digits = 0;
+  column = 1;
+  int position = ShortNumberField(f.start[0], f.length[0], digits);
+  if (!IsPagePosition(position)) return kDataFileBadPosition;
+  column = 2;
+  int number = ShortNumberField(f.start[1], f.length[1], digits);
+  if (number < FirstSpeedDial() || number > kLastSpeedDial) return kDataFileEntryOutOfRange;
+  slot = (position - kFirstPagePosition) * static_cast<int>(EntryLimit) + number - FirstSpeedDial();
+  return kDataFileDone;
+}
+
+void StoreCommonRow(int slot) { StoreCommonEntry(slot); }
+void StoreMyRow(int slot) {
+  int per_position = static_cast<int>(EntryLimit);
+  StoreMyEntry(kFirstPagePosition + slot / per_position, FirstSpeedDial() + slot % per_position);
+}
+
+// How a user's file of each book is read.
+struct UserBook {
+  int (*slot_of)(const CsvFields& f, int& slot, int& column, bool& short_number);
+  int (*take)(const CsvFields& f, bool checked, int& column);
+  void (*store)(int slot);
+  int entry_column;  // the column a slot named twice is refused at
+  // The common book: its entry numbers carry leading zeros of their own, which show a
+  // spreadsheet's loss; entries below the highest that no row names are emptied.
+  bool common;
+};
+const UserBook kCommonUserBook = {CommonRowSlot, TakeCommonLine, StoreCommonRow, 1, true};
+const UserBook kMyUserBook = {MyRowSlot, TakeMyLine, StoreMyRow, 2, false};
+
+// A line that a column line cannot be: one that starts with an entry number or a position.
+bool IsRowLine(const CsvFields& f) {
+  int digits = 0;
+  return ShortNumberField(f.start[0], f.length[0], digits) >= 0;
+}
+
+// Reads a user's file of `slots` slots: every row is checked, then stored in the order of its
+// slot, as the same rows sorted would be. Empty lines and rows of blank fields are passed over.
+int ReadUserBook(BookLines lines, const UserBook& book, int slots, int rules) {
+  int got = NextBookLine(lines);  // the column line, whatever it holds but a row
+  if (got == 0) return kDataFileNoEntries;
+  if (got != 1) return Refuse(got, lines.number, lines.f.count);
+  if (IsRowLine(lines.f)) return Refuse(kDataFileNoColumnLine, lines.number);
+  std::vector<const char*> rows(static_cast<size_t>(slots), nullptr);  // where each slot's row starts
+  int highest = -1;
+  bool short_entry = false, dial_digit_first = false, zero_first = false;
+  for (;;) {
+    const char* at = lines.c.p;
+    got = NextBookLine(lines);
+    if (got == 0) break;
+    const CsvFields& f = lines.f;
+    if (got != 1) return Refuse(got, lines.number, f.count);
+    if (f.blank) continue;
+    if (f.count < kFieldsPerLine) return Refuse(kDataFileMissingField, lines.number, f.count + 1);
+    if (f.extra != 0) return Refuse(kDataFileExtraField, lines.number, f.extra);
+    int slot = 0, column = 0;
+    bool short_number = false;
+    int taken = book.slot_of(f, slot, column, short_number);
+    if (taken != kDataFileDone) return Refuse(taken, lines.number, column);
+    if (rows[slot]) return Refuse(kDataFileRepeatedEntry, lines.number, book.entry_column);
+    taken = book.take(f, true, column);
+    if (taken != kDataFileDone) return Refuse(taken, lines.number, column);
+    rows[slot] = at;
+    if (slot > highest) highest = slot;
+    short_entry = short_entry || short_number;
+    if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
+    if (NumberEditBuffer[0] == '0') zero_first = true;
   }
-  // Nothing is loaded; a user's file says so.
-  return lines.csv ? kDataFileNoEntries : kDataFileDone;
+  if (highest < 0) return kDataFileNoEntries;
+  bool zeros_lost = dial_digit_first && (book.common ? short_entry : !zero_first);
+  if ((rules & kReadCheckLostZeros) && zeros_lost) return Refuse(kDataFileZerosLost, 0);
+
+  int next = 0;  // the common book: the lowest entry not stored yet
+  for (int slot = 0; slot <= highest; ++slot) {
+    if (!rows[slot]) continue;
+    lines.c.p = rows[slot];
+    NextBookLine(lines);
+    int column = 0;
+    book.take(lines.f, true, column);
+    book.store(slot);
+    if (book.common)
+      for (; next < slot; ++next) StoreEmptyCommonEntry(next);
+    next = slot + 1;
+  }
+  return kDataFileDone;
 }
 
 // Text that a UTF-8 reader takes whole, with at least one character of several bytes.
@@ -468,6 +657,26 @@ bool IsUtf8Text(const char* data, size_t size) {
   return several;
 }
 
+// The data start with the bytes of `mark`.
+template <size_t N>
+bool StartsWith(const char* data, size_t size, const char (&mark)[N]) {
+  return size >= N - 1 && std::memcmp(data, mark, N - 1) == 0;
+}
+
+// Text in UTF-16: a byte-order mark, or a NUL byte between two ASCII digits.
+bool IsUtf16Text(const char* data, size_t size) {
+  if (StartsWith(data, size, kUtf16LittleMark) || StartsWith(data, size, kUtf16BigMark)) return true;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 1; i + 1 < size; ++i)
+    if (data[i] == '\0' && digit(data[i - 1]) && digit(data[i + 1])) return true;
+  return false;
+}
+
+// A spreadsheet's own file format rather than text.
+bool IsSpreadsheetForm(const char* data, size_t size) {
+  return StartsWith(data, size, kZipMark) || StartsWith(data, size, kCompoundFileMark);
+}
+
 // ---- Files --------------------------------------------------------------------------------
 
 // Reads up to `capacity` bytes; -1 on a read error.
@@ -485,32 +694,71 @@ long ReadUpTo(int fd, char* data, size_t capacity) {
 // The header line and the rows of a file read in: the header texts are taken only once the
 // whole file has been read (and, for a user's file, has passed).
 struct LoadedFile {
-  char header[kHeaderLineBytes];
-  long header_bytes = 0;       // 0 when the file has no header line
-  bool header_texts = true;    // its texts stand at the tool's columns
-  const char* body = nullptr;  // in the listing rows
+  char header[kHeaderLineBytes];  // the header texts stand at the tool's columns
+  long header_bytes = 0;          // 0 when the file has no header line
+  const char* body = nullptr;     // in the listing rows
   long body_bytes = 0;
-  int body_line = 1;     // the file line the body starts on
-  long file_bytes = 0;   // a user's file: every byte read, from its first
+  int body_line = 1;        // the file line the body starts on
+  long file_bytes = 0;      // a user's file: every byte read, from its first
+  bool too_large = false;   // a user's file: longer than the listing rows
 };
 
-// A user's file: the whole file goes into the rows; a first line that starts with the save time
-// and a comma is the header line, up to its own line end.
+// The whole characters of a text that lie inside its bytes [from, to): the first byte of the
+// first and one past the last byte of the last (both 0 when there is none). A lead byte goes
+// with the byte after it; a lead byte that ends the text is no character.
+void WholeCharactersWithin(const char* text, int length, int from, int to, int& first, int& last) {
+  first = last = -1;
+  for (int i = 0; i < length && i < to;) {
+    int width = IsLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    if (i + width > length || i + width > to) break;
+    if (i >= from) {
+      if (first < 0) first = i;
+      last = i + width;
+    }
+    i += width;
+  }
+  if (first < 0) first = last = 0;
+}
+
+bool IsTimeField(const CsvFields& f) {
+  if (f.length[0] != kHeaderTimeDigits) return false;
+  for (int i = 0; i < kHeaderTimeDigits; ++i)
+    if (f.start[0][i] < '0' || f.start[0][i] > '9') return false;
+  return true;
+}
+
+// A user's file: the whole file goes into the rows. A first line whose first field, read as CSV,
+// is the save time is the header line, up to its line end. Its texts are taken at the tool's
+// columns when its commas stand there; otherwise field by field, each cut to its width at a
+// whole character, and laid at those columns.
 void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
   file.body = rows;
   file.body_bytes = size;
   file.file_bytes = size;
-  if (size <= kHeaderTimeDigits || rows[kHeaderTimeDigits] != ',') return;
-  for (int i = 0; i < kHeaderTimeDigits; ++i)
-    if (rows[i] < '0' || rows[i] > '9') return;
-  const char* lf = static_cast<const char*>(std::memchr(rows, '\n', static_cast<size_t>(size)));
-  long line = lf ? lf - rows : size;
-  long next = lf ? line + 1 : size;
-  if (line > 0 && rows[line - 1] == '\r') --line;
-  file.header_bytes = line < kHeaderLineBytes ? line : kHeaderLineBytes;
-  std::memcpy(file.header, rows, static_cast<size_t>(file.header_bytes));
-  file.header_texts = line >= kHeaderFormBytes && !std::memchr(rows, '\r', kHeaderFormBytes);
-  for (int column : kHeaderCommaColumns) file.header_texts = file.header_texts && rows[column] == ',';
+  long line = 0;
+  while (line < size && rows[line] != '\r' && rows[line] != '\n') ++line;
+  LineCursor c{rows, rows + line};
+  std::string text;
+  CsvFields f{};
+  bool broken = false;
+  if (!NextCsvLine(c, text, f, broken) || !IsTimeField(f)) return;
+  bool at_columns = line >= kHeaderFormBytes;
+  for (int column : kHeaderCommaColumns) at_columns = at_columns && rows[column] == ',';
+  if (at_columns) {
+    file.header_bytes = line < kHeaderLineBytes ? line : kHeaderLineBytes;
+    std::memcpy(file.header, rows, static_cast<size_t>(file.header_bytes));
+  } else {
+    std::memset(file.header, 0, sizeof file.header);
+    for (const HeaderField& h : kHeaderFields) {
+      int first = 0, last = 0;
+      WholeCharactersWithin(f.start[h.field], f.length[h.field], h.offset, h.offset + h.width, first, last);
+      std::memcpy(file.header + h.column, f.start[h.field] + first, static_cast<size_t>(last - first));
+    }
+    file.header_bytes = kHeaderLineBytes;
+  }
+  long next = line;
+  if (next < size && rows[next] == '\r') ++next;
+  if (next < size && rows[next] == '\n') ++next;
   file.body = rows + next;
   file.body_bytes = size - next;
   file.body_line = 2;
@@ -523,8 +771,12 @@ bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
   BlankListingRows();
   if (user_file) {
     long size = ReadUpTo(fd, rows, kListingBytes);
+    char beyond = 0;
+    long more = size == kListingBytes ? ReadUpTo(fd, &beyond, 1) : 0;
     platform::CloseFile(fd);
-    if (size < 0) return false;
+    if (size < 0 || more < 0) return false;
+    file.too_large = more > 0;
+    if (size > 0 && rows[size - 1] == kEndOfFileMark) --size;
     FindHeaderLine(file, rows, size);
     return true;
   }
@@ -545,18 +797,22 @@ bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
   return true;
 }
 
-// A user's file in UTF-8 rather than Shift-JIS.
-bool IsUtf8File(const LoadedFile& file) {
+// Why a user's file cannot be a book file at all, before any of its rows is read; 0 when it may
+// be one. What its first bytes show goes before its size.
+int UserFileRefusal(const LoadedFile& file) {
   const char* rows = &ListingRows[0][0];
   size_t size = static_cast<size_t>(file.file_bytes);
-  size_t mark = sizeof kUtf8Mark - 1;
-  return (size >= mark && std::memcmp(rows, kUtf8Mark, mark) == 0) || IsUtf8Text(rows, size);
+  if (IsSpreadsheetForm(rows, size)) return kDataFileSpreadsheetForm;
+  if (IsUtf16Text(rows, size)) return kDataFileNotShiftJis;
+  if (file.too_large) return kDataFileTooLarge;
+  if (StartsWith(rows, size, kUtf8Mark) || IsUtf8Text(rows, size)) return kDataFileNotShiftJis;
+  return kDataFileDone;
 }
 
 void TakeHeaderTexts(const LoadedFile& file) {
   for (const HeaderField& f : kHeaderFields) {
     std::memset(f.text, 0, f.width);
-    long available = file.header_texts ? file.header_bytes - f.column : 0;
+    long available = file.header_bytes - f.column;
     if (available > 0) std::memcpy(f.text, file.header + f.column, available < f.width ? available : f.width);
   }
 }
@@ -586,6 +842,17 @@ std::string DataFilePath(const char* folder, const char* name) {
   return f.empty() ? n : platform::WithTrailingSlash(f) + n;
 }
 
+const char* BookColumnName(int kind, int32_t order, int place) {
+  if (place < 1 || place > kFieldsPerLine) return nullptr;
+  int i = place - 1;
+  if (kind == kDataFilePersonalBooks) return kMyBookColumnNames[i];
+  if (kind != kDataFileCommonBook) return nullptr;
+  // The kanji name first: the two name columns change places.
+  if (order == 1 && (i == kCommonFirstNameField || i == kCommonFirstNameField + 1))
+    i = 2 * kCommonFirstNameField + 1 - i;
+  return kCommonColumnNames[i];
+}
+
 void WriteCommonBookCsv(std::string& out) {
   bool kanji_first = ColumnOrderFlag == 1;
   const CsvColumn columns[] = {
@@ -595,7 +862,7 @@ void WriteCommonBookCsv(std::string& out) {
       {kanji_first ? kRowKanaColumn : kRowKanjiColumn, kNameChars, ""},
       {kRowGroupColumn, 1, "0"},
   };
-  WriteRowsCsv(out, kanji_first ? kCommonColumnsKanjiFirst : kCommonColumnsKanaFirst, columns);
+  WriteRowsCsv(out, kDataFileCommonBook, columns);
 }
 
 void WriteMyBookCsv(std::string& out) {
@@ -606,35 +873,28 @@ void WriteMyBookCsv(std::string& out) {
       {kRowKanjiColumn, kNameChars, ""},
       {kRowKanaColumn, kNameChars, ""},
   };
-  WriteRowsCsv(out, kMyBookColumns, kColumns);
+  WriteRowsCsv(out, kDataFilePersonalBooks, kColumns);
 }
 
 int ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line) {
   BookLines lines = StartLines(data, size, rules, kCommonLineLimit, first_line);
-  bool zeros_lost = false;
-  int start = StartBody(lines, kFirstCommonLine, kFirstCommonLineShort, zeros_lost);
-  if (start != 1) return start;
-  if (!CountFreeEntries(0)) return kDataFileDone;
-  bool dial_digit_first = false;
   if (lines.csv) {
-    int checked = ReadCommonLines(lines, false, dial_digit_first);
-    if (checked != kDataFileDone) return checked;
-    if ((rules & kReadCheckLostZeros) && zeros_lost && dial_digit_first) return Refuse(kDataFileZerosLost, 0);
+    if (!CountFreeEntries(0)) return kDataFileDone;
+    return ReadUserBook(lines, kCommonUserBook, static_cast<int>(EntryLimit), rules);
   }
-  return ReadCommonLines(lines, true, dial_digit_first);
+  if (StartBody(lines, kFirstCommonLine, kFirstCommonLineShort) && CountFreeEntries(0)) ReadCommonLines(lines);
+  return kDataFileDone;
 }
 
 int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line) {
   BookLines lines = StartLines(data, size, rules, kMyBookLineLimit, first_line);
-  bool unused = false;
-  int start = StartBody(lines, kFirstMyLine, nullptr, unused);
-  if (start != 1) return start;
-  if (!CountFreeEntries(kFirstPagePosition)) return kDataFileDone;
   if (lines.csv) {
-    int checked = ReadMyLines(lines, false);
-    if (checked != kDataFileDone) return checked;
+    if (!CountFreeEntries(kFirstPagePosition)) return kDataFileDone;
+    constexpr int kPositions = kLastPagePosition - kFirstPagePosition + 1;
+    return ReadUserBook(lines, kMyUserBook, kPositions * static_cast<int>(EntryLimit), rules);
   }
-  return ReadMyLines(lines, true);
+  if (StartBody(lines, kFirstMyLine, nullptr) && CountFreeEntries(kFirstPagePosition)) ReadMyLines(lines);
+  return kDataFileDone;
 }
 
 // ---- Listing-row files ----------------------------------------------------------------------
@@ -840,6 +1100,7 @@ int SaveDataFile(int kind) {
 
 int LoadDataFile(int kind, int rules) {
   DataFileRefusedLine = 0;
+  DataFileRefusedColumn = 0;
   const DataFileKind* k = FindKind(kind);
   if (!k || (!k->read && !k->read_book)) return kDataFileDone;
   std::string path = KindPath(*k, kind, true);
@@ -857,7 +1118,8 @@ int LoadDataFile(int kind, int rules) {
     return kDataFileDone;
   }
   // A refused file leaves the header texts as they were, too.
-  if (IsUtf8File(file)) return kDataFileNotShiftJis;
+  int refusal = UserFileRefusal(file);
+  if (refusal != kDataFileDone) return refusal;
   int result = k->read_book(file.body, size, rules, file.body_line);
   if (result == kDataFileDone) TakeHeaderTexts(file);
   return result;

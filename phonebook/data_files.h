@@ -10,31 +10,46 @@
 constexpr int kDataFileDone = 0;
 constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also: not written)
 // Refusals of a user's book file (read by kReadCheckFields): nothing is stored and the header
-// texts stay as they were. `DataFileRefusedLine` names the line where one applies.
-constexpr int kDataFileNoEntries = 31;     // the line after the column line is not entry 000 / position 101
+// texts stay as they were. `DataFileRefusedLine` names the line and `DataFileRefusedColumn` the
+// column where one applies.
+constexpr int kDataFileNoEntries = 31;     // no row after the column line
 constexpr int kDataFileBadNumber = 32;     // a number holds a byte that is no dial character
 constexpr int kDataFileBadGroup = 33;      // a group is not empty, 0-7 or 00-07
 constexpr int kDataFileWideKana = 34;      // a kana name holds a double-byte character
-constexpr int kDataFileNotShiftJis = 35;   // the file is UTF-8 text
+constexpr int kDataFileNotShiftJis = 35;   // the file is UTF-8 or UTF-16 text
 constexpr int kDataFileBreakInField = 36;  // a quoted field holds a line break
-// The common book's entry numbers lost their zeros (the first is "0") and some number starts with
-// 1-9: its leading 0 was probably lost as well. Asked about (kReadCheckLostZeros) before anything
-// is stored.
+// The common book: some entry number has fewer than three digits; the personal books: no number
+// starts with 0. Either way some number starts with 1-9: its leading 0 was probably lost.
+// Asked about (kReadCheckLostZeros) before anything is stored.
 constexpr int kDataFileZerosLost = 37;
+constexpr int kDataFileTooLarge = 38;         // longer than the reader's buffer
+constexpr int kDataFileSpreadsheetForm = 39;  // a spreadsheet's own file, not CSV
+constexpr int kDataFileNoColumnLine = 40;     // the line taken for the column line is a row
+constexpr int kDataFileMissingField = 41;     // a row with fewer than five fields
+constexpr int kDataFileExtraField = 42;       // a sixth or later field holds more than blanks
+constexpr int kDataFileBadEntryNumber = 43;   // a common entry number that is not 1-3 digits
+constexpr int kDataFileEntryOutOfRange = 44;  // an entry 600 or more / a speed-dial number not 980-999
+constexpr int kDataFileBadPosition = 45;      // a position not 101-112
+constexpr int kDataFileRepeatedEntry = 46;    // an entry (a position and number) named twice
+constexpr int kDataFileNumberTooLong = 47;    // more than 24 dial characters
+constexpr int kDataFileNameTooLong = 48;      // a name of more than 20 bytes
+constexpr int kDataFileNulInName = 49;        // a NUL byte in a name
+constexpr int kDataFileCutCharacter = 50;     // a kanji name's lead byte without its trail byte
 
 // The rules a book file is read by, chosen by the caller.
 // The tool's own copies of the unit's books: the reader's rules as they always were.
 constexpr int kReadAsLocalCopy = 0;
 // A file that may have come back from a spreadsheet: the header line by its form, CSV quoting,
-// whole lines, and a refusal for any field the reader cannot take.
+// rows in any order, each read whole, and a refusal for any row the reader cannot take.
 constexpr int kReadCheckFields = 1;
 // With kReadCheckFields: kDataFileZerosLost before anything is stored.
 constexpr int kReadCheckLostZeros = 2;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
 
-// The line of the file (the first line is 1) that the last load's refusal names; 0 when it
-// names none.
+// The line of the file (the first line is 1) and the column of the row (the first is 1) that
+// the last load's refusal names; 0 when it names none.
 extern int DataFileRefusedLine;
+extern int DataFileRefusedColumn;
 
 // Kinds the flows request.
 constexpr int kDataFileCommonBook = 1;
@@ -85,6 +100,8 @@ void FormatDataFileHeaderLine(char line[kHeaderLineBytes]);
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old
 // file is then left as it was) or cannot be read (nothing is changed). A book is read by
 // `rules` (the listing kinds have one rule of their own); a refusal changes nothing.
+// A user's file is read whole or refused: it may hold kUserFileMaxBytes, its header line included.
+constexpr long kUserFileMaxBytes = 1920000;
 int SaveDataFile(int kind);
 int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
 int SaveDataFileRequest(int kind);
@@ -97,6 +114,10 @@ void WriteCommonBookCsv(std::string& out);
 void WriteMyBookCsv(std::string& out);
 int ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line);
 int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line);
+
+// The name of column `place` (the first is 1) in the column line of the book `kind` written
+// with the column order `order`; nullptr past the five columns.
+const char* BookColumnName(int kind, int32_t order, int place);
 
 // The path of the next save or load: the folder text followed by the file name.
 std::string DataFilePath(const char* folder, const char* name);

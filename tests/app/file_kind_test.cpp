@@ -1,5 +1,6 @@
 // The local file load and save flows of the file-kind dialog: both books, the file dialogs,
-// cancel, a missing or locked file, too little free space, and a failed save.
+// cancel, a missing or locked file, the files a spreadsheet gives back, too little free space,
+// and a failed save.
 #include "app/file_kind_dlg.h"
 
 #include <fcntl.h>
@@ -18,7 +19,9 @@
 #include "platform/app_lock.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 #include "tests/app/app_fixture.h"
 #include "tests/image_bytes.h"
@@ -142,37 +145,109 @@ std::string ToolHeaderLine(const std::string& text1) {
   return line + "\r\n";
 }
 
+// The lines of a file that end in CR LF, and the file made of lines again.
+std::vector<std::string> CrLfLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < file.size();) {
+    size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    lines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+std::string CrLfFile(const std::vector<std::string>& lines, const std::string& after = "") {
+  std::string file;
+  for (const std::string& line : lines) file += line + after + "\r\n";
+  return file;
+}
+
+// ASCII text in UTF-16 (little-endian) behind `mark`.
+std::string Utf16(const std::string& mark, const std::string& ascii) {
+  std::string out = mark;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// A key of the expected entries: a common entry, or position * 1000 + speed-dial number.
+constexpr int kMyKey = 1000;
+constexpr int kMyPositions = 12, kMyNumbers = 20;
+
+// Every entry of both books, by key.
+std::map<int, Entry> AllEntries() {
+  std::map<int, Entry> all;
+  for (int e = 0; e < 600; ++e) all[e] = CommonEntry(e);
+  for (int p = 101; p < 101 + kMyPositions; ++p)
+    for (int n = 980; n < 980 + kMyNumbers; ++n) all[p * kMyKey + n] = MyEntry(p, n);
+  return all;
+}
+
 // Each file a spreadsheet may give back, loaded through the flow over a filled book: either the
-// book holds exactly the expected entries (the others as they were), or the reason is shown and
+// books hold exactly the expected entries (the others as they were), or the reason is shown and
 // nothing changed, header texts and indexes included.
 TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string kCommonColumns = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n";
   const std::string kMyColumns = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
   const std::string header = ToolHeaderLine("本社");
   const std::string common = header + kCommonColumns;
+  const std::string my = header + kMyColumns;
   const std::string sato = "000,0312345678,ｻﾄｳ,佐藤,03\r\n";
   const Entry satoEntry{"0312345678", "ｻﾄｳ", "佐藤", '3'};
+  const Entry emptied{"", "", "", '1'};
 
-  // A file the tool saved itself, from another book.
-  std::vector<std::pair<int, Entry>> own;
+  // Files the tool saved itself, from other books.
   ResetImage();
   BlankHeaderTexts();
   std::memcpy(HeaderText1, "本社", 4);
   PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
   PutCommon(7, "*8#1234P5-6M", "ABC", "株式会社表示");  // 0x5C trail bytes in the kanji name
+  PutCommon(400, "0120111222", "ｱｵｷ", "青木");
   PutCommon(599, "09011112222", "ｹｲｻﾂ", "");
+  PutMy(101, 980, "0311112222", "ｽｽﾞｷ", "鈴木");
+  PutMy(105, 990, "0451234567", "ﾀｶﾊｼ", "高橋");
+  PutMy(112, 999, "110", "ｹｲｻﾂ", "");
   WorkFolderPtr = folder.c_str();
-  FileNamePtr = "own.qbdat";
   ColumnOrderFlag = 0;
+  FileNamePtr = "own.qbdat";
   ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
+  FileNamePtr = "own-my.qbdat";
+  ASSERT_EQ(SaveDataFileRequest(kDataFilePersonalBooks), kDataFileDone);
   WorkFolderPtr = FileNamePtr = "";
-  for (int e = 0; e < 600; ++e) own.emplace_back(e, CommonEntry(e));
+  std::vector<std::pair<int, Entry>> own;
+  for (const auto& entry : AllEntries()) own.push_back(entry);
   const std::string ownFile = ReadFile(folder + "/own.qbdat");
+  const std::string ownMyFile = ReadFile(folder + "/own-my.qbdat");
+
+  // The tool's files as a spreadsheet gives them back: the common book sorted by kana (empty
+  // names last), the personal books' rows reversed, and every line padded to the header line's
+  // seven fields.
+  std::vector<std::string> byKana = CrLfLines(ownFile);
+  std::stable_sort(byKana.begin() + 2, byKana.end(), [](const std::string& a, const std::string& b) {
+    std::string ka = a.substr(a.find(',', 4) + 1), kb = b.substr(b.find(',', 4) + 1);
+    ka = ka.substr(0, ka.find(',')), kb = kb.substr(0, kb.find(','));
+    return !ka.empty() && (kb.empty() || ka < kb);
+  });
+  std::vector<std::string> reversed = CrLfLines(ownMyFile);
+  std::reverse(reversed.begin() + 2, reversed.end());
+  std::vector<std::string> padded = CrLfLines(ownMyFile);
+  const std::string spreadsheetMy =
+      padded[0] + "\r\n" + CrLfFile(std::vector<std::string>(padded.begin() + 1, padded.end()), ",,");
+
+  // Exactly as long as the reader's buffer, and one byte more.
+  std::string fullFile = common + sato;
+  fullFile += std::string(kUserFileMaxBytes - fullFile.size(), '\n');
+
+  // The same rows in UTF-16, with column lines of ASCII.
+  const std::string asciiCommon = "202612160930,,,,,,\r\nNo,Tel,Kana,Name,Group\r\n000,0312345678,,,03\r\n";
+  const std::string asciiMy = "202612160930,,,,,,\r\nPos,No,Tel,Name,Kana\r\n101,980,0311112222,,\r\n";
 
   const std::string why = kLoadFailedText;
-  auto line = [](const char* format, int n) {
+  auto reason = [](const char* format, int line, const char* column = "") {
     char text[256];
-    std::snprintf(text, sizeof text, format, n);
+    std::snprintf(text, sizeof text, format, line, column);
     return std::string(text) + "\n";
   };
   struct Case {
@@ -181,49 +256,120 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     std::string file;
     int answer;               // to the lost-zeros question; 0: not asked
     std::string message;      // the refusal shown; empty: the file loads
-    std::vector<std::pair<int, Entry>> entries;  // common entry, or position * 1000 + number
+    std::vector<std::pair<int, Entry>> entries;  // by key, the others as they were
     std::string text1;        // HeaderText1 after a load
   };
   const std::string text1 = Padded("本社", 24, ' ');
+  const std::string taken1 = Padded("本社", 24, '\0');
   const std::string noText(24, '\0');
   const std::vector<Case> cases = {
-      {"the tool's own form", kIdCommonBookButton, ownFile, 0, "", own, text1},
+      {"the tool's own common book", kIdCommonBookButton, ownFile, 0, "", own, text1},
+      {"the tool's own personal books", kIdMyBookButton, ownMyFile, 0, "", own, text1},
+      {"the common book sorted by kana", kIdCommonBookButton, CrLfFile(byKana), 0, "", own, text1},
+      {"the personal books' rows reversed", kIdMyBookButton, CrLfFile(reversed), 0, "", own, text1},
+      {"the personal books saved by a spreadsheet", kIdMyBookButton, spreadsheetMy, 0, "", own, text1},
       {"a header line a spreadsheet shortened", kIdCommonBookButton,
        "202612160930,本社,,,,,\r\n" + kCommonColumns + sato + "001,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0, "",
-       {{0, satoEntry}, {1, {"0455556666", "ｽｽﾞｷ", "鈴木", '1'}}}, noText},
+       {{0, satoEntry}, {1, {"0455556666", "ｽｽﾞｷ", "鈴木", '1'}}}, taken1},
+      {"a header line with every text quoted", kIdCommonBookButton,
+       "\"202612160930\",\"" + Padded("本社", 24, ' ') + "\",\"\",\"\",\"\",\"\",\"    \"\r\n" + kCommonColumns + sato,
+       0, "", {{0, satoEntry}}, text1},
       {"LF line ends", kIdCommonBookButton,
        "202612160930,本社,,,,,\n" + std::string("短縮番号,電話番号,カナ名称,漢字名称,グループ番号\n") +
            "000,0312345678,ｻﾄｳ,佐藤,03\n",
-       0, "", {{0, satoEntry}}, noText},
+       0, "", {{0, satoEntry}}, taken1},
+      {"CR line ends and a Ctrl-Z at the end", kIdCommonBookButton,
+       "202612160930,本社,,,,,\r" + std::string("短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r") +
+           "000,0312345678,ｻﾄｳ,佐藤,03\r001,0455556666,,,\r\x1A",
+       0, "", {{0, satoEntry}, {1, {"0455556666", "", "", '1'}}}, taken1},
+      {"rows out of order, with empty rows and blanks around the numbers", kIdCommonBookButton,
+       common + "\r\n" + " 005 ,0455556666,,,\r\n,,,,\r\n  ,  , ,,,,\r\n" + sato, 0, "",
+       {{0, satoEntry}, {1, emptied}, {2, emptied}, {3, emptied}, {4, emptied}, {5, {"0455556666", "", "", '1'}}},
+       text1},
+      {"entries numbered from 1", kIdCommonBookButton, common + "1,0312345678,ｻﾄｳ,佐藤,3\r\n", 0, "",
+       {{0, emptied}, {1, satoEntry}}, text1},
+      {"a title over a sixth column", kIdCommonBookButton,
+       header + "短縮番号,電話番号,カナ名称,漢字名称,グループ番号,備考\r\n" + sato, 0, "", {{0, satoEntry}}, text1},
+      {"some personal entries, in any order", kIdMyBookButton,
+       my + "105,990,0451234567,高橋,ﾀｶﾊｼ\r\n101,981, 0322223333 ,,\r\n", 0, "",
+       {{101981, {"0322223333", "", "", '0'}}, {105990, {"0451234567", "ﾀｶﾊｼ", "高橋", '0'}}}, text1},
+      {"exactly as long as the reader's buffer", kIdCommonBookButton, fullFile, 0, "", {{0, satoEntry}}, text1},
+      {"longer than the reader's buffer", kIdCommonBookButton, fullFile + "\n", 0, why + kTooLargeText + "\n",
+       {}, ""},
       {"a title row above the column line", kIdCommonBookButton,
-       "2026年度 共通短縮ダイヤル一覧\r\n" + kCommonColumns + sato, 0, why + kNoCommonEntriesText + "\n", {}, ""},
-      {"entries numbered from 1", kIdCommonBookButton, common + "1,0312345678,ｻﾄｳ,佐藤,3\r\n", 0,
-       why + kNoCommonEntriesText + "\n", {}, ""},
+       "2026年度 共通短縮ダイヤル一覧\r\n" + kCommonColumns + sato, 0, why + reason(kBadEntryNumberText, 2), {},
+       ""},
       {"no column line", kIdCommonBookButton, header + sato + "001,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0,
-       why + kNoCommonEntriesText + "\n", {}, ""},
+       why + reason(kNoColumnLineText, 2), {}, ""},
       {"a header line only", kIdMyBookButton, header, 0, why + kNoMyEntriesText + "\n", {}, ""},
+      {"a column line and empty rows only", kIdCommonBookButton, common + ",,,,\r\n\r\n", 0,
+       why + kNoCommonEntriesText + "\n", {}, ""},
+      {"an entry twice", kIdCommonBookButton, common + sato + "001,1,,,\r\n000,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0,
+       why + reason(kRepeatedEntryText, 5), {}, ""},
+      {"a personal entry twice", kIdMyBookButton, my + "101,980,1,,\r\n101, 980,2,,\r\n", 0,
+       why + reason(kRepeatedEntryText, 4), {}, ""},
+      {"entry 600", kIdCommonBookButton, common + sato + "600,0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0,
+       why + reason(kCommonEntryRangeText, 4), {}, ""},
+      {"speed-dial number 979", kIdMyBookButton, my + "101,979,0311112222,,\r\n", 0,
+       why + reason(kMyEntryRangeText, 3), {}, ""},
+      {"position 113", kIdMyBookButton, my + "113,980,0311112222,,\r\n", 0, why + reason(kBadPositionText, 3),
+       {}, ""},
+      {"a row without an entry number", kIdCommonBookButton, common + sato + ",0455556666,ｽｽﾞｷ,鈴木,01\r\n", 0,
+       why + reason(kBadEntryNumberText, 4), {}, ""},
+      {"an entry number of four digits", kIdCommonBookButton, common + "0000,0312345678,ｻﾄｳ,佐藤,03\r\n", 0,
+       why + reason(kBadEntryNumberText, 3), {}, ""},
+      {"a row of two fields", kIdCommonBookButton, common + sato + "001,0455556666\r\n", 0,
+       why + reason(kMissingFieldText, 4, "「カナ名称」"), {}, ""},
+      {"a list separated by semicolons", kIdCommonBookButton, common + "000;0311111111;ｱ;ア;01\r\n", 0,
+       why + reason(kMissingFieldText, 3, "「電話番号」"), {}, ""},
+      {"a formula in a sixth column", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤,03,=A3*2\r\n", 0,
+       why + reason(kExtraFieldText, 3, "6列目"), {}, ""},
+      {"a sixth field in the personal books", kIdMyBookButton, my + "101,980,1,鈴木,ｽｽﾞｷ,ｲﾁﾛｳ\r\n", 0,
+       why + reason(kExtraFieldText, 3, "6列目"), {}, ""},
+      {"a 25-digit number", kIdCommonBookButton, common + "000,0312345678901234567890123,ｻﾄｳ,佐藤,03\r\n", 0,
+       why + reason(kNumberTooLongText, 3), {}, ""},
+      {"a kanji name of 11 characters", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤佐藤佐藤佐藤佐藤佐,03\r\n",
+       0, why + reason(kNameTooLongText, 3, "「漢字名称」"), {}, ""},
+      {"a kana name of 21 characters", kIdMyBookButton, my + "101,980,1,鈴木," + std::string(21, 'A') + "\r\n", 0,
+       why + reason(kNameTooLongText, 3, "「カナ名称」"), {}, ""},
+      {"a line longer than the local copies' lines", kIdCommonBookButton,
+       common + "000,0312345678,ｻﾄｳ,佐藤" + std::string(60, 'x') + ",03\r\n", 0,
+       why + reason(kNameTooLongText, 3, "「漢字名称」"), {}, ""},
+      {"a NUL in a kanji name", kIdCommonBookButton, common + sato + "001,1,ｽｽﾞｷ,鈴" + '\0' + "木,01\r\n", 0,
+       why + reason(kNulInNameText, 4, "「漢字名称」"), {}, ""},
+      {"a NUL first in a kana name", kIdCommonBookButton, common + "000,1," + '\0' + "ｽｽﾞｷ,鈴木,01\r\n", 0,
+       why + reason(kNulInNameText, 3, "「カナ名称」"), {}, ""},
+      {"a lead byte at the end of a kanji name", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤\x82,03\r\n",
+       0, why + reason(kCutCharacterText, 3, "「漢字名称」"), {}, ""},
+      {"a lead byte before a blank", kIdMyBookButton, my + "101,980,1,鈴\x82 木,\r\n", 0,
+       why + reason(kCutCharacterText, 3, "「漢字名称」"), {}, ""},
       {"a 24-digit number in a spreadsheet's form", kIdCommonBookButton,
-       common + "000,1.23456789012346E+023,ｻﾄｳ,佐藤,01\r\n", 0, why + line(kBadNumberText, 3), {}, ""},
+       common + "000,1.23456789012346E+023,ｻﾄｳ,佐藤,01\r\n", 0, why + reason(kBadNumberText, 3), {}, ""},
       {"a full-width number", kIdCommonBookButton, common + "000,０３１２３４５６７８,ｻﾄｳ,佐藤,01\r\n", 0,
-       why + line(kBadNumberText, 3), {}, ""},
+       why + reason(kBadNumberText, 3), {}, ""},
       {"a number with its country code", kIdMyBookButton,
-       header + kMyColumns + "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n101,981,+81311112222,鈴木,ｽｽﾞｷ\r\n", 0,
-       why + line(kBadNumberText, 4), {}, ""},
-      {"group 8", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤,8\r\n", 0, why + line(kBadGroupText, 3),
+       my + "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n101,981,+81311112222,鈴木,ｽｽﾞｷ\r\n", 0,
+       why + reason(kBadNumberText, 4), {}, ""},
+      {"group 8", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ,佐藤,8\r\n", 0, why + reason(kBadGroupText, 3),
        {}, ""},
       {"group 10", kIdCommonBookButton, common + sato + "001,0455556666,ｽｽﾞｷ,鈴木,10\r\n", 0,
-       why + line(kBadGroupText, 4), {}, ""},
+       why + reason(kBadGroupText, 4), {}, ""},
       {"a full-width kana name", kIdCommonBookButton, common + "000,0312345678,サトウ,佐藤,03\r\n", 0,
-       why + line(kWideKanaText, 3), {}, ""},
+       why + reason(kWideKanaText, 3), {}, ""},
       {"UTF-8 with its byte-order mark", kIdCommonBookButton,
        "\xEF\xBB\xBF" + platform::Cp932ToUtf8(common + sato), 0, why + kNotShiftJisText + "\n", {}, ""},
       {"UTF-8 without it", kIdCommonBookButton, platform::Cp932ToUtf8(common + sato), 0,
        why + kNotShiftJisText + "\n", {}, ""},
+      {"UTF-16 with its byte-order mark", kIdCommonBookButton, Utf16("\xFF\xFE", asciiCommon), 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"UTF-16 without it", kIdMyBookButton, Utf16("", asciiMy), 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"a workbook saved under a .csv name", kIdCommonBookButton, std::string("PK\x03\x04\x14\x00\x06\x00", 8), 0,
+       why + kSpreadsheetFormText + "\n", {}, ""},
+      {"an old workbook saved under a .csv name", kIdCommonBookButton, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0,
+       why + kSpreadsheetFormText + "\n", {}, ""},
       {"a line break in a quoted name", kIdCommonBookButton,
-       common + sato + "001,0455556666,ｽｽﾞｷ,\"鈴木\r\n本店\",01\r\n", 0, why + line(kBreakInFieldText, 4), {}, ""},
-      {"a line longer than the reader's buffer", kIdCommonBookButton,
-       common + "000,0312345678,ｻﾄｳ,佐藤" + std::string(60, 'x') + ",03\r\n", 0, "",
-       {{0, {"0312345678", "ｻﾄｳ", "佐藤" + std::string(16, 'x'), '3'}}}, text1},
+       common + sato + "001,0455556666,ｽｽﾞｷ,\"鈴木\r\n本店\",01\r\n", 0, why + reason(kBreakInFieldText, 4), {}, ""},
       {"quoted names holding a comma and quotes", kIdCommonBookButton,
        common + "000,0312345678,\"ｻﾄｳ,ｼﾃﾝ\",\"佐藤\"\"本店\"\"\",03\r\n", 0, "",
        {{0, {"0312345678", "ｻﾄｳ ｼﾃﾝ", "佐藤 本店 ", '3'}}}, text1},
@@ -233,6 +379,11 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        common + "0,312345678,ｻﾄｳ,佐藤,3\r\n1,455556666,ｽｽﾞｷ,鈴木,\r\n", IDYES, "",
        {{0, {"312345678", "ｻﾄｳ", "佐藤", '3'}}, {1, {"455556666", "ｽｽﾞｷ", "鈴木", '1'}}}, text1},
       {"zeros lost, not loaded", kIdCommonBookButton, common + "0,312345678,ｻﾄｳ,佐藤,3\r\n", IDNO, "", {}, ""},
+      {"zeros lost in a later row only", kIdCommonBookButton, common + sato + "20,455556666,,,1\r\n", IDNO, "",
+       {}, ""},
+      {"personal numbers that lost their zeros", kIdMyBookButton,
+       my + "101,980,311112222,,\r\n101,981,110,,\r\n", IDYES, "",
+       {{101980, {"311112222", "", "", '0'}}, {101981, {"110", "", "", '0'}}}, text1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,18 +398,20 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     }
     PutMy(101, 980, "0311110000", "ﾏｴ", "前");
     PutMy(101, 981, "0311110001", "", "");
+    PutMy(112, 999, "0311110999", "ｱﾄ", "後");
     std::memcpy(HeaderText1, "前回の見出し", 12);
     SyncPhoneBookCopies(0, 0, 2);
     const std::string before = ImageAndHeaderBytes();
-    std::vector<Entry> commonBefore;
-    for (int e = 0; e < 600; ++e) commonBefore.push_back(CommonEntry(e));
-    const Entry my980 = MyEntry(101, 980), my981 = MyEntry(101, 981);
+    const std::map<int, Entry> entriesBefore = AllEntries();
 
     const std::string path = folder + "/book.csv";
     WriteFile(path, c.file);
     local.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
     local.ExpectFileDialog(path);
-    if (c.answer != 0) local.ExpectMessageBox(kZerosLostText, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
+    if (c.answer != 0) {
+      const char* question = c.button == kIdCommonBookButton ? kEntryZerosLostText : kZerosLostText;
+      local.ExpectMessageBox(question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
+    }
     if (!c.message.empty()) local.ExpectMessageBox(c.message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION, IDOK);
     try {
       RunKindDialog(0);
@@ -272,16 +425,12 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       EXPECT_TRUE(ImageAndHeaderBytes() == before);
       continue;
     }
-    std::vector<Entry> commonAfter = commonBefore;
-    Entry want980 = my980, want981 = my981;
-    for (const auto& [key, entry] : c.entries) {
-      if (key < 600) commonAfter[key] = entry;
-      if (key == 101980) want980 = entry;
-      if (key == 101981) want981 = entry;
-    }
-    for (int e = 0; e < 600; ++e) EXPECT_EQ(CommonEntry(e), commonAfter[e]) << e;
-    EXPECT_EQ(MyEntry(101, 980), want980);
-    EXPECT_EQ(MyEntry(101, 981), want981);
+    // The book of the button holds the entries expected, the other book is as it was.
+    std::map<int, Entry> expected = entriesBefore;
+    for (const auto& [key, entry] : c.entries)
+      if ((key < kMyKey) == (c.button == kIdCommonBookButton)) expected[key] = entry;
+    const std::map<int, Entry> after = AllEntries();
+    for (const auto& [key, entry] : expected) EXPECT_EQ(after.at(key), entry) << key;
     EXPECT_EQ(HeaderText1Now(), c.text1);
     EXPECT_TRUE(CopyMatchesImage());
   }

@@ -60,19 +60,26 @@ std::string SavedWithoutTime(const std::string& path) {
   return bytes.size() >= kHeaderTimeDigits ? bytes.substr(kHeaderTimeDigits) : bytes;
 }
 
-bool IsRefusal(int result) { return result >= kDataFileNoEntries && result <= kDataFileBreakInField; }
+bool IsRefusal(int result) {
+  return result >= kDataFileNoEntries && result <= kDataFileCutCharacter && result != kDataFileZerosLost;
+}
+
+// Loads the file as a user's file, the lost-zeros question answered yes; asked, it must come
+// before anything is stored.
+int LoadUserFile(int kind) {
+  const std::string before = ImageAndHeaderBytes();
+  int result = LoadDataFile(kind, kReadAsUserFile);
+  if (result != kDataFileZerosLost) return result;
+  if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
+  return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
+}
 
 void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* data, size_t size) {
   ResetImage();
   ColumnOrderFlag = order;
   if (!fuzz::WriteBytes(paths.load, data, size)) fuzz::Fail("cannot write the input file");
   const std::string before = ImageAndHeaderBytes();
-  int result = LoadDataFile(kind, kReadAsUserFile);
-  if (result == kDataFileZerosLost) {
-    if (kind != kDataFileCommonBook) fuzz::Fail("the lost-zeros question for the personal books");
-    if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
-    result = LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
-  }
+  int result = LoadUserFile(kind);
   if (result != kDataFileDone) {
     if (!IsRefusal(result)) fuzz::Fail("a user's file gave an unnamed result");
     if (ImageAndHeaderBytes() != before) fuzz::Fail("a refused file changed the image");
@@ -85,7 +92,7 @@ void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* d
   ColumnOrderFlag = order;
   std::string saved = fuzz::ReadBytes(paths.save);
   if (!fuzz::WriteBytes(paths.load, saved.data(), saved.size())) fuzz::Fail("cannot write the saved file");
-  if (LoadDataFile(kind, kReadAsUserFile) != kDataFileDone) fuzz::Fail("a saved file was refused");
+  if (LoadUserFile(kind) != kDataFileDone) fuzz::Fail("a saved file was refused");
   if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the second save of a user's file failed");
   if (SavedWithoutTime(paths.save) != first) fuzz::Fail("the two saves of a user's file differ");
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "phonebook/listing_rows.h"
 #include "tests/environment.h"
 #include "tests/file_bytes.h"
+#include "tests/image_bytes.h"
 #include "phonebook_fixture.h"
 #include "platform/system.h"
 
@@ -510,17 +512,19 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   } cases[] = {
       {"000,03 (1234) 5678,ｱ,漢,01", kDataFileDone, "0312345678", "ｱ", '1'},
       {"000,03-1234#*MP,ｱ,漢,", kDataFileDone, "03-1234#*MP", "ｱ", '1'},  // an empty group
-      {"000,1234567890123456789012345678,,,01", kDataFileDone, "123456789012345678901234", "", '1'},
+      {"000,(0123) 4567 8901 2345 6789 0123,,,01", kDataFileDone, "012345678901234567890123", "", '1'},
       {"000,1,,,0", kDataFileDone, "1", "", '0'},
       {"000,1,,,00", kDataFileDone, "1", "", '0'},
       {"000,1,,,7", kDataFileDone, "1", "", '7'},
-      {"000,1,,,07,メモ", kDataFileDone, "1", "", '7'},  // a further column is not read
+      {"000,1,,,07,,  ,", kDataFileDone, "1", "", '7'},  // empty fields after the five
       {"000,1,\"ｱ\"\"ｲ\",,01", kDataFileDone, "1", "ｱ ｲ", '1'},  // "" is one quote, stored as a blank
       {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},         // bytes after the closing quote stay
       {"000,1,ｱ\"ｲ,,01", kDataFileDone, "1", "ｱ ｲ", '1'},            // a quote inside a field is a byte
       {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},         // one field, comma and all
       {"000,03\t1234,,,01", kDataFileBadNumber, "", "", 0},
       {"000,0312p,,,01", kDataFileBadNumber, "", "", 0},
+      {"000,0123456789012345678901234,,,01", kDataFileNumberTooLong, "", "", 0},
+      {"000,1,,,07,メモ", kDataFileExtraField, "", "", 0},
       {"000,1,,,08", kDataFileBadGroup, "", "", 0},
       {"000,1,,,010", kDataFileBadGroup, "", "", 0},
       {"000,1,,,1 ", kDataFileBadGroup, "", "", 0},
@@ -551,7 +555,7 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   EXPECT_EQ(3, DataFileRefusedLine);
   // The personal books: the number and the kana name (the rest of the line) are checked too.
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
-  EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
   EXPECT_EQ(2, DataFileRefusedLine);
   EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n",
                                          kDataFilePersonalBooks));
@@ -583,13 +587,14 @@ TEST_F(DataFileTest, UserFileHeaderLineIsTakenByItsForm) {
   } cases[] = {
       {"the tool's own", texts + body, kDataFileDone, taken},
       {"LF line ends", withLf + body, kDataFileDone, taken},
-      {"a CR inside", withCr + body, kDataFileDone, none},
-      {"shortened", "202612160930,本社,,,,,\r\n" + body, kDataFileDone, none},
+      // A CR alone ends the header line, so the column line comes where the first row must be.
+      {"a CR inside", withCr + body, kDataFileBadEntryNumber, "KEEP"},
+      {"shortened", "202612160930,本社,,,,,\r\n" + body, kDataFileDone, "本社"},
       {"the time alone", "202612160930,\n" + body, kDataFileDone, none},
       {"none", body, kDataFileDone, none},
       // A first line that is not one is the column line.
-      {"a title row", "2026年度 共通短縮ダイヤル一覧\r\n" + body, kDataFileNoEntries, "KEEP"},
-      {"a year alone", "2026,共通短縮ダイヤル\r\n" + body, kDataFileNoEntries, "KEEP"},
+      {"a title row", "2026年度 共通短縮ダイヤル一覧\r\n" + body, kDataFileBadEntryNumber, "KEEP"},
+      {"a year alone", "2026,共通短縮ダイヤル\r\n" + body, kDataFileBadEntryNumber, "KEEP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -618,7 +623,7 @@ TEST_F(DataFileTest, OnlyUtf8TextIsRefusedAsNotShiftJis) {
       // Not UTF-8: an over-long form, a surrogate, a cut sequence.
       {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE0\x80\xAF,01\r\n", kDataFileDone},
       {"No,Tel,Kana,Name,Group\r\n000,0312,,\xED\xA0\x80,01\r\n", kDataFileDone},
-      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1,01", kDataFileDone},
       {"No,Tel,Kana,Name,Group\r\n000,0312,,ABC,01\r\n", kDataFileDone},
   };
   for (const Case& c : cases) {
@@ -638,6 +643,7 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
       {{"0,,,,1", "1,110,,,1"}, kDataFileZerosLost, "110"},
       {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},  // every number starts with 0 or a sign
       {{"000,312345678,,,01", "001,110,,,01"}, kDataFileDone, "110"},  // entry numbers as the tool writes them
+      {{"000,312345678,,,01", "1,,,,01"}, kDataFileZerosLost, ""},      // a later row's entry number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -652,6 +658,173 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
   }
   // A refusal of a field comes before the question.
   EXPECT_EQ(kDataFileBadGroup, LoadUserBytes(CommonBody({"0,312345678,,,1", "1,2,,,9"})));
+
+  // The personal books have no zeros of their own: asked when no number starts with 0.
+  const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  EXPECT_EQ(kDataFileZerosLost, LoadUserBytes(my + "101,980,311112222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ("", TextNumber(My(101, 980)));
+  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ("110", TextNumber(My(101, 981)));
+}
+
+TEST_F(DataFileTest, UserRowsInAnyOrderLoadAsTheSortedRows) {
+  // Sorted, the rows load by the reader's own rules: gaps below the highest entry emptied, the
+  // entries above it and the pairs no row names left as they were. Any other order of the same
+  // rows leaves the very same image, indexes included.
+  const std::vector<std::string> common = {"000,0312345678,ﾔﾏﾀﾞ,山田,02", "003,0312345678,ｱｵｷ,青木,01",
+                                           "004,110,ｹｲｻﾂ,,07",          "250,0455556666,ﾔﾏﾀﾞ,,02",
+                                           "400,09011112222,ｱｵｷ,青木,03"};
+  const std::string myColumns = "収容位置,短縮番号,電話番号,漢字名称,カナ名称";
+  const std::vector<std::string> personal = {"101,980,0311112222,鈴木,ｽｽﾞｷ", "101,999,0311113333,,ｽｽﾞｷ",
+                                             "105,985,0451234567,高橋,ﾀｶﾊｼ", "112,999,110,,ｹｲｻﾂ"};
+  auto load = [&](const std::vector<std::string>& rows, int kind) {
+    ResetPhoneBookImage();
+    TextRecord keep = MakeText("0999", "ﾏｴ", "", '4');
+    for (int e : {1, 2, 250, 401, 599}) PutCommonRecord(e, keep.data());
+    for (int n : {981, 990}) PutMyRecord(101, n, keep.data());
+    std::string file = FreshHeader();
+    for (const std::string& line : rows) file += line + "\r\n";
+    EXPECT_EQ(kDataFileDone, LoadUserBytes(file, kind));
+    return ImageAndHeaderBytes();
+  };
+  for (int kind : {kDataFileCommonBook, kDataFilePersonalBooks}) {
+    std::vector<std::string> rows = kind == kDataFileCommonBook ? common : personal;
+    rows.insert(rows.begin(), kind == kDataFileCommonBook ? kCommonColumns : myColumns);
+    const std::string sorted = load(rows, kind);
+    std::vector<std::string> shuffled = rows;
+    std::reverse(shuffled.begin() + 1, shuffled.end());
+    EXPECT_TRUE(load(shuffled, kind) == sorted) << kind << " reversed";
+    std::rotate(shuffled.begin() + 1, shuffled.begin() + 3, shuffled.end());
+    EXPECT_TRUE(load(shuffled, kind) == sorted) << kind << " rotated";
+  }
+  load({kCommonColumns, common[4], common[0], common[2]}, kDataFileCommonBook);
+  EXPECT_EQ("0312345678", ImageNumber(0));
+  for (int e : {1, 2, 3, 5, 250, 399}) EXPECT_EQ("", ImageNumber(e)) << e;
+  EXPECT_EQ("110", ImageNumber(4));
+  EXPECT_EQ("09011112222", ImageNumber(400));
+  EXPECT_EQ("0999", ImageNumber(401));
+  load({myColumns, personal[3], personal[1]}, kDataFilePersonalBooks);
+  EXPECT_EQ("0311113333", TextNumber(My(101, 999)));
+  EXPECT_EQ("0999", TextNumber(My(101, 981)));
+  EXPECT_EQ("", TextNumber(My(101, 980)));
+  EXPECT_EQ("110", TextNumber(My(112, 999)));
+}
+
+TEST_F(DataFileTest, UserRowRefusalsNameTheirLineAndColumn) {
+  // After the header line and the column line, so the first row is line 3.
+  const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  const std::string nul(1, '\0');
+  struct Case {
+    int kind;
+    std::string body;
+    int result, line, column;
+  } cases[] = {
+      {kDataFileCommonBook, "000,1,,,01\r\n000,2,,,01\r\n", kDataFileRepeatedEntry, 4, 1},
+      {kDataFileCommonBook, "7,1,,,01\r\n 007 ,2,,,01\r\n", kDataFileRepeatedEntry, 4, 1},
+      {kDataFilePersonalBooks, "101,980,1,,\r\n101,980,2,,\r\n", kDataFileRepeatedEntry, 4, 2},
+      {kDataFileCommonBook, "599,1,,,01\r\n600,1,,,01\r\n", kDataFileEntryOutOfRange, 4, 1},
+      {kDataFilePersonalBooks, "112,999,1,,\r\n112,1000,1,,\r\n", kDataFileEntryOutOfRange, 4, 2},
+      {kDataFilePersonalBooks, "100,980,1,,\r\n", kDataFileBadPosition, 3, 1},
+      {kDataFileCommonBook, ",1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
+      {kDataFileCommonBook, "1.0,1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
+      {kDataFileCommonBook, "0 1,1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
+      {kDataFileCommonBook, "000\r\n", kDataFileMissingField, 3, 2},
+      {kDataFileCommonBook, "000\t1\tｱ\t漢\t01\r\n", kDataFileMissingField, 3, 2},
+      {kDataFilePersonalBooks, "101,980,1,鈴木\r\n", kDataFileMissingField, 3, 5},
+      {kDataFileCommonBook, "000,1,,,01,,,\" \",x\r\n", kDataFileExtraField, 3, 9},
+      {kDataFileCommonBook, "000,1234567890123456789012345,,,01\r\n", kDataFileNumberTooLong, 3, 2},
+      {kDataFileCommonBook, "000,1,ABCDEFGHIJKLMNOPQRSTU,,01\r\n", kDataFileNameTooLong, 3, 3},
+      {kDataFileCommonBook, "000,1,,一二三四五六七八九十一,01\r\n", kDataFileNameTooLong, 3, 4},
+      {kDataFilePersonalBooks, "101,980,1,ｱ" + nul + ",\r\n", kDataFileNulInName, 3, 4},
+      {kDataFilePersonalBooks, "101,980,1,," + nul + "\r\n", kDataFileNulInName, 3, 5},
+      {kDataFileCommonBook, "000,1,,漢\x82,01\r\n", kDataFileCutCharacter, 3, 4},
+      {kDataFileCommonBook, "000,1,,\x82\x20,01\r\n", kDataFileCutCharacter, 3, 4},
+      {kDataFileCommonBook, "000,1,,\xE0\x7F,01\r\n", kDataFileCutCharacter, 3, 4},
+      // The column line itself holds a row: the row would be passed over unread.
+      {kDataFileCommonBook, "", kDataFileNoColumnLine, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    ResetPhoneBookImage();
+    std::string columns = c.kind == kDataFileCommonBook ? kCommonColumns + "\r\n" : my;
+    if (c.result == kDataFileNoColumnLine) columns = "000,1,,,01\r\n";
+    EXPECT_EQ(c.result, LoadUserBytes(FreshHeader() + columns + c.body, c.kind));
+    EXPECT_EQ(c.line, DataFileRefusedLine);
+    EXPECT_EQ(c.column, DataFileRefusedColumn);
+    EXPECT_EQ("", TextNumber(Common(0)) + TextNumber(Common(7)) + TextNumber(My(101, 980)));
+  }
+  // The kanji-first order moves the names' columns with it; what is checked follows them.
+  ResetPhoneBookImage();
+  WriteFile(dir_ / "user.csv", FreshHeader() + kCommonColumns + "\r\n000,1,ｱ,ｲ\x82\xA0,01\r\n");
+  EXPECT_EQ(kDataFileWideKana, Load("user.csv", kDataFileCommonBook, 1, kReadAsUserFile));
+  EXPECT_EQ(4, DataFileRefusedColumn);
+  EXPECT_STREQ("カナ名称", BookColumnName(kDataFileCommonBook, 1, 4));
+  EXPECT_STREQ("漢字名称", BookColumnName(kDataFileCommonBook, 0, 4));
+  EXPECT_EQ(nullptr, BookColumnName(kDataFilePersonalBooks, 0, 6));
+}
+
+TEST_F(DataFileTest, UserHeaderLineQuotedOrShortIsTakenFieldByField) {
+  auto texts = [] {
+    return std::string(HeaderText1, kHeaderText1Width) + "|" + std::string(HeaderText2, kHeaderText2Width) + "|" +
+           std::string(HeaderText3, kHeaderText3Width) + "|" + std::string(HeaderText4, kHeaderText4Width) + "|" +
+           std::string(HeaderText5, kHeaderText5Width) + "|" + std::string(HeaderText6, kHeaderText6Width);
+  };
+  auto padded = [](const std::string& t, size_t width) { return t + std::string(width - t.size(), '\0'); };
+  const std::string body = CommonBody({"000,0312,ｱ,漢,01"});
+  // The tool's own line as a spreadsheet writes it with every text cell quoted: the third field
+  // holds the third and the fourth text.
+  std::string quoted = "\"202612160930\",\"本社\",\"営業部\",\"" + std::string("第一課") + std::string(10, ' ') +
+                       "ABCDEF  \",\"T5\",\"備考\",\"    \"\r\n";
+  ASSERT_EQ(kDataFileDone, LoadUserBytes(quoted + body));
+  EXPECT_EQ(padded("本社", 24) + "|" + padded("営業部", 24) + "|" + "第一課" + std::string(10, ' ') + "|ABCDEF|" +
+                padded("T5", 24) + "|" + padded("備考", 72),
+            texts());
+  // Each text is cut to its width at a whole character; a double-byte character across the
+  // third text's end belongs to neither.
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += "\x88\x9F";
+  std::string cut = "202612160930,A" + twelve + ",,ABCDEFGHIJKLMNO\x88\x9F" "XYZ,,\r\n";
+  ASSERT_EQ(kDataFileDone, LoadUserBytes(cut + body));
+  EXPECT_EQ("A" + twelve.substr(0, 22) + std::string(1, '\0'), std::string(HeaderText1, kHeaderText1Width));
+  EXPECT_EQ(padded("ABCDEFGHIJKLMNO", 16), std::string(HeaderText3, kHeaderText3Width));
+  EXPECT_EQ(padded("XYZ", 6), std::string(HeaderText4, kHeaderText4Width));
+  // Saved, the texts stand at the tool's columns: loaded back by column, they are saved the same.
+  ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
+  const std::string saved = ReadFile(dir_ / "out");
+  ASSERT_EQ(kDataFileDone, LoadUserBytes(saved));
+  ASSERT_EQ(kDataFileDone, Save("out", kDataFileCommonBook));
+  EXPECT_EQ(saved, ReadFile(dir_ / "out"));
+}
+
+TEST_F(DataFileTest, UserFileReaderOnHostileInput) {
+  // Whole files of the reader's buffer: each is read once, in bounded memory, and refused at the
+  // first row it cannot take (or holds no row at all).
+  const std::string head = FreshHeader() + kCommonColumns + "\r\n";
+  auto filled = [&](const std::string& unit) {
+    std::string file = head;
+    while (file.size() + unit.size() <= static_cast<size_t>(kUserFileMaxBytes)) file += unit;
+    return file;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    int result, line;
+  } cases[] = {
+      {"one row again and again", filled("000,0312345678,ｱ,漢,01\r\n"), kDataFileRepeatedEntry, 4},
+      {"empty rows and lone CRs", filled(",,,,\r\r\n\r"), kDataFileNoEntries, 0},
+      {"one line of commas", head + std::string(kUserFileMaxBytes - head.size(), ','), kDataFileNoEntries, 0},
+      {"NUL bytes", head + std::string(kUserFileMaxBytes - head.size(), '\0'), kDataFileMissingField, 3},
+      {"a NUL after the digits", head + "000" + std::string(kUserFileMaxBytes - head.size() - 3, '\0'),
+       kDataFileMissingField, 3},
+      {"one byte more than the buffer", filled("\n") + "\n", kDataFileTooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPhoneBookImage();
+    EXPECT_EQ(c.result, LoadUserBytes(c.file));
+    EXPECT_EQ(c.line, DataFileRefusedLine);
+    EXPECT_EQ("", ImageNumber(0));
+  }
 }
 
 TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
