@@ -460,6 +460,9 @@ int TakeMyLine(const CsvFields& f, bool checked, int& column) {
   return kDataFileDone;
 }
 
+// The personal books' first speed-dial number for the entries a position holds (980).
+int FirstSpeedDial() { return kLastSpeedDial + 1 - static_cast<int>(EntryLimit); }
+
 // ---- A local copy: the lines in the order the unit's files hold them --------------------------
 
 // Passes over the column line; true when the first data line, not read yet, starts with one of
@@ -499,7 +502,7 @@ void ReadCommonLines(BookLines lines) {
 // position, not by the number they carry.
 void ReadMyLines(BookLines lines) {
   const int per_position = static_cast<int>(EntryLimit);
-  const int first_number = kLastSpeedDial + 1 - per_position;  // 980
+  const int first_number = FirstSpeedDial();
   int column = 0;
   for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) {
     for (int k = 0; k < per_position; ++k) {
@@ -539,8 +542,6 @@ int CommonRowSlot(const CsvFields& f, int& slot, int& column, bool& short_number
   short_number = digits < kEntryDigits;
   return kDataFileDone;
 }
-
-int FirstSpeedDial() { return kLastSpeedDial + 1 - static_cast<int>(EntryLimit); }  // 980
 
 int MyRowSlot(const CsvFields& f, int& slot, int& column, bool&) {
   int digits = 0;

@@ -96,12 +96,14 @@ void BlankHeaderTexts();
 // The header line of a file written now: the local time and the six header texts.
 void FormatDataFileHeaderLine(char line[kHeaderLineBytes]);
 
+// A user's book file is read whole or refused: it may hold this many bytes, its header line
+// included.
+constexpr long kUserFileMaxBytes = 1920000;
+
 // Saves or loads the file of `kind` (1 common book, 2 personal books, or a listing-row kind).
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old
 // file is then left as it was) or cannot be read (nothing is changed). A book is read by
 // `rules` (the listing kinds have one rule of their own); a refusal changes nothing.
-// A user's file is read whole or refused: it may hold kUserFileMaxBytes, its header line included.
-constexpr long kUserFileMaxBytes = 1920000;
 int SaveDataFile(int kind);
 int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
 int SaveDataFileRequest(int kind);
