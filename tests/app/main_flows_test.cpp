@@ -106,6 +106,15 @@ class MainFlowTest : public ShellTest {
     ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, password).Click(IDOK);
   }
   void ScriptExitYes() { ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES); }
+  // A write whose save of the local copies fails: its message, and the exit.
+  void ScriptWriteWhoseSaveFails() {
+    ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
+    ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+    ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
+    ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+    ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ScriptExitYes();
+  }
 
   // Every dialog, message box, modeless window and progress message of the run, in order, as
   // short lines ("box:caption", "dialog:caption", "sent:101=5", "posted:100=0", ...). Step
@@ -559,12 +568,7 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   ASSERT_TRUE(MakeFolder(folder + "/sys-tan.txt"));
   WriteFile(folder + "/sys-tan.txt/keep", "x");
   TestApp app;
-  ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
-  ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
-  ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
-  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-  ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
-  ScriptExitYes();
+  ScriptWriteWhoseSaveFails();
   app.Run();
   ui.Verify();
   // No communication dialog, no connection; the main dialog is enabled again.
@@ -668,12 +672,7 @@ TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
         limit.rlim_cur = kFileSizeLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
         TestApp app;
-        ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
-        ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
-        ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
-        ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-        ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
-        ScriptExitYes();
+        ScriptWriteWhoseSaveFails();
         app.Run();
         const std::vector<std::string> story = Story();
         const bool exchanged = std::count(story.begin(), story.end(), "open:データ通信実行中") > 0;

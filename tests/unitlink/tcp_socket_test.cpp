@@ -145,17 +145,24 @@ TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
 }
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
-  Connected link;
-  link.Write("ab");
-  char buffer[64];
-  int timeout = 1;
-  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, -1);
+  // The same for the line read in blocks.
+  for (const bool in_blocks : {false, true}) {
+    SCOPED_TRACE(in_blocks ? "ReadLineInBlocks" : "ReadLine");
+    auto read = [in_blocks](CTcpSocket& s, char* b, int n, int& timeout) {
+      return in_blocks ? s.ReadLineInBlocks(b, n, timeout) : s.ReadLine(b, n, timeout);
+    };
+    Connected link;
+    link.Write("ab");
+    char buffer[64];
+    int timeout = 1;
+    EXPECT_EQ(read(link.socket, buffer, sizeof buffer, timeout), -1);
+    EXPECT_EQ(timeout, -1);
 
-  link.socket.Close();
-  timeout = 1;
-  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, 1);
+    link.socket.Close();
+    timeout = 1;
+    EXPECT_EQ(read(link.socket, buffer, sizeof buffer, timeout), -1);
+    EXPECT_EQ(timeout, 1);
+  }
 }
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
@@ -243,18 +250,6 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
     EXPECT_FALSE(byte_by_byte.lines.empty());
     EXPECT_EQ(in_blocks, byte_by_byte);
   }
-
-  // A time-out is told from an error as ReadLine tells it.
-  Connected link;
-  link.Write("ab");
-  char buffer[64];
-  int timeout = 1;
-  EXPECT_EQ(link.socket.ReadLineInBlocks(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, -1);
-  link.socket.Close();
-  timeout = 1;
-  EXPECT_EQ(link.socket.ReadLineInBlocks(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, 1);
 }
 
 TEST_F(SocketTest, TcpSocketTransfers_ChunkedSendAndReceiveCarryEveryByte) {
