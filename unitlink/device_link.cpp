@@ -99,6 +99,12 @@ std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool
   return found ? list.Item(0).Text() : std::string();
 }
 
+// Lifts the read deadline set on the socket while it lives.
+struct DeadlineLift {
+  CTcpSocket& socket;
+  ~DeadlineLift() { socket.SetReadDeadline(0); }
+};
+
 // One head from the unit read against the exchange's limits: from its first byte on, the whole
 // head must come within the head limit, with no more header lines than allowed.
 class HeadRead {
@@ -106,7 +112,6 @@ class HeadRead {
   enum End { kLine, kFailed, kWaitOver, kLimitOver };
 
   HeadRead(CTcpSocket& socket, const CDeviceLink::ReadLimits& limits) : socket_(socket), limits_(limits) {}
-  ~HeadRead() { socket_.SetReadDeadline(0); }
   HeadRead(const HeadRead&) = delete;
   HeadRead& operator=(const HeadRead&) = delete;
 
@@ -137,6 +142,7 @@ class HeadRead {
  private:
   CTcpSocket& socket_;
   const CDeviceLink::ReadLimits& limits_;
+  DeadlineLift lift_{socket_};
   int lines_ = 0;
 };
 
@@ -438,10 +444,7 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   }
   if (length != -1) return 0;
   // Line by line, within the limit of a body that announced nothing.
-  struct DeadlineScope {
-    CTcpSocket& socket;
-    ~DeadlineScope() { socket.SetReadDeadline(0); }
-  } scope{*client_};
+  DeadlineLift lift{*client_};
   client_->SetReadDeadline(BodySeconds(0));
   char line[kLineBufferBytes];
   for (;;) {
