@@ -35,6 +35,8 @@ void CSpeedDialApp::RunMainDialog() {
 }
 
 bool CSpeedDialApp::InitInstance() {
+  // A save past a file-size limit must fail as a save, not end the program with the books.
+  platform::IgnoreFileSizeSignal();
   std::string folder = platform::CurrentDirectory();
   std::memset(StartupFolder, 0, sizeof StartupFolder);
   std::strncpy(StartupFolder, folder.c_str(), sizeof StartupFolder - 1);

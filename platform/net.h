@@ -52,6 +52,8 @@ bool Connect(Socket s, const Endpoint& to);
 // Received or sent byte counts, -1 on error (interruptions retried; no signal on a closed peer).
 int Recv(Socket s, char* buffer, int size);
 int Send(Socket s, const char* data, int length);
+// As Recv, but the bytes stay waiting: the next receive gets them again.
+int Peek(Socket s, char* buffer, int size);
 
 enum class WaitResult { kReady, kTimeout, kInterrupted, kFailed, kNotReady };
 // Waits at most `milliseconds` (-1: no limit) for bytes, or for the peer's close or failure.

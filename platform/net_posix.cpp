@@ -26,6 +26,15 @@ bool FinishInterruptedConnect(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
+// One receive with the flags; a signal does not end it.
+int Receive(Socket s, char* buffer, int size, int flags) {
+  ssize_t n;
+  do {
+    n = recv(s, buffer, static_cast<size_t>(size), flags);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
 }  // namespace
 
 int Startup() { return 0; }
@@ -79,13 +88,9 @@ bool Connect(Socket s, const Endpoint& to) {
   return errno == EINTR && FinishInterruptedConnect(s);
 }
 
-int Recv(Socket s, char* buffer, int size) {
-  ssize_t n;
-  do {
-    n = recv(s, buffer, static_cast<size_t>(size), 0);
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -1 : static_cast<int>(n);
-}
+int Recv(Socket s, char* buffer, int size) { return Receive(s, buffer, size, 0); }
+
+int Peek(Socket s, char* buffer, int size) { return Receive(s, buffer, size, MSG_PEEK); }
 
 int Send(Socket s, const char* data, int length) {
   ssize_t n;

@@ -84,6 +84,13 @@ std::string CurrentDirectory();
 // the second byte of a double-byte character).
 std::string WithTrailingSlash(const std::string& folder);
 
+// ---- The process ------------------------------------------------------------------------------
+
+// Called once at start: a write past the process's file-size limit then fails (EFBIG), as one on
+// a full disk does, instead of ending the program. POSIX ignores SIGXFSZ; Windows has no such
+// signal.
+void IgnoreFileSizeSignal();
+
 // ---- Programs started by the tool -------------------------------------------------------------
 
 // Starts a program by an argument vector (argv[0] is the program path, searched in PATH when it

@@ -2,6 +2,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -117,5 +118,7 @@ std::string ArpProgramPath() { return kArpProgram; }
 const char kBrowserOpener[] = "xdg-open";
 
 std::optional<std::string> ReadBrowserVersion() { return std::nullopt; }
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

@@ -99,6 +99,53 @@ std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool
   return found ? list.Item(0).Text() : std::string();
 }
 
+// Lifts the read deadline set on the socket while it lives.
+struct DeadlineLift {
+  CTcpSocket& socket;
+  ~DeadlineLift() { socket.SetReadDeadline(0); }
+};
+
+// One head from the unit read against the exchange's limits: from its first byte on, the whole
+// head must come within the head limit, with no more header lines than allowed.
+class HeadRead {
+ public:
+  enum End { kLine, kFailed, kWaitOver, kLimitOver };
+
+  HeadRead(CTcpSocket& socket, const CDeviceLink::ReadLimits& limits) : socket_(socket), limits_(limits) {}
+  HeadRead(const HeadRead&) = delete;
+  HeadRead& operator=(const HeadRead&) = delete;
+
+  // Waits at most `seconds` for the head's first byte (or the peer's close); its clock starts then.
+  End Start(int seconds) {
+    int r = socket_.WaitForBytes(seconds);
+    if (r <= 0) return r < 0 ? kFailed : kWaitOver;
+    socket_.SetReadDeadline(limits_.headSeconds);
+    return kLine;
+  }
+  // The next line of the head, each arrival waited for at most `seconds`; empty at the head's end.
+  End Line(std::string& line, int seconds) {
+    char buffer[kLineBufferBytes];
+    int timeout = seconds;
+    int n = socket_.ReadLineInBlocks(buffer, sizeof buffer, timeout);
+    if (n < 0) {
+      if (timeout != -1) return kFailed;
+      return socket_.ReadDeadlinePassed() ? kLimitOver : kWaitOver;
+    }
+    line.assign(buffer, static_cast<size_t>(n));
+    // A line longer than the buffer comes in pieces; it counts once, at its last piece. The first
+    // line is no header line.
+    if (n > 0 && n < kLineBufferBytes - 1) ++lines_;
+    if (limits_.headerLines > 0 && lines_ > limits_.headerLines + 1) return kLimitOver;
+    return kLine;
+  }
+
+ private:
+  CTcpSocket& socket_;
+  const CDeviceLink::ReadLimits& limits_;
+  DeadlineLift lift_{socket_};
+  int lines_ = 0;
+};
+
 void Wipe(std::string& secret) {
   volatile char* p = secret.data();
   for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
@@ -299,22 +346,28 @@ int CDeviceLink::GetConnectionInfo() {
     ShowError(kSendIncomplete);
     return 0;
   }
-  char line[kLineBufferBytes];
-  int timeout = kConnectionInfoTimeout;
-  int n = client_->ReadLine(line, sizeof line, timeout);
-  if (n <= 0) {
-    ShowError(n < 0 && timeout == -1 ? kTimedOut : kDeviceDataFailed);
-    return 0;
-  }
-  if (!ParseStatusLine(std::string(line, n))) {
-    ShowError(kBadHeader);
-    return 0;
-  }
-  for (;;) {
-    timeout = kConnectionInfoTimeout;
-    n = client_->ReadLine(line, sizeof line, timeout);
-    if (n <= 0) break;
-    ParseDeviceHeader(std::string(line, n));
+  {
+    HeadRead head(*client_, limits_);
+    std::string line;
+    HeadRead::End end = head.Start(kConnectionInfoTimeout);
+    if (end == HeadRead::kLine) end = head.Line(line, kConnectionInfoTimeout);
+    if (end != HeadRead::kLine || line.empty()) {
+      ShowError(end == HeadRead::kWaitOver || end == HeadRead::kLimitOver ? kTimedOut : kDeviceDataFailed);
+      return 0;
+    }
+    if (!ParseStatusLine(line)) {
+      ShowError(kBadHeader);
+      return 0;
+    }
+    // The header lines end at the empty line, at a wait that runs out or at an error; only the
+    // head's own limits fail the answer.
+    while ((end = head.Line(line, kConnectionInfoTimeout)) == HeadRead::kLine && !line.empty()) {
+      ParseDeviceHeader(line);
+    }
+    if (end == HeadRead::kLimitOver) {
+      ShowError(kTimedOut);
+      return 0;
+    }
   }
   if (StatusClass() != 2) {
     client_->Close();
@@ -383,18 +436,20 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
     if (length == 0) return 1;
     body.resize(static_cast<size_t>(length));
     // A split body counts: the receive goes on until the announced length is there.
-    int got = client_->RecvAll(body.data(), length, kConnectionInfoTimeout);
-    if (got != length) {
+    if (!ReceiveWhole(*client_, body.data(), length, kConnectionInfoTimeout, 0)) {
       body.clear();
       return 0;
     }
     return 1;
   }
   if (length != -1) return 0;
+  // Line by line, within the limit of a body that announced nothing.
+  DeadlineLift lift{*client_};
+  client_->SetReadDeadline(BodySeconds(0));
   char line[kLineBufferBytes];
   for (;;) {
     int timeout = kConnectionInfoTimeout;
-    int n = client_->ReadLine(line, sizeof line, timeout);
+    int n = client_->ReadLineInBlocks(line, sizeof line, timeout);
     if (n < 0) {
       if (timeout == -1) {
         ShowError(kTimedOut);
@@ -413,6 +468,18 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   }
 }
 
+int CDeviceLink::BodySeconds(int32_t length) const {
+  if (limits_.bodySeconds <= 0) return 0;
+  return limits_.bodySeconds + (limits_.bodyBytesPerSecond > 0 ? length / limits_.bodyBytesPerSecond : 0);
+}
+
+bool CDeviceLink::ReceiveWhole(CTcpSocket& socket, char* into, int32_t length, int timeout, int progress) {
+  bool over_limit = false;
+  if (socket.RecvWithin(into, length, timeout, progress, BodySeconds(length), over_limit) == length) return true;
+  if (over_limit) ShowError(kTimedOut);
+  return false;
+}
+
 // ---- Serving the unit's requests ------------------------------------------------------------------
 
 int CDeviceLink::ServiceProcess() {
@@ -423,14 +490,10 @@ int CDeviceLink::ServiceProcess() {
     if (!listener_->AcceptWithTimeout(*accepted_, acceptWaitSeconds_)) return 0;
     connectionAccepted_ = 1;
   }
+  // The unit may work a while before each request; once it has begun one, it sends it whole.
   auto read_request = [this]() {
-    char line[kLineBufferBytes];
-    int n = accepted_->ReadLineBlocking(line, sizeof line);
-    if (n <= 0 || !ParseDeviceRequest(std::string(line, n))) return false;
-    while ((n = accepted_->ReadLineBlocking(line, sizeof line)) > 0) {
-      ParseDeviceHeader(std::string(line, n));
-    }
-    return n == 0;
+    return ReadHead(*accepted_, limits_.requestWaitSeconds, limits_.silenceSeconds,
+                    [this](const std::string& line) { return !line.empty() && ParseDeviceRequest(line); });
   };
   if (!read_request()) return 0;
   if (header_->authorization.empty()) {
@@ -526,19 +589,25 @@ int CDeviceLink::SendDeviceResponse(int code, CTcpSocket& socket) {
 
 // ---- Pulling files from the unit ------------------------------------------------------------------
 
+bool CDeviceLink::ReadHead(CTcpSocket& socket, int firstWait, int lineWait,
+                           const std::function<bool(const std::string&)>& first) {
+  HeadRead head(socket, limits_);
+  std::string line;
+  HeadRead::End end = head.Start(firstWait);
+  if (end == HeadRead::kLine) end = head.Line(line, lineWait);
+  if (end == HeadRead::kLine) {
+    if (!first(line)) return false;
+    while ((end = head.Line(line, limits_.silenceSeconds)) == HeadRead::kLine && !line.empty()) {
+      ParseDeviceHeader(line);
+    }
+  }
+  if (end == HeadRead::kWaitOver || end == HeadRead::kLimitOver) ShowError(kTimedOut);
+  return end == HeadRead::kLine;
+}
+
 bool CDeviceLink::ReadResponseHead(CTcpSocket& socket, int statusTimeout) {
-  char line[kLineBufferBytes];
-  int timeout = statusTimeout;
-  int n = socket.ReadLine(line, sizeof line, timeout);
-  if (n < 0) {
-    if (timeout == -1) ShowError(kTimedOut);
-    return false;
-  }
-  if (!ParseStatusLine(std::string(line, n))) return false;
-  while ((n = socket.ReadLineBlocking(line, sizeof line)) > 0) {
-    ParseDeviceHeader(std::string(line, n));
-  }
-  return n == 0;
+  return ReadHead(socket, statusTimeout, statusTimeout,
+                  [this](const std::string& line) { return ParseStatusLine(line) == 1; });
 }
 
 bool CDeviceLink::DropAnnouncedBody(CTcpSocket& socket) {
@@ -546,7 +615,7 @@ bool CDeviceLink::DropAnnouncedBody(CTcpSocket& socket) {
   if (length <= 0) return true;
   if (length > kMaxBodyBytes) return false;
   std::string sink(static_cast<size_t>(length), '\0');
-  return socket.RecvAll(sink.data(), length, kFirstPullTimeout) == length;
+  return ReceiveWhole(socket, sink.data(), length, kFirstPullTimeout, 0);
 }
 
 int CDeviceLink::PullFile() {
@@ -595,9 +664,9 @@ int CDeviceLink::PullFile() {
   PumpAndSleep(kBeforePulledBodyPumps, kBeforePulledBodyMs);
   PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
   std::string body(static_cast<size_t>(length), '\0');
-  int got = length > 0 ? accepted_->RecvWithProgress(body.data(), length, kSecondPullTimeout, 1) : 0;
   // Only a whole file may replace a local one.
-  if (got != length || !platform::WriteWholeFile(temp, body)) return 0;
+  if (length > 0 && !ReceiveWhole(*accepted_, body.data(), length, kSecondPullTimeout, 1)) return 0;
+  if (!platform::WriteWholeFile(temp, body)) return 0;
 
   CXmlDocReader reader;
   if (!reader.Load(temp)) return 0;

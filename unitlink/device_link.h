@@ -32,6 +32,17 @@ class CDeviceLink {
   // The 192-byte header line of a local file pulled from the unit.
   using HeaderLineFn = std::function<std::string()>;
 
+  // How long the exchange waits for the unit, in whole seconds, on top of the protocol's own
+  // waits for each byte: a broken or hostile unit cannot hold the tool. 0 or less lifts a limit.
+  struct ReadLimits {
+    int requestWaitSeconds = 600;   // silence before each request of the unit on its connection
+    int silenceSeconds = 200;       // any other silence the protocol sets no wait for
+    int headSeconds = 60;           // a head (its first line and header lines) from its first byte
+    int headerLines = 100;          // header lines of one head
+    int bodySeconds = 60;           // a body from the receive's first wait, and a second more...
+    int bodyBytesPerSecond = 1024;  // ...for every so many bytes it announced
+  };
+
   explicit CDeviceLink(platform::WindowHandle owner);
   virtual ~CDeviceLink();
   CDeviceLink(const CDeviceLink&) = delete;
@@ -44,6 +55,7 @@ class CDeviceLink {
   // The tool's own port for the unit's connection, and how long the unit is waited for.
   void SetListeningPort(uint16_t port) { listeningPort_ = port; }
   void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
+  void SetReadLimits(const ReadLimits& limits) { limits_ = limits; }
   void SetHeaderLineWriter(HeaderLineFn writer);
   // The listings the data-set and one-touch files are written from (the key-replay listings
   // unless a test hands in rows).
@@ -105,8 +117,19 @@ class CDeviceLink {
   void CloseClient();
   void CloseClientAndListener();
   void ApplyConnectionInfo(const CXmlDocReader& reader);
+  // Reads a head of the unit from `socket`: the first byte waited for `firstWait` seconds, every
+  // later arrival of the first line `lineWait` seconds, of the header lines the silence limit.
+  // The first line goes to `first` (false: the head is refused, without a message); the header
+  // lines go to ParseDeviceHeader up to the empty line. Ended by a wait or a limit: the time-out
+  // message, false.
+  bool ReadHead(CTcpSocket& socket, int firstWait, int lineWait, const std::function<bool(const std::string&)>& first);
   bool ReadResponseHead(CTcpSocket& socket, int statusTimeout);
   bool DropAnnouncedBody(CTcpSocket& socket);
+  // The whole-body limit of a body of that length.
+  int BodySeconds(int32_t length) const;
+  // Receives a body of `length` bytes, each chunk waited for at most `timeout` seconds, within the
+  // whole-body limit (past it: the time-out message); true when every byte came.
+  bool ReceiveWhole(CTcpSocket& socket, char* into, int32_t length, int timeout, int progress);
   int ServeFile(const std::string& name);
   std::string WorkPath(const std::string& name) const;
   std::string TempFolder();
@@ -136,6 +159,7 @@ class CDeviceLink {
   int devicePort_ = kDefaultDevicePort;
   uint16_t listeningPort_ = kDefaultListeningPort;
   int acceptWaitSeconds_ = kAcceptWaitSeconds;
+  ReadLimits limits_;
   std::string connectionPath_;
   std::string fileListPath_;
   std::string lastFilePath_;

@@ -181,6 +181,12 @@ CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long d
   }
 }
 
+CTcpSocket::WaitResult CTcpSocket::WaitForRead(int fd, int seconds) {
+  WaitResult w;
+  while ((w = WaitReadable(fd, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
+  return w;
+}
+
 int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
@@ -189,8 +195,7 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   char previous = 0;
   while (length < size - 1) {
     if (timeout != nullptr || readDeadlineMs_ > 0) {
-      WaitResult w;
-      while ((w = WaitReadable(fd, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
+      const WaitResult w = WaitForRead(fd, seconds);
       if (w == WaitResult::kFailed) return -1;
       if (w == WaitResult::kTimeout) {
         if (timeout != nullptr) *timeout = -1;
@@ -216,16 +221,83 @@ int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(b
 
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
-int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress) {
+int CTcpSocket::ReadLineInBlocks(char* buffer, int size, int& timeout) {
   const int fd = handle_.load();
+  if (fd < 0 || buffer == nullptr || size < 1) return -1;
+  int length = 0;
+  bool after_cr = false;  // the last byte taken was a CR
+  while (length < size - 1) {
+    const WaitResult w = WaitForRead(fd, timeout);
+    if (w == WaitResult::kFailed) return -1;
+    if (w == WaitResult::kTimeout) {
+      timeout = -1;
+      return -1;
+    }
+    // No more than the line may still hold, so a line cut at the buffer's end is cut where the
+    // byte-by-byte read would cut it.
+    char* block = buffer + length;
+    const int seen = net::Peek(fd, block, size - 1 - length);
+    if (seen == 0) break;  // the peer closed: the bytes so far are the line
+    if (seen < 0) return -1;
+    int take = seen;
+    bool ended = false;
+    for (int i = 0; i < seen && !ended; ++i) {
+      if (block[i] == '\n' && (i == 0 ? after_cr : block[i - 1] == '\r')) {
+        take = i + 1;
+        ended = true;
+      }
+    }
+    for (int got = 0; got < take;) {
+      const int n = net::Recv(fd, block + got, take - got);
+      if (n <= 0) return -1;
+      got += n;
+    }
+    if (ended) {
+      length += take - 2;  // without its CR LF
+      break;
+    }
+    length += take;
+    after_cr = buffer[length - 1] == '\r';
+  }
+  buffer[length] = '\0';
+  return length;
+}
+
+int CTcpSocket::WaitForBytes(int seconds) {
+  const int fd = handle_.load();
+  if (fd < 0) return -1;
+  switch (WaitForRead(fd, seconds)) {
+    case WaitResult::kReady: return 1;
+    case WaitResult::kTimeout: return 0;
+    default: return -1;
+  }
+}
+
+int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress,
+                           int wholeSeconds, bool* overLimit) {
+  const int fd = handle_.load();
+  if (overLimit != nullptr) *overLimit = false;
   if (fd < 0 || length < 0 || length > kMaxReceiveBytes) return -1;
   int total = 0;
   int remaining = length;
   Pause(kPauseBeforeBodyMs);
+  // The whole receive's limit runs from its first wait, after the pause.
+  struct DeadlineScope {
+    long long& deadline;
+    long long saved;
+    ~DeadlineScope() { deadline = saved; }
+  } scope{readDeadlineMs_, readDeadlineMs_};
+  if (wholeSeconds > 0) {
+    const long long whole = NowMs() + static_cast<long long>(wholeSeconds) * 1000;
+    if (readDeadlineMs_ == 0 || whole < readDeadlineMs_) readDeadlineMs_ = whole;
+  }
   while (remaining > 0) {
     const WaitResult w = WaitReadable(fd, timeout, readDeadlineMs_);
     if (w == WaitResult::kFailed) return -1;
-    if (w == WaitResult::kTimeout) break;
+    if (w == WaitResult::kTimeout) {
+      if (overLimit != nullptr) *overLimit = ReadDeadlinePassed();
+      break;
+    }
     if (w == WaitResult::kNotReady) continue;
     const int ask = remaining < chunk ? remaining : chunk;
     if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(ask));
@@ -249,6 +321,10 @@ int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int prog
   return RecvChunks(buffer, nullptr, length, timeout, kChunkBytes, progress);
 }
 
+int CTcpSocket::RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit) {
+  return RecvChunks(buffer, nullptr, length, timeout, kChunkBytes, progress, wholeSeconds, &overLimit);
+}
+
 int CTcpSocket::RecvAllGrowing(std::string& buffer, int length, int timeout) {
   buffer.clear();
   return RecvChunks(nullptr, &buffer, length, timeout, kGrowBytes, 0);
@@ -257,6 +333,8 @@ int CTcpSocket::RecvAllGrowing(std::string& buffer, int length, int timeout) {
 void CTcpSocket::SetReadDeadline(int seconds) {
   readDeadlineMs_ = seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0;
 }
+
+bool CTcpSocket::ReadDeadlinePassed() const { return readDeadlineMs_ > 0 && NowMs() >= readDeadlineMs_; }
 
 int CTcpSocket::SetSendTimeout(int seconds) {
   const int fd = handle_.load();

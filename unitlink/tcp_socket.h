@@ -60,6 +60,13 @@ class CTcpSocket {
   // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
   // result is -1 and `timeout` is set to -1.
   int ReadLine(char* buffer, int size, int& timeout);
+  // The same line as ReadLine gives, taken in blocks: what has arrived is looked at where it
+  // waits, and only the line's own bytes (with its CR LF) are taken, so whatever follows stays
+  // for the next read. Each wait lasts at most `timeout` seconds.
+  int ReadLineInBlocks(char* buffer, int size, int& timeout);
+  // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
+  // there, 0 after the time-out, -1 on failure.
+  int WaitForBytes(int seconds);
   // Receives up to `length` bytes; a time-out or a closing peer gives the short count.
   int RecvAll(char* buffer, int length, int timeout);
   // As RecvAll in chunks, posting the running total as progress when `progress` is 1.
@@ -68,6 +75,10 @@ class CTcpSocket {
   // `progress` is 1; the total, or the failing send's negative result.
   int SendWithProgress(const char* data, int length, int progress);
 
+  // As RecvWithProgress, and the whole receive ends, as a time-out, `wholeSeconds` after its
+  // first wait (0 or less: no such limit); `overLimit` tells that it ended so.
+  int RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit);
+
   // As RecvAll into `buffer`, which grows only as the bytes arrive, whatever length a peer
   // announces; the count received (the buffer's size), or -1 on error.
   int RecvAllGrowing(std::string& buffer, int length, int timeout);
@@ -75,6 +86,8 @@ class CTcpSocket {
   // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
   // whatever time-out the read was given; 0 or less lifts the limit.
   void SetReadDeadline(int seconds);
+  // Whether that moment has come.
+  bool ReadDeadlinePassed() const;
   // A send that cannot go on for `seconds` ends with what it sent (or -1); 1 when set.
   int SetSendTimeout(int seconds);
 
@@ -104,8 +117,12 @@ class CTcpSocket {
   bool AcceptCondition(const std::string& callerAddress) const;
   void Adopt(int fd, const platform::net::Endpoint& peer, int type);
   int ReadLineImpl(char* buffer, int size, int* timeout);
-  // Into `buffer`, or appended to `grow` when that is given.
-  int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress);
+  // Waits until the socket is readable, at most `seconds` and never past the read deadline.
+  WaitResult WaitForRead(int fd, int seconds);
+  // Into `buffer`, or appended to `grow` when that is given; `wholeSeconds` and `overLimit` as
+  // for RecvWithin.
+  int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress,
+                 int wholeSeconds = 0, bool* overLimit = nullptr);
 
   // What the socket asks of the platform: progress posts, the ARP utility, pauses, messages.
   static void PostProgress(int total);

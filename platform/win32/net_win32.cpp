@@ -15,6 +15,15 @@ SOCKET ToSocket(Socket s) { return static_cast<SOCKET>(s); }
 // Winsock hands out small handle values; they are kept as the int the socket class stores.
 Socket FromSocket(SOCKET s) { return s == INVALID_SOCKET ? kNoSocket : static_cast<Socket>(s); }
 
+// One receive with the flags; a signal does not end it.
+int Receive(Socket s, char* buffer, int size, int flags) {
+  int n;
+  do {
+    n = recv(ToSocket(s), buffer, size, flags);
+  } while (n == SOCKET_ERROR && WSAGetLastError() == WSAEINTR);
+  return n == SOCKET_ERROR ? -1 : n;
+}
+
 }  // namespace
 
 int Startup() {
@@ -79,13 +88,9 @@ bool Connect(Socket s, const Endpoint& to) {
   return connect(ToSocket(s), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
 
-int Recv(Socket s, char* buffer, int size) {
-  int n;
-  do {
-    n = recv(ToSocket(s), buffer, size, 0);
-  } while (n == SOCKET_ERROR && WSAGetLastError() == WSAEINTR);
-  return n == SOCKET_ERROR ? -1 : n;
-}
+int Recv(Socket s, char* buffer, int size) { return Receive(s, buffer, size, 0); }
+
+int Peek(Socket s, char* buffer, int size) { return Receive(s, buffer, size, MSG_PEEK); }
 
 int Send(Socket s, const char* data, int length) {
   int n;

@@ -173,4 +173,6 @@ std::optional<std::string> ReadBrowserVersion() {
   return version;
 }
 
+void IgnoreFileSizeSignal() {}
+
 }  // namespace platform

@@ -1,6 +1,10 @@
 // The main dialog's roads end to end: start-up, a whole read and a whole write against the
 // simulated main unit (pauses at zero), their failures, and the exit confirmation.
+#include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -8,10 +12,15 @@
 #include "app/dialog_templates.h"
 #include "app/messages.h"
 #include "app/speed_dial_dlg.h"
+#include "platform/net.h"
 #include "tests/app/app_fixture.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/device_link.h"
 #include "unitlink/progress.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -97,6 +106,15 @@ class MainFlowTest : public ShellTest {
     ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, password).Click(IDOK);
   }
   void ScriptExitYes() { ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES); }
+  // A write whose save of the local copies fails: its message, and the exit.
+  void ScriptWriteWhoseSaveFails() {
+    ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
+    ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+    ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
+    ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+    ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ScriptExitYes();
+  }
 
   // Every dialog, message box, modeless window and progress message of the run, in order, as
   // short lines ("box:caption", "dialog:caption", "sent:101=5", "posted:100=0", ...). Step
@@ -550,12 +568,7 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   ASSERT_TRUE(MakeFolder(folder + "/sys-tan.txt"));
   WriteFile(folder + "/sys-tan.txt/keep", "x");
   TestApp app;
-  ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
-  ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
-  ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
-  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-  ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
-  ScriptExitYes();
+  ScriptWriteWhoseSaveFails();
   app.Run();
   ui.Verify();
   // No communication dialog, no connection; the main dialog is enabled again.
@@ -564,6 +577,116 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   auto enabled = ui.Transcript(Kind::Enabled);
   ASSERT_EQ(enabled.size(), 2u);
   EXPECT_TRUE(enabled[1].on);
+}
+
+TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
+  struct Case {
+    const char* what;
+    int button;
+    unitsim::Stall stall;
+    unitsim::StallAt at;
+  };
+  const Case cases[] = {
+      {"read, the pulled body a byte at a time", kIdReadButton, unitsim::Stall::kDripBody,
+       unitsim::StallAt::kSecondPullAnswer},
+      {"write, silent after connecting", kIdWriteButton, unitsim::Stall::kSilent, unitsim::StallAt::kFirstRequest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool read = c.button == kIdReadButton;
+    // The local copies of an earlier read, which a failed read leaves as they are.
+    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
+    WriteFile(folder + "/sys-tan.txt", old);
+    WriteFile(folder + "/tel-tan.txt", old);
+    unitsim::SimConfig stalling = Config();
+    stalling.stall = c.stall;
+    stalling.stallAt = c.at;
+    unitsim::SimMainUnit first(stalling), second(Config());
+    first.Start();
+    second.Start();
+    TestApp app;
+    ui.ExpectDialog(kMainDialogTemplate)
+        .Inspect([&](platform::Dialog&) {
+          CDeviceLink* link = AfxGetApp()->Link();
+          link->SetListeningPort(static_cast<uint16_t>(toolPort));
+          link->SetAcceptWaitSeconds(2);
+          CDeviceLink::ReadLimits limits;
+          limits.requestWaitSeconds = 1;
+          limits.bodySeconds = 1;
+          link->SetReadLimits(limits);
+          PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+        })
+        .Click(c.button)
+        .Inspect([&](platform::Dialog&) {
+          EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
+          if (read) {
+            EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
+            EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
+            EXPECT_FALSE(Exists(folder + "/data-set.txt"));
+            EXPECT_EQ(CommonEntry(2).number, "");
+          }
+          AfxGetApp()->Link()->SetReadLimits(CDeviceLink::ReadLimits());
+        })
+        .Click(c.button)
+        .Click(kIdExitButton);
+    const char* confirm = read ? kReadConfirmText : kWriteConfirmText;
+    const char* confirmCaption = read ? kReadConfirmCaption : kWriteConfirmCaption;
+    ScriptHostAndPassword(first.Port());
+    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
+    ui.ExpectMessageBox("主装置との接続がタイムアウトしました。", kError, MB_ICONEXCLAMATION, IDOK);
+    ui.ExpectMessageBox(kCommErrorText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ScriptHostAndPassword(second.Port());
+    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
+    ui.ExpectMessageBox(read ? kReadDoneText : kWriteDoneText, read ? kReadDoneCaption : kWriteDoneCaption, IDOK);
+    ScriptExitYes();
+    app.Run();
+    first.Join();
+    second.Join();
+    ui.Verify();
+    EXPECT_TRUE(first.toolGaveUp);
+    EXPECT_EQ(second.error, "");
+    if (read) {
+      EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
+    } else {
+      EXPECT_TRUE(first.received.empty());
+      EXPECT_EQ(second.received.size(), 3u);
+    }
+  }
+}
+
+TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sets a file-size limit (setrlimit), which Windows has not, nor its signal";
+#else
+  const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
+  WriteFile(folder + "/sys-tan.txt", old);
+  WriteFile(folder + "/tel-tan.txt", old);
+  // The program's own start-up, in a process of its own that starts as `ulimit -f 4` leaves it:
+  // the signal as a new process has it, and a common book too big for the limit.
+  constexpr rlim_t kFileSizeLimit = 4 * 1024;
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kFileSizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TestApp app;
+        ScriptWriteWhoseSaveFails();
+        app.Run();
+        const std::vector<std::string> story = Story();
+        const bool exchanged = std::count(story.begin(), story.end(), "open:データ通信実行中") > 0;
+        std::exit(ui.Remaining() == 0 && !exchanged ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // Nothing half-written is left beside the old copies.
+  EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
+  EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sys-tan.txt", "tel-tan.txt"}));
+#endif
 }
 
 }  // namespace

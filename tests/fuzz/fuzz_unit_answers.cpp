@@ -125,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.SetPassword(kPassword);
   link.SetListeningPort(static_cast<uint16_t>(unit.toolPort));
   link.SetAcceptWaitSeconds(2);
+  // No wait for the stand-in is longer than its own.
+  CDeviceLink::ReadLimits limits;
+  limits.requestWaitSeconds = limits.silenceSeconds = limits.headSeconds = limits.bodySeconds = kWaitMs / 1000;
+  link.SetReadLimits(limits);
   std::thread standIn([&] { unit.Serve(answer, own); });
   bool write = data[0] & 1;
   int slow = (data[0] >> 1) & 1;

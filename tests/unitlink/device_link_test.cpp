@@ -20,6 +20,7 @@
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/arp.h"
+#include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/file_bytes.h"
@@ -416,6 +417,136 @@ TEST_F(DeviceLinkTest, MisbehavingUnitsFailWithTheirMessageAndNothingLost) {
     ExpectNoPasswordOnDisk();
   }
   EXPECT_EQ(ui.Transcript(ScriptedUi::Kind::MessageBox).size(), 9u) << ui.TranscriptText();
+}
+
+// ---- A unit that stalls ----
+
+using unitsim::Stall;
+using unitsim::StallAt;
+using Limits = CDeviceLink::ReadLimits;
+
+// One stall of the unit and the one limit, shortened, that must end the tool's wait for it; every
+// other limit stays as long as it is, so no other one can end it first.
+struct StallCase {
+  const char* what;
+  Stall stall;
+  StallAt at;
+  void (*shorten)(Limits&);
+  void (*bend)(SimConfig&) = nullptr;
+};
+
+void RequestWait(Limits& l) { l.requestWaitSeconds = 1; }
+void Silence(Limits& l) { l.silenceSeconds = 1; }
+void Head(Limits& l) { l.headSeconds = 1; }
+void FewLines(Limits& l) { l.headerLines = 5; }
+void Body(Limits& l) { l.bodySeconds = 1; }
+
+// Reads against a unit stalling in each way: the tool gives up at the limit with the time-out
+// message, closes the connection, leaves the local books as they were and listens no more; and
+// then a read works.
+class DeviceLinkStallTest : public DeviceLinkTest {
+ protected:
+  void Run(const std::vector<StallCase>& cases) {
+    for (const StallCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      PutLocalBooks();
+      Limits limits;
+      c.shorten(limits);
+      link.SetReadLimits(limits);
+      SimConfig config = Config();
+      config.stall = c.stall;
+      config.stallAt = c.at;
+      if (c.bend) c.bend(config);
+      ui.ExpectMessageBox(kTimedOut, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+      SimMainUnit unit(config);
+      EXPECT_EQ(Exchange(unit, true), -1);
+      EXPECT_NO_THROW(ui.Verify());
+      EXPECT_TRUE(unit.stalled) << unit.error;
+      EXPECT_TRUE(unit.toolGaveUp);
+      EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+      EXPECT_EQ(Local("tel-tan.txt"), kLocalTelTan);
+      EXPECT_FALSE(link.HasClientSocket());
+      EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
+      ExpectNoPasswordOnDisk();
+    }
+    // The next read, with the limits as they are, works.
+    link.SetReadLimits(Limits());
+    SimMainUnit unit(Config());
+    ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+    EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
+  }
+
+  static constexpr char kTimedOut[] = "主装置との接続がタイムアウトしました。";
+};
+
+TEST_F(DeviceLinkStallTest, StallsInTheUnitsRequestEndAtTheirLimit) {
+  Run({
+      {"silent after connecting", Stall::kSilent, StallAt::kFirstRequest, RequestWait},
+      {"a request line, then a header byte at a time", Stall::kDripHead, StallAt::kFirstRequest, Head},
+      {"a request line, then nothing", Stall::kHalfHead, StallAt::kFirstRequest, Silence},
+      {"short header lines without end", Stall::kEndlessHead, StallAt::kFirstRequest, FewLines},
+      {"slow header lines without end", Stall::kEndlessHead, StallAt::kFirstRequest, Head,
+       [](SimConfig& c) { c.stallPaceMs = 200; }},
+      {"a request body a byte at a time", Stall::kDripBody, StallAt::kFirstRequest, Body},
+  });
+}
+
+TEST_F(DeviceLinkStallTest, StallsInTheUnitsAnswersEndAtTheirLimit) {
+  Run({
+      {"connection.xml's head a byte at a time", Stall::kDripHead, StallAt::kConnectionInfo, Head},
+      {"connection.xml's header lines without end", Stall::kEndlessHead, StallAt::kConnectionInfo, FewLines},
+      // Slower: its few bytes must outlast the wait for each of them.
+      {"connection.xml's body a byte at a time", Stall::kDripBody, StallAt::kConnectionInfo, Body,
+       [](SimConfig& c) { c.stallPaceMs = 200; }},
+      {"connection.xml's body by lines a byte at a time", Stall::kDripBody, StallAt::kConnectionInfo, Body,
+       [](SimConfig& c) {
+         c.stallPaceMs = 200;
+         c.connectionInfoLength = false;
+       }},
+      {"a pull answer's head a byte at a time", Stall::kDripHead, StallAt::kFirstPullAnswer, Head},
+      {"a pull answer's status line, then nothing", Stall::kHalfHead, StallAt::kFirstPullAnswer, Silence},
+      {"a pull answer's header lines without end", Stall::kEndlessHead, StallAt::kFirstPullAnswer, FewLines},
+      {"the 401's body a byte at a time", Stall::kDripBody, StallAt::kFirstPullAnswer, Body,
+       [](SimConfig& c) { c.unauthorisedBody = std::string(64, 'u'); }},
+      {"the authorised answer's head a byte at a time", Stall::kDripHead, StallAt::kSecondPullAnswer, Head},
+      {"the pulled body a byte at a time", Stall::kDripBody, StallAt::kSecondPullAnswer, Body},
+      {"the second file's body a byte at a time", Stall::kDripBody, StallAt::kSecondPullAnswer, Body,
+       [](SimConfig& c) { c.faultFile = 1; }},
+  });
+}
+
+TEST_F(DeviceLinkTest, ASlowBodyHasASecondMoreForEveryFewBytesItAnnounced) {
+  // About two seconds for the common book, in pieces; a second of its own would not do.
+  std::string records;
+  for (int e = 0; e < 100; ++e) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%03d,03%08d,山田,ﾔﾏﾀﾞ,01,\n\n", e, e);
+    records += line;
+  }
+  SimConfig config = Config();
+  config.files["sys-tan.txt"] = unitsim::SysTanXml(records);
+  config.splitBodyAt = config.files["sys-tan.txt"].size() / 100;
+  Limits limits;
+  limits.bodySeconds = 1;
+  limits.bodyBytesPerSecond = 100;
+  link.SetReadLimits(limits);
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  EXPECT_NE(Local("sys-tan.txt").find("099,0300000099,山田,ﾔﾏﾀﾞ,01"), std::string::npos);
+}
+
+TEST_F(DeviceLinkTest, AHugeHeaderLineIsOneHeaderLine) {
+  // The unit's first request: Host, Connection and a header line of a mebibyte, which reaches the
+  // parser in pieces and counts once.
+  SimConfig config = Config();
+  config.hugeHeaderLine = 1 << 20;
+  Limits limits;
+  limits.headerLines = 3;
+  link.SetReadLimits(limits);
+  SimMainUnit unit(config);
+  ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+  ASSERT_EQ(unit.toolAnswers.size(), 2u);
+  EXPECT_EQ(unit.toolAnswers[1].substr(0, 15), "HTTP/1.1 200 OK");
 }
 
 TEST_F(DeviceLinkTest, PasswordsDifferingInCaseAreRefused) {

@@ -145,17 +145,24 @@ TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
 }
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
-  Connected link;
-  link.Write("ab");
-  char buffer[64];
-  int timeout = 1;
-  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, -1);
+  // The same for the line read in blocks.
+  for (const bool in_blocks : {false, true}) {
+    SCOPED_TRACE(in_blocks ? "ReadLineInBlocks" : "ReadLine");
+    auto read = [in_blocks](CTcpSocket& s, char* b, int n, int& timeout) {
+      return in_blocks ? s.ReadLineInBlocks(b, n, timeout) : s.ReadLine(b, n, timeout);
+    };
+    Connected link;
+    link.Write("ab");
+    char buffer[64];
+    int timeout = 1;
+    EXPECT_EQ(read(link.socket, buffer, sizeof buffer, timeout), -1);
+    EXPECT_EQ(timeout, -1);
 
-  link.socket.Close();
-  timeout = 1;
-  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), -1);
-  EXPECT_EQ(timeout, 1);
+    link.socket.Close();
+    timeout = 1;
+    EXPECT_EQ(read(link.socket, buffer, sizeof buffer, timeout), -1);
+    EXPECT_EQ(timeout, 1);
+  }
 }
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
@@ -182,6 +189,67 @@ TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
   EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), 4);
   EXPECT_EQ(timeout, 0);
   late.join();
+}
+
+// What a line reader makes of the peer's bytes: the lines up to the first empty one (or the end),
+// then everything still waiting in the system's buffer.
+struct LinesAndRest {
+  std::vector<std::string> lines;
+  std::string rest;
+  bool operator==(const LinesAndRest&) const = default;
+};
+
+// The peer sends the arrivals a little apart, then stops writing.
+template <typename ReadOne>
+LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size, ReadOne read_one) {
+  Connected link;
+  std::thread peer([&] {
+    for (const std::string& bytes : arrivals) {
+      link.Write(bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    link.EndWrites();
+  });
+  LinesAndRest out;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  for (int n; out.lines.size() < 100 && (n = read_one(link.socket, buffer.data(), size)) > 0;) {
+    out.lines.emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
+  peer.join();
+  char block[4096];
+  for (int n; (n = link.socket.Recv(block, sizeof block)) > 0;) out.rest.append(block, static_cast<size_t>(n));
+  return out;
+}
+
+TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arrivals;
+    int size;
+  };
+  const Case cases[] = {
+      {"lf inside, lone cr", {"abc\ndef\r\na\rb\r\n\r\nBODY\r\n"}, 64},
+      {"cr ending one arrival, lf beginning the next", {"ab\r", "\ncd\r\n\r\nBODY"}, 64},
+      {"one byte shorter than the buffer", {"1234567\r\nX\r\n\r\nBODY"}, 8},
+      {"cr lf across the buffer's end", {"123456\r\nX\r\n\r\nBODY"}, 8},
+      {"longer than the buffer", {"123456789\r\n\r\nBODY"}, 8},
+      {"a long line among arrivals", {"GET / HTTP/1.1\r\nX-Pad: " + std::string(3000, 'a'), std::string(3000, 'b'),
+                                      "\r\nHost: h\r\n\r\n" + std::string(2000, 'c')}, 1024},
+      {"peer closes mid-line", {"ab"}, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LinesAndRest byte_by_byte =
+        ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) { return s.ReadLineBlocking(b, n); });
+    const LinesAndRest in_blocks = ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) {
+      int timeout = 5;
+      const int got = s.ReadLineInBlocks(b, n, timeout);
+      EXPECT_EQ(timeout, 5);
+      return got;
+    });
+    EXPECT_FALSE(byte_by_byte.lines.empty());
+    EXPECT_EQ(in_blocks, byte_by_byte);
+  }
 }
 
 TEST_F(SocketTest, TcpSocketTransfers_ChunkedSendAndReceiveCarryEveryByte) {

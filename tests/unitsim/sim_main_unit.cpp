@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #endif
 
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
+#include <functional>
 
 #include "platform/net.h"
 
@@ -94,6 +96,13 @@ bool SeesClose(int fd, int ms) {
     if (r == 0) return true;
     if (r < 0) return true;  // reset by the peer: gone as well
   }
+}
+
+// Whether the peer has closed, without waiting; what it sent meanwhile is dropped.
+bool PeerClosed(int fd) {
+  if (!WaitReadable(fd, 0)) return false;
+  char c;
+  return net::Recv(fd, &c, 1) <= 0;
 }
 
 std::string HeaderValue(const std::string& head, const std::string& name) {
@@ -269,7 +278,7 @@ void SimMainUnit::Run() {
     return;
   }
   ServeConnectionInfo(client);
-  if (error.empty() && config_.fault != Fault::kConnectionInfo404 &&
+  if (error.empty() && !stalled && config_.fault != Fault::kConnectionInfo404 &&
       config_.fault != Fault::kNeverConnects && config_.fault != Fault::kSilent) {
     if (config_.intruderAddress.empty() || RunIntruder()) {
       int fd = ConnectToTool(kLoopback, config_.toolPort);
@@ -337,8 +346,42 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
   std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
   if (config_.connectionInfoLength) head += "Content-Length: " + std::to_string(xml.size()) + "\r\n";
   head += "\r\n";
+  if (StallsAt(StallAt::kConnectionInfo)) return RunStall(fd, head, xml);
   SendAll(fd, head);
   SendAll(fd, xml, config_.splitBodyAt);
+}
+
+void SimMainUnit::RunStall(int fd, const std::string& head, const std::string& body) {
+  stalled = true;
+  const int64_t bound = NowMs() + kStallBoundMs;
+  const std::string first = head.substr(0, head.find("\r\n") + 2);
+  // Sends the pieces one by one, a pace apart, while the tool is there and the bound allows.
+  auto trickle = [&](const std::function<std::string(size_t)>& piece, size_t count) {
+    for (size_t i = 0; i < count && !toolGaveUp && NowMs() < bound; ++i) {
+      toolGaveUp = PeerClosed(fd) || !SendAll(fd, piece(i));
+      PauseMs(config_.stallPaceMs);
+    }
+  };
+  const std::string drip_name = "X-Drip: ";
+  switch (config_.stall) {
+    case Stall::kNone:
+    case Stall::kSilent: break;
+    case Stall::kHalfHead: SendAll(fd, first); break;
+    case Stall::kDripHead:
+      SendAll(fd, first);
+      trickle([&](size_t i) { return i < drip_name.size() ? drip_name.substr(i, 1) : "a"; }, SIZE_MAX);
+      break;
+    case Stall::kEndlessHead:
+      SendAll(fd, first);
+      trickle([](size_t i) { return "X-Line-" + std::to_string(i) + ": " + std::to_string(i) + "\r\n"; }, SIZE_MAX);
+      break;
+    case Stall::kDripBody:
+      SendAll(fd, head);
+      trickle([&](size_t i) { return body.substr(i, 1); }, body.empty() ? 0 : body.size() - 1);
+      break;
+  }
+  const int64_t left = bound - NowMs();
+  if (!toolGaveUp && left > 0) toolGaveUp = SeesClose(fd, static_cast<int>(left));
 }
 
 bool SimMainUnit::RunIntruder() {
@@ -360,7 +403,18 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
   std::string credentials =
       config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
+  const bool first = requestsSent_++ == 0;
+  if (first && config_.hugeHeaderLine > 0) request += "X-Pad: " + std::string(config_.hugeHeaderLine, 'a') + "\r\n";
+  std::string request_body;
+  if (first && StallsAt(StallAt::kFirstRequest) && config_.stall == Stall::kDripBody) {
+    request_body.assign(64, 'b');
+    request += "Content-Length: " + std::to_string(request_body.size()) + "\r\n";
+  }
   if (withCredentials) request += "Authorization: " + config_.authScheme + " " + SimBase64Encode(credentials) + "\r\n";
+  if (first && StallsAt(StallAt::kFirstRequest)) {
+    RunStall(fd, request + "\r\n", request_body);
+    return false;
+  }
   if (!SendAll(fd, request + "\r\n") || !ReadHead(fd, head)) {
     if (error.empty()) error = "no answer to " + name;
     return false;
@@ -401,9 +455,11 @@ void SimMainUnit::Download(int fd) {
     size_t slash = line.find('/');
     size_t blank = line.find(' ', slash);
     std::string name = line.substr(slash + 1, blank - slash - 1);
+    bool hit = file == config_.faultFile;
     if (!HasHeader(head, "Authorization")) {
       std::string answer = "HTTP/1.1 401 Unauthorized\r\nContent-Length: " +
                            std::to_string(config_.unauthorisedBody.size()) + "\r\n\r\n";
+      if (hit && StallsAt(StallAt::kFirstPullAnswer)) return RunStall(fd, answer, config_.unauthorisedBody);
       SendAll(fd, answer + config_.unauthorisedBody);
       --file;  // the authorised repeat is the same file
       continue;
@@ -419,12 +475,13 @@ void SimMainUnit::Download(int fd) {
       continue;
     }
     const std::string& body = found->second;
-    bool hit = file == config_.faultFile;
     if (hit && config_.fault == Fault::kNoContentLength) {
       SendAll(fd, "HTTP/1.1 200 OK\r\n\r\n" + body);
       return;
     }
-    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    if (hit && StallsAt(StallAt::kSecondPullAnswer)) return RunStall(fd, answer, body);
+    SendAll(fd, answer);
     if (hit && (config_.fault == Fault::kDropMidFile || config_.fault == Fault::kShortBody)) {
       SendAll(fd, body.substr(0, body.size() / 2));
       if (config_.fault == Fault::kDropMidFile) {

@@ -23,6 +23,28 @@ enum class Fault {
   kCloseBeforeFileList, // connects to the listener and closes at once
 };
 
+// How the unit stalls at one place of the exchange, for the tool's limits on its waits. A stall
+// lasts until the tool closes the connection, or at most kStallBoundMs: a tool that would wait
+// for ever fails its test instead of holding it.
+enum class Stall {
+  kNone,
+  kSilent,       // nothing of the message at all
+  kHalfHead,     // its first line, then nothing more
+  kDripHead,     // its first line, then a header line that never ends, one byte at a time
+  kEndlessHead,  // its first line, then short header lines without end
+  kDripBody,     // its head, then its body one byte at a time, never the last one
+};
+
+// The message a stall hits.
+enum class StallAt {
+  kConnectionInfo,    // the answer to "connection.xml"
+  kFirstRequest,      // the first request on its own connection (a dripped body is made for it)
+  kFirstPullAnswer,   // the answer to the tool's first request for the `faultFile`th file
+  kSecondPullAnswer,  // the answer to the authorised repeat of that request
+};
+
+inline constexpr int kStallBoundMs = 10000;
+
 struct SimConfig {
   std::string model = "Qb/S";
   std::string firmware = "2.00";
@@ -57,6 +79,11 @@ struct SimConfig {
   // In an upload, the names the unit asks for after "file_list.xml" instead of the listed
   // ones (a unit may ask for its data-set and key files).
   std::vector<std::string> requests;
+  Stall stall = Stall::kNone;
+  StallAt stallAt = StallAt::kFirstRequest;
+  int stallPaceMs = 50;  // between the bytes or lines of a stall
+  // A header line of so many bytes in the first request on its own connection.
+  size_t hugeHeaderLine = 0;
 };
 
 struct ReceivedFile {
@@ -93,6 +120,8 @@ class SimMainUnit {
   std::vector<std::string> pullRequests;  // request heads the tool sent to pull files
   std::vector<ReceivedFile> received;     // files the tool served in an upload
   bool intruderRefused = false;
+  bool stalled = false;                   // the stall ran
+  bool toolGaveUp = false;                // and the tool closed the connection during it
   std::string error;                      // first protocol fault the unit noticed
 
  private:
@@ -103,8 +132,12 @@ class SimMainUnit {
   void Upload(int fd);
   bool Fetch(int fd, const std::string& target, bool withCredentials, std::string& head,
              std::string& body, const std::string& method = "GET");
+  bool StallsAt(StallAt at) const { return config_.stall != Stall::kNone && config_.stallAt == at; }
+  // Stalls in sending the message instead of sending it; afterwards the unit only ends.
+  void RunStall(int fd, const std::string& head, const std::string& body);
 
   SimConfig config_;
+  int requestsSent_ = 0;
   int listen_fd_ = -1;
   int port_ = 0;
   std::thread thread_;

@@ -1,0 +1,86 @@
+// A head from the main unit whose one header line is a mebibyte long, off a loopback connection:
+// read in blocks, as the exchange reads a head, beside the byte-by-byte line read.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net.h"
+#include "unitlink/tcp_socket.h"
+
+namespace {
+
+namespace net = platform::net;
+
+constexpr size_t kHugeLineBytes = 1 << 20;
+constexpr int kLineBufferBytes = 1024;  // the exchange's line buffer: pieces of 1023 bytes
+constexpr int kWaitSeconds = 10;
+
+// The head: a request line, the huge header line, one more header line and the empty line.
+std::string HugeHead() {
+  return "GET /file_list.xml HTTP/1.1\r\nX-Pad: " + std::string(kHugeLineBytes, 'a') +
+         "\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// A socket of ours connected to a raw peer over loopback.
+struct Loopback {
+  CTcpSocket socket;
+  int peer = -1;
+
+  Loopback() {
+    net::Startup();
+    const int listener = net::OpenStream();
+    int error = 0;
+    net::Endpoint at;
+    if (!net::BindExclusive(listener, {net::kLoopbackAddress, 0}, error) || !net::Listen(listener, 1) ||
+        !net::LocalEndpoint(listener, at))
+      return;
+    socket.Create(CTcpSocket::kStream);
+    std::thread connect([&] { socket.Connect("127.0.0.1", at.port); });
+    net::Endpoint from;
+    net::AcceptFailure failure;
+    peer = net::Accept(listener, from, false, failure);
+    connect.join();
+    net::Close(listener);
+  }
+  ~Loopback() {
+    if (peer >= 0) net::Close(peer);
+  }
+};
+
+// Reads heads sent by the peer, line by line up to the empty line, with the reader of range(0):
+// 0 in blocks, 1 byte by byte.
+void BM_HugeHeaderLine(benchmark::State& state) {
+  const bool in_blocks = state.range(0) == 0;
+  state.SetLabel(in_blocks ? "in blocks" : "byte by byte");
+  Loopback link;
+  if (link.peer < 0) {
+    state.SkipWithError("no loopback connection");
+    return;
+  }
+  const std::string head = HugeHead();
+  std::vector<char> line(kLineBufferBytes);
+  for (auto _ : state) {
+    std::thread sender([&] {
+      for (size_t done = 0; done < head.size();) {
+        const int n = net::Send(link.peer, head.data() + done, static_cast<int>(head.size() - done));
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+      }
+    });
+    int n;
+    do {
+      int timeout = kWaitSeconds;
+      n = in_blocks ? link.socket.ReadLineInBlocks(line.data(), kLineBufferBytes, timeout)
+                    : link.socket.ReadLineBlocking(line.data(), kLineBufferBytes);
+    } while (n > 0);
+    sender.join();
+    if (n < 0) state.SkipWithError("read failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(head.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_HugeHeaderLine)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
