@@ -241,6 +241,12 @@ void CSpeedDialDlg::WriteRoad() {
   CDeviceLink* link = Link();
   std::string password;
   if (!AskToStart(password, kWriteConfirmText, kWriteConfirmCaption)) return;
+  // Empty books would empty the unit's and the last read's local copies: only on a clear Yes.
+  if (PhoneBooksStoredFlag == 0 &&
+      ui.MessageBox(GetSafeHwnd(), kEmptyWriteText, kWriteConfirmCaption,
+                    MB_YESNO | MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) != IDYES) {
+    return;
+  }
   auto files = std::make_unique<CFileProgressDlg>(GetSafeHwnd());
   files->CreateModeless();
   EnableWindow(false);
