@@ -251,9 +251,9 @@ TEST(Win32UiSmoke, EveryTextOfTheShellShowsWholeAndNothingMovesOrOverlaps) {
     smoke::NativeWindow w = ui.WindowOf(*dlg);
     ASSERT_NE(w, nullptr);
     if (!smoke::ShowsJapanese(w)) {
-      GTEST_SKIP() << "No Japanese font shows the templates' " << platform::kTemplateFontPoints
-                   << "-point face: install fonts-ipafont-gothic (scripts/install-deps) and map the face to "
-                      "IPAPGothic (make test-windows does, in its Wine prefix); the texts cannot be measured";
+      GTEST_SKIP() << "No Japanese font shows the templates' face " << platform::Cp932ToUtf8(platform::kTemplateFont)
+                   << ": install fonts-ipafont-gothic (scripts/install-deps) and map the face to IPAPGothic "
+                      "(make test-windows does, in its Wine prefix); the texts cannot be measured";
     }
     const std::vector<smoke::ShownControl> shown = smoke::ShownControls(w, t);
     ASSERT_EQ(shown.size(), t.controls.size());
