@@ -190,7 +190,7 @@ TEST(ShellDialogs, EveryTextShowsWholeAndNothingMovesOrOverlaps) {
       EXPECT_GE(shown.width, planned[i].width) << c.id;
       EXPECT_LE(shown.GetRight(), w->GetClientSize().x) << c.id;
       const std::string fault = TextFault(c, children[i], planned[i]);
-      EXPECT_EQ(fault, "");
+      if (!fault.empty()) ADD_FAILURE() << "control " << fault;
       for (size_t j = 0; j < children.size(); ++j) {
         if (j == i || !children[j]->IsShown() || planned[i].Intersects(planned[j])) continue;
         EXPECT_FALSE(shown.Intersects(children[j]->GetRect())) << c.id << " over " << t.controls[j].id;

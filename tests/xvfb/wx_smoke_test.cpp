@@ -216,7 +216,7 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
     long icon;                         // 0: no picture
     std::string press;
     int result;
-    std::string pressedByEnter = "";   // the default button, when the case names it
+    std::string defaultButton = "";    // the button Enter presses, when the case names it
   };
   const std::vector<Case> cases = {
       {MB_OK | MB_ICONINFORMATION, {"OK"}, wxICON_INFORMATION, "OK", IDOK},
@@ -286,8 +286,8 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
       EXPECT_TRUE(pictureMatches);
     }
     EXPECT_EQ(result, c.result);
-    if (!c.pressedByEnter.empty()) {
-      EXPECT_EQ(defaultLabel, c.pressedByEnter);
+    if (!c.defaultButton.empty()) {
+      EXPECT_EQ(defaultLabel, c.defaultButton);
     }
   }
 }
