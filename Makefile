@@ -87,9 +87,12 @@ test-windows: windows-tools
 # A Wine process started beside many others now and then dies before the test begins (it ends
 # in 0.00 s with no output): such a test is run again, up to three times; a real failure fails
 # every time.
+# The dialogs' template font is shown in IPAPGothic (fonts-ipafont-gothic), as on a Japanese
+# system in its own face; the name goes to Wine as UTF-8 whatever the caller's locale.
 test-windows-run:
 	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
 	export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f >/dev/null && \
 	cmake -S . -B $(WIN_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DSD_WERROR=ON && \

@@ -117,7 +117,7 @@ std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit) {
   return largest;
 }
 
-CFileKindDlg::CFileKindDlg(platform::WindowHandle parent) : Dialog(FileKindTemplate(), parent) {
+CFileKindDlg::CFileKindDlg(platform::WindowHandle owner) : Dialog(FileKindTemplate(), owner) {
   OnCommandId(kIdCommonBookButton, [this] { OnCommonBookFile(); });
   OnCommandId(kIdMyBookButton, [this] { OnMyBookFile(); });
 }
@@ -147,7 +147,8 @@ void CFileKindDlg::RunForKind(int kind, int button) {
 platform::FileDialogRequest CFileKindDlg::Request(bool open) const {
   platform::FileDialogRequest request;
   request.open = open;
-  request.owner = platform::kNoWindow;
+  // Owned by this dialog, which is active again when the file dialog closes.
+  request.owner = GetSafeHwnd();
   request.title = open ? kOpenTitle : kSaveTitle;
   request.filter = PhoneBookKind == kPhoneBookCommon ? kCommonBookFilter : kMyBookFilter;
   request.default_extension = kDataFileExtension;

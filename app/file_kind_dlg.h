@@ -18,7 +18,7 @@ std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit);
 
 class CFileKindDlg : public platform::Dialog {
  public:
-  explicit CFileKindDlg(platform::WindowHandle parent = platform::kNoWindow);
+  explicit CFileKindDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   bool OnInitDialog() override;
 

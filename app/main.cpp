@@ -1,6 +1,7 @@
 // The program: the application object's whole run inside the real-window backend.
 #include "app/speed_dial_app.h"
 #ifdef _WIN32
+#include "app/win32/win32_icons.h"
 #include "platform/win32/win32_ui.h"
 #else
 #include "app/wx/wx_icons.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
 #ifdef _WIN32
   return platform::RunWithWin32Ui(argc, argv, [] {
+    InstallWin32DialogIcons();
     CSpeedDialApp app;
     return app.Run();
   });

@@ -36,7 +36,7 @@ void CopyBackBooks() {
 
 std::string GetModuleFolder() { return platform::ProgramFolder(); }
 
-CMenuSelectDlg::CMenuSelectDlg(platform::WindowHandle parent) : Dialog(MenuDialogTemplate(), parent) {
+CMenuSelectDlg::CMenuSelectDlg(platform::WindowHandle owner) : Dialog(MenuDialogTemplate(), owner) {
   OnCommandId(kIdDetailedButton, [this] { OnDetailedSettings(); });
   OnCommandId(kIdFileLoadButton, [this] { OnFileLoad(); });
   OnCommandId(kIdFileSaveButton, [this] { OnFileSave(); });
@@ -111,14 +111,14 @@ void CMenuSelectDlg::OnCancel() {
 
 void CMenuSelectDlg::OnFileLoad() {
   if (stopping_) return;
-  CFileKindDlg dialog;
+  CFileKindDlg dialog(GetSafeHwnd());
   FileDialogMode = kFileDialogLoad;
   dialog.DoModal();
 }
 
 void CMenuSelectDlg::OnFileSave() {
   if (stopping_) return;
-  CFileKindDlg dialog;
+  CFileKindDlg dialog(GetSafeHwnd());
   if (DuplicateCheckEnabled == 1) CopyBackBooks();
   FileDialogMode = kFileDialogSave;
   dialog.DoModal();

@@ -14,7 +14,7 @@ inline constexpr char kPageAliasTarget[] = "dlltest.dll";
 
 class CMenuSelectDlg : public platform::Dialog {
  public:
-  explicit CMenuSelectDlg(platform::WindowHandle parent = platform::kNoWindow);
+  explicit CMenuSelectDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   bool OnInitDialog() override;
   void OnCancel() override;

@@ -14,6 +14,10 @@ inline constexpr char kReadDoneText[] = "\n電話帳データの読込が正常�
 inline constexpr char kReadDoneCaption[] = "電話帳データの読込の終了";
 inline constexpr char kWriteConfirmText[] = "\n電話帳データの書込を開始します。\n";
 inline constexpr char kWriteConfirmCaption[] = "電話帳データの書込確認";
+// Asked before books that were never read, loaded or edited since start (the reset's empty ones)
+// are written over the unit's.
+inline constexpr char kEmptyWriteText[] =
+    "電話帳データが読み込まれていません。空の電話帳で主装置の電話帳を上書きしますか？";
 inline constexpr char kWriteDoneText[] = "\n電話帳データの書込が正常に終了しました。\n";
 inline constexpr char kWriteDoneCaption[] = "電話帳データの書込の終了";
 inline constexpr char kCommErrorText[] = "\n通信エラーが発生しました。\n";

@@ -37,8 +37,8 @@ int StagePosition(int start, int end, int steps, int done) {
   return position;
 }
 
-CProgressDlgBase::CProgressDlgBase(const platform::DialogTemplate& tmpl, int pumps)
-    : Dialog(tmpl), pumps_(pumps) {}
+CProgressDlgBase::CProgressDlgBase(const platform::DialogTemplate& tmpl, int pumps, platform::WindowHandle owner)
+    : Dialog(tmpl, owner), pumps_(pumps) {}
 
 void CProgressDlgBase::DoDataExchange(platform::DataExchange& dx) { dx.Text(kIdPercentSign, percentSign_); }
 
@@ -89,7 +89,8 @@ void CProgressDlgBase::UpDateByStep(int count) {
 
 // ---- Communication ---------------------------------------------------------------------------
 
-CCommProgressDlg::CCommProgressDlg() : CProgressDlgBase(CommProgressTemplate(), kPumpsPerUpdate) {}
+CCommProgressDlg::CCommProgressDlg(platform::WindowHandle owner)
+    : CProgressDlgBase(CommProgressTemplate(), kPumpsPerUpdate, owner) {}
 
 void CCommProgressDlg::SetMode(int mode, int remote) {
   mode_ = mode;
@@ -116,4 +117,5 @@ bool CCommProgressDlg::OnInitDialog() {
 
 // ---- File ------------------------------------------------------------------------------------
 
-CFileProgressDlg::CFileProgressDlg() : CProgressDlgBase(FileProgressTemplate(), kPumpsPerUpdate) {}
+CFileProgressDlg::CFileProgressDlg(platform::WindowHandle owner)
+    : CProgressDlgBase(FileProgressTemplate(), kPumpsPerUpdate, owner) {}

@@ -12,9 +12,9 @@ int StagePosition(int start, int end, int steps, int done);
 
 class CProgressDlgBase : public platform::Dialog {
  public:
-  CProgressDlgBase(const platform::DialogTemplate& tmpl, int pumps);
+  CProgressDlgBase(const platform::DialogTemplate& tmpl, int pumps, platform::WindowHandle owner);
 
-  // Creates the hidden top-level window; true on success.
+  // Creates the hidden top-level window (kept in front of its owner); true on success.
   bool CreateModeless() { return Dialog::CreateModeless(); }
 
   bool OnInitDialog() override;
@@ -48,7 +48,7 @@ class CCommProgressDlg : public CProgressDlgBase {
   static constexpr int kModeReadShort = 3;
   static constexpr int kModeWriteShort = 4;
 
-  CCommProgressDlg();
+  explicit CCommProgressDlg(platform::WindowHandle owner = platform::kNoWindow);
   void SetMode(int mode, int remote);
   bool OnInitDialog() override;
   // The text shown for a mode.
@@ -63,5 +63,5 @@ class CCommProgressDlg : public CProgressDlgBase {
 class CFileProgressDlg : public CProgressDlgBase {
  public:
   static constexpr int kPumpsPerUpdate = 2;
-  CFileProgressDlg();
+  explicit CFileProgressDlg(platform::WindowHandle owner = platform::kNoWindow);
 };

@@ -22,7 +22,7 @@ void Refuse(const platform::Dialog& dialog, const char* text) {
 
 // ---- Host ------------------------------------------------------------------------------------
 
-CHostAddressDlg::CHostAddressDlg(platform::WindowHandle parent) : Dialog(HostDialogTemplate(), parent) {}
+CHostAddressDlg::CHostAddressDlg(platform::WindowHandle owner) : Dialog(HostDialogTemplate(), owner) {}
 
 void CHostAddressDlg::DoDataExchange(platform::DataExchange& dx) {
   dx.Text(kIdHostEdit, host_);
@@ -59,7 +59,7 @@ void CHostAddressDlg::OnOK() {
 
 // ---- Password --------------------------------------------------------------------------------
 
-CPasswordDlg::CPasswordDlg(platform::WindowHandle parent) : Dialog(PasswordTemplate(), parent) {}
+CPasswordDlg::CPasswordDlg(platform::WindowHandle owner) : Dialog(PasswordTemplate(), owner) {}
 
 void CPasswordDlg::DoDataExchange(platform::DataExchange& dx) {
   dx.Text(kIdPasswordEdit, password_);
@@ -79,7 +79,7 @@ void CPasswordDlg::OnOK() {
 
 // ---- Message ---------------------------------------------------------------------------------
 
-CErrorMessageDlg::CErrorMessageDlg(platform::WindowHandle parent) : Dialog(ErrorMessageTemplate(), parent) {}
+CErrorMessageDlg::CErrorMessageDlg(platform::WindowHandle owner) : Dialog(ErrorMessageTemplate(), owner) {}
 
 bool CErrorMessageDlg::OnInitDialog() {
   Dialog::OnInitDialog();
@@ -88,9 +88,9 @@ bool CErrorMessageDlg::OnInitDialog() {
   return true;
 }
 
-void ShowErrorMessageDialog(const std::string& text) {
-  platform::Ui().CallOnUiThread([&text] {
-    CErrorMessageDlg dialog;
+void ShowErrorMessageDialog(platform::WindowHandle owner, const std::string& text) {
+  platform::Ui().CallOnUiThread([owner, &text] {
+    CErrorMessageDlg dialog(owner);
     dialog.SetMessage(text);
     dialog.DoModal();
   });

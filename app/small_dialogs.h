@@ -8,7 +8,7 @@
 class CHostAddressDlg : public platform::Dialog {
  public:
   static constexpr int kDefaultPort = 9000;
-  explicit CHostAddressDlg(platform::WindowHandle parent = platform::kNoWindow);
+  explicit CHostAddressDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -23,7 +23,7 @@ class CHostAddressDlg : public platform::Dialog {
 // Asks for the 4-digit administrator password.
 class CPasswordDlg : public platform::Dialog {
  public:
-  explicit CPasswordDlg(platform::WindowHandle parent = platform::kNoWindow);
+  explicit CPasswordDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   void OnOK() override;
   void DoDataExchange(platform::DataExchange& dx) override;
@@ -37,7 +37,7 @@ class CPasswordDlg : public platform::Dialog {
 // One message with the error picture and an OK button.
 class CErrorMessageDlg : public platform::Dialog {
  public:
-  explicit CErrorMessageDlg(platform::WindowHandle parent = platform::kNoWindow);
+  explicit CErrorMessageDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   void SetMessage(const std::string& text) { message_ = text; }
   const std::string& Message() const { return message_; }
@@ -47,6 +47,6 @@ class CErrorMessageDlg : public platform::Dialog {
   std::string message_;
 };
 
-// Shows the message dialog modally on the user-interface thread (from any thread; the caller
-// waits until it is closed).
-void ShowErrorMessageDialog(const std::string& text);
+// Shows the message dialog modally over its owner on the user-interface thread (from any
+// thread; the caller waits until it is closed).
+void ShowErrorMessageDialog(platform::WindowHandle owner, const std::string& text);

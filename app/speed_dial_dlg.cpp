@@ -48,9 +48,10 @@ void ForgetFolder() {
   FileNamePtr = "";
 }
 
-// The communication progress dialog of an exchange, shown, with the window given a moment.
-std::unique_ptr<CCommProgressDlg> OpenCommProgress(int mode) {
-  auto progress = std::make_unique<CCommProgressDlg>();
+// The communication progress dialog of an exchange, in front of its owner, shown, with the
+// window given a moment.
+std::unique_ptr<CCommProgressDlg> OpenCommProgress(int mode, platform::WindowHandle owner) {
+  auto progress = std::make_unique<CCommProgressDlg>(owner);
   progress->SetMode(mode, 0);
   progress->CreateModeless();
   progress->ShowWindow(platform::SW_SHOW);
@@ -148,13 +149,13 @@ void CSpeedDialDlg::OnDupCheckOff() { DuplicateCheckEnabled = 0; }
 
 bool CSpeedDialDlg::AskHostAndPassword(std::string& password) {
   {
-    CHostAddressDlg host;
+    CHostAddressDlg host(GetSafeHwnd());
     if (host.DoModal() != IDOK) {
       ShowWindow(platform::SW_SHOWNORMAL);
       return false;
     }
   }
-  CPasswordDlg pass;
+  CPasswordDlg pass(GetSafeHwnd());
   if (pass.DoModal() != IDOK) {
     ShowWindow(platform::SW_SHOWNORMAL);
     return false;
@@ -205,7 +206,7 @@ void CSpeedDialDlg::ReadRoad() {
   CDeviceLink* link = Link();
   std::string password;
   if (!AskToStart(password, kReadConfirmText, kReadConfirmCaption)) return;
-  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeReadBooks);
+  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeReadBooks, GetSafeHwnd());
 
   std::string folder = StartupFolder;
   SendPosition(*progress, kPositionStart);
@@ -240,7 +241,13 @@ void CSpeedDialDlg::WriteRoad() {
   CDeviceLink* link = Link();
   std::string password;
   if (!AskToStart(password, kWriteConfirmText, kWriteConfirmCaption)) return;
-  auto files = std::make_unique<CFileProgressDlg>();
+  // Empty books would empty the unit's and the last read's local copies: only on a clear Yes.
+  if (PhoneBooksStoredFlag == 0 &&
+      ui.MessageBox(GetSafeHwnd(), kEmptyWriteText, kWriteConfirmCaption,
+                    MB_YESNO | MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) != IDYES) {
+    return;
+  }
+  auto files = std::make_unique<CFileProgressDlg>(GetSafeHwnd());
   files->CreateModeless();
   EnableWindow(false);
   files->ShowWindow(platform::SW_SHOW);
@@ -264,7 +271,7 @@ void CSpeedDialDlg::WriteRoad() {
     return;
   }
 
-  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeWriteBooks);
+  std::unique_ptr<CCommProgressDlg> progress = OpenCommProgress(CCommProgressDlg::kModeWriteBooks, GetSafeHwnd());
   int result = link->WritePhoneBooks(0);
   EnableWindow(true);
   if (result != 0) {
@@ -282,7 +289,7 @@ void CSpeedDialDlg::WriteRoad() {
 void CSpeedDialDlg::EditRoad() {
   PhoneBookKind = kPhoneBookNone;
   {
-    CMenuSelectDlg menu;
+    CMenuSelectDlg menu(GetSafeHwnd());
     menu.DoModal();
   }
   ShowWindow(platform::SW_SHOWNORMAL);

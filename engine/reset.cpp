@@ -53,6 +53,7 @@ void ResetImage() {
   ImageArea(kAreaCapacityType)[0] = 1;
   ResetPhoneBookTables(1);
   ResetCommonPhoneBook(1);
+  PhoneBooksStoredFlag = 0;
   std::memcpy(ImageArea(kAreaDataClearMarker), kClearMarker, sizeof kClearMarker);
   std::memcpy(ImageArea(kAreaPhoneDataClearMarker), kClearMarker, sizeof kClearMarker);
   uint8_t& requests = SystemByteBlock()[kTemplateRequestByte];

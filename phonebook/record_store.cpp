@@ -171,6 +171,7 @@ int PutCommonRecord(int entry, const uint8_t* text) {
   WriteNames(target, s);
   target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
   ReindexStored(entry);
+  PhoneBooksStoredFlag = 1;
   return 1;
 }
 
@@ -188,7 +189,9 @@ int PutCommonRecordChecked(int entry, const uint8_t* record, int source_form) {
     DetectDuplicates(base, kStoreLayout.common_entries, entry, 0, source_form, -1);
   WriteNames(target, s);
   target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
+  // A packed record is the working copy's own, re-stored by a copy-back; a text record is new.
   if (source_form == kSourcePackedRecord) ReindexStored(entry);
+  if (source_form == kSourceTextRecord) PhoneBooksStoredFlag = 1;
   return 1;
 }
 
@@ -211,6 +214,7 @@ int PutMyRecord(int position, int number, const uint8_t* text) {
   std::memset(target, 0, kRecordSize);
   WriteNumber(target, s, kSourceTextRecord);
   WriteNames(target, s);
+  PhoneBooksStoredFlag = 1;
   return 1;
 }
 
@@ -229,6 +233,7 @@ int PutMyRecordChecked(int position, int number, const uint8_t* record, int sour
   DetectDuplicates(block, kStoreLayout.per_position, SpeedDialIndex(kStoreLayout, number),
                    kStoreLayout.first_speed_dial, source_form, position);
   WriteNames(target, s);
+  if (source_form == kSourceTextRecord) PhoneBooksStoredFlag = 1;
   return 1;
 }
 

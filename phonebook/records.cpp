@@ -14,6 +14,7 @@ char KanaEditBuffer[kNameFieldBytes];
 char KanjiEditBuffer[kNameFieldBytes];
 char GroupEditChar;
 uint32_t EntryLimit;
+int32_t PhoneBooksStoredFlag;
 
 namespace {
 
@@ -222,6 +223,7 @@ int StoreCommonEntry(int entry) {
   record[kGroupOffset] = static_cast<uint8_t>(GroupEditChar) & kGroupMask;
   ReindexCommonEntry(entry, layout->common_entries);
   UpdateReadingIndex(entry);
+  PhoneBooksStoredFlag = 1;
   return 1;
 }
 
@@ -237,6 +239,7 @@ int StoreMyEntry(int position, int number) {
   uint8_t* record = ConverterMyRecord(position, number);
   if (!record) return 0;
   StoreEditBuffers(record);
+  PhoneBooksStoredFlag = 1;
   return 1;
 }
 

@@ -105,6 +105,11 @@ extern char GroupEditChar;
 // Entry count of the phone book that the next file save or load handles.
 extern uint32_t EntryLimit;
 
+// 1 once a record of either book has been stored from outside the image since the image was
+// last reset (a loaded file, the unit's books through their local copies, a browser post); 0
+// while the books hold only what the reset gave them.
+extern int32_t PhoneBooksStoredFlag;
+
 // Record <-> edit buffers. 1 on success, 0 when the layout (type 2) or the arguments are out of
 // range. Personal positions are 101..112.
 int LoadCommonEntry(int entry);

@@ -60,8 +60,8 @@ void DataExchange::Radio(int first_id, int& index) {
 
 // ---- Dialog: life -----------------------------------------------------------------------------
 
-Dialog::Dialog(const DialogTemplate& tmpl, WindowHandle parent)
-    : template_(tmpl), parent_(parent) {
+Dialog::Dialog(const DialogTemplate& tmpl, WindowHandle owner)
+    : template_(tmpl), owner_(owner) {
   controls_.resize(template_.controls.size());
 }
 
@@ -74,7 +74,10 @@ int Dialog::DoModal() {
   modeless_ = false;
   int result = IDCANCEL;
   UiPort& ui = Ui();
-  ui.CallOnUiThread([&] { result = ui.RunModal(*this); });
+  ui.CallOnUiThread([&] {
+    OwnerLock lock(ui, owner_);
+    result = ui.RunModal(*this);
+  });
   return result;
 }
 
@@ -347,7 +350,7 @@ std::vector<int> Dialog::RadioGroup(int index) const {
 
 bool Dialog::UserTypes(int id, const std::string& text) {
   int i = IndexOf(id);
-  if (i < 0 || !open_ || !IsEnabled()) return false;
+  if (i < 0 || !open_ || !TakesInput()) return false;
   const ControlTemplate& c = template_.controls[i];
   ControlState& s = controls_[i];
   if ((c.kind != ControlKind::Edit && c.kind != ControlKind::IpAddress) || !s.visible ||
@@ -376,7 +379,7 @@ bool Dialog::UserTypes(int id, const std::string& text) {
 
 bool Dialog::UserClicks(int id) {
   int i = IndexOf(id);
-  if (i < 0 || !open_ || !IsEnabled()) return false;
+  if (i < 0 || !open_ || !TakesInput()) return false;
   const ControlTemplate& c = template_.controls[i];
   if (!controls_[i].visible || !controls_[i].enabled) return false;
   switch (c.kind) {
@@ -403,7 +406,7 @@ bool Dialog::UserClicks(int id) {
 }
 
 bool Dialog::UserPressesKey(unsigned virtual_key) {
-  if (!open_ || !IsEnabled()) return false;
+  if (!open_ || !TakesInput()) return false;
   Message m{GetSafeHwnd(), WM_KEYDOWN, virtual_key, 0};
   if (PreTranslateMessage(m)) return true;
   if (virtual_key == VK_RETURN) {
@@ -433,7 +436,7 @@ bool Dialog::UserPressesKey(unsigned virtual_key) {
 }
 
 bool Dialog::UserCloses() {
-  if (!open_ || !IsEnabled() || !close_item_) return false;
+  if (!open_ || !TakesInput() || !close_item_) return false;
   if ((template_.style & dialog_style::kSystemMenu) == 0) return false;  // no close box
   WindowProc(WM_CLOSE, 0, 0);
   return true;

@@ -75,15 +75,19 @@ class DataExchange {
 
 class Dialog : public Window {
  public:
-  explicit Dialog(const DialogTemplate& tmpl, WindowHandle parent = kNoWindow);
+  // The owner is the window the dialog belongs to: the backends keep the dialog in front of it,
+  // a modal run shuts it meanwhile, and the dialog stays a top-level window of its own (found by
+  // its caption like any other).
+  explicit Dialog(const DialogTemplate& tmpl, WindowHandle owner = kNoWindow);
   ~Dialog() override;
 
   const DialogTemplate& Template() const { return template_; }
-  WindowHandle Parent() const { return parent_; }
+  WindowHandle Owner() const { return owner_; }
 
   // ---- Modal and modeless life ----
-  // Runs the dialog modally through the current port; returns the EndDialog result. From a
-  // worker thread the dialog is run by the user-interface thread and the worker waits.
+  // Runs the dialog modally through the current port, its owner out of the user's reach
+  // meanwhile; returns the EndDialog result. From a worker thread the dialog is run by the
+  // user-interface thread and the worker waits.
   virtual int DoModal();
   void EndDialog(int result);
   bool HasEnded() const { return ended_; }
@@ -142,7 +146,8 @@ class Dialog : public Window {
 
   // ---- What a user does (the backends call these) ----
   // Each returns false when a user could not do it (no such control, hidden, disabled, or the
-  // window itself disabled), and changes nothing then.
+  // window itself out of reach: disabled, or the owner of an open modal dialog), and changes
+  // nothing then.
   bool UserTypes(int id, const std::string& text);
   bool UserClicks(int id);
   bool UserPressesKey(unsigned virtual_key);
@@ -165,7 +170,7 @@ class Dialog : public Window {
   std::vector<int> RadioGroup(int index) const;
 
   DialogTemplate template_;
-  WindowHandle parent_;
+  WindowHandle owner_;
   std::vector<ControlState> controls_;  // parallel to template_.controls
   std::map<int, std::function<void()>> commands_;
   UiPort* backend_ = nullptr;

@@ -230,6 +230,7 @@ int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text,
   ev.type = type;
   ev.result = e.answer;
   ev.message.window = owner;
+  ev.owner = owner;
   Record(ev);
   return e.answer;
 }
@@ -244,6 +245,7 @@ FileDialogResult ScriptedUi::DoFileDialog(const FileDialogRequest& request) {
   ev.kind = Kind::FileDialog;
   ev.text = request.title;
   ev.result = r.ok ? IDOK : IDCANCEL;
+  ev.owner = request.owner;
   ev.file = request;
   Record(ev);
   return r;
@@ -315,6 +317,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
   ev.kind = Kind::Dialog;
   ev.text = t.caption;
   ev.result = result;
+  ev.owner = dialog.Owner();
   Record(ev);
   return result;
 }
@@ -325,6 +328,7 @@ bool ScriptedUi::CreateModeless(Dialog& dialog) {
   ev.kind = Kind::ModelessCreated;
   ev.text = dialog.Template().caption;
   ev.message.window = dialog.GetSafeHwnd();
+  ev.owner = dialog.Owner();
   Record(ev);
   return true;
 }

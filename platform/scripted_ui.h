@@ -97,6 +97,7 @@ class ScriptedUi : public UiPort {
     unsigned type = 0;       // message box type
     int result = 0;          // the answer given, or the dialog's result
     Message message;         // posted or sent message; window of Enabled/Shown events
+    WindowHandle owner = kNoWindow;  // message box, dialog, modeless window, file dialog
     bool on = false;         // Enabled, WaitCursor
     int command = 0;         // Shown
     FileDialogRequest file;  // FileDialog

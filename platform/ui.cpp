@@ -77,6 +77,15 @@ void Window::UnregisterWindow() {
   handle_ = kNoWindow;
 }
 
+OwnerLock::OwnerLock(UiPort& port, WindowHandle owner) : port_(port), owner_(owner) {
+  if (Window* w = port_.FromHandle(owner_)) ++w->modal_children_;
+}
+
+OwnerLock::~OwnerLock() {
+  // The owner may have gone meanwhile; its handle then names nothing.
+  if (Window* w = port_.FromHandle(owner_)) --w->modal_children_;
+}
+
 // ---- UiPort -------------------------------------------------------------------------------------
 
 UiPort::UiPort() : ui_thread_(std::this_thread::get_id()) {}
@@ -238,13 +247,19 @@ void UiPort::CallOnUiThread(const std::function<void()>& call) {
 int UiPort::MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                        unsigned type) {
   int result = IDCANCEL;
-  CallOnUiThread([&] { result = DoMessageBox(owner, text, caption, type); });
+  CallOnUiThread([&] {
+    OwnerLock lock(*this, owner);
+    result = DoMessageBox(owner, text, caption, type);
+  });
   return result;
 }
 
 FileDialogResult UiPort::FileDialog(const FileDialogRequest& request) {
   FileDialogResult result;
-  CallOnUiThread([&] { result = DoFileDialog(request); });
+  CallOnUiThread([&] {
+    OwnerLock lock(*this, request.owner);
+    result = DoFileDialog(request);
+  });
   return result;
 }
 

@@ -74,6 +74,9 @@ inline constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
 inline constexpr unsigned MB_ICONASTERISK = 0x0040;
 inline constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
 inline constexpr unsigned MB_ICONMASK = 0x00F0;
+// The default button: the second (No of Yes/No, Cancel of OK/Cancel).
+inline constexpr unsigned MB_DEFBUTTON2 = 0x0100;
+inline constexpr unsigned MB_DEFMASK = 0x0F00;
 // Placement.
 inline constexpr unsigned MB_SYSTEMMODAL = 0x1000;
 inline constexpr unsigned MB_SETFOREGROUND = 0x10000;
@@ -127,7 +130,10 @@ class Window {
   WindowHandle GetSafeHwnd() const { return handle_; }
   const std::string& Caption() const { return caption_; }
   bool IsVisible() const { return visible_; }
+  // Enabled as the program last said.
   bool IsEnabled() const { return enabled_; }
+  // What a user can reach: enabled, and no modal dialog, box or file dialog it owns is open.
+  bool TakesInput() const { return enabled_ && modal_children_ == 0; }
 
   // Window-level state changes; the backend mirrors them through OnWindowStateChanged.
   virtual void SetCaption(const std::string& caption);
@@ -143,11 +149,27 @@ class Window {
 
  private:
   friend class UiPort;
+  friend class OwnerLock;
   UiPort* port_ = nullptr;  // the port the window is registered with
   WindowHandle handle_ = kNoWindow;
   std::string caption_;
   bool visible_ = false;
   bool enabled_ = true;
+  int modal_children_ = 0;  // open modal dialogs, boxes and file dialogs it owns
+};
+
+// Shuts the owner out of the user's reach while a modal dialog, box or file dialog it owns is
+// open (user-interface thread). The backends' own windows do the same for the system's windows.
+class OwnerLock {
+ public:
+  OwnerLock(UiPort& port, WindowHandle owner);
+  ~OwnerLock();
+  OwnerLock(const OwnerLock&) = delete;
+  OwnerLock& operator=(const OwnerLock&) = delete;
+
+ private:
+  UiPort& port_;
+  WindowHandle owner_;
 };
 
 // ---- The port ---------------------------------------------------------------------------------

@@ -34,8 +34,8 @@ constexpr int kMaxHeaderLines = 200;
 constexpr int kWorkerWaitMs = 10;
 constexpr int kBodyPositionDigits = 3;
 
-void DefaultErrorDialog(const std::string& text) {
-  platform::Ui().MessageBox(platform::kNoWindow, text, kErrorCaption, platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
+void DefaultErrorDialog(platform::WindowHandle owner, const std::string& text) {
+  platform::Ui().MessageBox(owner, text, kErrorCaption, platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
 }
 ErrorDialogFn g_errorDialog = DefaultErrorDialog;
 
@@ -46,7 +46,7 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 }  // namespace
 
 void SetErrorDialog(ErrorDialogFn show) { g_errorDialog = show ? show : DefaultErrorDialog; }
-void ShowErrorDialog(const std::string& text) { g_errorDialog(text); }
+void ShowErrorDialog(platform::WindowHandle owner, const std::string& text) { g_errorDialog(owner, text); }
 
 // ---- Server ---------------------------------------------------------------------------------
 
@@ -335,7 +335,7 @@ void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
     ui.MessageBox(browser, text, kErrorCaption,
                   platform::MB_ICONWARNING | platform::MB_SETFOREGROUND | platform::MB_TOPMOST);
   else
-    ShowErrorDialog(text);
+    ShowErrorDialog(owner_, text);
 }
 
 void CEasyHttpWorker::SendStatus(int status) { SendAll(FormatResponseHeader(status, 0, 0, config_->serverName)); }

@@ -36,10 +36,10 @@ struct HttpServerConfig {
 };
 
 // What the server shows when a duplicate is reported and no browser window carries the page's
-// title; the shell installs its error-message dialog here.
-using ErrorDialogFn = void (*)(const std::string& text);
+// title; the shell installs its error-message dialog here. The owner is the server's owner window.
+using ErrorDialogFn = void (*)(platform::WindowHandle owner, const std::string& text);
 void SetErrorDialog(ErrorDialogFn show);
-void ShowErrorDialog(const std::string& text);
+void ShowErrorDialog(platform::WindowHandle owner, const std::string& text);
 
 class CEasyHttpServer {
  public:

@@ -11,11 +11,13 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/text_fit.h"
 #include "platform/win32/wide.h"
 
 namespace platform::native {
@@ -25,6 +27,7 @@ static_assert(kBoxOk == MB_OK && kBoxOkCancel == MB_OKCANCEL && kBoxYesNoCancel 
 static_assert(kBoxIconHand == MB_ICONHAND && kBoxIconQuestion == MB_ICONQUESTION &&
               kBoxIconExclamation == MB_ICONEXCLAMATION && kBoxIconAsterisk == MB_ICONASTERISK &&
               kBoxIconMask == MB_ICONMASK);
+static_assert(kBoxDefaultButton2 == MB_DEFBUTTON2 && kBoxDefaultMask == MB_DEFMASK);
 static_assert(kBoxSystemModal == MB_SYSTEMMODAL && kBoxSetForeground == MB_SETFOREGROUND &&
               kBoxTopmost == MB_TOPMOST);
 static_assert(kResultOk == IDOK && kResultCancel == IDCANCEL && kResultYes == IDYES &&
@@ -87,6 +90,10 @@ struct DialogData {
   std::vector<int> icons;
   std::vector<HWND> controls;
   std::vector<int> limits;
+  // Where the template puts each control (client pixels), and the x its right edge may grow to
+  // (dialog units until the window exists, then pixels).
+  std::vector<RECT> planned;
+  std::vector<int> right_limits;
   bool syncing = false;
   int applied_focus = -1;
   bool enabled = true;       // as the model last said
@@ -258,6 +265,52 @@ TemplateWriter BuildTemplate(const DialogTemplate& t) {
   return w;
 }
 
+// ---- Widening to the text ----
+
+// The width the control's text needs in the control's font, its box or frame included; 0
+// when the control has room to wrap its text over more rows than the text has lines.
+int NeededWidth(HWND control, ControlKind kind, int height) {
+  const std::wstring text = WindowText(control);
+  if (text.empty()) return 0;
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT extent{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &extent, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+  // Statics and multi-line buttons wrap what does not fit a row.
+  if (tm.tmHeight > 0 && height / tm.tmHeight > lines) return 0;
+  if (kind == ControlKind::Static) return extent.right;
+  // A button's own measure (common controls 6) takes its frame or its box into account.
+  SIZE ideal{0, 0};
+  if (SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0) {
+    return ideal.cx;
+  }
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  if (kind == ControlKind::AutoRadio || kind == ControlKind::CheckBox) {
+    return GetSystemMetrics(SM_CXMENUCHECK) + 2 * edge + extent.right;
+  }
+  return extent.right + 4 * edge;
+}
+
+// A static or a button as wide as its text needs, from its place in the template up to its limit.
+void FitToText(DialogData& d, int index) {
+  HWND c = d.controls[index];
+  if (c == nullptr || !FitsToText(d.kinds[index])) return;
+  const RECT& planned = d.planned[index];
+  const int height = planned.bottom - planned.top;
+  const int width = FittedWidth(planned.right - planned.left, NeededWidth(c, d.kinds[index], height),
+                                d.right_limits[index] - planned.left);
+  RECT now{};
+  GetWindowRect(c, &now);
+  if (now.right - now.left == width && now.bottom - now.top == height) return;
+  SetWindowPos(c, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // ---- The dialog procedure ----
 
 void OnCommand(DialogData& d, WPARAM wparam, LPARAM lparam) {
@@ -296,6 +349,16 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
       d->controls.push_back(c);
     }
     d->controls.resize(d->kinds.size(), nullptr);
+    d->planned.assign(d->kinds.size(), RECT{});
+    for (std::size_t i = 0; i < d->kinds.size(); ++i) {
+      if (d->controls[i] != nullptr) {
+        GetWindowRect(d->controls[i], &d->planned[i]);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&d->planned[i]), 2);
+      }
+      RECT limit{d->right_limits[i], 0, 0, 0};
+      MapDialogRect(dialog, &limit);
+      d->right_limits[i] = limit.left;
+    }
     for (std::size_t i = 0; i < d->kinds.size(); ++i) {
       if (d->kinds[i] != ControlKind::IconStatic || d->controls[i] == nullptr) continue;
       // The program's own picture when it carries one, else the system's error icon.
@@ -375,10 +438,12 @@ NativeWindow CreateDialogWindow(const DialogTemplate& tmpl, NativeWindow owner, 
   InitCommonControlsOnce();
   auto* d = new DialogData;
   d->events = events;
-  for (const ControlTemplate& c : tmpl.controls) {
+  for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+    const ControlTemplate& c = tmpl.controls[i];
     d->kinds.push_back(c.kind);
     d->icons.push_back(c.icon);
     d->limits.push_back(c.limit);
+    d->right_limits.push_back(RightEdgeLimit(tmpl, i));
   }
   const TemplateWriter t = BuildTemplate(tmpl);
   HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
@@ -435,6 +500,7 @@ void SyncControl(NativeWindow dialog, int index, const ControlView& view) {
       if (WindowText(c) != text) SetWindowTextW(c, text.c_str());
       break;
   }
+  FitToText(*d, index);
   if ((IsWindowEnabled(c) != FALSE) != view.enabled) EnableWindow(c, view.enabled ? TRUE : FALSE);
   const bool shown = (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE) != 0;
   if (shown != view.visible) ShowWindow(c, view.visible ? SW_SHOWNA : SW_HIDE);
@@ -461,6 +527,22 @@ void SyncWindow(NativeWindow dialog, const WindowView& view) {
 }
 
 void Repaint(NativeWindow dialog) { InvalidateRect(static_cast<HWND>(dialog), nullptr, TRUE); }
+
+void SetDialogIcon(NativeWindow dialog, int resource) {
+  HWND h = static_cast<HWND>(dialog);
+  if (h == nullptr) return;
+  // Shared icons stay loaded for the whole run; each size comes from the resource's own images.
+  struct Size {
+    WPARAM which;
+    int cx, cy;
+  };
+  const Size sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const Size& s : sizes) {
+    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                             GetSystemMetrics(s.cx), GetSystemMetrics(s.cy), LR_SHARED);
+    if (icon != nullptr) SendMessageW(h, WM_SETICON, s.which, reinterpret_cast<LPARAM>(icon));
+  }
+}
 
 void RunModalLoop(NativeWindow dialog, NativeWindow owner, const std::function<bool()>& ended) {
   HWND h = static_cast<HWND>(dialog);

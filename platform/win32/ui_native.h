@@ -26,6 +26,8 @@ inline constexpr unsigned kBoxIconQuestion = 0x0020;
 inline constexpr unsigned kBoxIconExclamation = 0x0030;
 inline constexpr unsigned kBoxIconAsterisk = 0x0040;
 inline constexpr unsigned kBoxIconMask = 0x00F0;
+inline constexpr unsigned kBoxDefaultButton2 = 0x0100;
+inline constexpr unsigned kBoxDefaultMask = 0x0F00;
 inline constexpr unsigned kBoxSystemModal = 0x1000;
 inline constexpr unsigned kBoxSetForeground = 0x10000;
 inline constexpr unsigned kBoxTopmost = 0x40000;
@@ -79,6 +81,9 @@ void DestroyDialogWindow(NativeWindow dialog);
 void SyncControl(NativeWindow dialog, int index, const ControlView& view);
 void SyncWindow(NativeWindow dialog, const WindowView& view);
 void Repaint(NativeWindow dialog);
+// The big and the small icon of the window from the program's icon resource `resource`; a
+// missing resource leaves the window as it was.
+void SetDialogIcon(NativeWindow dialog, int resource);
 // Runs a modal loop for the dialog: the owner is disabled, the dialog shown, and messages are
 // dispatched until `ended` answers true; the owner is enabled again before the loop returns.
 void RunModalLoop(NativeWindow dialog, NativeWindow owner, const std::function<bool()>& ended);

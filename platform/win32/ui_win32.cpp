@@ -14,6 +14,7 @@ static_assert(MB_OK == native::kBoxOk && MB_OKCANCEL == native::kBoxOkCancel &&
 static_assert(MB_ICONHAND == native::kBoxIconHand && MB_ICONQUESTION == native::kBoxIconQuestion &&
               MB_ICONEXCLAMATION == native::kBoxIconExclamation &&
               MB_ICONASTERISK == native::kBoxIconAsterisk && MB_ICONMASK == native::kBoxIconMask);
+static_assert(MB_DEFBUTTON2 == native::kBoxDefaultButton2 && MB_DEFMASK == native::kBoxDefaultMask);
 static_assert(MB_SYSTEMMODAL == native::kBoxSystemModal &&
               MB_SETFOREGROUND == native::kBoxSetForeground && MB_TOPMOST == native::kBoxTopmost);
 static_assert(IDOK == native::kResultOk && IDCANCEL == native::kResultCancel &&
@@ -23,8 +24,8 @@ static_assert(VK_RETURN == native::kKeyReturn && VK_ESCAPE == native::kKeyEscape
 namespace {
 
 // The box styles the backend passes on; anything else the program never asks for.
-constexpr unsigned kBoxStyleBits = MB_TYPEMASK | MB_ICONMASK | MB_SYSTEMMODAL | MB_SETFOREGROUND |
-                                   MB_TOPMOST;
+constexpr unsigned kBoxStyleBits = MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK | MB_SYSTEMMODAL |
+                                   MB_SETFOREGROUND | MB_TOPMOST;
 
 }  // namespace
 
@@ -149,7 +150,7 @@ native::NativeWindow Win32Ui::WindowOf(const Dialog& dialog) const {
 
 Win32DialogWindow* Win32Ui::Build(Dialog& dialog, bool modal) {
   auto window = std::make_unique<Win32DialogWindow>(dialog, *this, modal);
-  if (!window->Create(NativeOf(dialog.Parent()))) return nullptr;
+  if (!window->Create(NativeOf(dialog.Owner()))) return nullptr;
   Win32DialogWindow* raw = window.get();
   windows_[&dialog] = std::move(window);
   return raw;
@@ -170,9 +171,9 @@ int Win32Ui::RunModal(Dialog& dialog) {
   dialog.AttachWindow(*this, w);
   w->SyncAll();
   if (!dialog.HasEnded()) {
+    // The loop shuts the owner first, then shows the dialog.
     w->SetShownByLoop();
-    w->WindowChanged();
-    native::RunModalLoop(w->Handle(), NativeOf(dialog.Parent()),
+    native::RunModalLoop(w->Handle(), NativeOf(dialog.Owner()),
                          [&dialog] { return dialog.HasEnded() || !dialog.IsOpen(); });
   }
   const int result = dialog.HasEnded() ? dialog.ModalResult() : IDCANCEL;
@@ -189,6 +190,8 @@ bool Win32Ui::CreateModeless(Dialog& dialog) {
 }
 
 void Win32Ui::DestroyModeless(Dialog& dialog) { Drop(dialog); }
+
+void Win32Ui::SetWindowIcon(const Dialog& dialog, int icon) { native::SetDialogIcon(WindowOf(dialog), icon); }
 
 int Win32Ui::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                           unsigned type) {

@@ -28,6 +28,9 @@ class Win32Ui : public UiPort {
 
   // The system window (HWND) of an open dialog, null when it has none; for tests.
   native::NativeWindow WindowOf(const Dialog& dialog) const;
+  // Puts the program's icon resource on an open dialog's caption, the task bar and Alt+Tab, in
+  // the system's big and small sizes.
+  void SetWindowIcon(const Dialog& dialog, int icon);
   // Wakes the modal loop that runs now, so that it looks at its dialog again.
   void WakeLoop() { native::Wake(waker_); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 namespace {
@@ -193,9 +194,9 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
         if (auto* control = dynamic_cast<wxControl*>(w)) {
           if (control->GetLabelText() != text) control->SetLabelText(text);
         }
-        if (c.kind == ControlKind::Static) FitStatic(i);
         break;
     }
+    if (FitsToText(c.kind)) FitToText(i);
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
     if (w->IsShown() != s.visible) w->Show(s.visible);
     // Only a focus change made by the program moves the toolkit's focus.
@@ -206,33 +207,39 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     syncing_ = false;
   }
 
-  // A static keeps its place in the template but is never too narrow for its text in the font
-  // shown: the template was laid out for another font, whose characters are narrower. A static
-  // with room for as many lines as its text has lines grows to the text's width, away from its
-  // alignment; one with room to spare is left to wrap its text as laid out. Nothing else moves.
-  void FitStatic(std::size_t i) {
-    const ControlTemplate& c = model_.Template().controls[i];
-    wxWindow* w = widgets_[i];
+  // A static or a button keeps its place in the template but is never too narrow for its text
+  // in the font shown (the template was laid out for another font): it widens to the right as
+  // far as its text needs, up to the control or the edge beside it. A static with room for more
+  // rows than its text has lines wraps its text as laid out instead. Nothing else moves.
+  void FitToText(std::size_t i) {
+    const DialogTemplate& t = model_.Template();
+    const ControlTemplate& c = t.controls[i];
     wxPoint pos = ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y));
     wxSize size = ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height));
-    const int room = std::max(1, size.y / std::max(1, w->GetCharHeight()));
-    const std::string& text = model_.ControlAt(i).text;
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    if (lines >= room) {
-      // The size given at creation is no lower bound of what the text itself needs.
-      w->SetMinSize(wxDefaultSize);
-      w->InvalidateBestSize();
-      int extra = w->GetBestSize().x - size.x;
-      if (extra > 0) {
-        if (c.style & control_style::kCenter) {
-          pos.x -= extra / 2;
-        } else if (c.style & control_style::kRight) {
-          pos.x -= extra;
-        }
-        size.x += extra;
-      }
-    }
+    const int most = ConvertDialogToPixels(wxPoint(RightEdgeLimit(t, i), 0)).x - pos.x;
+    size.x = FittedWidth(size.x, NeededWidth(i, size.y), most);
+    wxWindow* w = widgets_[i];
     if (w->GetRect() != wxRect(pos, size)) w->SetSize(wxRect(pos, size));
+  }
+
+  // What the toolkit needs to show the control's whole text (its box or frame included); 0 when
+  // that says nothing about the text.
+  int NeededWidth(std::size_t i, int height) {
+    const ControlTemplate& c = model_.Template().controls[i];
+    wxWindow* w = widgets_[i];
+    if (c.kind == ControlKind::Static) {
+      const int rows = std::max(1, height / std::max(1, w->GetCharHeight()));
+      const std::string& text = model_.ControlAt(i).text;
+      const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      if (lines < rows) return 0;
+    }
+    // The size given at creation is no lower bound of what the text itself needs.
+    w->SetMinSize(wxDefaultSize);
+    w->InvalidateBestSize();
+    const int best = w->GetBestSize().x;
+    // A button is never measured narrower than the toolkit's default button, whatever its text.
+    if (dynamic_cast<wxButton*>(w) != nullptr && best <= wxButton::GetDefaultSize(this).x) return 0;
+    return best;
   }
 
   void OnCharHook(wxKeyEvent& event) {
@@ -323,13 +330,13 @@ bool WxUi::SaveScreenshot(const Dialog& dialog, const std::string& png_path) con
 }
 
 WxDialogWindow* WxUi::Build(Dialog& dialog) {
-  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Parent()), false);
+  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Owner()), false);
   windows_[&dialog] = w;
   return w;
 }
 
 int WxUi::RunModal(Dialog& dialog) {
-  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Parent()), true);
+  auto* w = new WxDialogWindow(dialog, ToolkitWindow(dialog.Owner()), true);
   windows_[&dialog] = w;
   dialog.AttachWindow(*this, w);
   w->SyncAll();
@@ -379,6 +386,7 @@ int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::s
   }
   // A modal box comes to the front by itself; topmost keeps it there.
   long extra = (type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? wxSTAY_ON_TOP : 0;
+  if ((type & MB_DEFMASK) == MB_DEFBUTTON2) extra |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
   switch (ShowMessageBox(ToolkitWindow(owner), W(text), W(caption), style, icon, extra)) {
     case wxID_OK: return IDOK;
     case wxID_YES: return IDYES;

@@ -7,12 +7,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/dialog_templates.h"
+#include "app/file_kind_dlg.h"
+#include "app/menu_select_dlg.h"
+#include "app/messages.h"
+#include "app/progress_dlg.h"
+#include "app/small_dialogs.h"
 #include "app/speed_dial_app.h"
+#include "app/speed_dial_dlg.h"
 #include "engine/reset.h"
 #include "phonebook/data_files.h"
 #include "phonebook/record_store.h"
@@ -106,6 +115,59 @@ class TryFromInside : public platform::Window {
  private:
   static constexpr unsigned kTry = platform::WM_USER + 7;
   void Post() { platform::Ui().PostMessage(GetSafeHwnd(), kTry, 0, 0); }
+};
+
+// Every dialog of the shell, as the real-window backends' smoke tests open them.
+inline std::vector<std::function<std::unique_ptr<platform::Dialog>()>> ShellDialogMakers() {
+  return {
+      [] { return std::make_unique<CSpeedDialDlg>(); },
+      [] { return std::make_unique<CMenuSelectDlg>(); },
+      [] {
+        auto d = std::make_unique<CCommProgressDlg>();
+        d->SetMode(CCommProgressDlg::kModeReadBooks, 0);
+        return d;
+      },
+      [] { return std::make_unique<CHostAddressDlg>(); },
+      [] { return std::make_unique<CFileProgressDlg>(); },
+      [] { return std::make_unique<CFileKindDlg>(); },
+      [] { return std::make_unique<CPasswordDlg>(); },
+      [] {
+        auto d = std::make_unique<CErrorMessageDlg>();
+        d->SetMessage("短縮番号010番と020番が重複して登録されています。");
+        return d;
+      },
+  };
+}
+
+// What an open dialog of the shell shows when in use.
+inline void ShowInUse(platform::Dialog& dlg) {
+  int id = dlg.Template().id;
+  if (id == kCommProgressTemplate || id == kFileProgressTemplate) {
+    platform::Ui().SendMessage(dlg.GetSafeHwnd(), WM_PRG_SETPOS, 40, 0);
+  }
+  if (id == kMenuDialogTemplate) {
+    dlg.SetDlgItemText(kIdEditorAddressText, std::string(kEditorAddressLabel) + "http://127.0.0.1:40123/");
+  }
+}
+
+// A main dialog and the progress dialog of a read that it owns, both open and shown.
+struct MainWithProgress {
+  CSpeedDialDlg main;
+  std::unique_ptr<CCommProgressDlg> progress;
+  // False when a window could not be made.
+  bool Open() {
+    if (!main.CreateModeless()) return false;
+    main.ShowWindow(platform::SW_SHOW);
+    progress = std::make_unique<CCommProgressDlg>(main.GetSafeHwnd());
+    progress->SetMode(CCommProgressDlg::kModeReadBooks, 0);
+    if (!progress->CreateModeless()) return false;
+    progress->ShowWindow(platform::SW_SHOW);
+    return true;
+  }
+  void Close() {
+    if (progress) progress->DestroyWindow();
+    main.DestroyWindow();
+  }
 };
 
 class ShellTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/speed_dial_dlg.h"
 #include "platform/net.h"
+#include "platform/text.h"
 #include "tests/app/app_fixture.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/device_link.h"
@@ -112,6 +113,7 @@ class MainFlowTest : public ShellTest {
     ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
     ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
     ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+    ui.ExpectMessageBox(kEmptyWriteText, kWriteConfirmCaption, IDYES);  // nothing read since start
     ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
     ScriptExitYes();
   }
@@ -687,6 +689,136 @@ TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"sys-tan.txt", "tel-tan.txt"}));
 #endif
+}
+
+// Looks at the progress dialog from inside the exchange: whether it is found by its caption,
+// its owner, and whether the main dialog takes input meanwhile.
+class ProgressLook : public TryFromInside {
+ public:
+  platform::WindowHandle found = platform::kNoWindow;
+  platform::WindowHandle owner = platform::kNoWindow;
+  bool mainTakesInput = false;
+
+ protected:
+  bool Ready() override { return AfxGetApp()->Link()->ExchangeState() == devicehttp::kStateDataFiles; }
+  void Try() override {
+    platform::UiPort& port = platform::Ui();
+    found = port.FindWindow(kCommProgressCaption);
+    if (auto* progress = dynamic_cast<platform::Dialog*>(port.FromHandle(found))) owner = progress->Owner();
+    mainTakesInput = port.FromHandle(port.FindWindow(MainDialogTemplate().caption))->TakesInput();
+  }
+};
+
+class RoadOwnersTest : public MainFlowTest {
+ protected:
+  // Runs the road of `button` and checks that each of its dialogs, boxes and progress dialogs
+  // (`owned`, by caption, in order) is owned by the main dialog; a modal one shuts it.
+  void Check(int button, const std::vector<std::string>& owned, bool mainTakesInputDuringExchange) {
+    unitsim::SimMainUnit unit(Config());
+    unit.Start();
+    TestApp app;
+    platform::WindowHandle main = platform::kNoWindow;
+    std::unique_ptr<ProgressLook> look;
+    ScriptMain(button, [&](platform::Dialog& d) {
+      main = d.GetSafeHwnd();
+      PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+      look = std::make_unique<ProgressLook>();
+    });
+    ScriptHostAndPassword(unit.Port());
+    const bool read = button == kIdReadButton;
+    ui.ExpectMessageBox(read ? kReadConfirmText : kWriteConfirmText, read ? kReadConfirmCaption : kWriteConfirmCaption,
+                        IDOK);
+    ui.ExpectMessageBox(read ? kReadDoneText : kWriteDoneText, read ? kReadDoneCaption : kWriteDoneCaption, IDOK);
+    ScriptExitYes();
+    app.Run();
+    unit.Join();
+    ui.Verify();
+    EXPECT_EQ(unit.error, "");
+    std::vector<std::string> seen;
+    for (const auto& e : ui.Transcript()) {
+      if (e.kind == Kind::MessageBox || e.kind == Kind::ModelessCreated ||
+          (e.kind == Kind::Dialog && e.text != MainDialogTemplate().caption)) {
+        seen.push_back(e.kind == Kind::MessageBox ? e.caption : e.text);
+        EXPECT_EQ(e.owner, main) << platform::Cp932ToUtf8(seen.back());
+      }
+    }
+    EXPECT_EQ(seen, owned);
+    // Owned, the progress dialog is still a window of its own, found by its caption.
+    ASSERT_TRUE(look && look->tried);
+    EXPECT_NE(look->found, platform::kNoWindow);
+    EXPECT_EQ(look->owner, main);
+    EXPECT_EQ(look->mainTakesInput, mainTakesInputDuringExchange);
+    look.reset();
+  }
+};
+
+TEST_F(RoadOwnersTest, EveryDialogAndBoxOfTheReadIsTheMainDialogs) {
+  // The read leaves the main dialog enabled during the exchange.
+  Check(kIdReadButton,
+        {HostDialogTemplate().caption, PasswordTemplate().caption, kReadConfirmCaption, kCommProgressCaption,
+         kReadDoneCaption, kExitQuestionCaption},
+        true);
+}
+
+TEST_F(RoadOwnersTest, EveryDialogAndBoxOfTheWriteIsTheMainDialogs) {
+  Check(kIdWriteButton,
+        {HostDialogTemplate().caption, PasswordTemplate().caption, kWriteConfirmCaption, kFileProgressCaption,
+         kCommProgressCaption, kWriteDoneCaption, kExitQuestionCaption},
+        false);
+}
+
+TEST_F(MainFlowTest, AWriteOfBooksNeverReadAsksFirstAndNoLeavesEverythingAsItWas) {
+  // The local copies of an earlier run lie in the work folder. Right after start the books are
+  // the reset's empty ones: the write asks, and No writes nothing, locally or to the unit. After
+  // a read the write asks nothing new.
+  const std::string oldCommon = "local copy of the common book";
+  const std::string oldPersonal = "local copy of the personal books";
+  WriteFile(folder + "/sys-tan.txt", oldCommon);
+  WriteFile(folder + "/tel-tan.txt", oldPersonal);
+  unitsim::SimMainUnit readUnit(Config());
+  readUnit.Start();
+  unitsim::SimMainUnit writeUnit(Config());
+  writeUnit.Start();
+  TestApp app;
+  ui.ExpectDialog(kMainDialogTemplate)
+      .Inspect([this](platform::Dialog&) {
+        AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
+        AfxGetApp()->Link()->SetAcceptWaitSeconds(2);
+      })
+      .Click(kIdWriteButton)
+      .Inspect([&](platform::Dialog& d) {
+        EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), oldCommon);
+        EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), oldPersonal);
+        EXPECT_TRUE(d.IsEnabled());
+        EXPECT_TRUE(ui.Transcript(Kind::ModelessCreated).empty());
+      })
+      .Click(kIdReadButton)
+      .Click(kIdWriteButton)
+      .Click(kIdExitButton);
+  ScriptHostAndPassword(readUnit.Port());  // the unit the first write would have reached
+  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kEmptyWriteText, kWriteConfirmCaption,
+                      platform::MB_YESNO | MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2, IDNO);
+  ScriptHostAndPassword(readUnit.Port());
+  ui.ExpectMessageBox(kReadConfirmText, kReadConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kReadDoneText, kReadDoneCaption, IDOK);
+  ScriptHostAndPassword(writeUnit.Port());
+  ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
+  ui.ExpectMessageBox(kWriteDoneText, kWriteDoneCaption, IDOK);
+  ScriptExitYes();
+  app.Run();
+  readUnit.Join();
+  writeUnit.Join();
+  ui.Verify();
+  // The unit's one exchange was the read: it was sent nothing, and its books came in whole.
+  EXPECT_EQ(readUnit.error, "");
+  EXPECT_TRUE(readUnit.received.empty());
+  EXPECT_EQ(MyEntry(101, 980).number, "0311112222");
+  // The write after the read sent the books it read.
+  EXPECT_EQ(writeUnit.error, "");
+  ASSERT_EQ(writeUnit.received.size(), 3u);
+  EXPECT_NE(writeUnit.received[0].body.find("0452223333"), std::string::npos);
+  EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find("002,0452223333,佐藤,ｻﾄｳ,02\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -112,14 +112,16 @@ TEST(PasswordDialog, FourDigitsOnly) {
   EXPECT_EQ(dlg.Password(), "1234");
 }
 
-TEST(ErrorMessageDialog, ShowsItsTextAndIsReachableFromAWorker) {
+TEST(ErrorMessageDialog, ShowsItsTextOverItsOwnerAndIsReachableFromAWorker) {
   ScriptedUi ui;
+  platform::StandInWindow owner("メニュー選択");
   ui.ExpectDialog(kErrorMessageTemplate)
       .Inspect([](platform::Dialog& d) { EXPECT_EQ(d.GetDlgItemText(kIdMessageText), "重複しています。"); })
+      .Inspect([&owner](platform::Dialog&) { EXPECT_FALSE(owner.TakesInput()); })
       .Click(IDOK);
   std::atomic<bool> done{false};
   std::thread worker([&] {
-    ShowErrorMessageDialog("重複しています。");
+    ShowErrorMessageDialog(owner.GetSafeHwnd(), "重複しています。");
     done = true;
   });
   while (!done) {
@@ -127,6 +129,10 @@ TEST(ErrorMessageDialog, ShowsItsTextAndIsReachableFromAWorker) {
   }
   worker.join();
   ui.Verify();
+  auto dialogs = ui.Transcript(ScriptedUi::Kind::Dialog);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].owner, owner.GetSafeHwnd());
+  EXPECT_TRUE(owner.TakesInput());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -270,6 +272,56 @@ TEST_F(RecordStoreTest, SnapshotAndFullCopyBackKeepTheBooks) {
   EXPECT_EQ(std::vector<uint8_t>(PhoneBookArea(), PhoneBookArea() + kPhoneBookAreaBytes), before);
   EXPECT_EQ(ListedEntries(), listed);
   EXPECT_EQ(DuplicateCount, 0u);
+}
+
+TEST_F(RecordStoreTest, OnlyEntriesFromOutsideMarkTheBooksAsStored) {
+  // A put, a post and a file's entry mark the books; a refused put, the snapshot and a
+  // copy-back of the working copy do not; the image's reset clears the mark again.
+  const TextRecord t = MakeText("0312345678", "ｱ", "名");
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int32_t marked;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, 0},
+      {"common put", [&] { PutCommonRecord(3, t.data()); }, 1},
+      {"personal put", [&] { PutMyRecord(101, 980, t.data()); }, 1},
+      {"common post", [&] { PutCommonRecordChecked(3, t.data(), kSourceTextRecord); }, 1},
+      {"personal post", [&] { PutMyRecordChecked(101, 980, t.data(), kSourceTextRecord); }, 1},
+      {"common file entry",
+       [] {
+         std::strcpy(NumberEditBuffer, "0312345678");
+         StoreCommonEntry(3);
+       },
+       1},
+      {"personal file entry", [] { StoreMyEntry(101, 980); }, 1},
+      {"refused",
+       [&] {
+         PutCommonRecord(600, t.data());
+         PutMyRecord(100, 980, t.data());
+         PutMyRecordChecked(101, 979, t.data(), kSourceTextRecord);
+         StoreCommonEntry(600);
+         StoreMyEntry(113, 980);
+       },
+       0},
+      {"snapshot and copy-backs",
+       [] {
+         DuplicateCheckEnabled = 1;
+         SyncPhoneBookCopies(0, 0, 2);
+         SyncPhoneBookCopies(1, 1, 1);
+         SyncPhoneBookCopies(1, 1, 2);
+         SyncPhoneBookCopies(1, 0, 2);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPhoneBookImage();
+    EXPECT_EQ(PhoneBooksStoredFlag, 0);
+    c.act();
+    EXPECT_EQ(PhoneBooksStoredFlag, c.marked);
+  }
 }
 
 }  // namespace

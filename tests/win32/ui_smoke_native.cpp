@@ -14,6 +14,8 @@ namespace smoke {
 namespace {
 
 constexpr DWORD kPollMs = 20;
+// Characters a Japanese font has and a Western one lacks.
+constexpr wchar_t kJapaneseSample[] = L"\u5BFE\u5FDC\u4E3B\u88C5\u7F6E\u3067\u30C7\u30FC\u30BF";
 
 std::wstring Wide(const std::string& s) { return platform::win32::LenientWide(platform::win32::kCodePage932, s); }
 std::string Narrow(const std::wstring& w) { return platform::win32::LenientNarrow(platform::win32::kCodePage932, w); }
@@ -33,6 +35,45 @@ BOOL CALLBACK FirstText(HWND child, LPARAM param) {
   if (text.empty()) return TRUE;
   *reinterpret_cast<std::wstring*>(param) = text;
   return FALSE;
+}
+
+HICON IconOf(HWND window, WPARAM which) {
+  DWORD_PTR icon = 0;
+  SendMessageTimeoutW(window, WM_GETICON, which, 0, SMTO_BLOCK, 5000, &icon);
+  return reinterpret_cast<HICON>(icon);
+}
+
+// The size of the text in the control's font: on one row per line, or wrapped at `width`.
+SIZE TextSize(HWND control, const std::wstring& text, int width, bool wrap) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, wrap ? width : 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | (wrap ? DT_WORDBREAK : 0));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return SIZE{r.right, r.bottom};
+}
+
+std::string Px(long n) { return std::to_string(n) + " px"; }
+
+// What of the text the control cannot show: a static wraps its text within its rows, a
+// multi-line push button within its frame; a radio button or check box has one row beside its box.
+std::string TextFault(HWND control, platform::ControlKind kind, int width, int height) {
+  const std::wstring text = TextOf(control);
+  if (text.empty()) return "";
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  using platform::ControlKind;
+  if (kind == ControlKind::AutoRadio || kind == ControlKind::CheckBox) {
+    const int room = width - GetSystemMetrics(SM_CXMENUCHECK) - 2 * edge;
+    const SIZE s = TextSize(control, text, room, false);
+    return s.cx <= room ? "" : "needs " + Px(s.cx) + " beside its box, has " + Px(room);
+  }
+  const int frame = kind == ControlKind::Static ? 0 : 2 * edge;
+  const int room = width - 2 * frame;
+  const SIZE s = TextSize(control, text, room, true);
+  if (s.cx > room) return "a word needs " + Px(s.cx) + ", has " + Px(room);
+  if (s.cy > height - 2 * frame) return "wraps to " + Px(s.cy) + " of rows, has " + Px(height - 2 * frame);
+  return "";
 }
 
 }  // namespace
@@ -81,5 +122,72 @@ std::string MessageBoxText(NativeWindow box) {
 }
 
 int OkButtonId() { return IDOK; }
+int YesButtonId() { return IDYES; }
+int CancelButtonId() { return IDCANCEL; }
+
+bool HasBigIcon(NativeWindow window) { return IconOf(static_cast<HWND>(window), ICON_BIG) != nullptr; }
+bool HasSmallIcon(NativeWindow window) { return IconOf(static_cast<HWND>(window), ICON_SMALL) != nullptr; }
+
+NativeWindow OwnerOf(NativeWindow window) { return GetWindow(static_cast<HWND>(window), GW_OWNER); }
+
+bool IsTopLevel(NativeWindow window) {
+  HWND w = static_cast<HWND>(window);
+  return (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD) == 0 && GetAncestor(w, GA_PARENT) == GetDesktopWindow();
+}
+
+void BringToTop(NativeWindow window) {
+  SetWindowPos(static_cast<HWND>(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool IsAbove(NativeWindow upper, NativeWindow lower) {
+  for (HWND w = GetWindow(static_cast<HWND>(upper), GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == static_cast<HWND>(lower)) return true;
+  }
+  return false;
+}
+
+NativeWindow ForegroundWindow() { return GetForegroundWindow(); }
+
+PixelRect InPixels(NativeWindow dialog, const platform::DialogRect& units) {
+  // Place and size each on their own, as the dialog manager maps a template's control.
+  RECT r{units.x, units.y, units.width, units.height};
+  MapDialogRect(static_cast<HWND>(dialog), &r);
+  return PixelRect{r.left, r.top, r.right, r.bottom};
+}
+
+std::vector<ShownControl> ShownControls(NativeWindow dialog, const platform::DialogTemplate& tmpl) {
+  HWND d = static_cast<HWND>(dialog);
+  std::vector<ShownControl> shown;
+  // Children come in creation order, which is the template's.
+  std::size_t i = 0;
+  for (HWND c = GetWindow(d, GW_CHILD); c != nullptr && i < tmpl.controls.size(); c = GetWindow(c, GW_HWNDNEXT), ++i) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+    ShownControl s;
+    s.rect = PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    s.visible = IsWindowVisible(c) != FALSE;
+    s.text = Narrow(TextOf(c));
+    s.fault = TextFault(c, tmpl.controls[i].kind, s.rect.width, s.rect.height);
+    shown.push_back(s);
+  }
+  return shown;
+}
+
+bool ShowsJapanese(NativeWindow dialog) {
+  HWND d = static_cast<HWND>(dialog);
+  HDC dc = GetDC(d);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d, WM_GETFONT, 0, 0)));
+  const int n = static_cast<int>(std::wcslen(kJapaneseSample));
+  std::vector<WORD> glyphs(static_cast<std::size_t>(n));
+  const bool got = GetGlyphIndicesW(dc, kJapaneseSample, n, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == static_cast<DWORD>(n);
+  SelectObject(dc, old);
+  ReleaseDC(d, dc);
+  if (!got) return false;
+  for (WORD g : glyphs) {
+    if (g == 0xFFFF) return false;
+  }
+  return true;
+}
 
 }  // namespace smoke

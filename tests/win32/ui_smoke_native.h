@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/dialog_template.h"
 
 namespace smoke {
 
@@ -22,7 +25,42 @@ bool IsChecked(NativeWindow dialog, int id);
 bool IsEnabled(NativeWindow window);
 // The message text of a message box: its first non-empty static text.
 std::string MessageBoxText(NativeWindow box);
-// The id of a message box's OK button.
+// The ids of a message box's OK and Yes buttons, and of a dialog's cancel button.
 int OkButtonId();
+int YesButtonId();
+int CancelButtonId();
+
+// Whether the window holds a big and a small icon (for its caption, the task bar and Alt+Tab).
+bool HasBigIcon(NativeWindow window);
+bool HasSmallIcon(NativeWindow window);
+// The window's owner (null when none), and whether it is a top-level window of its own.
+NativeWindow OwnerOf(NativeWindow window);
+bool IsTopLevel(NativeWindow window);
+// Brings the window to the top, as a click on it would; whether `upper` lies above `lower`.
+void BringToTop(NativeWindow window);
+bool IsAbove(NativeWindow upper, NativeWindow lower);
+// The window the user is working in.
+NativeWindow ForegroundWindow();
+
+// A rectangle in pixels of a dialog's client area.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+  bool Intersects(const PixelRect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+};
+// A rectangle of the template in the dialog's pixels.
+PixelRect InPixels(NativeWindow dialog, const platform::DialogRect& units);
+// One control of the dialog, by its place in the template, as the system shows it.
+struct ShownControl {
+  PixelRect rect;
+  bool visible = false;
+  std::string text;   // CP932
+  std::string fault;  // what of the text does not show in the control; empty when it all does
+};
+std::vector<ShownControl> ShownControls(NativeWindow dialog, const platform::DialogTemplate& tmpl);
+// Whether the font the dialog shows has the characters of Japanese text.
+bool ShowsJapanese(NativeWindow dialog);
 
 }  // namespace smoke

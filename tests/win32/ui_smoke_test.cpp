@@ -1,15 +1,21 @@
 // The Windows dialog backend with real system windows: the main dialog's template opened
 // modally, a button pressed, a message box read and answered, the dialog closed; a modeless
-// progress window driven by posted and sent messages and a box asked for from a worker.
+// progress window driven by posted and sent messages and a box asked for from a worker; the
+// shell's own dialogs with their icon, their owners and every text shown whole.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "app/dialog_templates.h"
+#include "app/win32/win32_icons.h"
 #include "platform/dialog.h"
+#include "platform/text.h"
+#include "platform/text_fit.h"
 #include "platform/win32/ui_win32.h"
+#include "tests/app/app_fixture.h"
 #include "tests/win32/ui_smoke_native.h"
+#include "unitlink/progress.h"
 
 namespace {
 
@@ -18,6 +24,8 @@ using platform::Ui;
 
 // How long the scripted user waits for a window before the test gives up (a hang guard).
 constexpr int kWaitLimitMs = 30000;
+// How long a window may take to become the user's window again after another one has gone.
+constexpr int kActivationLimitMs = 5000;
 
 constexpr char kBoxCaption[] = "確認";
 constexpr char kBoxText[] = "電話帳データを読み込みます。\n①～③を確かめてください。";
@@ -142,6 +150,139 @@ TEST(Win32UiSmoke, ModelessProgressFollowsPostedAndSentMessagesFromAWorker) {
   progress.DestroyWindow();
   EXPECT_EQ(ui.FindWindow(CommProgressTemplate().caption), platform::kNoWindow);
   EXPECT_EQ(ui.WindowOf(progress), nullptr);
+}
+
+TEST(Win32UiSmoke, TheMainDialogShowsTheProgramIconAndEachDialogShutsTheOneThatOpensIt) {
+  // The main dialog holds the program's icon in both sizes. Its menu is owned by it and shuts it
+  // (a click on its radio buttons does nothing meanwhile), the kind dialog does the same to the
+  // menu, and once the file dialog it opens has gone, the kind dialog is the user's window again.
+  platform::Win32Ui ui;
+  InstallWin32DialogIcons();
+  DuplicateCheckEnabled = 0;
+  CSpeedDialDlg main;
+  bool big = false, small = false;
+  bool menuOwned = false, mainShut = false, kindOwned = false, menuShut = false, filesOwned = false;
+  bool kindActiveAgain = false, mainBack = false;
+  std::thread user([&] {
+    smoke::NativeWindow m = smoke::WaitForWindow(MainDialogTemplate().caption, kWaitLimitMs);
+    if (m == nullptr) return;
+    big = smoke::HasBigIcon(m);
+    small = smoke::HasSmallIcon(m);
+    smoke::PressButton(m, kIdEditButton);
+    if (smoke::NativeWindow menu = smoke::WaitForWindow(MenuDialogTemplate().caption, kWaitLimitMs)) {
+      menuOwned = smoke::OwnerOf(menu) == m;
+      mainShut = !smoke::IsEnabled(m);
+      smoke::PressButton(m, kIdDupRefusedRadio);
+      smoke::PressButton(menu, kIdFileLoadButton);
+      if (smoke::NativeWindow kind = smoke::WaitForWindow(FileKindTemplate().caption, kWaitLimitMs)) {
+        kindOwned = smoke::OwnerOf(kind) == menu;
+        menuShut = !smoke::IsEnabled(menu);
+        smoke::PressButton(kind, kIdCommonBookButton);
+        if (smoke::NativeWindow files = smoke::WaitForWindow(kOpenTitle, kWaitLimitMs)) {
+          filesOwned = smoke::OwnerOf(files) == kind;
+          smoke::PressButton(files, smoke::CancelButtonId());
+          smoke::WaitUntilGone(files, kWaitLimitMs);
+          for (int waited = 0; waited < kActivationLimitMs && !kindActiveAgain; waited += 20) {
+            kindActiveAgain = smoke::ForegroundWindow() == kind;
+            if (!kindActiveAgain) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }
+        smoke::PressButton(kind, smoke::CancelButtonId());
+        smoke::WaitUntilGone(kind, kWaitLimitMs);
+      }
+      smoke::PressButton(menu, smoke::CancelButtonId());
+      smoke::WaitUntilGone(menu, kWaitLimitMs);
+      mainBack = smoke::IsEnabled(m);
+    }
+    smoke::PressButton(m, kIdExitButton);
+    if (smoke::NativeWindow box = smoke::WaitForWindow(kExitQuestionCaption, kWaitLimitMs)) {
+      smoke::PressButton(box, smoke::YesButtonId());
+    }
+  });
+  main.DoModal();
+  user.join();
+
+  EXPECT_TRUE(big);
+  EXPECT_TRUE(small);
+  EXPECT_TRUE(menuOwned);
+  EXPECT_TRUE(mainShut);
+  EXPECT_FALSE(main.IsDlgButtonChecked(kIdDupRefusedRadio));
+  EXPECT_EQ(DuplicateCheckEnabled, 0);
+  EXPECT_TRUE(kindOwned);
+  EXPECT_TRUE(menuShut);
+  EXPECT_TRUE(filesOwned);
+  EXPECT_TRUE(kindActiveAgain);
+  EXPECT_TRUE(mainBack);
+  EXPECT_FALSE(main.IsOpen());
+}
+
+TEST(Win32UiSmoke, AnOwnedProgressDialogStaysATopLevelWindowInFrontOfItsOwner) {
+  // Owned, not a child: it stays in front of the main dialog when the main dialog is brought to
+  // the top (as a click on it does during a read, which leaves it enabled), and the senders of
+  // the progress messages find it among the top-level windows by its caption.
+  platform::Win32Ui ui;
+  apptest::MainWithProgress dialogs;
+  ASSERT_TRUE(dialogs.Open());
+  smoke::NativeWindow m = ui.WindowOf(dialogs.main);
+  smoke::NativeWindow p = ui.WindowOf(*dialogs.progress);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(smoke::IsTopLevel(p));
+  EXPECT_EQ(smoke::OwnerOf(p), m);
+  EXPECT_EQ(smoke::WaitForWindow(kCommProgressCaption, kWaitLimitMs), p);
+  EXPECT_EQ(ui.FindWindow(kCommProgressCaption), dialogs.progress->GetSafeHwnd());
+  smoke::BringToTop(m);
+  EXPECT_TRUE(smoke::IsAbove(p, m));
+  EXPECT_TRUE(smoke::IsEnabled(m));
+  dialogs.Close();
+}
+
+TEST(Win32UiSmoke, EveryTextOfTheShellShowsWholeAndNothingMovesOrOverlaps) {
+  // In the template's font as the system shows it: a static or a button too narrow for its text
+  // widens to the right as far as its text needs, never over another control; everything else
+  // keeps its place and size.
+  platform::Win32Ui ui;
+  InstallWin32DialogIcons();
+  for (const auto& make : apptest::ShellDialogMakers()) {
+    std::unique_ptr<Dialog> dlg = make();
+    const platform::DialogTemplate& t = dlg->Template();
+    SCOPED_TRACE(t.id);
+    ASSERT_TRUE(dlg->CreateModeless());
+    apptest::ShowInUse(*dlg);
+    smoke::NativeWindow w = ui.WindowOf(*dlg);
+    ASSERT_NE(w, nullptr);
+    if (!smoke::ShowsJapanese(w)) {
+      GTEST_SKIP() << "No Japanese font shows the templates' face " << platform::Cp932ToUtf8(platform::kTemplateFont)
+                   << ": install fonts-ipafont-gothic (scripts/install-deps) and map the face to IPAPGothic "
+                      "(make test-windows does, in its Wine prefix); the texts cannot be measured";
+    }
+    const std::vector<smoke::ShownControl> shown = smoke::ShownControls(w, t);
+    ASSERT_EQ(shown.size(), t.controls.size());
+    const smoke::PixelRect client = smoke::InPixels(w, {0, 0, t.width, t.height});
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const platform::ControlTemplate& c = t.controls[i];
+      const smoke::PixelRect planned = smoke::InPixels(w, c.rect);
+      const smoke::PixelRect& now = shown[i].rect;
+      // A picture takes the size of its icon: the system's own way with icon statics.
+      if (c.kind == platform::ControlKind::IconStatic) continue;
+      if (!platform::FitsToText(c.kind)) {
+        EXPECT_TRUE(now == planned) << c.id;
+        continue;
+      }
+      EXPECT_EQ(now.x, planned.x) << c.id;
+      EXPECT_EQ(now.y, planned.y) << c.id;
+      EXPECT_EQ(now.height, planned.height) << c.id;
+      EXPECT_GE(now.width, planned.width) << c.id;
+      EXPECT_LE(now.x + now.width, client.width) << c.id;
+      if (!shown[i].fault.empty()) {
+        ADD_FAILURE() << "control " << c.id << " \"" << platform::Cp932ToUtf8(shown[i].text) << "\": " << shown[i].fault;
+      }
+      for (size_t j = 0; j < shown.size(); ++j) {
+        if (j == i || !shown[j].visible || planned.Intersects(smoke::InPixels(w, t.controls[j].rect))) continue;
+        EXPECT_FALSE(now.Intersects(shown[j].rect)) << c.id << " over " << t.controls[j].id;
+      }
+    }
+    dlg->DestroyWindow();
+  }
 }
 
 }  // namespace

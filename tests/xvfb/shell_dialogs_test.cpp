@@ -3,13 +3,22 @@
 // The pictures are taken from each window itself: the screen of a display without a window
 // manager keeps showing the first window.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <wx/dcmemory.h>
+#include <wx/fontenum.h>
 #include <wx/image.h>
 #include <wx/statbmp.h>
 #include <wx/wx.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +32,10 @@
 #include "app/speed_dial_app.h"
 #include "app/speed_dial_dlg.h"
 #include "app/wx/wx_icons.h"
+#include "platform/text_fit.h"
 #include "platform/wx/wx_ui.h"
+#include "tests/app/app_fixture.h"
+#include "unitlink/progress.h"
 
 namespace {
 
@@ -50,38 +62,8 @@ std::string Shoot(wxDialog* w, int id) {
   return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG) ? path : std::string();
 }
 
-// What an open dialog shows when in use.
-void ShowInUse(Dialog& dlg) {
-  int id = dlg.Template().id;
-  if (id == kCommProgressTemplate || id == kFileProgressTemplate) {
-    platform::Ui().SendMessage(dlg.GetSafeHwnd(), WM_PRG_SETPOS, 40, 0);
-  }
-  if (id == kMenuDialogTemplate) {
-    dlg.SetDlgItemText(kIdEditorAddressText, std::string(kEditorAddressLabel) + "http://127.0.0.1:40123/");
-  }
-}
-
-// Every dialog of the shell.
-std::vector<std::function<std::unique_ptr<Dialog>()>> ShellDialogMakers() {
-  return {
-      [] { return std::make_unique<CSpeedDialDlg>(); },
-      [] { return std::make_unique<CMenuSelectDlg>(); },
-      [] {
-        auto d = std::make_unique<CCommProgressDlg>();
-        d->SetMode(CCommProgressDlg::kModeReadBooks, 0);
-        return d;
-      },
-      [] { return std::make_unique<CHostAddressDlg>(); },
-      [] { return std::make_unique<CFileProgressDlg>(); },
-      [] { return std::make_unique<CFileKindDlg>(); },
-      [] { return std::make_unique<CPasswordDlg>(); },
-      [] {
-        auto d = std::make_unique<CErrorMessageDlg>();
-        d->SetMessage("短縮番号010番と020番が重複して登録されています。");
-        return d;
-      },
-  };
-}
+using apptest::ShellDialogMakers;
+using apptest::ShowInUse;
 
 TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
   WxUi ui;
@@ -121,9 +103,61 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
   EXPECT_NE(app.Link(), nullptr);
 }
 
-TEST(ShellDialogs, StaticsAreWideEnoughForTheirTextAndNothingElseMoves) {
-  // The templates were laid out for a narrower font than the one shown: every static shows its
-  // whole text on one line per line of text, and every other control keeps its place and size.
+// The lines a text takes when it wraps at `width` pixels, a character at a time as Japanese text
+// may (a line break starts a new line).
+int WrappedLines(wxDC& dc, const wxString& text, int width) {
+  int lines = 1;
+  wxString line;
+  for (wxUniChar c : text) {
+    if (c == '\n') {
+      ++lines;
+      line.clear();
+      continue;
+    }
+    if (!line.empty() && dc.GetTextExtent(line + c).x > width) {
+      ++lines;
+      line.clear();
+    }
+    line += c;
+  }
+  return lines;
+}
+
+// What is wrong with the control's text in its window, empty when the whole text shows: a static
+// within the rows it has (wrapping only where it has more rows than its text has lines), a
+// button or radio button within what the toolkit itself asks for it.
+std::string TextFault(const platform::ControlTemplate& c, wxWindow* child, const wxRect& planned) {
+  wxClientDC dc(child);
+  dc.SetFont(child->GetFont());
+  const wxString text = child->GetLabel();
+  const wxRect shown = child->GetRect();
+  std::string name = std::to_string(c.id) + " \"" + std::string(text.utf8_str().data()) + "\" ";
+  if (c.kind == platform::ControlKind::Static) {
+    const int rows = std::max(1, planned.height / dc.GetCharHeight());
+    const int lines = 1 + static_cast<int>(text.Freq('\n'));
+    if (rows > lines) {
+      int needed = WrappedLines(dc, text, shown.width);
+      return needed <= rows ? "" : name + "wraps to " + std::to_string(needed) + " rows, has " + std::to_string(rows);
+    }
+    int wide = dc.GetMultiLineTextExtent(text).x;
+    return wide <= shown.width ? "" : name + "needs " + std::to_string(wide) + " px, has " + std::to_string(shown.width);
+  }
+  int wide = child->GetBestSize().x;
+  // The toolkit's default button width says nothing about the text; the text itself must fit.
+  if (dynamic_cast<wxButton*>(child) != nullptr && wide <= wxButton::GetDefaultSize(child).x) {
+    wide = dc.GetTextExtent(text).x;
+  }
+  return wide <= shown.width ? "" : name + "needs " + std::to_string(wide) + " px, has " + std::to_string(shown.width);
+}
+
+TEST(ShellDialogs, EveryTextShowsWholeAndNothingMovesOrOverlaps) {
+  // The templates were laid out for another font than the one shown: a static or a button too
+  // narrow for its text widens to the right, as far as its text needs and never over another
+  // control; everything else keeps its place and size.
+  if (!wxFontEnumerator::IsValidFacename(platform::kWxTemplateFace)) {
+    GTEST_SKIP() << "No Japanese font: " << platform::kWxTemplateFace
+                 << " is not installed (fonts-ipafont-gothic, scripts/install-deps), so the texts cannot be measured";
+  }
   WxUi ui;
   InstallWxDialogIcons();
   CSpeedDialApp app;
@@ -137,38 +171,109 @@ TEST(ShellDialogs, StaticsAreWideEnoughForTheirTextAndNothingElseMoves) {
     Settle();
     wxDialog* w = ui.WindowOf(*dlg);
     ASSERT_NE(w, nullptr);
-    const wxWindowList& children = w->GetChildren();
+    std::vector<wxWindow*> children(w->GetChildren().begin(), w->GetChildren().end());
     ASSERT_EQ(children.size(), t.controls.size());
-    size_t i = 0;
-    for (wxWindow* child : children) {
-      const platform::ControlTemplate& c = t.controls[i++];
-      wxRect planned(w->ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y)),
-                     w->ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height)));
-      wxRect shown = child->GetRect();
-      if (c.kind != platform::ControlKind::Static) {
-        EXPECT_EQ(shown, planned) << c.id;
+    std::vector<wxRect> planned;
+    for (const platform::ControlTemplate& c : t.controls) {
+      planned.emplace_back(w->ConvertDialogToPixels(wxPoint(c.rect.x, c.rect.y)),
+                           w->ConvertDialogToPixels(wxSize(c.rect.width, c.rect.height)));
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+      const platform::ControlTemplate& c = t.controls[i];
+      const wxRect shown = children[i]->GetRect();
+      if (!platform::FitsToText(c.kind)) {
+        EXPECT_EQ(shown, planned[i]) << c.id;
         continue;
       }
-      wxClientDC dc(child);
-      dc.SetFont(child->GetFont());
-      wxString text = child->GetLabel();
-      wxSize needed = dc.GetMultiLineTextExtent(text);
-      int lines = 1 + static_cast<int>(text.Freq('\n'));
-      if (planned.height / dc.GetCharHeight() > lines) {
-        EXPECT_EQ(shown, planned) << c.id;  // room to wrap the text, as laid out
-        continue;
-      }
-      EXPECT_GE(shown.width, needed.x) << c.id << " " << text.utf8_str().data();
-      EXPECT_GE(shown.width, planned.width) << c.id;
-      EXPECT_EQ(shown.y, planned.y) << c.id;
-      EXPECT_EQ(shown.height, planned.height) << c.id;
-      if (!(c.style & (platform::control_style::kCenter | platform::control_style::kRight))) {
-        EXPECT_EQ(shown.x, planned.x) << c.id;
+      EXPECT_EQ(shown.GetPosition(), planned[i].GetPosition()) << c.id;
+      EXPECT_EQ(shown.height, planned[i].height) << c.id;
+      EXPECT_GE(shown.width, planned[i].width) << c.id;
+      EXPECT_LE(shown.GetRight(), w->GetClientSize().x) << c.id;
+      const std::string fault = TextFault(c, children[i], planned[i]);
+      if (!fault.empty()) ADD_FAILURE() << "control " << fault;
+      for (size_t j = 0; j < children.size(); ++j) {
+        if (j == i || !children[j]->IsShown() || planned[i].Intersects(planned[j])) continue;
+        EXPECT_FALSE(shown.Intersects(children[j]->GetRect())) << c.id << " over " << t.controls[j].id;
       }
     }
     dlg->DestroyWindow();
     Settle();
   }
+}
+
+// Everything the program writes to the standard error while `body` runs.
+std::string CapturedStandardError(const std::function<void()>& body) {
+  std::fflush(stderr);
+  char path[] = "/tmp/xvfb_stderr_XXXXXX";
+  int file = mkstemp(path);
+  if (file < 0) return "cannot capture the standard error";
+  int saved = dup(2);
+  dup2(file, 2);
+  body();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path);
+  return text;
+}
+
+TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
+  // The toolkit's complaints about the widgets our dialogs are built of (a control given less
+  // room than its text and box need, for one); the environment's own messages (dconf, D-Bus,
+  // the accessibility bus) are no matter here.
+  const char* const widgets[] = {"GtkRadioButton", "GtkCheckButton", "GtkButton", "GtkLabel", "GtkEntry",
+                                 "GtkFrame",       "GtkProgressBar", "GtkImage",  "GtkWindow", "GtkDialog"};
+  WxUi ui;
+  InstallWxDialogIcons();
+  CSpeedDialApp app;
+  const std::string said = CapturedStandardError([&] {
+    for (const auto& make : ShellDialogMakers()) {
+      std::unique_ptr<Dialog> dlg = make();
+      ASSERT_TRUE(dlg->CreateModeless());
+      ShowInUse(*dlg);
+      dlg->ShowWindow(platform::SW_SHOW);
+      Settle();
+      // A second layout, as a resize or a new text brings one.
+      ui.WindowOf(*dlg)->Layout();
+      ui.WindowOf(*dlg)->Refresh();
+      Settle();
+      dlg->DestroyWindow();
+      Settle();
+    }
+  });
+  std::istringstream lines(said);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("Gtk-CRITICAL") == std::string::npos && line.find("Gtk-WARNING") == std::string::npos) continue;
+    for (const char* widget : widgets) {
+      if (line.find(widget) != std::string::npos) ADD_FAILURE() << "the toolkit complains about " << widget << ": " << line;
+    }
+  }
+}
+
+TEST(ShellDialogs, AnOwnedProgressDialogStaysAWindowOfItsOwnInFrontOfItsOwner) {
+  // Owned, not a child: the toolkit keeps it in front of the main dialog (a transient window of
+  // it), and the senders of the progress messages still find it by its caption.
+  using TransientFor = void* (*)(void*);
+  auto transientFor = reinterpret_cast<TransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
+  ASSERT_NE(transientFor, nullptr);
+  WxUi ui;
+  InstallWxDialogIcons();
+  CSpeedDialApp app;
+  apptest::MainWithProgress dialogs;
+  ASSERT_TRUE(dialogs.Open());
+  Settle();
+  wxDialog* owned = ui.WindowOf(*dialogs.progress);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_TRUE(owned->IsTopLevel());
+  EXPECT_EQ(owned->GetParent(), ui.WindowOf(dialogs.main));
+  EXPECT_EQ(transientFor(owned->GetHandle()), static_cast<void*>(ui.WindowOf(dialogs.main)->GetHandle()));
+  EXPECT_EQ(ui.FindWindow(kCommProgressCaption), dialogs.progress->GetSafeHwnd());
+  dialogs.Close();
+  Settle();
 }
 
 TEST(ShellDialogs, TheErrorPictureIsOurOwn) {

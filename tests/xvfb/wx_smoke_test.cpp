@@ -216,6 +216,7 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
     long icon;                         // 0: no picture
     std::string press;
     int result;
+    std::string defaultButton = "";    // the button Enter presses, when the case names it
   };
   const std::vector<Case> cases = {
       {MB_OK | MB_ICONINFORMATION, {"OK"}, wxICON_INFORMATION, "OK", IDOK},
@@ -223,12 +224,14 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
       {MB_OK | MB_ICONERROR | MB_SYSTEMMODAL, {"OK"}, wxICON_ERROR, "OK", IDOK},
       {MB_OKCANCEL | MB_ICONQUESTION, {"OK", "キャンセル"}, wxICON_QUESTION, "キャンセル", IDCANCEL},
       {MB_YESNO | MB_ICONQUESTION, {"いいえ", "はい"}, wxICON_QUESTION, "いいえ", IDNO},
-      {MB_YESNO | MB_ICONQUESTION, {"いいえ", "はい"}, wxICON_QUESTION, "はい", IDYES},
+      {MB_YESNO | MB_ICONQUESTION, {"いいえ", "はい"}, wxICON_QUESTION, "はい", IDYES, "はい"},
+      {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {"いいえ", "はい"}, wxICON_WARNING, "はい", IDYES, "いいえ"},
       {MB_OK, {"OK"}, 0, "OK", IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     std::vector<std::string> labels;
+    std::string defaultLabel;
     int pictures = 0;
     bool pictureMatches = false;
     bool native = false;
@@ -251,6 +254,9 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
           }
         }
         std::sort(labels.begin(), labels.end());
+        if (auto* b = dynamic_cast<wxButton*>(box->GetDefaultItem())) {
+          defaultLabel = Utf8ToCp932(b->GetLabel().utf8_str().data());
+        }
         if (press == nullptr) {
           box->EndModal(wxID_CANCEL);
           return;
@@ -280,6 +286,9 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
       EXPECT_TRUE(pictureMatches);
     }
     EXPECT_EQ(result, c.result);
+    if (!c.defaultButton.empty()) {
+      EXPECT_EQ(defaultLabel, c.defaultButton);
+    }
   }
 }
 
