@@ -9,6 +9,7 @@
 #include "engine/form_commands.h"
 #include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
+#include "webedit/settings_layout.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits
   for (int field = 1; field <= kCommandRowFields && field <= kMaxCommandFields; ++field) {
     limits.minDigits[field - 1] = static_cast<uint8_t>(FieldMinDigits(row, field));
     limits.maxDigits[field - 1] = static_cast<uint8_t>(row.limits[field - 1] & 0x0F);
+  }
+  // Every row of a command lays out its data fields alike: the first tells.
+  SettingsCommandLayout layout = LayOutSettingsCommand(number);
+  limits.keypadOnly = layout.state == SettingsCommandState::KeypadOnly;
+  if (!layout.rows.empty() && limits.dataFields > 0) {
+    const std::vector<SettingsControl>& controls = layout.rows.front().controls;
+    for (size_t j = 0; j < controls.size() && j < static_cast<size_t>(kMaxCommandFields); ++j)
+      if (controls[j].kind == SettingsControlKind::Select) limits.selectValues[j] = controls[j].values;
   }
   return true;
 }

@@ -309,7 +309,9 @@ void CEasyHttpWorker::Run() {
 }
 
 void CEasyHttpWorker::HandleFormPost() {
-  DecodeFormPost(body_, refused_);
+  decoded_ = DecodeFormPost(body_, refused_);
+  refresh_ = true;
+  if (decoded_ == kPostRefusedWhole) return;  // nothing was stored
   bool common = Contains(path_, "16tansyuku_");
   if (common || Contains(path_, "17tel_")) {
     server_->postedFlag = 1;
@@ -318,7 +320,6 @@ void CEasyHttpWorker::HandleFormPost() {
       if (body_[i] >= '0' && body_[i] <= '9') page = page * 10 + (body_[i] - '0');
     if (EditorData().Duplicates().count > 0) ReportDuplicate(page, common);
   }
-  refresh_ = true;
 }
 
 void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
@@ -388,7 +389,7 @@ void CEasyHttpWorker::SendResponse() {
       SendStatus(404);
       return;
     }
-    PutAtTopOfBody(page, RefusalNotice(refused_));
+    PutAtTopOfBody(page, decoded_ == kPostRefusedWhole ? TooManyFieldsNotice() : RefusalNotice(refused_));
     int kind = ContentKindForPath(path_);
     sent = SendAll(FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName)) &&
            SendBlocks(page.data(), page.size());

@@ -630,7 +630,7 @@ TEST_F(EditorServerTest, TheAnswerToAPostNamesWhatItDidNotStore) {
   std::string page = BodyOf(reply).substr(0, length);
   EXPECT_EQ(BodyOf(reply).substr(length), RefreshDocument("127.0.0.1:" + std::to_string(port) + "/13kakin_06m.html"));
   const std::string notice = "<body>\r\n<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n"
-                             "<li>*9309 アドレス 01：値が範囲外です（--P）</li>\r\n"
+                             "<li>*9309 アドレス 01：値が範囲外です</li>\r\n"
                              "<li>*9306 アドレス 3：使えない文字があります「&lt;」</li>\r\n"
                              "</ul>\r\n</div>\r\n<h1>";
   EXPECT_NE(page.find(notice), std::string::npos) << page.substr(0, 600);
