@@ -56,14 +56,10 @@ bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits
     limits.minDigits[field - 1] = static_cast<uint8_t>(FieldMinDigits(row, field));
     limits.maxDigits[field - 1] = static_cast<uint8_t>(row.limits[field - 1] & 0x0F);
   }
-  // Every row of a command lays out its data fields alike: the first tells.
-  SettingsCommandLayout layout = LayOutSettingsCommand(number);
-  limits.keypadOnly = layout.state == SettingsCommandState::KeypadOnly;
-  if (!layout.rows.empty() && limits.dataFields > 0) {
-    const std::vector<SettingsControl>& controls = layout.rows.front().controls;
-    for (size_t j = 0; j < controls.size() && j < static_cast<size_t>(kMaxCommandFields); ++j)
-      if (controls[j].kind == SettingsControlKind::Select) limits.selectValues[j] = controls[j].values;
-  }
+  SettingsFieldControls offered = SettingsCommandFieldControls(number);
+  limits.keypadOnly = offered.state == SettingsCommandState::KeypadOnly;
+  for (size_t j = 0; j < offered.controls.size() && j < static_cast<size_t>(kMaxCommandFields); ++j)
+    if (offered.controls[j].kind == SettingsControlKind::Select) limits.selectValues[j] = offered.controls[j].values;
   return true;
 }
 int CoreEditorData::PutButtonFromForm(const std::string& key) { return ::PutButtonFromForm(key.c_str(), 1); }
