@@ -34,6 +34,9 @@ constexpr int kRefreshPasses = 20;
 constexpr int kRefreshPassMs = 100;
 constexpr int kMaxHeaderLines = 200;
 constexpr int kWorkerWaitMs = 10;
+// The longest the listener waits before it looks at the running flag again (where the system
+// cannot wake it by shutting the listening socket down).
+constexpr int kListenerTickMs = 100;
 constexpr int kBodyPositionDigits = 3;
 
 void DefaultErrorDialog(const std::string& text) {
@@ -184,10 +187,11 @@ struct HeldConnection {
 void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
   server->workerConfig_ = server->config_;
   const platform::WindowHandle owner = server->owner_;
-  const int timeoutMs = server->workerConfig_.requestTimeout * 1000;
+  const long long timeoutMs = static_cast<long long>(server->workerConfig_.requestTimeout) * 1000;
   std::deque<HeldConnection> held;  // in the order they came
   std::vector<CTcpSocket*> watched;
   bool ready[kMaxWaitingConnections + 1];
+  const auto quiet = [](const HeldConnection& c) { return !c.hasBytes; };
   while (server->IsRunning()) {
     // Those with bytes go to free workers, the first come first.
     for (auto it = held.begin(); it != held.end();) {
@@ -204,7 +208,7 @@ void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
     held.erase(std::remove_if(held.begin(), held.end(),
                               [&](const HeldConnection& c) { return !c.hasBytes && c.deadlineMs && c.deadlineMs <= now; }),
                held.end());
-    const int withBytes = static_cast<int>(std::count_if(held.begin(), held.end(), [](const HeldConnection& c) { return c.hasBytes; }));
+    const int withBytes = static_cast<int>(held.size() - std::count_if(held.begin(), held.end(), quiet));
     int waitMs = withBytes > 0 ? kWorkerWaitMs : kListenerTickMs;
     // More connections are taken while fewer with bytes than workers wait for one.
     const bool accepting = withBytes < kMaxWorkers;
@@ -239,9 +243,8 @@ void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
     }
     if (accepted == 0) continue;
     // Past the limit the one that has waited longest for its first byte makes room.
-    auto stillQuiet = [](const HeldConnection& c) { return !c.hasBytes; };
-    if (std::count_if(held.begin(), held.end(), stillQuiet) >= kMaxWaitingConnections)
-      held.erase(std::find_if(held.begin(), held.end(), stillQuiet));
+    if (std::count_if(held.begin(), held.end(), quiet) >= kMaxWaitingConnections)
+      held.erase(std::find_if(held.begin(), held.end(), quiet));
     held.push_back({std::move(connection), timeoutMs > 0 ? platform::net::MonotonicMs() + timeoutMs : 0, false});
   }
 }

@@ -52,10 +52,6 @@ class CEasyHttpServer {
   static constexpr int kMaxWaitingConnections = 64;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
-  // How long the listener waits at most before it looks at the running flag again (where the
-  // system cannot wake it by shutting the listening socket down) or, while connections with
-  // bytes wait, for a free worker.
-  static constexpr int kListenerTickMs = 100;
 
   CEasyHttpServer();
   explicit CEasyHttpServer(const HttpServerConfig& config);
