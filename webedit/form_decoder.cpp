@@ -354,7 +354,7 @@ const CommandInfo& CommandOf(CommandPost& post, const std::string& name) {
   return it->second;
 }
 
-// A value a select of the page does not offer.
+// Whether the select the pages show for the data field, where it is one, offers the value.
 bool Offered(const CommandFieldLimits& limits, int dataField, const std::string& value) {
   const std::vector<std::string>& options = limits.selectValues[dataField];
   return options.empty() || std::find(options.begin(), options.end(), value) != options.end();

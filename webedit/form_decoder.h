@@ -41,8 +41,8 @@ constexpr int kPostRefusedWhole = -2;
 // kMaxPostFields fields, of which nothing is stored. Clears the duplicate report first. A
 // command row that carries its shown twins runs only when one of its values differs from them
 // and from the command's current values. Every name and value is checked whole before it runs;
-// the rows that stored nothing are added to `refused`. Fields of one name that follow each
-// other are one row, their last value counts. The time is linear in the body's length.
+// the rows that stored nothing are added to `refused`. Command fields of one name that follow
+// each other are one row, their last value counts. The time is linear in the body's length.
 int DecodeFormPost(const std::string& body);
 int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused);
 

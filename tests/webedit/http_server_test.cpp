@@ -124,6 +124,14 @@ class EditorServerTest : public WebEditTest {
     WebEditTest::TearDown();
   }
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+  // The server again with another request time-out (and backlog, when given).
+  void Restart(int timeoutSeconds, int backlog = 0) {
+    server.StopServer();
+    server.SetRequestTimeout(timeoutSeconds);
+    if (backlog) server.SetBacklog(backlog);
+    ASSERT_EQ(server.StartServer(), 1);
+    port = server.BoundPort();
+  }
 
   platform::ScriptedUi ui;
   platform::ScopedSleeper noPauses{platform::ZeroSleeper()};
@@ -399,10 +407,7 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
 }
 
 TEST_F(EditorServerTest, WorkersAreCappedAndFurtherRequestsWaitTheirTurn) {
-  server.StopServer();
-  server.SetRequestTimeout(30);
-  ASSERT_EQ(server.StartServer(), 1);
-  port = server.BoundPort();
+  Restart(30);
   // Requests begun and not ended each hold a worker.
   std::vector<int> begun;
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
@@ -424,10 +429,7 @@ TEST_F(EditorServerTest, WorkersAreCappedAndFurtherRequestsWaitTheirTurn) {
 // Connections that have sent nothing (a browser opens some ahead of need) hold no worker: a
 // request is answered while they wait, and they still end at the request time-out.
 TEST_F(EditorServerTest, IdleConnectionsLeaveTheWorkersToRequests) {
-  server.StopServer();
-  server.SetRequestTimeout(5);
-  ASSERT_EQ(server.StartServer(), 1);
-  port = server.BoundPort();
+  Restart(5);
   std::vector<int> idle;
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(ConnectLoopback(port));
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
@@ -441,11 +443,7 @@ TEST_F(EditorServerTest, IdleConnectionsLeaveTheWorkersToRequests) {
 }
 
 TEST_F(EditorServerTest, PastTheLimitTheLongestIdleConnectionIsClosed) {
-  server.StopServer();
-  server.SetRequestTimeout(30);
-  server.SetBacklog(CEasyHttpServer::kMaxWaitingConnections);  // the test's connects come at once
-  ASSERT_EQ(server.StartServer(), 1);
-  port = server.BoundPort();
+  Restart(30, CEasyHttpServer::kMaxWaitingConnections);  // the test's connects come at once
   std::vector<int> idle;
   for (int i = 0; i < CEasyHttpServer::kMaxWaitingConnections; ++i) idle.push_back(ConnectLoopback(port));
   PauseMs(200);  // the listener holds them all
