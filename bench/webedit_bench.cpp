@@ -2,7 +2,8 @@
 // entries filled in, and decoding the form the browser posts back, each beside copying the
 // template's bytes once; and for the largest settings page, rendering it over a reset image and
 // decoding a post in which every control differs from what the page showed, each beside
-// copying its template.
+// copying its template; and the decoder over hostile bodies of 64 k, 256 k and 1 M bytes, their
+// times side by side with their growth (a time that grows with the length grows 4 and 16 fold).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -293,5 +294,53 @@ void BM_DecodeSettingsPost(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (toChanged.size() + toReset.size()) / 2));
 }
 BENCHMARK(BM_DecodeSettingsPost);
+
+// ---- Hostile bodies: the decode time against the body's length ----
+
+enum class HostileBody {
+  kSeparators,   // nothing but "&": fields without names, each looked at once
+  kOneName,      // "h000=1" over and over: more fields than a post may hold
+  kOneNameLong,  // one name in every field the post may hold, its value padded with blanks
+  kRefused,      // as many commands the engine refuses, each named apart, padded the same way
+};
+
+constexpr size_t kGrowthLengths[] = {64 * 1024, 256 * 1024, 1024 * 1024};
+
+// A body of about `length` bytes of the kind.
+std::string HostileBodyOf(HostileBody kind, size_t length) {
+  if (kind == HostileBody::kSeparators) return std::string(length, '&');
+  std::string body;
+  if (kind == HostileBody::kOneName) {
+    while (body.size() + 7 <= length) body.append(body.empty() ? "" : "&").append("h000=1");
+    return body;
+  }
+  const size_t fieldBytes = length / kMaxPostFields;
+  for (int i = 0; i < kMaxPostFields; ++i) {
+    std::string field = kind == HostileBody::kOneNameLong ? std::string("h000=1") : "h299_" + std::to_string(i) + "=1";
+    if (field.size() + 1 < fieldBytes) field.append(fieldBytes - field.size() - 1, '+');
+    body.append(i ? "&" : "").append(field);
+  }
+  return body;
+}
+
+void BM_DecodeHostileBody(benchmark::State& state, HostileBody kind) {
+  ResetImage();
+  std::vector<std::string> bodies;
+  for (size_t length : kGrowthLengths) bodies.push_back(HostileBodyOf(kind, length));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeFormPost(bodies.back()));
+  const char* const names[] = {"64k_ms", "256k_ms", "1M_ms"};
+  double ns[3] = {};
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    ns[i] = FloorNanoseconds(3, [&] { benchmark::DoNotOptimize(DecodeFormPost(bodies[i])); });
+    state.counters[names[i]] = ns[i] / 1e6;
+  }
+  state.counters["growth_256k"] = ns[0] > 0 ? ns[1] / ns[0] : 0;
+  state.counters["growth_1M"] = ns[0] > 0 ? ns[2] / ns[0] : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bodies.back().size()));
+}
+BENCHMARK_CAPTURE(BM_DecodeHostileBody, separators, HostileBody::kSeparators)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeHostileBody, one_name, HostileBody::kOneName)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeHostileBody, one_name_long, HostileBody::kOneNameLong)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeHostileBody, refused_commands, HostileBody::kRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,9 @@ int Peek(Socket s, char* buffer, int size);
 enum class WaitResult { kReady, kTimeout, kInterrupted, kFailed, kNotReady };
 // Waits at most `milliseconds` (-1: no limit) for bytes, or for the peer's close or failure.
 WaitResult WaitReadable(Socket s, int milliseconds);
+// The same for `count` sockets at once (a listening one is ready when a connection waits):
+// kReady with `ready[i]` set for each socket that is, or kTimeout, kInterrupted, kFailed.
+WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds);
 
 bool SetBlocking(Socket s, bool blocking);
 bool SetSendTimeout(Socket s, int seconds);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <vector>
 
 #include "platform/net_sockaddr.h"
 
@@ -109,6 +110,17 @@ WaitResult WaitReadable(Socket s, int milliseconds) {
   // A closed or failed connection counts as readable: the receive then tells which.
   if (p.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kReady;
   return WaitResult::kNotReady;
+}
+
+WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
+  std::vector<pollfd> p(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) p[i] = {sockets[i], POLLIN, 0};
+  const int r = poll(p.data(), p.size(), milliseconds);
+  if (r < 0) return errno == EINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
+  if (r == 0) return WaitResult::kTimeout;
+  // A closed, failed or unusable socket counts as ready: its receive or accept then tells which.
+  for (int i = 0; i < count; ++i) ready[i] = (p[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return WaitResult::kReady;
 }
 
 bool SetBlocking(Socket s, bool blocking) {

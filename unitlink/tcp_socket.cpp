@@ -2,6 +2,7 @@
 #include "unitlink/tcp_socket.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/arp.h"
 #include "platform/net.h"
@@ -106,26 +107,44 @@ int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
     const net::WaitResult r = net::WaitReadable(fd, static_cast<int>(left));
     if (r == net::WaitResult::kInterrupted || r == net::WaitResult::kNotReady) continue;
     if (r != net::WaitResult::kReady) return 0;
-    net::Endpoint peer;
-    net::AcceptFailure failure;
-    // Non-blocking here: a connection that vanished between the wait and the accept must not
-    // hold us past the deadline.
-    const int conn = net::Accept(fd, peer, true, failure);
-    if (conn < 0) {
-      if (failure == net::AcceptFailure::kInterrupted || failure == net::AcceptFailure::kNoConnection) continue;
-      return 0;
-    }
-    if (!AcceptCondition(Dotted(peer.address))) {
-      net::Close(conn);
-      continue;
-    }
-    // The accepted connection is used blocking, as every other socket.
-    if (!net::SetBlocking(conn, true)) {
-      net::Close(conn);
-      return 0;
-    }
-    target.Adopt(conn, peer, type_);
-    return 1;
+    const int accepted = AcceptPending(target);
+    if (accepted != 0) return accepted > 0 ? 1 : 0;
+  }
+}
+
+int CTcpSocket::AcceptPending(CTcpSocket& target) {
+  const int fd = handle_.load();
+  if (fd < 0) return -1;
+  net::Endpoint peer;
+  net::AcceptFailure failure;
+  // Non-blocking: a connection that vanished between the wait and the accept must not hold
+  // the caller.
+  const int conn = net::Accept(fd, peer, true, failure);
+  if (conn < 0) {
+    if (failure == net::AcceptFailure::kInterrupted || failure == net::AcceptFailure::kNoConnection) return 0;
+    return -1;
+  }
+  if (!AcceptCondition(Dotted(peer.address))) {
+    net::Close(conn);
+    return 0;
+  }
+  // The accepted connection is used blocking, as every other socket.
+  if (!net::SetBlocking(conn, true)) {
+    net::Close(conn);
+    return -1;
+  }
+  target.Adopt(conn, peer, type_);
+  return 1;
+}
+
+int CTcpSocket::WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int count, int milliseconds) {
+  std::vector<net::Socket> handles(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) handles[i] = sockets[i]->handle_.load();
+  switch (net::WaitAnyReadable(handles.data(), ready, count, milliseconds)) {
+    case net::WaitResult::kReady: return 1;
+    case net::WaitResult::kTimeout:
+    case net::WaitResult::kInterrupted: return 0;
+    default: return -1;
   }
 }
 

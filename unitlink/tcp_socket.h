@@ -47,6 +47,14 @@ class CTcpSocket {
   int Accept(CTcpSocket& target);
   // As Accept, after waiting at most `waitSeconds` for a connection: 0 when none came.
   int AcceptWithTimeout(CTcpSocket& target, int waitSeconds = kAcceptWaitSeconds);
+  // As Accept for a connection that is already waiting, without blocking: 1 when `target` got
+  // it, 0 when it went away meanwhile (or the accept condition turned it away), -1 when the
+  // accept failed.
+  int AcceptPending(CTcpSocket& target);
+  // Waits at most `milliseconds` (-1: no limit) until one of `count` sockets has bytes, its
+  // peer's close or, listening, a connection; `ready[i]` tells which. 1 when some are ready, 0
+  // after the time or a signal, -1 when the wait failed.
+  static int WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int count, int milliseconds);
   // Validates the host text, has the host's ARP entry deleted, resolves and connects.
   int Connect(const std::string& host, int port);
 

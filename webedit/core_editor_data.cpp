@@ -9,6 +9,7 @@
 #include "engine/form_commands.h"
 #include "phonebook/buttons.h"
 #include "phonebook/record_store.h"
+#include "webedit/settings_layout.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ bool CoreEditorData::CommandFields(const std::string& number, CommandFieldLimits
     limits.minDigits[field - 1] = static_cast<uint8_t>(FieldMinDigits(row, field));
     limits.maxDigits[field - 1] = static_cast<uint8_t>(row.limits[field - 1] & 0x0F);
   }
+  SettingsFieldControls offered = SettingsCommandFieldControls(number);
+  limits.keypadOnly = offered.state == SettingsCommandState::KeypadOnly;
+  for (size_t j = 0; j < offered.controls.size() && j < static_cast<size_t>(kMaxCommandFields); ++j)
+    if (offered.controls[j].kind == SettingsControlKind::Select) limits.selectValues[j] = offered.controls[j].values;
   return true;
 }
 int CoreEditorData::PutButtonFromForm(const std::string& key) { return ::PutButtonFromForm(key.c_str(), 1); }

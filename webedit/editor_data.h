@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "phonebook/records.h"
 
@@ -15,13 +16,19 @@ struct PhoneBookText {
   char bytes[kTextRecordSize] = {};
 };
 
-// Field counts and digit limits of one command row.
+// Field counts and digit limits of one command row, and how the pages offer it.
 constexpr int kMaxCommandFields = 16;
 struct CommandFieldLimits {
   int addressFields = 0;
   int dataFields = 0;
   uint8_t minDigits[kMaxCommandFields] = {};
   uint8_t maxDigits[kMaxCommandFields] = {};  // 0 stands for 16
+  // Entered by key sequences of its own on a telephone (data clear, memory display and write):
+  // never from a post.
+  bool keypadOnly = false;
+  // Per data field (0 the first): the options of the select the pages show for it; empty where
+  // the field is no select.
+  std::vector<std::string> selectValues[kMaxCommandFields];
 };
 
 // What RunFormCommand answers when the command stored nothing.

@@ -1,15 +1,15 @@
 // Turns a posted form into commands, key assignments and phone-book entries.
 #include "webedit/form_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_map>
 
 #include "platform/text.h"
-#include "unitlink/sjis_text.h"
 #include "webedit/template_filler.h"
 
-const char kRefusedOutOfRange[] = "値が範囲外です（--P）";
+const char kRefusedOutOfRange[] = "値が範囲外です";
 const char kRefusedReadBack[] = "読み戻した値が違います（--c）";
 const char kRefusedNotAvailable[] = "この設定は使えません";
 const char kRefusedNotStored[] = "設定が完了しませんでした";
@@ -17,7 +17,10 @@ const char kRefusedUnchosen[] = "未選択の項目があります";
 const char kRefusedCharacter[] = "使えない文字があります「%s」";
 const char kRefusedTooManyDigits[] = "桁数が多すぎます";
 const char kRefusedTooFewDigits[] = "桁数が足りません";
+const char kRefusedName[] = "使えない名前です";
 const char kRefusedHeading[] = "次の設定は登録されませんでした。";
+const char kRefusedMoreLines[] = "ほか %d 件の設定も登録されませんでした";
+const char kPostTooManyFields[] = "項目数が多すぎるため登録されませんでした（上限%d）";
 
 namespace {
 
@@ -34,6 +37,11 @@ constexpr int kNandemoSetSize = 1;
 // Fixed places of a built one-touch key: the code letter and the first two value digits.
 constexpr size_t kKeyLetterAt = 11;
 constexpr size_t kKeyValueAt = 13;
+// Bytes of a refused name the notice shows; a page's longest address is far shorter.
+constexpr size_t kMaxEchoedNameBytes = 32;
+const char kEchoCut[] = "…";
+// Bytes that may follow a lead byte in a double-byte character.
+constexpr unsigned char kTrailFirst = 0x40, kTrailGapByte = 0x7F, kTrailLast = 0xFC;
 
 // One field "name=value" of the body.
 struct Field {
@@ -48,19 +56,38 @@ Field FieldAt(const std::string& body, size_t pos) {
   f.begin = pos;
   f.end = body.find('&', pos);
   if (f.end == kNone) f.end = body.size();
-  size_t eq = body.find('=', pos);
-  if (eq != kNone && eq < f.end) {
-    f.nameEnd = eq;
-    f.value = eq + 1;
+  // The "=" is looked for in this field only: a search to the end of the body for every field
+  // is quadratic in a body of many fields.
+  const void* eq = std::memchr(body.data() + pos, '=', f.end - pos);
+  if (eq) {
+    f.nameEnd = static_cast<size_t>(static_cast<const char*>(eq) - body.data());
+    f.value = f.nameEnd + 1;
   } else {
     f.nameEnd = f.end;
   }
   return f;
 }
 
+// The fields the decoder would walk (to one that starts with a zero byte), the empty ones
+// between two "&" not counted.
+size_t CountFields(const std::string& body) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < body.size() && body[pos] != '\0';) {
+    size_t end = body.find('&', pos);
+    if (end == kNone) end = body.size();
+    if (end > pos) ++count;
+    pos = end + 1;
+  }
+  return count;
+}
+
 size_t After(const Field& f, const std::string& body) { return f.end < body.size() ? f.end + 1 : body.size(); }
 
 std::string NameOf(const std::string& body, const Field& f) { return body.substr(f.begin, f.nameEnd - f.begin); }
+
+bool NameIs(const std::string& body, const Field& f, const std::string& name) {
+  return body.compare(f.begin, f.nameEnd - f.begin, name) == 0;
+}
 
 std::string RawValue(const std::string& body, const Field& f) {
   return f.value == kNone ? std::string() : body.substr(f.value, f.end - f.value);
@@ -86,7 +113,8 @@ bool HasStem(const std::string& name, const std::string& stem) {
   return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == 'n';
 }
 
-NumberedSet ReadNumberedSet(const std::string& body, size_t pos, int k) {
+// With `lastOfRun`, fields of one name that follow each other count as one, the last of them.
+NumberedSet ReadNumberedSet(const std::string& body, size_t pos, int k, bool lastOfRun = false) {
   NumberedSet set;
   Field f = FieldAt(body, pos);
   set.stem = StemOf(NameOf(body, f));
@@ -94,7 +122,14 @@ NumberedSet ReadNumberedSet(const std::string& body, size_t pos, int k) {
   int got = 0;
   while (got < k && at < body.size()) {
     Field g = FieldAt(body, at);
-    if (NameOf(body, g) != set.stem + "n" + std::to_string(got + 1) || g.value == kNone) break;
+    const std::string expected = set.stem + "n" + std::to_string(got + 1);
+    if (!NameIs(body, g, expected) || g.value == kNone) break;
+    for (size_t next = After(g, body); lastOfRun && next < body.size();) {
+      Field h = FieldAt(body, next);
+      if (!NameIs(body, h, expected) || h.value == kNone) break;
+      g = h;
+      next = After(h, body);
+    }
     ++got;
     set.raw[got] = RawValue(body, g);
     set.valuePos[got] = g.value;
@@ -221,14 +256,22 @@ void AppendField(std::string& out, const CommandFieldLimits& limits, int field, 
     out += pad + text;  // right-aligned
 }
 
-// "*" and the digit pieces of an "h" name: "_" separates, "s" writes the piece twice, and the
-// name ends at "=", "n" or the end. Returns the character that ended it.
-char CommandFromPostName(std::string& out, const std::string& name) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class CommandName { Plain, Numbered, Refused };
+
+// "*" and the digit pieces of an "h" name: "_" separates, "s" writes the piece twice, and "n"
+// with the set index digits ends a numbered name. A name holding any other byte is refused:
+// none of it may be typed as keys ("#" and "*" would end the command and begin another).
+CommandName CommandFromPostName(std::string& out, const std::string& name) {
   out.assign(1, '*');
+  if (name.size() < 2) return CommandName::Refused;
   std::string piece;
   for (size_t i = 1; i < name.size(); ++i) {
     char c = name[i];
-    if (c == '_') {
+    if (IsDigit(c)) {
+      piece += c;
+    } else if (c == '_') {
       out += piece;
       piece.clear();
     } else if (c == 's') {
@@ -236,13 +279,16 @@ char CommandFromPostName(std::string& out, const std::string& name) {
       piece.clear();
     } else if (c == 'n') {
       out += piece;
-      return 'n';
+      if (i + 1 == name.size()) return CommandName::Refused;
+      for (size_t j = i + 1; j < name.size(); ++j)
+        if (!IsDigit(name[j])) return CommandName::Refused;
+      return CommandName::Numbered;
     } else {
-      piece += c;
+      return CommandName::Refused;
     }
   }
   out += piece;
-  return '=';
+  return CommandName::Plain;
 }
 
 int HexDigit(char c) {
@@ -280,13 +326,58 @@ std::string WithoutTrailingBlanks(const std::string& value) {
   return end == kNone ? std::string() : value.substr(0, end + 1);
 }
 
-// One post's command rows: the shown twins it carries, and what it did not store.
+// What the data port says of a command number.
+struct CommandInfo {
+  bool known = false;
+  CommandFieldLimits limits;
+};
+
+// One post's command rows: the shown twins it carries, the commands it names, and what it did
+// not store.
 struct CommandPost {
   const std::string& body;
   // Control name ("h...") -> decoded shown value; looked up once or twice per posted row.
   std::unordered_map<std::string, std::string> twins;
   std::vector<RefusedSetting>& refused;
+  // Asked once per command number.
+  std::unordered_map<std::string, CommandInfo> commands;
 };
+
+const CommandInfo& CommandOf(CommandPost& post, const std::string& name) {
+  std::string number = CommandNumberOf(name.substr(1, 4));
+  auto it = post.commands.find(number);
+  if (it == post.commands.end()) {
+    CommandInfo info;
+    info.known = EditorData().CommandFields(number, info.limits);
+    it = post.commands.emplace(number, info).first;
+  }
+  return it->second;
+}
+
+// Whether the select the pages show for the data field, where it is one, offers the value.
+bool Offered(const CommandFieldLimits& limits, int dataField, const std::string& value) {
+  const std::vector<std::string>& options = limits.selectValues[dataField];
+  return options.empty() || std::find(options.begin(), options.end(), value) != options.end();
+}
+
+std::string UrlEscape(unsigned char c) {
+  char escape[4];
+  std::snprintf(escape, sizeof escape, "%%%02X", c);
+  return escape;
+}
+
+// Part of a name as the notice shows it: a byte outside printable ASCII in its url escape
+// (names are used as sent, so it came unescaped), and only the first kMaxEchoedNameBytes.
+std::string NameEcho(const std::string& text) {
+  std::string echo;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == kMaxEchoedNameBytes) return echo + kEchoCut;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > ' ' && c < 0x7F) echo += static_cast<char>(c);
+    else echo += UrlEscape(c);
+  }
+  return echo;
+}
 
 void ReadTwins(CommandPost& post) {
   const std::string& body = post.body;
@@ -306,32 +397,36 @@ void ReadTwins(CommandPost& post) {
 void Refuse(CommandPost& post, const std::string& name, const std::string& reason) {
   RefusedSetting r;
   std::string rest = StemOf(name).substr(1);
-  r.command = CommandNumberOf(rest);
-  std::string piece;
+  std::string command = CommandNumberOf(rest);
+  std::string address, piece;
   auto close = [&] {
     if (piece.empty()) return;
-    r.address += (r.address.empty() ? "" : ",") + piece;
+    address += (address.empty() ? "" : ",") + piece;
     piece.clear();
   };
-  for (size_t i = r.command.size(); i < rest.size(); ++i) {
+  for (size_t i = command.size(); i < rest.size(); ++i) {
     if (rest[i] == '_' || rest[i] == 's') close();
     else piece += rest[i];
   }
   close();
+  r.command = NameEcho(command);
+  r.address = NameEcho(address);
   r.reason = reason;
   post.refused.push_back(r);
 }
 
-// The echo of a character a digit field does not take: a double-byte character whole, a
-// control character as its url escape.
+bool IsSjisTrailByte(unsigned char c) { return c >= kTrailFirst && c <= kTrailLast && c != kTrailGapByte; }
+
+// The echo of a character a digit field does not take: a double-byte character whole; a
+// control character, and a lead byte without its second byte (it would take the first byte of
+// the closing bracket as its own), as its url escape.
 std::string CharacterEcho(const std::string& value, size_t at) {
-  if (SjisCharLength(value, at) == 2) return value.substr(at, 2);
   unsigned char c = static_cast<unsigned char>(value[at]);
-  if (c < 0x20 || c == 0x7F) {
-    char escape[4];
-    std::snprintf(escape, sizeof escape, "%%%02X", c);
-    return escape;
+  if (platform::IsSjisLeadByte(c)) {
+    if (at + 1 < value.size() && IsSjisTrailByte(static_cast<unsigned char>(value[at + 1]))) return value.substr(at, 2);
+    return UrlEscape(c);
   }
+  if (c < 0x20 || c == 0x7F) return UrlEscape(c);
   return value.substr(at, 1);
 }
 
@@ -374,15 +469,15 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   Field f = FieldAt(body, pos);
   std::string name = NameOf(body, f);
   std::string stem = StemOf(name);
-  CommandFieldLimits limits;
-  EditorDataPort& data = EditorData();
-  if (!data.CommandFields(CommandNumberOf(name.substr(1)), limits) || limits.dataFields < 1 ||
+  const CommandInfo& info = CommandOf(post, name);
+  const CommandFieldLimits& limits = info.limits;
+  if (!info.known || limits.keypadOnly || limits.dataFields < 1 ||
       limits.addressFields + limits.dataFields > kMaxCommandFields) {
     Refuse(post, name, kRefusedNotAvailable);
-    return ReadNumberedSet(body, pos, kMaxCommandFields).next;
+    return ReadNumberedSet(body, pos, kMaxCommandFields, true).next;
   }
   const int k = limits.dataFields;
-  NumberedSet set = ReadNumberedSet(body, pos, k);
+  NumberedSet set = ReadNumberedSet(body, pos, k, true);
 
   // Untouched: every control as the page showed it (a radio pair left unchosen posts nothing).
   std::map<std::string, std::string> posted;
@@ -414,6 +509,7 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   for (int j = 0; j < k; ++j) {
     values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
     std::string problem = values[j].empty() ? kRefusedUnchosen : ValueProblem(values[j], limits, limits.addressFields + j);
+    if (problem.empty() && !Offered(limits, j, values[j])) problem = kRefusedOutOfRange;
     if (!problem.empty()) {
       Refuse(post, name, problem);
       return set.next;
@@ -428,23 +524,35 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   return set.next;
 }
 
-// A plain "h" field: the command with its one data field's value.
+// A plain "h" field: the command with its one data field's value. The scan goes on after the
+// fields of its name, whatever became of it.
 size_t PostCommandField(CommandPost& post, size_t pos) {
   const std::string& body = post.body;
   Field f = FieldAt(body, pos);
   std::string name = NameOf(body, f);
   std::string text;
-  if (CommandFromPostName(text, name) == 'n') return PostNumberedCommandField(post, pos);
+  CommandName form = CommandFromPostName(text, name);
+  if (form == CommandName::Numbered) return PostNumberedCommandField(post, pos);
   // Fields of the same name that follow are one command; the last value counts.
   size_t valuePos = f.value;
   Field last = f;
   while (After(last, body) < body.size()) {
     Field g = FieldAt(body, After(last, body));
-    if (NameOf(body, g) != name) break;
+    if (!NameIs(body, g, name)) break;
     last = g;
     valuePos = g.value;
   }
   const size_t next = After(last, body);
+  if (form == CommandName::Refused) {
+    Refuse(post, name, kRefusedName);
+    return next;
+  }
+  const CommandInfo& info = CommandOf(post, name);
+  const CommandFieldLimits& limits = info.limits;
+  if (info.known && limits.keypadOnly) {
+    Refuse(post, name, kRefusedNotAvailable);
+    return next;
+  }
   bool empty = valuePos == kNone || valuePos >= last.end;
   bool atEnd = last.end >= body.size();
   std::string value = empty ? std::string() : UrlDecodeWhole(body.substr(valuePos, last.end - valuePos));
@@ -452,9 +560,7 @@ size_t PostCommandField(CommandPost& post, size_t pos) {
   bool twinned = twin != post.twins.end();
   if (twinned && twin->second == value) return next;  // as the page showed it
 
-  CommandFieldLimits limits;
-  EditorDataPort& data = EditorData();
-  bool known = data.CommandFields(CommandNumberOf(name.substr(1)), limits);
+  const bool known = info.known;
   bool oneField = known && limits.dataFields == 1 && limits.addressFields < kMaxCommandFields;
   std::string typed = WithoutTrailingBlanks(value);
   if (twinned && typed.empty()) {
@@ -464,6 +570,7 @@ size_t PostCommandField(CommandPost& post, size_t pos) {
   }
   if (oneField && !typed.empty()) {
     std::string problem = ValueProblem(typed, limits, limits.addressFields);
+    if (problem.empty() && !Offered(limits, 0, typed)) problem = kRefusedOutOfRange;
     if (!problem.empty()) {
       Refuse(post, name, problem);
       return next;
@@ -472,7 +579,7 @@ size_t PostCommandField(CommandPost& post, size_t pos) {
   if (twinned && AlreadyCurrent(name, &typed, 1)) return next;
   if ((!empty || atEnd) && oneField) AppendField(text, limits, limits.addressFields, typed);
   text += "#";
-  if (RunRow(post, name, text, known, !typed.empty()) == kFormRunRefused) return After(f, body);
+  RunRow(post, name, text, known, !typed.empty());
   return next;
 }
 
@@ -537,7 +644,9 @@ int DecodeFormPost(const std::string& body) {
 int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused) {
   EditorDataPort& data = EditorData();
   data.ClearDuplicates();
-  CommandPost post{body, {}, refused};
+  // No page posts so many: the post is not what a page sent, and none of it is stored.
+  if (CountFields(body) > static_cast<size_t>(kMaxPostFields)) return kPostRefusedWhole;
+  CommandPost post{body, {}, refused, {}};
   ReadTwins(post);
   int steps = 0;
   size_t pos = 0;
@@ -573,10 +682,23 @@ int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused
 std::string RefusalNotice(const std::vector<RefusedSetting>& refused) {
   if (refused.empty()) return std::string();
   std::string html = std::string("<div id=\"refused\">\n<p>") + kRefusedHeading + "</p>\n<ul>\n";
-  for (const RefusedSetting& r : refused) {
+  const size_t shown = std::min(refused.size(), kMaxRefusalLines);
+  for (size_t i = 0; i < shown; ++i) {
+    const RefusedSetting& r = refused[i];
     std::string line = "*" + r.command;
     if (!r.address.empty()) line += " アドレス " + r.address;
     html += "<li>" + EscapeHtml(line + "：" + r.reason) + "</li>\n";
   }
+  if (refused.size() > shown) {
+    char more[128];
+    std::snprintf(more, sizeof more, kRefusedMoreLines, static_cast<int>(refused.size() - shown));
+    html += std::string("<li>") + more + "</li>\n";
+  }
   return html + "</ul>\n</div>\n";
+}
+
+std::string TooManyFieldsNotice() {
+  char text[128];
+  std::snprintf(text, sizeof text, kPostTooManyFields, kMaxPostFields);
+  return std::string("<div id=\"refused\">\n<p>") + text + "</p>\n</div>\n";
 }

@@ -31,11 +31,18 @@ struct RefusedSetting {
   std::string reason;
 };
 
-// Decodes a whole url-encoded body. The number of scan steps made, or -1 when a key
-// assignment was refused (decoding stops there). Clears the duplicate report first. A command
-// row that carries its shown twins runs only when one of its values differs from them and from
-// the command's current values. Every value is checked whole before it runs; the rows that
-// stored nothing are added to `refused`.
+// More fields than any page posts (empty ones between two "&" not counted): such a post is
+// refused whole.
+constexpr int kMaxPostFields = 4096;
+constexpr int kPostRefusedWhole = -2;
+
+// Decodes a whole url-encoded body. The number of scan steps made, -1 when a key assignment
+// was refused (decoding stops there), or kPostRefusedWhole for a post of more than
+// kMaxPostFields fields, of which nothing is stored. Clears the duplicate report first. A
+// command row that carries its shown twins runs only when one of its values differs from them
+// and from the command's current values. Every name and value is checked whole before it runs;
+// the rows that stored nothing are added to `refused`. Command fields of one name that follow
+// each other are one row, their last value counts. The time is linear in the body's length.
 int DecodeFormPost(const std::string& body);
 int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused);
 
@@ -48,11 +55,18 @@ extern const char kRefusedUnchosen[];
 extern const char kRefusedCharacter[];  // "%s": the character
 extern const char kRefusedTooManyDigits[];
 extern const char kRefusedTooFewDigits[];
+extern const char kRefusedName[];
 extern const char kRefusedHeading[];
+extern const char kRefusedMoreLines[];   // "%d": the rows past the shown ones
+extern const char kPostTooManyFields[];  // "%d": kMaxPostFields
 
-// The notice at the top of the page that answers a post: the heading and one line per row,
-// every echoed character escaped. Empty when nothing was refused.
+// The notice at the top of the page that answers a post: the heading and one line per row, at
+// most kMaxRefusalLines of them and then one line that counts the rest, every echoed character
+// escaped. Empty when nothing was refused.
+constexpr size_t kMaxRefusalLines = 100;
 std::string RefusalNotice(const std::vector<RefusedSetting>& refused);
+// The notice of a post refused whole.
+std::string TooManyFieldsNotice();
 
 // The value at `pos` of the body, url-decoded, ending at the first of & = , < > CR LF tab;
 // cut to `limit` - 1 bytes.

@@ -2,8 +2,10 @@
 #include "webedit/http_server.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <system_error>
 
 #include "platform/app_lock.h"
@@ -32,6 +34,9 @@ constexpr int kRefreshPasses = 20;
 constexpr int kRefreshPassMs = 100;
 constexpr int kMaxHeaderLines = 200;
 constexpr int kWorkerWaitMs = 10;
+// The longest the listener waits before it looks at the running flag again (where the system
+// cannot wake it by shutting the listening socket down).
+constexpr int kListenerTickMs = 100;
 constexpr int kBodyPositionDigits = 3;
 
 void DefaultErrorDialog(platform::WindowHandle owner, const std::string& text) {
@@ -155,50 +160,117 @@ int CEasyHttpServer::StartServer() {
 
 void CEasyHttpServer::StopServer() {
   running_ = 0;
-  listenSocket_.Close();
+  // Wakes the listener where the system allows it; it closes the connections that sent
+  // nothing as it ends. The socket is closed only then, so its handle is never reused under
+  // the listener's wait.
+  listenSocket_.Shutdown();
   // A spare connection the browser never used would otherwise hold the stop for a whole
   // request time-out.
   ShutWaitingConnections();
   if (listener_.joinable()) listener_.join();
+  listenSocket_.Close();
   WaitForWorkers();
   boundPort_ = 0;
 }
 
+namespace {
+
+// An accepted connection the listener holds: until its first byte, then until a worker is free.
+struct HeldConnection {
+  std::unique_ptr<CTcpSocket> socket;
+  long long deadlineMs = 0;  // when it is closed if it has sent nothing; 0: never
+  bool hasBytes = false;
+};
+
+}  // namespace
+
 void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
   server->workerConfig_ = server->config_;
-  platform::WindowHandle owner = server->owner_;
-  while (server->WaitForWorkerSlot()) {
+  const platform::WindowHandle owner = server->owner_;
+  const long long timeoutMs = static_cast<long long>(server->workerConfig_.requestTimeout) * 1000;
+  std::deque<HeldConnection> held;  // in the order they came
+  std::vector<CTcpSocket*> watched;
+  bool ready[kMaxWaitingConnections + 1];
+  const auto quiet = [](const HeldConnection& c) { return !c.hasBytes; };
+  while (server->IsRunning()) {
+    // Those with bytes go to free workers, the first come first.
+    for (auto it = held.begin(); it != held.end();) {
+      if (!it->hasBytes) {
+        ++it;
+      } else if (server->StartWorker(it->socket, owner)) {
+        it = held.erase(it);
+      } else {
+        break;
+      }
+    }
+    // Those that sent nothing end at their deadline, unanswered.
+    const long long now = platform::net::MonotonicMs();
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [&](const HeldConnection& c) { return !c.hasBytes && c.deadlineMs && c.deadlineMs <= now; }),
+               held.end());
+    const int withBytes = static_cast<int>(held.size() - std::count_if(held.begin(), held.end(), quiet));
+    int waitMs = withBytes > 0 ? kWorkerWaitMs : kListenerTickMs;
+    // More connections are taken while fewer with bytes than workers wait for one.
+    const bool accepting = withBytes < kMaxWorkers;
+    watched.clear();
+    if (accepting) watched.push_back(&server->listenSocket_);
+    for (const HeldConnection& c : held) {
+      if (c.hasBytes) continue;
+      watched.push_back(c.socket.get());
+      if (c.deadlineMs) waitMs = static_cast<int>(std::min<long long>(waitMs, c.deadlineMs - now));
+    }
+    if (watched.empty()) {
+      server->WaitForWorkerEnd(waitMs);  // every one waiting has bytes, and none may be taken
+      continue;
+    }
+    const int woke = CTcpSocket::WaitAnyReadable(watched.data(), ready, static_cast<int>(watched.size()), waitMs);
+    if (woke < 0) {
+      platform::Sleep(kAcceptRetryMs);
+      continue;
+    }
+    if (woke == 0) continue;
+    size_t next = accepting ? 1 : 0;
+    for (HeldConnection& c : held)
+      if (!c.hasBytes) c.hasBytes = ready[next++];
+    if (!accepting || !ready[0]) continue;
     auto connection = std::make_unique<CTcpSocket>();
-    if (!server->listenSocket_.Accept(*connection)) {
+    const int accepted = server->listenSocket_.AcceptPending(*connection);
+    if (accepted < 0) {
       if (!server->IsRunning()) break;
       // An accept that fails at once would fail again at once: give the cause time to pass.
       platform::Sleep(kAcceptRetryMs);
       continue;
     }
-    auto worker = std::make_unique<CEasyHttpWorker>(&server->workerConfig_, std::move(connection), owner, server);
-    server->WorkerStarted();
-    try {
-      std::thread([w = std::move(worker), server]() mutable {
-        w->Run();
-        w.reset();
-        server->WorkerEnded();
-      }).detach();
-    } catch (const std::system_error&) {
-      server->WorkerEnded();  // the worker and its connection went with the failed start
-    }
+    if (accepted == 0) continue;
+    // Past the limit the one that has waited longest for its first byte makes room.
+    if (std::count_if(held.begin(), held.end(), quiet) >= kMaxWaitingConnections)
+      held.erase(std::find_if(held.begin(), held.end(), quiet));
+    held.push_back({std::move(connection), timeoutMs > 0 ? platform::net::MonotonicMs() + timeoutMs : 0, false});
   }
 }
 
-bool CEasyHttpServer::WaitForWorkerSlot() {
-  std::unique_lock<std::mutex> hold(workersMutex_);
-  while (IsRunning() && activeWorkers_ >= kMaxWorkers)
-    workersDone_.wait_for(hold, std::chrono::milliseconds(kWorkerWaitMs));
-  return IsRunning();
+bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, platform::WindowHandle owner) {
+  {
+    std::lock_guard<std::mutex> hold(workersMutex_);
+    if (activeWorkers_ >= kMaxWorkers) return false;
+    ++activeWorkers_;
+  }
+  auto worker = std::make_unique<CEasyHttpWorker>(&workerConfig_, std::move(connection), owner, this);
+  try {
+    std::thread([w = std::move(worker), this]() mutable {
+      w->Run();
+      w.reset();
+      WorkerEnded();
+    }).detach();
+  } catch (const std::system_error&) {
+    WorkerEnded();  // the worker and its connection went with the failed start
+  }
+  return true;
 }
 
-void CEasyHttpServer::WorkerStarted() {
-  std::lock_guard<std::mutex> hold(workersMutex_);
-  ++activeWorkers_;
+void CEasyHttpServer::WaitForWorkerEnd(int ms) {
+  std::unique_lock<std::mutex> hold(workersMutex_);
+  if (activeWorkers_ >= kMaxWorkers) workersDone_.wait_for(hold, std::chrono::milliseconds(ms));
 }
 
 void CEasyHttpServer::WorkerEnded() {
@@ -309,7 +381,9 @@ void CEasyHttpWorker::Run() {
 }
 
 void CEasyHttpWorker::HandleFormPost() {
-  DecodeFormPost(body_, refused_);
+  decoded_ = DecodeFormPost(body_, refused_);
+  refresh_ = true;
+  if (decoded_ == kPostRefusedWhole) return;  // nothing was stored
   bool common = Contains(path_, "16tansyuku_");
   if (common || Contains(path_, "17tel_")) {
     server_->postedFlag = 1;
@@ -318,7 +392,6 @@ void CEasyHttpWorker::HandleFormPost() {
       if (body_[i] >= '0' && body_[i] <= '9') page = page * 10 + (body_[i] - '0');
     if (EditorData().Duplicates().count > 0) ReportDuplicate(page, common);
   }
-  refresh_ = true;
 }
 
 void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
@@ -388,7 +461,7 @@ void CEasyHttpWorker::SendResponse() {
       SendStatus(404);
       return;
     }
-    PutAtTopOfBody(page, RefusalNotice(refused_));
+    PutAtTopOfBody(page, decoded_ == kPostRefusedWhole ? TooManyFieldsNotice() : RefusalNotice(refused_));
     int kind = ContentKindForPath(path_);
     sent = SendAll(FormatResponseHeader(200, kind, static_cast<long>(page.size()), config_->serverName)) &&
            SendBlocks(page.data(), page.size());

@@ -43,8 +43,13 @@ void ShowErrorDialog(platform::WindowHandle owner, const std::string& text);
 
 class CEasyHttpServer {
  public:
-  // Workers at once; further connections wait in the backlog until one ends.
+  // Requests served at once. A connection gets a worker only once it has sent a byte; until
+  // then the listener holds it, and those with bytes wait there for a worker (past as many as
+  // there are workers, further connections wait in the backlog).
   static constexpr int kMaxWorkers = 8;
+  // Connections that have sent nothing, held at most until the request time-out; past this
+  // many the one that has waited longest is closed.
+  static constexpr int kMaxWaitingConnections = 64;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
 
@@ -81,8 +86,9 @@ class CEasyHttpServer {
 
   // 1 when the listener runs, 0 otherwise.
   int StartServer();
-  // Stops accepting, shuts the connections whose request has not begun (their workers end
-  // unanswered), then waits for the workers still reading or answering a request.
+  // Stops accepting, closes the connections that sent nothing and shuts those whose request
+  // line has not come (their workers end unanswered), then waits for the workers still reading
+  // or answering a request.
   void StopServer();
   std::string NextTempPageName();
 
@@ -92,9 +98,11 @@ class CEasyHttpServer {
  private:
   friend class CEasyHttpWorker;
   static void ListenThreadProc(CEasyHttpServer* server);
-  // Waits until fewer than kMaxWorkers run; false when the server stops meanwhile.
-  bool WaitForWorkerSlot();
-  void WorkerStarted();
+  // A worker for the connection when fewer than kMaxWorkers run; false (the connection left
+  // to the caller) otherwise.
+  bool StartWorker(std::unique_ptr<CTcpSocket>& connection, platform::WindowHandle owner);
+  // Waits at most `ms` for a worker to end.
+  void WaitForWorkerEnd(int ms);
   void WorkerEnded();
   void WaitForWorkers();
   // A worker's connection is in the waiting set until the first line of its request has come;
@@ -162,6 +170,7 @@ class CEasyHttpWorker {
   CHttpRequestInfo info_;
   std::string path_;
   bool refresh_ = false;
+  int decoded_ = 0;                       // what the form decoder answered
   std::vector<RefusedSetting> refused_;  // what the post did not store, named on its answer
 };
 

@@ -130,6 +130,49 @@ SettingsControl ControlOf(const std::string& token, const CommandRow& row, int f
   return control;
 }
 
+// The command row of a command the pages offer in rows of controls, or nullptr with the state
+// and the problems set in `layout`.
+const CommandRow* OfferedRow(const std::string& number, SettingsCommandLayout& layout) {
+  uint16_t index = LookupCommandRowByCode(number.c_str());
+  if (index == kNotAvailableRow) {
+    layout.problems.push_back("no such command");
+    return nullptr;
+  }
+  const CommandRow& row = RowOf(index);
+  if (row.slot == kSlotNotAvailable) {
+    layout.problems.push_back("not offered");
+    return nullptr;
+  }
+  if (row.kind == kKindDataClear || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite) {
+    layout.state = SettingsCommandState::KeypadOnly;
+    return nullptr;
+  }
+  if (AddressFieldCount(row) + DataFieldCount(row) > 6) {
+    layout.problems.push_back("more fields than a row holds");
+    return nullptr;
+  }
+  layout.state = SettingsCommandState::Ready;
+  return &row;
+}
+
+// One control per data field, in field order, not yet named: alike in every row.
+std::vector<SettingsControl> DataFieldControls(const CommandRow& row, const std::vector<std::string>& tokens,
+                                               std::vector<std::string>& problems) {
+  const int a = AddressFieldCount(row), d = DataFieldCount(row);
+  std::vector<SettingsControl> controls;
+  for (int j = 0; j < d; ++j) {
+    // A name keyed as character codes would come back as digits that mean other characters:
+    // it is only shown.
+    std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
+    controls.push_back(ControlOf(token, row, a + j + 1, j + 1, problems));
+  }
+  return controls;
+}
+
+std::vector<std::string> ControlTokens(const SettingsCommandNote* note) {
+  return SplitSettingsList(note ? note->controls : "", ' ');
+}
+
 }  // namespace
 
 bool HasShownTwin(const SettingsControl& control) {
@@ -143,26 +186,10 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   const SettingsCommandNote* note = FindSettingsCommandNote(number);
   if (note) layout.label = note->label;
   else layout.problems.push_back("no note");
-  uint16_t index = LookupCommandRowByCode(number.c_str());
-  if (index == kNotAvailableRow) {
-    layout.problems.push_back("no such command");
-    return layout;
-  }
-  const CommandRow& row = RowOf(index);
-  if (row.slot == kSlotNotAvailable) {
-    layout.problems.push_back("not offered");
-    return layout;
-  }
-  if (row.kind == kKindDataClear || row.kind == kKindMemoryShow || row.kind == kKindMemoryWrite) {
-    layout.state = SettingsCommandState::KeypadOnly;
-    return layout;
-  }
+  const CommandRow* offered = OfferedRow(number, layout);
+  if (!offered) return layout;
+  const CommandRow& row = *offered;
   const int a = AddressFieldCount(row), d = DataFieldCount(row);
-  if (a + d > 6) {
-    layout.problems.push_back("more fields than a row holds");
-    return layout;
-  }
-  layout.state = SettingsCommandState::Ready;
 
   // One list of values per address field that is not the end of a range.
   std::vector<int> fields;
@@ -198,13 +225,15 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   }
   if (combinations.size() > kMostRowsPerCommand) layout.problems.push_back("too many rows");
 
-  std::vector<std::string> tokens = SplitSettingsList(note ? note->controls : "", ' ');
+  std::vector<std::string> tokens = ControlTokens(note);
   if (d == 0) {
     for (const std::string& t : tokens)
       if (t != "d") layout.problems.push_back("a command without data fields only shows: " + t);
   } else if (static_cast<int>(tokens.size()) > d) {
     layout.problems.push_back("more controls than data fields");
   }
+  std::vector<std::string> controlProblems;
+  const std::vector<SettingsControl> dataControls = DataFieldControls(row, tokens, controlProblems);
   for (const auto& values : combinations) {
     SettingsRow settingsRow;
     std::string stem = "h" + number;
@@ -229,18 +258,25 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       settingsRow.controls.push_back(display);
     }
     if (d > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
-    std::vector<std::string> problems;
     for (int j = 0; j < d; ++j) {
-      // A name keyed as character codes would come back as digits that mean other characters:
-      // it is only shown.
-      std::string token = row.kind == kKindCharCodes ? "d" : j < static_cast<int>(tokens.size()) ? tokens[j] : "t";
-      SettingsControl control = ControlOf(token, row, a + j + 1, j + 1, problems);
+      SettingsControl control = dataControls[j];
       control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(control);
     }
-    if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), problems.begin(), problems.end());
+    if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), controlProblems.begin(), controlProblems.end());
     CaptionControls(layout.label, settingsRow.controls);
     layout.rows.push_back(settingsRow);
   }
   return layout;
+}
+
+SettingsFieldControls SettingsCommandFieldControls(const std::string& number) {
+  SettingsFieldControls fields;
+  SettingsCommandLayout layout;
+  if (const CommandRow* row = OfferedRow(number, layout)) {
+    std::vector<std::string> problems;
+    fields.controls = DataFieldControls(*row, ControlTokens(FindSettingsCommandNote(number)), problems);
+  }
+  fields.state = layout.state;
+  return fields;
 }

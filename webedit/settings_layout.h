@@ -54,3 +54,11 @@ constexpr size_t kLongestNumberedStem = 15;
 constexpr size_t kMostRowsPerCommand = 24;
 
 SettingsCommandLayout LayOutSettingsCommand(const std::string& number);
+
+// The state of a command and, when it is Ready, the controls of its data fields in field order
+// (unnamed; every row has the same): what a post is checked against, without laying out rows.
+struct SettingsFieldControls {
+  SettingsCommandState state = SettingsCommandState::NotOffered;
+  std::vector<SettingsControl> controls;
+};
+SettingsFieldControls SettingsCommandFieldControls(const std::string& number);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace platform::net {
 namespace {
 
@@ -111,6 +113,20 @@ WaitResult WaitReadable(Socket s, int milliseconds) {
   // A closed or failed connection counts as readable: the receive then tells which.
   if (p.revents & (POLLRDNORM | POLLHUP | POLLERR)) return WaitResult::kReady;
   return WaitResult::kNotReady;
+}
+
+WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
+  std::vector<WSAPOLLFD> p(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    p[i].fd = ToSocket(sockets[i]);
+    p[i].events = POLLRDNORM;
+  }
+  const int r = WSAPoll(p.data(), static_cast<ULONG>(count), milliseconds);
+  if (r == SOCKET_ERROR) return WSAGetLastError() == WSAEINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
+  if (r == 0) return WaitResult::kTimeout;
+  // A closed, failed or unusable socket counts as ready: its receive or accept then tells which.
+  for (int i = 0; i < count; ++i) ready[i] = (p[i].revents & (POLLRDNORM | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return WaitResult::kReady;
 }
 
 bool SetBlocking(Socket s, bool blocking) {

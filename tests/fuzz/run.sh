@@ -12,12 +12,18 @@ if [ "${1:-}" = "--one" ]; then
   name=$3
   # The data-file target loads and saves twice per input: a tenth of the depth.
   case $name in datafile) runs=${FUZZ_RUNS:-100000} ;; *) runs=${FUZZ_RUNS:-1000000} ;; esac
+  # Inputs may grow to where the parsers' limits lie (a post's field cap, a refusal list past
+  # its last shown line, bodies of tens of kilobytes), far past libFuzzer's default.
+  case $name in request) max_len=131072 ;; *) max_len=65536 ;; esac
+  # The targets that read field names and keys get them as a dictionary.
+  dict=
+  if [ -f "$here/$name.dict" ]; then dict=-dict=$here/$name.dict; fi
   work=$build/fuzz-work/$name
   mkdir -p "$work/corpus"
   cp "$here/corpus/$name/"* "$work/corpus/"
   log=$work/fuzz.log
-  "$build/tests/fuzz/fuzz_$name" -runs="$runs" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" >"$log" 2>&1
+  "$build/tests/fuzz/fuzz_$name" -runs="$runs" -max_len="$max_len" $dict -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" >"$log" 2>&1
   status=$?
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ "$status" -eq 0 ] && [ "${executed:-0}" -ge "$runs" ]; then

@@ -165,6 +165,19 @@ TEST(CoreEditorDataTest, CommandFieldsComeFromTheCommandTable) {
   EXPECT_FALSE(CoreData().CommandFields("abc", limits));
 }
 
+TEST(CoreEditorDataTest, CommandFieldsSayHowThePagesOfferTheCommand) {
+  CommandFieldLimits limits;
+  for (const char* keypadOnly : {"007", "023", "024"}) {
+    ASSERT_TRUE(CoreData().CommandFields(keypadOnly, limits));
+    EXPECT_TRUE(limits.keypadOnly) << keypadOnly;
+  }
+  ASSERT_TRUE(CoreData().CommandFields("601", limits));  // three selects
+  EXPECT_FALSE(limits.keypadOnly);
+  EXPECT_EQ(limits.selectValues[2], (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  ASSERT_TRUE(CoreData().CommandFields("9306", limits));  // a text box
+  EXPECT_TRUE(limits.selectValues[0].empty());
+}
+
 }  // namespace
 
 namespace {
@@ -245,7 +258,7 @@ TEST_F(CommandRowPostTest, ValuesAreCheckedWholeAndRefusalsNamed) {
                                 "160|7|未選択の項目があります\n"
                                 "101|6|読み戻した値が違います（--c）\n"
                                 "101|7|設定が完了しませんでした\n"
-                                "101|8|値が範囲外です（--P）\n"
+                                "101|8|値が範囲外です\n"
                                 "299||この設定は使えません\n");
 }
 
@@ -259,13 +272,104 @@ TEST_F(CommandRowPostTest, RowsWithoutTwinsRunAsBefore) {
 
 TEST_F(CommandRowPostTest, TheNoticeEscapesEveryEchoedCharacter) {
   EXPECT_EQ(RefusalNotice({}), "");
-  // Names are used as sent: a tool may put markup into one.
-  std::string notice = RefusalNotice(Post("h101_<b>=1x&h101_1=%22%3C&h101_2=1%01&h9306=5"));
+  // Names are used as sent: a tool may put markup into one. A lead byte without its second
+  // byte would take the first byte of the closing bracket as its own.
+  std::string notice = RefusalNotice(Post("h101_<b>=1x&h101_1=%22%3C&h101_2=1%01&h9306=5&"
+                                          "h101_3=%81&h101_4=1%81&h101_5=%81%31&h101_6=%E0%7F&h101_7=%9F%FD&"
+                                          "h101_8=%82%A0"));
   EXPECT_EQ(notice, std::string("<div id=\"refused\">\n<p>次の設定は登録されませんでした。</p>\n<ul>\n") +
-                        "<li>*101 アドレス &lt;b&gt;：使えない文字があります「x」</li>\n"
+                        "<li>*101 アドレス &lt;b&gt;：使えない名前です</li>\n"
                         "<li>*101 アドレス 1：使えない文字があります「&quot;」</li>\n"
                         "<li>*101 アドレス 2：使えない文字があります「%01」</li>\n"
+                        "<li>*101 アドレス 3：使えない文字があります「%81」</li>\n"
+                        "<li>*101 アドレス 4：使えない文字があります「%81」</li>\n"
+                        "<li>*101 アドレス 5：使えない文字があります「%81」</li>\n"
+                        "<li>*101 アドレス 6：使えない文字があります「%E0」</li>\n"
+                        "<li>*101 アドレス 7：使えない文字があります「%9F」</li>\n"
+                        "<li>*101 アドレス 8：使えない文字があります「あ」</li>\n"
                         "</ul>\n</div>\n");
+}
+
+// Only digits of a name are typed, with "_", "s" and the set index of the page grammar around
+// them; a command the pages leave to the telephone's keys never runs from a post.
+TEST_F(CommandRowPostTest, ANameWithAnyOtherByteIsRefusedAndTypesNothing) {
+  data.commands["007"] = Limits(1, 1, {{2, 2}, {1, 1}});
+  data.commands["007"].keypadOnly = true;
+  std::vector<RefusedSetting> refused = Post(
+      "h101_1#2=5&"          // "#" would end the command and run it
+      "h101*00700#1=5&"      // "*" would begin another
+      "h101_1%23=5&"         // names are not decoded: "%" is no digit
+      "h101_1\x81=5&"        // a raw byte, shown in its escape
+      "h160_1n=5&h160_1n1x=5&h=5&"
+      "h00700=1&h007_00n1=1&h007_00n2=1&"  // the data clear, whatever the name
+      "h101_2=5&h101_12s=6&h160_1n1=1&h160_1n2=05");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "5  #", "*1011212" "6  #", "*1601105#"}));
+  EXPECT_EQ(Lines(refused), std::string("101|1#2|使えない名前です\n") +
+                                "101|*00700#1|使えない名前です\n"
+                                "101|1%23|使えない名前です\n"
+                                "101|1%81|使えない名前です\n"
+                                "160|1|使えない名前です\n"
+                                "160|1|使えない名前です\n"
+                                "||使えない名前です\n"
+                                "007|00|この設定は使えません\n"
+                                "007|00|この設定は使えません\n");
+}
+
+TEST_F(CommandRowPostTest, AValueNoneOfItsSelectsOptionsIsOutOfRange) {
+  data.commands["101"].selectValues[0] = {"1", "2", "3"};
+  data.commands["160"].selectValues[1] = {"05", "06"};
+  std::vector<RefusedSetting> refused =
+      Post("h101_1=4&h101_2=2&h160_1n1=1&h160_1n2=07&h160_2n1=1&h160_2n2=06");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "2  #", "*1602106#"}));
+  EXPECT_EQ(Lines(refused), "101|1|値が範囲外です\n160|1|値が範囲外です\n");
+}
+
+// Key presses, not time: a run of one name is typed once, however the engine answers it.
+TEST_F(CommandRowPostTest, ARunOfOneNameIsOneCommandWithAtMostOneRefusal) {
+  data.refusedCommands = {"*1011" "5  #"};
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += "h101_1=5&";
+  body += "h160_1n1=1&h160_1n1=0&h160_1n2=05&h160_1n2=06&h101_2=7";
+  std::vector<RefusedSetting> refused = Post(body);
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "5  #", "*1601006#", "*1012" "7  #"}));
+  EXPECT_EQ(Lines(refused), "101|1|値が範囲外です\n");
+}
+
+TEST_F(CommandRowPostTest, APostOfMoreFieldsThanAnyPageStoresNothing) {
+  // The fields one past the limit, empty fields between two "&" aside; the first ones would store.
+  auto body = [](int fields) {
+    std::string b = "s000n1=123&s000n2=&s000n3=&s000n4=01&h101_1=5&&&";
+    for (int i = 5; i < fields; ++i) b += "x=" + std::to_string(i) + "&&";
+    return b;
+  };
+  std::vector<RefusedSetting> refused;
+  EXPECT_EQ(DecodeFormPost(body(kMaxPostFields + 1), refused), kPostRefusedWhole);
+  EXPECT_TRUE(data.ran.empty());
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
+  EXPECT_GT(DecodeFormPost(body(kMaxPostFields), refused), 0);
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "5  #"}));
+  EXPECT_EQ(Field(Common(0), kTextNumberOffset), "123");
+  EXPECT_EQ(TooManyFieldsNotice(),
+            "<div id=\"refused\">\n<p>項目数が多すぎるため登録されませんでした（上限4096）</p>\n</div>\n");
+}
+
+TEST_F(CommandRowPostTest, TheNoticeShowsAHundredLinesAndCountsTheRest) {
+  std::string body;
+  for (int i = 0; i < 150; ++i) body += "h101_" + std::to_string(i) + "=x&";
+  body += "h101_" + std::string(40, '1') + "#=1";  // a long name is shown cut
+  std::string notice = RefusalNotice(Post(body));
+  size_t lines = 0;
+  for (size_t at = 0; (at = notice.find("<li>", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, kMaxRefusalLines + 1);
+  EXPECT_NE(notice.find("<li>*101 アドレス 99：使えない文字があります「x」</li>\n"
+                        "<li>ほか 51 件の設定も登録されませんでした</li>\n</ul>"),
+            std::string::npos)
+      << notice;
+  EXPECT_EQ(notice.find("*101 アドレス 100："), std::string::npos);
+  std::vector<RefusedSetting> refused = Post("h101_" + std::string(40, '1') + "#=1");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].address, std::string(32, '1') + "…");
 }
 
 }  // namespace

@@ -124,6 +124,14 @@ class EditorServerTest : public WebEditTest {
     WebEditTest::TearDown();
   }
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+  // The server again with another request time-out (and backlog, when given).
+  void Restart(int timeoutSeconds, int backlog = 0) {
+    server.StopServer();
+    server.SetRequestTimeout(timeoutSeconds);
+    if (backlog) server.SetBacklog(backlog);
+    ASSERT_EQ(server.StartServer(), 1);
+    port = server.BoundPort();
+  }
 
   platform::ScriptedUi ui;
   platform::ScopedSleeper noPauses{platform::ZeroSleeper()};
@@ -398,22 +406,57 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
   EXPECT_GE(pauses.load(), 3);
 }
 
-TEST_F(EditorServerTest, WorkersAreCappedAndFurtherConnectionsWaitTheirTurn) {
-  server.StopServer();
-  server.SetRequestTimeout(30);
-  ASSERT_EQ(server.StartServer(), 1);
-  port = server.BoundPort();
-  std::vector<int> idle;
-  for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(ConnectLoopback(port));
+TEST_F(EditorServerTest, WorkersAreCappedAndFurtherRequestsWaitTheirTurn) {
+  Restart(30);
+  // Requests begun and not ended each hold a worker.
+  std::vector<int> begun;
+  for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
+    begun.push_back(ConnectLoopback(port));
+    ASSERT_TRUE(SendAllBytes(begun.back(), "GET /hel"));
+  }
+  PauseMs(200);  // each has its worker
   int next = ConnectLoopback(port);
   std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(next, request));
   EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
-  CloseConnection(idle.front());  // its worker ends, and the waiting connection gets one
+  CloseConnection(begun.front());  // its worker ends, and the waiting request gets one
   std::string reply = ReceiveUntilClosed(next, 10000);
   EXPECT_EQ(BodyOf(reply), "hello");
   CloseConnection(next);
-  for (size_t i = 1; i < idle.size(); ++i) CloseConnection(idle[i]);
+  for (size_t i = 1; i < begun.size(); ++i) CloseConnection(begun[i]);
+}
+
+// Connections that have sent nothing (a browser opens some ahead of need) hold no worker: a
+// request is answered while they wait, and they still end at the request time-out.
+TEST_F(EditorServerTest, IdleConnectionsLeaveTheWorkersToRequests) {
+  Restart(5);
+  std::vector<int> idle;
+  for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(ConnectLoopback(port));
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  for (int fd : idle) EXPECT_FALSE(ReadableWithin(fd, 0)) << "an idle connection ended before the request was answered";
+  for (int fd : idle) {
+    ASSERT_TRUE(ReadableWithin(fd, 15000));
+    char c;
+    EXPECT_EQ(ReceiveSome(fd, &c, 1), 0);
+    CloseConnection(fd);
+  }
+}
+
+TEST_F(EditorServerTest, PastTheLimitTheLongestIdleConnectionIsClosed) {
+  Restart(30, CEasyHttpServer::kMaxWaitingConnections);  // the test's connects come at once
+  std::vector<int> idle;
+  for (int i = 0; i < CEasyHttpServer::kMaxWaitingConnections; ++i) idle.push_back(ConnectLoopback(port));
+  PauseMs(200);  // the listener holds them all
+  for (int fd : idle) EXPECT_FALSE(ReadableWithin(fd, 0));
+  int last = ConnectLoopback(port);
+  ASSERT_TRUE(ReadableWithin(idle.front(), 10000)) << "the first idle connection is still open";
+  char c;
+  EXPECT_EQ(ReceiveSome(idle.front(), &c, 1), 0);
+  for (size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(ReadableWithin(idle[i], 0)) << i;
+  EXPECT_FALSE(ReadableWithin(last, 0));
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  for (int fd : idle) CloseConnection(fd);
+  CloseConnection(last);
 }
 
 TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
@@ -630,13 +673,84 @@ TEST_F(EditorServerTest, TheAnswerToAPostNamesWhatItDidNotStore) {
   std::string page = BodyOf(reply).substr(0, length);
   EXPECT_EQ(BodyOf(reply).substr(length), RefreshDocument("127.0.0.1:" + std::to_string(port) + "/13kakin_06m.html"));
   const std::string notice = "<body>\r\n<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n"
-                             "<li>*9309 アドレス 01：値が範囲外です（--P）</li>\r\n"
+                             "<li>*9309 アドレス 01：値が範囲外です</li>\r\n"
                              "<li>*9306 アドレス 3：使えない文字があります「&lt;」</li>\r\n"
                              "</ul>\r\n</div>\r\n<h1>";
   EXPECT_NE(page.find(notice), std::string::npos) << page.substr(0, 600);
   EXPECT_NE(page.find("name=\"h9306_2\" size=\"7\" maxlength=\"5\" inputmode=\"numeric\" pattern=\"[0-9]{1,5} *\" value=\"4321\""),
             std::string::npos);
   EXPECT_EQ(BodyOf(Get(port, "/13kakin_06m.html")).find("refused"), std::string::npos);
+}
+
+}  // namespace
+
+#include "tests/image_bytes.h"
+
+namespace {
+
+// Posts a page of this editor could never send, from a client that sends the editor's own Host
+// (any program on the machine can): each is answered with the page, names what it refused,
+// and where nothing may be stored leaves every byte of the image as it was.
+TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
+  SetEditorData(nullptr);  // the engine answers
+  ResetImage();
+  fs::copy_file(HtmlFolder() + "01hosyu_01m.html", root_ + "01hosyu_01m.html");
+  auto repeated = [](const std::string& field, size_t bytes) {
+    std::string body;
+    while (body.size() + field.size() + 1 <= bytes) body += (body.empty() ? "" : "&") + field;
+    return body;
+  };
+  auto distinct = [](const char* format, int count) {
+    std::string body;
+    for (int i = 0; i < count; ++i) body += (i ? "&" : "") + Stem(format, i);
+    return body;
+  };
+  auto listed = [](const std::vector<std::string>& lines) {
+    std::string notice = "<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n";
+    for (const std::string& line : lines) notice += "<li>" + line + "</li>\r\n";
+    return notice + "</ul>\r\n</div>\r\n";
+  };
+  std::vector<std::string> hundred;
+  for (int i = 0; i < static_cast<int>(kMaxRefusalLines); ++i) hundred.push_back("*299 アドレス " + std::to_string(i) + "：この設定は使えません");
+  hundred.push_back("ほか 3996 件の設定も登録されませんでした");
+  const std::string tooMany = "<div id=\"refused\">\r\n<p>項目数が多すぎるため登録されませんでした（上限4096）</p>\r\n</div>\r\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string notice;  // at the top of the page; empty: none
+  };
+  const Case cases[] = {
+      {"a data clear in a name", "h00700#1=", listed({"*007 アドレス 00#1：使えない名前です"})},
+      {"a data clear inside another name", "h001*00700#1=", listed({"*001 アドレス *00700#1：使えない名前です"})},
+      {"escaped keys in a name", "h%2A00700%231=", listed({"*%2A アドレス 00700%231：使えない名前です"})},
+      {"the data clear by its own name", "h00700=1&h0070=1", listed({"*007 アドレス 00：この設定は使えません", "*007 アドレス 0：この設定は使えません"})},
+      {"a memory write", "h02400000n1=12", listed({"*024 アドレス 00000：この設定は使えません"})},
+      {"a value no option offers", "h601_01n1=01&h601_01n2=1&h601_01n3=0", listed({"*601 アドレス 01：値が範囲外です"})},
+      {"a lone lead byte", "h9306_2=12%81", listed({"*9306 アドレス 2：使えない文字があります「%81」"})},
+      {"a long name", "h9306_" + std::string(100000, '2') + "x=1",
+       listed({"*9306 アドレス " + std::string(32, '2') + "…：使えない名前です"})},
+      {"one name 3000 times", repeated("h000=1", 3000 * 7), listed({"*000：値が範囲外です"})},
+      {"4096 refused commands", distinct("h299_%d=1", kMaxPostFields), listed(hundred)},
+      {"one field too many", "h9306_2=4321&" + repeated("x=1", 4 * kMaxPostFields), tooMany},
+      {"a megabyte of one name", repeated("h000=1", 1024000), tooMany},
+      {"a megabyte of separators", std::string(1024000, '&'), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string before = PostableBytes();
+    std::string reply = Post(port, "/01hosyu_01m.html", c.body);
+    ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << c.what << ": " << reply.substr(0, 200);
+    std::string page = BodyOf(reply);
+    if (c.notice.empty())
+      EXPECT_EQ(page.find("id=\"refused\""), std::string::npos) << c.what;
+    else
+      EXPECT_NE(page.find("<body>\r\n" + c.notice + "<h1>"), std::string::npos) << c.what << ": " << page.substr(0, 2000);
+    EXPECT_TRUE(PostableBytes() == before) << c.what << " changed the image";
+  }
+  // A good field beside them is stored.
+  Post(port, "/01hosyu_01m.html", "h00700#1=&h9306_2=4321&h%2A=1");
+  std::string shown;
+  CoreData().QueryFieldArray("*93062#", shown);
+  EXPECT_EQ(shown, "4321c");
 }
 
 }  // namespace

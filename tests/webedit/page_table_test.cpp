@@ -3,9 +3,12 @@
 #include <regex>
 #include <set>
 
+#include "engine/reset.h"
 #include "platform/text.h"
 #include "tests/webedit/webedit_support.h"
+#include "webedit/form_decoder.h"
 #include "webedit/page_table.h"
+#include "webedit/template_filler.h"
 
 namespace {
 
@@ -134,6 +137,25 @@ TEST(PageTableTest, GeneratedTemplatesKeepTheFillerRules) {
     std::snprintf(last, sizeof last, "t%03d_999n3", 102 + 2 * (page - 1));
     EXPECT_NE(text.find(last), std::string::npos) << name;
   }
+}
+
+// A post of any page stays far below the fields the decoder takes: every named control,
+// shown twins included, counts (a radio group posts one field of its several inputs).
+TEST(PageTableTest, EveryPageHasFarFewerControlsThanAPostMayHold) {
+  ResetImage();
+  SetEditorData(nullptr);
+  std::regex control("<(input|select|textarea)[^>]* name=\"");
+  int posted = 0;
+  RenderContext context{HtmlFolder(), &posted, platform::kNoWindow};
+  size_t most = 0;
+  for (int i = 0; i < kEditorPageCount; ++i) {
+    std::string page;
+    ASSERT_EQ(RenderTemplatePage(context, std::string("\\") + EditorPageTable[i], page), 1) << EditorPageTable[i];
+    size_t controls = std::distance(std::sregex_iterator(page.begin(), page.end(), control), std::sregex_iterator());
+    EXPECT_LT(controls, static_cast<size_t>(kMaxPostFields / 4)) << EditorPageTable[i];
+    most = std::max(most, controls);
+  }
+  EXPECT_GT(most, 200u);  // the count sees the controls: a common-book page has 200
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/regions.h"
 #include "engine/reset.h"
 #include "tests/file_bytes.h"
+#include "tests/image_bytes.h"
 #include "tests/webedit/webedit_support.h"
 #include "webedit/form_decoder.h"
 #include "webedit/page_table.h"
@@ -440,13 +441,7 @@ struct ImageState {
 // The bytes only.
 ImageState Bytes() {
   ImageState s;
-  for (int a = 0; a < kImageAreaCount; ++a)
-    s.areas.emplace_back(reinterpret_cast<const char*>(ImageAreaAddress[a]), ImageAreaSize[a]);
-  unsigned size = 0;
-  for (int r = 0; const uint8_t* bytes = WritableRegion(r, &size); ++r)
-    s.areas.emplace_back(reinterpret_cast<const char*>(bytes), size);
-  s.areas.emplace_back(reinterpret_cast<const char*>(ChangeMarkBlock), kChangeMarkBytes);
-  s.areas.emplace_back(reinterpret_cast<const char*>(Command619Flags), sizeof Command619Flags);
+  ForEachPostablePart([&](const char* part, size_t size) { s.areas.emplace_back(part, size); });
   return s;
 }
 
@@ -656,15 +651,15 @@ TEST_F(SettingsPageRenderTest, RefusedValuesChangeNothingAndAreNamed) {
       {"too many digits", "03gaisen_09m.html", {{"h361_01_1", "123456"}, {"h372", "5"}}, "*3725#",
        "*361 アドレス 01,1：桁数が多すぎます"},
       {"out of range", "15digital_02m.html", {{"h9525_01n1", "32"}, {"h9525_02n2", "5"}}, "*95250200" "5#",
-       "*9525 アドレス 01：値が範囲外です（--P）"},
+       "*9525 アドレス 01：値が範囲外です"},
       {"month 13", "13kakin_06m.html", {{"h9309_01n1", "13"}, {"h9306_2", "4321"}}, "*93062" "4321#",
-       "*9309 アドレス 01：値が範囲外です（--P）"},
+       "*9309 アドレス 01：値が範囲外です"},
       // A day of one digit is padded with a blank, which the keys skip: the flag's digit would
       // go into the day, and the entry stays open.
       {"a short day", "13kakin_06m.html", {{"h9309_01n1", "12"}, {"h9309_01n2", "5"}, {"h9306_2", "4321"}}, "*93062" "4321#",
        "*9309 アドレス 01：設定が完了しませんでした"},
       {"25:00", "06gaisen_07m.html", {{"h698_01_0_1n1", "2500"}, {"h698_01_0_2n1", "0800"}, {"h698_01_0_2n2", "1700"}},
-       "*698010208001700#", "*698 アドレス 01,0,1：値が範囲外です（--P）"},
+       "*698010208001700#", "*698 アドレス 01,0,1：値が範囲外です"},
   };
   for (const Case& c : cases) {
     ResetImage();
