@@ -91,7 +91,7 @@ test-windows: windows-tools
 # system in its own face; the name goes to Wine as UTF-8 whatever the caller's locale.
 test-windows-run:
 	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
-	export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	mkdir -p $(dir $(WIN_PREFIX)); export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
 	LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f >/dev/null && \
 	cmake -S . -B $(WIN_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \

@@ -291,7 +291,9 @@ bool CEasyHttpServer::WaitForRequest(CTcpSocket* connection) {
 
 bool CEasyHttpServer::RequestBegun(CTcpSocket* connection) {
   std::lock_guard<std::mutex> hold(waitingMutex_);
-  return waiting_.erase(connection) == 1;
+  if (waiting_.erase(connection) != 1) return false;
+  ++begunRequests_;
+  return true;
 }
 
 void CEasyHttpServer::ShutWaitingConnections() {

@@ -79,6 +79,9 @@ class CEasyHttpServer {
   // The port the listener got (the preferred one, or the one the system assigned); 0 when
   // the server is not listening.
   unsigned BoundPort() const { return boundPort_; }
+  // Requests whose first line has come since the server was made; for tests, which must know
+  // that a stop meets a request already begun.
+  int BegunRequests() const { return begunRequests_.load(); }
 
   // Page aliases: the registered template pages.
   int AddPageAlias(const std::string& name, const std::string& target);
@@ -134,6 +137,7 @@ class CEasyHttpServer {
   std::mutex waitingMutex_;
   std::set<CTcpSocket*> waiting_;
   bool stopping_ = false;
+  std::atomic<int> begunRequests_{0};
 };
 
 // Answers one request on one accepted connection.

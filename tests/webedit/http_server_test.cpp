@@ -486,11 +486,15 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
 }
 
 TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
+  // The lock is held until the stop has begun, so the stop surely meets the worker after its
+  // request has begun and before its answer.
   std::atomic<bool> locked{false};
+  std::atomic<bool> stopping{false};
   std::thread holder([&] {
     platform::AppLockGuard hold;
     locked = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (int i = 0; i < 10000 && !stopping; ++i) PauseMs(1);
+    PauseMs(200);
   });
   while (!locked) std::this_thread::yield();
   std::string reply;
@@ -501,7 +505,9 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
     reply = ReceiveUntilClosed(fd);
     CloseConnection(fd);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker waits for the lock
+  for (int i = 0; i < 10000 && server.BegunRequests() == 0; ++i) PauseMs(1);
+  EXPECT_EQ(server.BegunRequests(), 1);
+  stopping = true;
   server.StopServer();
   EXPECT_FALSE(server.IsRunning());
   client.join();
