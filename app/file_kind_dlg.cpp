@@ -196,9 +196,7 @@ void CFileKindDlg::LoadLocalFile() {
 }
 
 int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& name, int rules) {
-  WorkFolderPtr = folder.c_str();
-  FileNamePtr = name.c_str();
-  ColumnOrderFlag = kUserFileColumnOrder;
+  ScopedDataFileTarget target(folder.c_str(), name.c_str(), kUserFileColumnOrder);
   SetBusy(true);
   int result = kDataFileDone;
   {
@@ -208,8 +206,6 @@ int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& nam
                                  rules);
   }
   SetBusy(false);
-  WorkFolderPtr = "";
-  FileNamePtr = "";
   return result;
 }
 
@@ -230,18 +226,14 @@ void CFileKindDlg::SaveLocalFile() {
     ui.MessageBox(GetSafeHwnd(), kDiskFullText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  FileNamePtr = name.c_str();
-  WorkFolderPtr = folder.c_str();
-  ColumnOrderFlag = kUserFileColumnOrder;
   SetBusy(true);
   int result = kDataFileDone;
   if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
+    ScopedDataFileTarget target(folder.c_str(), name.c_str(), kUserFileColumnOrder);
     platform::AppLockPumpingGuard lock;
     result = SaveDataFileRequest(PhoneBookKind);
   }
   SetBusy(false);
-  WorkFolderPtr = "";
-  FileNamePtr = "";
   if (result != kDataFileDone) {
     ui.MessageBox(GetSafeHwnd(), kSaveFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
   }

@@ -41,13 +41,6 @@ constexpr int kPositionEnd = 100;
 // stall a running exchange inside its message pumps until the main unit gives up.
 constexpr int kShutDuringRoad[] = {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton};
 
-// The flow's own folder text stays valid while its loads and saves run; afterwards the pointers
-// name nothing of it.
-void ForgetFolder() {
-  WorkFolderPtr = "";
-  FileNamePtr = "";
-}
-
 // The communication progress dialog of an exchange, in front of its owner, shown, with the
 // window given a moment.
 std::unique_ptr<CCommProgressDlg> OpenCommProgress(int mode, platform::WindowHandle owner) {
@@ -82,15 +75,13 @@ CSpeedDialDlg::CSpeedDialDlg() : Dialog(MainDialogTemplate()) {
 int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind, kReadAsLocalCopy); }
 int CSpeedDialDlg::SaveBookFile(int kind) { return SaveDataFileRequest(kind); }
 
-// Loads or saves one of the two local copies; true when it worked.
-bool CSpeedDialDlg::LoadBook(const char* name, int32_t order, int kind) {
-  FileNamePtr = name;
-  ColumnOrderFlag = order;
+// Loads or saves one of the two local copies in `folder`; true when it worked.
+bool CSpeedDialDlg::LoadBook(const std::string& folder, const char* name, int32_t order, int kind) {
+  ScopedDataFileTarget target(folder.c_str(), name, order);
   return LoadBookFile(kind) == kDataFileDone;
 }
-bool CSpeedDialDlg::SaveBook(const char* name, int32_t order, int kind) {
-  FileNamePtr = name;
-  ColumnOrderFlag = order;
+bool CSpeedDialDlg::SaveBook(const std::string& folder, const char* name, int32_t order, int kind) {
+  ScopedDataFileTarget target(folder.c_str(), name, order);
   return SaveBookFile(kind) == kDataFileDone;
 }
 
@@ -220,12 +211,10 @@ void CSpeedDialDlg::ReadRoad() {
     return;
   }
   folder = platform::WithTrailingSlash(folder);
-  WorkFolderPtr = folder.c_str();
   WriteDataSetFile(folder);
   // Both books are loaded even when the first fails; either failure is reported.
-  bool common = LoadBook(kSysTanName, kSysTanColumnOrder, kDataFileCommonBook);
-  bool personal = LoadBook(kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
-  ForgetFolder();
+  bool common = LoadBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook);
+  bool personal = LoadBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
   SendPosition(*progress, kPositionEnd);
   CloseProgress(*progress);
   if (common && personal) {
@@ -255,13 +244,11 @@ void CSpeedDialDlg::WriteRoad() {
   std::string folder = StartupFolder;
   link->SetLocalFolder(folder.c_str());
   folder = platform::WithTrailingSlash(folder);
-  WorkFolderPtr = folder.c_str();
   link->SetPassword(password);
   password.assign(password.size(), '\0');
   // The unit must not be sent books that were not written whole.
-  bool saved = SaveBook(kSysTanName, kSysTanColumnOrder, kDataFileCommonBook) &&
-               SaveBook(kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
-  ForgetFolder();
+  bool saved = SaveBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook) &&
+               SaveBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
   CloseProgress(*files);
   files.reset();
   if (!saved) {

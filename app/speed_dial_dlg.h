@@ -41,8 +41,8 @@ class CSpeedDialDlg : public platform::Dialog {
   // keep dispatching messages.
   bool BeginRoad();
   void EndRoad();
-  bool LoadBook(const char* name, int32_t order, int kind);
-  bool SaveBook(const char* name, int32_t order, int kind);
+  bool LoadBook(const std::string& folder, const char* name, int32_t order, int kind);
+  bool SaveBook(const std::string& folder, const char* name, int32_t order, int kind);
   // Host and password dialogs; true when both ended with OK (the password is then in `password`).
   bool AskHostAndPassword(std::string& password);
   // Host, password and the confirmation; true when the exchange may start.

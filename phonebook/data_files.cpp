@@ -27,6 +27,19 @@ char HeaderText6[kHeaderText6Width];
 const char* WorkFolderPtr = "";
 const char* FileNamePtr = "";
 int32_t ColumnOrderFlag = 0;
+
+ScopedDataFileTarget::ScopedDataFileTarget(const char* folder, const char* name, int32_t order)
+    : folder_(WorkFolderPtr), name_(FileNamePtr), order_(ColumnOrderFlag) {
+  WorkFolderPtr = folder;
+  FileNamePtr = name;
+  ColumnOrderFlag = order;
+}
+
+ScopedDataFileTarget::~ScopedDataFileTarget() {
+  WorkFolderPtr = folder_;
+  FileNamePtr = name_;
+  ColumnOrderFlag = order_;
+}
 int DataFileRefusedLine = 0;
 int DataFileRefusedColumn = 0;
 

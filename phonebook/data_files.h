@@ -90,6 +90,21 @@ extern const char* FileNamePtr;
 // first (the user's own files). It rules both writing and reading.
 extern int32_t ColumnOrderFlag;
 
+// Names the next saves and loads for as long as it lives, and puts back what the three globals
+// held when it ends, so that no early return leaves them pointing into a caller's gone text.
+class ScopedDataFileTarget {
+ public:
+  ScopedDataFileTarget(const char* folder, const char* name, int32_t order);
+  ~ScopedDataFileTarget();
+  ScopedDataFileTarget(const ScopedDataFileTarget&) = delete;
+  ScopedDataFileTarget& operator=(const ScopedDataFileTarget&) = delete;
+
+ private:
+  const char* folder_;
+  const char* name_;
+  int32_t order_;
+};
+
 // Fills the six header texts with blanks, each over its own width (part of the image reset).
 void BlankHeaderTexts();
 

@@ -867,4 +867,29 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
 #endif
 }
 
+// A save or load target set for a scope puts back the one before it, however the scope ends,
+// so no pointer is left naming a caller's text that is gone.
+TEST(DataFileTarget, EachScopePutsBackWhatItFound) {
+  WorkFolderPtr = "";
+  FileNamePtr = "";
+  ColumnOrderFlag = 0;
+  {
+    std::string folder = "/outer/";
+    ScopedDataFileTarget outer(folder.c_str(), "outer.qbdat", 1);
+    auto inner_scope = [] {
+      std::string inner_folder = "/inner/";
+      ScopedDataFileTarget inner(inner_folder.c_str(), "inner.qbdat", 0);
+      if (std::string(WorkFolderPtr) == "/inner/") return;  // an early return
+      ADD_FAILURE() << "the inner target was not set";
+    };
+    inner_scope();
+    EXPECT_STREQ(WorkFolderPtr, "/outer/");
+    EXPECT_STREQ(FileNamePtr, "outer.qbdat");
+    EXPECT_EQ(ColumnOrderFlag, 1);
+  }
+  EXPECT_STREQ(WorkFolderPtr, "");
+  EXPECT_STREQ(FileNamePtr, "");
+  EXPECT_EQ(ColumnOrderFlag, 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // consistent and from scrambled indexes, over duplicate numbers and equal readings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,11 +24,11 @@ constexpr int kIndexAreas[] = {kAreaPhoneBookArea, kAreaNumberSortIndex, kAreaRe
 
 using Bytes = std::vector<uint8_t>;
 
-// The phone book and every index area, end to end.
-Bytes TakeImage() {
-  Bytes b;
+// The phone book and every index area, end to end, into a buffer that keeps its capacity from
+// step to step (a new one per step made this test slow under the sanitizers).
+void TakeImage(Bytes& b) {
+  b.clear();
   for (int a : kIndexAreas) b.insert(b.end(), ImageArea(a), ImageArea(a) + ImageAreaSize[a]);
-  return b;
 }
 void PutImage(const Bytes& b) {
   size_t at = 0;
@@ -39,6 +40,7 @@ void PutImage(const Bytes& b) {
 
 // The first byte where two images differ, as "area+offset", or "" when they are the same.
 std::string FirstDifference(const Bytes& a, const Bytes& b) {
+  if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return "";
   size_t at = 0;
   for (int area : kIndexAreas) {
     for (uint32_t i = 0; i < ImageAreaSize[area]; ++i)
@@ -84,13 +86,16 @@ class IndexReferenceTest : public PhoneBookTest {
   void Step(const std::string& what, Library library, Reference reference) {
     PutImage(library_image_);
     library();
-    library_image_ = TakeImage();
+    TakeImage(library_image_);
     PutImage(reference_image_);
     reference(library_image_);
-    reference_image_ = TakeImage();
+    TakeImage(reference_image_);
     ASSERT_EQ("", FirstDifference(library_image_, reference_image_)) << what;
   }
-  void StartBoth() { library_image_ = reference_image_ = TakeImage(); }
+  void StartBoth() {
+    TakeImage(library_image_);
+    reference_image_ = library_image_;
+  }
 
   Bytes library_image_, reference_image_;
 };
