@@ -127,8 +127,8 @@ uint8_t ShowCommand(EntryRecord* r);
 uint8_t AcceptNoop(EntryRecord* r);          // 0, changes nothing
 uint8_t RejectNotAvailable(EntryRecord* r);  // 1, changes nothing
 
-// Field counts of a command by number (printed "%03d"); used by the data-set converters.
+// The address-field count of a command by number (printed "%03d"); used by the data-set
+// converters.
 int CommandPartCount(int number);
-int CommandDataPartCount(int number);
 // D, the data-field count; also writes D maximum-digit values (0 standing for 16) into widths[5].
 int CommandFieldWidths(int number, uint8_t widths[5]);
