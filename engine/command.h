@@ -75,7 +75,7 @@ struct FieldLimits {
   uint8_t bytes[6];
 };
 // One on/off digit and no address field: a bit of a system byte (slot 0).
-constexpr CommandRow FlagRow(uint8_t variant, uint8_t item, uint8_t mask) {
+constexpr CommandRow SystemFlagRow(uint8_t variant, uint8_t item, uint8_t mask) {
   return {kKindOrdinary, 0x01, {0x11}, 0, kSlotSystemFlag, variant, item, mask};
 }
 // One data field of exactly one digit and no address field.
