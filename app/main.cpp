@@ -2,7 +2,7 @@
 #include "app/speed_dial_app.h"
 #ifdef _WIN32
 #include "app/win32/win32_icons.h"
-#include "platform/win32/win32_ui.h"
+#include "platform/win32/ui_win32.h"
 #else
 #include "app/wx/wx_icons.h"
 #include "platform/wx/wx_ui.h"

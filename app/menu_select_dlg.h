@@ -37,5 +37,6 @@ class CMenuSelectDlg : public platform::Dialog {
   bool stopping_ = false;
 };
 
-// The folder of the running program, ending in '/'.
+// The folder of the running program, ending in '/'. Part of the menu dialog's interface; no
+// flow calls it.
 std::string GetModuleFolder();

@@ -14,5 +14,6 @@ inline uint8_t* PageChangedFlags() { return ChangeMarkBlock + 1; }
 // A page out of range is refused.
 void MarkPageChanged(int n);
 
-// Marks every page from that of `first` to that of `last`.
+// Marks every page from that of `first` to that of `last`. Part of the change markers'
+// interface; no flow calls it.
 void MarkPagesChanged(int first, int last);

@@ -75,7 +75,7 @@ struct FieldLimits {
   uint8_t bytes[6];
 };
 // One on/off digit and no address field: a bit of a system byte (slot 0).
-constexpr CommandRow FlagRow(uint8_t variant, uint8_t item, uint8_t mask) {
+constexpr CommandRow SystemFlagRow(uint8_t variant, uint8_t item, uint8_t mask) {
   return {kKindOrdinary, 0x01, {0x11}, 0, kSlotSystemFlag, variant, item, mask};
 }
 // One data field of exactly one digit and no address field.
@@ -127,8 +127,8 @@ uint8_t ShowCommand(EntryRecord* r);
 uint8_t AcceptNoop(EntryRecord* r);          // 0, changes nothing
 uint8_t RejectNotAvailable(EntryRecord* r);  // 1, changes nothing
 
-// Field counts of a command by number (printed "%03d"); used by the data-set converters.
+// The address-field count of a command by number (printed "%03d"); used by the data-set
+// converters.
 int CommandPartCount(int number);
-int CommandDataPartCount(int number);
 // D, the data-field count; also writes D maximum-digit values (0 standing for 16) into widths[5].
 int CommandFieldWidths(int number, uint8_t widths[5]);

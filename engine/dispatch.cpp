@@ -147,7 +147,6 @@ const CommandRow& RowOfNumber(int number) {
 }  // namespace
 
 int CommandPartCount(int number) { return AddressFieldCount(RowOfNumber(number)); }
-int CommandDataPartCount(int number) { return DataFieldCount(RowOfNumber(number)); }
 
 int CommandFieldWidths(int number, uint8_t widths[5]) {
   const CommandRow& row = RowOfNumber(number);

@@ -388,10 +388,6 @@ uint8_t ShowGroupNumberByte(EntryRecord* r) {
   return ShowDecimal(r, *byte, 2);
 }
 
-// --- Slot 84: accepts every input and stores nothing.
-
-uint8_t SetGroupPlaceholder(EntryRecord*) { return kHandlerOk; }
-
 // --- Slot 85: ten characters of an odd group's 15-byte entry of image area 36.
 
 namespace {

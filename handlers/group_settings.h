@@ -18,7 +18,6 @@ uint8_t SetGroupNumberByte(EntryRecord* r);
 uint8_t ShowGroupNumberByte(EntryRecord* r);
 uint8_t SetGroupFlag(EntryRecord* r);
 uint8_t ShowGroupFlag(EntryRecord* r);
-uint8_t SetGroupPlaceholder(EntryRecord* r);
 uint8_t SetGroupText(EntryRecord* r);
 uint8_t ShowGroupText(EntryRecord* r);
 uint8_t SetGroupMode(EntryRecord* r);
@@ -44,7 +43,7 @@ inline constexpr HandlerSlotLine kGroupSettingsSlots[] = {
     {kSlotNameListPort, SetNameListPort, ShowNameListPort, nullptr},
     {kSlotGroupNumberByte, SetGroupNumberByte, ShowGroupNumberByte, nullptr},
     {kSlotGroupFlag, SetGroupFlag, ShowGroupFlag, nullptr},
-    {kSlotGroupPlaceholder, SetGroupPlaceholder, AcceptNoop, nullptr},  // stores only
+    {kSlotGroupPlaceholder, AcceptNoop, AcceptNoop, nullptr},  // SetGroupPlaceholder
     {kSlotGroupText, SetGroupText, ShowGroupText, nullptr},
     {kSlotGroupMode, SetGroupMode, ShowGroupMode, GroupModeChoices},
     {kSlotGroupSetting, SetGroupSetting, ShowGroupSetting, nullptr},

@@ -71,11 +71,6 @@ uint8_t ShowUnitValuePair(EntryRecord* r) {
   return kHandlerOk;
 }
 
-// --- Slot 51: nothing to store.
-
-uint8_t SetPlaceholder(EntryRecord*) { return kHandlerOk; }
-uint8_t ShowPlaceholder(EntryRecord*) { return kHandlerOk; }
-
 // --- Slot 52: day, hour and minute in the system value block.
 
 namespace {

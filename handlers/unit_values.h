@@ -7,8 +7,6 @@
 
 uint8_t SetUnitValuePair(EntryRecord* r);
 uint8_t ShowUnitValuePair(EntryRecord* r);
-uint8_t SetPlaceholder(EntryRecord* r);
-uint8_t ShowPlaceholder(EntryRecord* r);
 uint8_t SetDayHourMinute(EntryRecord* r);
 uint8_t ShowDayHourMinute(EntryRecord* r);
 uint8_t SetNumberListEntry(EntryRecord* r);
@@ -23,7 +21,7 @@ uint8_t ShowTerminalThreeBitField(EntryRecord* r);
 // The slots this family serves: slot, SET, SHOW, choices.
 inline constexpr HandlerSlotLine kUnitValuesSlots[] = {
     {kSlotUnitValuePair, SetUnitValuePair, ShowUnitValuePair, nullptr},
-    {kSlotPlaceholder, SetPlaceholder, ShowPlaceholder, nullptr},
+    {kSlotPlaceholder, AcceptNoop, AcceptNoop, nullptr},  // SetPlaceholder, ShowPlaceholder
     {kSlotDayHourMinute, SetDayHourMinute, ShowDayHourMinute, nullptr},
     {kSlotNumberListEntry, SetNumberListEntry, ShowNumberListEntry, nullptr},
     {kSlotSixDigitGrid, SetSixDigitGrid, ShowSixDigitGrid, nullptr},

@@ -123,6 +123,7 @@ void ButtonLabelText(uint8_t kind, uint8_t value, char* label);
 // The value code of an assignment; `position` is the telephone's own three-digit position,
 // which the voice key shows. Kinds without a code give an empty text.
 void FormatButtonCode(uint8_t kind, uint8_t value, int position, char* out);
+// The label for the one-touch listing. Part of the key assignments' interface; no flow calls it.
 void FormatButtonLabel(uint8_t kind, uint8_t value, char* label);
 // Letter and value characters -> (kind, value). 1 when the code is valid.
 int ParseButtonCode(char letter, const char* value, size_t value_length, uint8_t* kind, uint8_t* out_value);

@@ -24,4 +24,5 @@ int BuildMyBookRows(int first_position, int first_number);
 // Rows -> records; a row with a blank number is passed over, a row out of sequence ends the
 // reading with 0.
 int ReadCommonBookRows(int first_entry);
+// Part of the rows' interface; no flow calls it.
 int ReadMyBookRows(int first_position, int first_number);

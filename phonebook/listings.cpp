@@ -56,10 +56,6 @@ int KeyCount(const KeyListEntry& entry) {
   return static_cast<int>(strnlen(entry.keys, kKeyListKeys));
 }
 
-void FeedText(const char* text) {
-  for (; *text; ++text) FeedKey(static_cast<uint8_t>(*text));
-}
-
 }  // namespace
 
 const KeyListEntry* const CategoryKeyLists[kCategoryCount] = {
@@ -143,24 +139,6 @@ int ReplayOneTouchListing(int category) {
     for (int k = 0; k < keys; ++k) FeedKey(static_cast<uint8_t>(OneTouchKeyList[i].keys[k]));
   }
   return 0;
-}
-
-void FeedTypeSelection(int type) {
-  if (type < 0 || type > 2) return;
-  char keys[] = {'*', '1', '2', '0', static_cast<char>('0' + type), '#', '\0'};
-  FeedText(keys);
-}
-
-void FeedCharacterPair(const char* characters) {
-  FeedText("*08199  ");
-  for (int i = 0; i < 2 && characters[i] != '\0'; ++i) FeedKey(static_cast<uint8_t>(characters[i]));
-  FeedKey('#');
-}
-
-void FeedCharacterCodes(const char* characters) {
-  FeedText("*082999");
-  for (int i = 0; i < 4 && characters[i] != '\0'; ++i) FeedKey(static_cast<uint8_t>(characters[i]));
-  FeedKey('#');
 }
 
 int PrintListing(int) { return kPrintNoPrinter; }

@@ -53,12 +53,6 @@ int ReplayCategoryListing(char category);
 int BuildOneTouchListing(int category);
 int ReplayOneTouchListing(int category);
 
-// Keypad sequences: the type selection "*120" type "#"; "*08199", two blanks, one or two
-// characters and "#"; "*082999", up to four characters and "#".
-void FeedTypeSelection(int type);
-void FeedCharacterPair(const char* characters);
-void FeedCharacterCodes(const char* characters);
-
 // Results of a print.
 constexpr int kPrintDone = 0;
 constexpr int kPrintNotStarted = 1;

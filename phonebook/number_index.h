@@ -22,6 +22,7 @@ void SetNumberIndexSlot(int slot, uint16_t value);
 
 // Binary search for a number text over slots 0..highest. Bits 11-0 a slot, bits 15-12 a flag.
 uint16_t FindByNumber(const char* text, int highest);
+// The same search. Part of the index's interface; no flow calls it.
 uint16_t FindNumberSlot(const char* text, int highest);
 // The same with the highest slot of the current capacity.
 uint16_t FindByNumberInCapacity(const char* text);

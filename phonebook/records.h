@@ -138,4 +138,4 @@ int HexDigitsToPortIndex(char c1, char c2, char c3);
 
 // Hooks of the firmware-side code: a sink for the character table and a busy-wait step.
 void CharTableSink(uint8_t code, uint8_t byte);
-int PollDelay(int value);
+int PollDelay(int value);  // part of the records' interface; no flow calls it

@@ -78,10 +78,6 @@ void Sleep(int milliseconds) {
   }
 }
 
-std::uint32_t TickCount() {
-  return static_cast<std::uint32_t>(NowMilliseconds());
-}
-
 ScopedSleeper::ScopedSleeper(SleeperFn sleeper) : previous_(CurrentSleeper()) {
   SetSleeper(std::move(sleeper));
 }

@@ -27,8 +27,6 @@ std::int64_t NowMilliseconds();
 std::time_t NowTime();
 // Pauses the calling thread (through the sleeper); 0 or less returns at once.
 void Sleep(int milliseconds);
-// Milliseconds since an arbitrary start, from the clock (wraps like a 32-bit tick count).
-std::uint32_t TickCount();
 
 // Installs a sleeper for the life of the object and restores the previous one after.
 class ScopedSleeper {

@@ -560,7 +560,6 @@ int CDeviceLink::ServeFile(const std::string& name) {
       SendDeviceResponse(403, *accepted_);
       return 0;
     }
-    lastFilePath_ = temp;
     serve_path = temp;
   }
   std::string data;
@@ -660,7 +659,6 @@ int CDeviceLink::PullFile() {
 
   std::string temp = MakeTempFile();
   if (temp.empty()) return 0;
-  lastFilePath_ = temp;
   PumpAndSleep(kBeforePulledBodyPumps, kBeforePulledBodyMs);
   PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
   std::string body(static_cast<size_t>(length), '\0');

@@ -162,7 +162,6 @@ class CDeviceLink {
   ReadLimits limits_;
   std::string connectionPath_;
   std::string fileListPath_;
-  std::string lastFilePath_;
   std::unique_ptr<CDeviceHttpHeader> header_;
   std::string firmware_;
   std::string deviceType_;

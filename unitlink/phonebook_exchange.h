@@ -28,6 +28,7 @@ int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 std::string CsvToSysTanText(std::string_view local, int separatorFlag);
 std::string CsvToTelTanText(std::string_view local, int separatorFlag);
 
+// Part of the exchange files' interface; nothing creates it.
 class CExchangeFileConverter {
  public:
   virtual ~CExchangeFileConverter() = default;

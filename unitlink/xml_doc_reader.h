@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Each reader's own parsed document and node: libxml2's on POSIX, the COM DOM's on Windows
-// (xml_doc_reader_win32.cpp).
+// Each reader's own parsed document and node: libxml2's on POSIX (xml_doc_reader_posix.cpp), the
+// COM DOM's on Windows (xml_doc_reader_win32.cpp).
 #ifdef _WIN32
 struct XmlDomDocument;
 struct XmlDomNode;

@@ -62,9 +62,10 @@ class CEasyHttpServer {
   // Configuration: ignored while the server runs.
   void SetBacklog(int backlog);
   void SetPort(unsigned port);
-  void SetMaxBodySize(int size);
+  void SetMaxBodySize(int size);  // part of the configuration interface; no flow calls it
   void SetDocumentRoot(const std::string& folder);
   void SetIndexPage(const std::string& name);
+  // Part of the configuration interface; no flow calls these two.
   void SetLogFile(const std::string& name);
   void SetServerName(const std::string& name);
   void SetOwnerWindow(platform::WindowHandle owner);
@@ -75,6 +76,7 @@ class CEasyHttpServer {
   HttpServerConfig GetConfig() const { return config_; }
   platform::WindowHandle GetOwnerWindow() const { return owner_; }
   CTcpSocket& GetListenSocket() { return listenSocket_; }
+  // Part of the server's state interface; no flow calls it.
   void ApplyConfig(const HttpServerConfig& config);
   // The port the listener got (the preferred one, or the one the system assigned); 0 when
   // the server is not listening.

@@ -2,8 +2,6 @@
 // feeds the user's input back through the model.
 #include "platform/win32/ui_win32.h"
 
-#include "platform/win32/win32_ui.h"
-
 namespace platform {
 
 // The port's numbers are Windows' own; ui_native.cpp checks the same constants against the

@@ -1,6 +1,7 @@
 // The real-window backend on Windows: native dialogs built at run time from the same templates
 // as the other backends, in Windows' own dialog units and the template font. The Win32 calls
-// live in ui_native.cpp; this side never includes <windows.h>.
+// live in ui_native.cpp; this side never includes <windows.h>. `RunWithWin32Ui` runs the
+// program inside it.
 #pragma once
 
 #include <functional>
@@ -51,5 +52,9 @@ class Win32Ui : public UiPort {
   UiPort* previous_ = nullptr;
   native::NativeWindow waker_ = nullptr;
 };
+
+// Installs the native dialogs and runs `body` on this thread (the user-interface thread: it
+// shows the program's dialogs, each with its own modal loop); the body's result is the exit code.
+int RunWithWin32Ui(int argc, char** argv, const std::function<int()>& body);
 
 }  // namespace platform

@@ -11,11 +11,11 @@ namespace {
 
 using namespace handler_lines;
 
-class WeeklyModes : public HandlerTest {};
+class DialStringsWeeklyModes : public HandlerTest {};
 
 const uint8_t* DialString(int port) { return ImageArea(140) + 4 * (port - 1) + 2; }
 
-TEST_F(WeeklyModes, ExtensionDialStrings) {
+TEST_F(DialStringsWeeklyModes, ExtensionDialStrings) {
   ExpectLines({
       {"*9141101#", "9141=101-0000c"},
       {"*91411010123#", "9141=101-0123P"}, {"*9141101#", "9141=101-0123c"},
@@ -29,7 +29,7 @@ TEST_F(WeeklyModes, ExtensionDialStrings) {
   EXPECT_EQ(ImageArea(140)[0], 0);  // bytes 0-1 belong to another command
 }
 
-TEST_F(WeeklyModes, RecordIndexValues) {
+TEST_F(DialStringsWeeklyModes, RecordIndexValues) {
   Records39(2)[2] = 0x55;
   ExpectLines({
       {"*92262#", "9226=2-05c"},
@@ -42,7 +42,7 @@ TEST_F(WeeklyModes, RecordIndexValues) {
   EXPECT_EQ(Records39(0)[2] >> 4, 1);
 }
 
-TEST_F(WeeklyModes, ValueOrNumberRecords) {
+TEST_F(DialStringsWeeklyModes, ValueOrNumberRecords) {
   ExpectLines({
       {"*4221#", "422=1-1,00c"}, {"*4222#", "422=2-1,00c"},
       {"*4221108#", "422=1-1,08P"}, {"*4221#", "422=1-1,08c"},
@@ -68,7 +68,7 @@ TEST_F(WeeklyModes, ValueOrNumberRecords) {
 
 std::vector<uint8_t> ModeTableCopy() { return std::vector<uint8_t>(WeeklyModeTable, WeeklyModeTable + kWeeklyModeTableSize); }
 
-TEST_F(WeeklyModes, ModeEntriesByType) {
+TEST_F(DialStringsWeeklyModes, ModeEntriesByType) {
   ExpectLines({
       {"*6990101#", "699=01,0,1-07,0,c"}, {"*6990764#", "699=07,6,4-07,0,c"},
       {"*6990101013#", "699=01,0,1-01,3,P"}, {"*6990101#", "699=01,0,1-01,3,c"},
@@ -97,7 +97,7 @@ TEST_F(WeeklyModes, ModeEntriesByType) {
   EXPECT_EQ(ModeTableCopy(), before);
 }
 
-TEST_F(WeeklyModes, ModeEntriesOverBlocksDaysAndPeriods) {
+TEST_F(DialStringsWeeklyModes, ModeEntriesOverBlocksDaysAndPeriods) {
   const std::vector<uint8_t> before = ModeTableCopy();
   ExpectLines({{"*699007009#", "699=00,7,0-09,P"}});
   for (int g = 0; g < kWeeklyModeBlocks; ++g) {
@@ -121,7 +121,7 @@ TEST_F(WeeklyModes, ModeEntriesOverBlocksDaysAndPeriods) {
   EXPECT_EQ(WeeklyModeEntry(2, 4, 1)[5] & 0x0F, 1);
 }
 
-TEST_F(WeeklyModes, DialDigitRecordsWithoutARow) {
+TEST_F(DialStringsWeeklyModes, DialDigitRecordsWithoutARow) {
   PutRow("9300", FieldsRow(kSlotFiveEntryDialDigits, 0x21, {0x11, 0x11, 0x12}, 2));
   ExpectLines({
       {"*930011#", "9300=1,1-0c"}, {"*930052#", "9300=5,2-0c"},

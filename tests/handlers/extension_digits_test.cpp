@@ -8,7 +8,7 @@ namespace {
 
 using namespace handler_lines;
 
-class DigitRecords : public HandlerTest {};
+class ExtensionDigits : public HandlerTest {};
 
 uint8_t* DigitRecord(int port) { return ImageArea(kAreaExtensionDigitRecords) + 32 * (port - 1); }
 uint8_t* LineRecord(int port) { return ImageArea(kAreaPortTable116) + 116 * (port - 1); }
@@ -16,7 +16,7 @@ uint8_t* LineRecord(int port) { return ImageArea(kAreaPortTable116) + 116 * (por
 // The internal ports that the typed codes 101..112 and 137..148 name.
 const int kTypedPorts[] = {1, 2, 3, 4, 9, 10, 11, 12, 33, 34, 35, 36, 65, 66, 67, 68, 73, 74, 75, 76, 97, 98, 99, 100};
 
-TEST_F(DigitRecords, DigitArraysOfOnePort) {
+TEST_F(ExtensionDigits, DigitArraysOfOnePort) {
   ExpectLines({
       {"*310101#00#", "310=101,,00-1c"},   // every digit 1 after a reset
       {"*310105#00#", "310=105,,00-9c"},
@@ -38,7 +38,7 @@ TEST_F(DigitRecords, DigitArraysOfOnePort) {
   EXPECT_EQ(record[7], 0x51);  // item 8 of the second array in the high nibble
 }
 
-TEST_F(DigitRecords, DigitArraysOverAPortRange) {
+TEST_F(ExtensionDigits, DigitArraysOverAPortRange) {
   ExpectLines({{"*313101148249#", "313=101,148,24-9P"}, {"*313148#24#", "313=148,,24-9c"}});
   for (int p : kTypedPorts) EXPECT_EQ(DigitRecord(p)[31] >> 4, 9) << p;
   for (int p : {5, 8, 13, 32, 37, 64, 69, 77, 101, 128}) EXPECT_EQ(DigitRecord(p)[31] >> 4, 0) << p;
@@ -52,7 +52,7 @@ TEST_F(DigitRecords, DigitArraysOverAPortRange) {
   });
 }
 
-TEST_F(DigitRecords, LineRecordItems) {
+TEST_F(ExtensionDigits, LineRecordItems) {
   for (int i = 4; i <= 13; ++i) LineRecord(1)[i] = 7;
   ExpectLines({
       {"*305101#0005#", "--P"},
@@ -69,7 +69,7 @@ TEST_F(DigitRecords, LineRecordItems) {
   EXPECT_EQ(LineRecord(1)[3], 255);  // bytes beside the items keep their defaults
 }
 
-TEST_F(DigitRecords, SignedLevels) {
+TEST_F(ExtensionDigits, SignedLevels) {
   ExpectLines({
       {"*16003#21050#", "160=03,,2-1,05P"}, {"*16003#2#", "160=03,,2-1,05c"},
       {"*16001088016#", "160=01,08,8-0,16P"}, {"*16005#8#", "160=05,,8-0,16c"},
@@ -92,7 +92,7 @@ TEST_F(DigitRecords, SignedLevels) {
   ExpectLines({{"*930102#4103#", "--P"}, {"*930102#4#", "--P"}});
 }
 
-TEST_F(DigitRecords, DialNumbersWithAnAttribute) {
+TEST_F(ExtensionDigits, DialNumbersWithAnAttribute) {
   uint8_t* table0 = ImageArea(116);
   ExpectLines({
       {"*1851231234567890#", "185=12-3,1234567890P"}, {"*18512#", "185=12-3,1234567890c"},
@@ -130,7 +130,7 @@ TEST_F(DigitRecords, DialNumbersWithAnAttribute) {
   ExpectLines({{"*93011008555#", "--P"}, {"*930110#", "--P"}});
 }
 
-TEST_F(DigitRecords, DialTexts) {
+TEST_F(ExtensionDigits, DialTexts) {
   auto text = [](int n) { return ImageArea(36) + 15 * (n - 1); };
   ExpectLines({
       {"*928401##", "9284=01,-1,c"},  // flag 1 after a reset
@@ -148,7 +148,7 @@ TEST_F(DigitRecords, DialTexts) {
   EXPECT_EQ(text(7)[0], 0);
 }
 
-TEST_F(DigitRecords, SingleSettingByte) {
+TEST_F(ExtensionDigits, SingleSettingByte) {
   uint8_t& byte = ImageArea(80)[8];
   ExpectLines({{"*349#", "349=01c"}, {"*3495#", "--P"}, {"*34900#", "--P"}, {"*34908#", "--P"}});
   EXPECT_EQ(byte, 17);
@@ -159,7 +159,7 @@ TEST_F(DigitRecords, SingleSettingByte) {
   EXPECT_EQ(byte, 0xE0);
 }
 
-TEST_F(DigitRecords, KindAndDigitsOfTheNumberBlocks) {
+TEST_F(ExtensionDigits, KindAndDigitsOfTheNumberBlocks) {
   uint8_t* entry = NumberBlockEntry(1, 1);
   ExpectLines({
       {"*6160101#", "616=01,01-11,,c"},
@@ -179,7 +179,7 @@ TEST_F(DigitRecords, KindAndDigitsOfTheNumberBlocks) {
   EXPECT_EQ(NumberBlockEntry(7, 20)[8], 11);
 }
 
-TEST_F(DigitRecords, KindAndDigitsOfTheWideRecords) {
+TEST_F(ExtensionDigits, KindAndDigitsOfTheWideRecords) {
   uint8_t* record = ImageArea(150) + 84;
   ExpectLines({
       {"*60101#", "601=01-07,,c"},
@@ -198,7 +198,7 @@ TEST_F(DigitRecords, KindAndDigitsOfTheWideRecords) {
   ExpectLines({{"*60101#", "--P"}});
 }
 
-TEST_F(DigitRecords, ExtensionBitsWithoutARow) {
+TEST_F(ExtensionDigits, ExtensionBitsWithoutARow) {
   PutRow("9300", FieldsRow(kSlotExtensionTableBit, 0x21, {0x33, 0x03, 0x11}));
   ExpectLines({
       {"*93001011121#", "9300=101,112-1P"}, {"*9300105##", "9300=105,-1c"},
@@ -213,7 +213,7 @@ TEST_F(DigitRecords, ExtensionBitsWithoutARow) {
   EXPECT_EQ(bits[8], 0x01);  // 137 is internal port 65
 }
 
-TEST_F(DigitRecords, EightNumbersWithoutARow) {
+TEST_F(ExtensionDigits, EightNumbersWithoutARow) {
   PutRow("9300", FieldsRow(kSlotEightEntryNumber, 0x12, {0x11, 0x11, 0x44}));
   uint8_t* area = ImageArea(128);
   ExpectLines({

@@ -1,4 +1,4 @@
-// Reads one of the main unit's XML files and hands out its elements by tag name.
+// Reads one of the main unit's XML files through libxml2 and hands out its elements by tag name.
 #include "unitlink/xml_doc_reader.h"
 
 #include <libxml/parser.h>
