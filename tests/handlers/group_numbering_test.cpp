@@ -1,3 +1,4 @@
+// Group fields, the *082 numbering plan seen through the owner lookup, the unit type (slots 90-99).
 #include <gtest/gtest.h>
 
 #include "engine/change_marks.h"

@@ -1,3 +1,4 @@
+// Values into the small field a row's variant chooses, five-entry fields (slots 109-114, 116-119).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Per-port settings over a port range, *351's dial strings, *009's counters (slots 70-79, 161).
 #include <gtest/gtest.h>
 
 #include "engine/image.h"

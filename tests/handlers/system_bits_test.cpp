@@ -1,3 +1,4 @@
+// Each system bit and value command on its own bit or field only, and value pairs (slots 0, 8, 9).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Value grids, number records, range flags and the sub-dispatch by variant (slots 131-139).
 #include <gtest/gtest.h>
 
 #include "engine/bit_fields.h"
