@@ -1,3 +1,4 @@
+// The simulated main unit over plain sockets: "connection.xml", the file exchange and each fault.
 #include "tests/unitsim/sim_main_unit.h"
 
 #include <strings.h>
