@@ -127,7 +127,7 @@ TEST_F(PortSettings, LineAndTerminalFields) {
 
   // the variants that no command selects
   const CommandRow row = {kKindOrdinary, 0x21, {0x33, 0x03, 0x11}, 1, kSlotTerminalLineFields, 1, 0, 0};
-  for (uint8_t v : {1, 2, 3, 0, 7}) {
+  for (uint8_t v : std::initializer_list<uint8_t>{1, 2, 3, 0, 7}) {
     CommandRow r = row;
     r.variant = v;
     PutRow(v == 1 ? "9300" : v == 2 ? "9301" : v == 3 ? "9302" : v == 0 ? "9303" : "9304", r);
