@@ -7,7 +7,7 @@
 inline double ThreadCpuNanoseconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e9 + static_cast<double>(t.tv_nsec);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 // Mean CPU nanoseconds of `timed` over `rounds` rounds, `untimed` run before each round.

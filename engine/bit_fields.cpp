@@ -79,7 +79,7 @@ uint32_t LoadDword(const uint8_t* bytes) {
 }
 
 void SetOneHotBit(int n, uint8_t* byte) {
-  *byte = (n >= 1 && n <= 8) ? static_cast<uint8_t>(1u << (n - 1)) : 0;
+  *byte = (n >= 1 && n <= 8) ? static_cast<uint8_t>(1u << (n - 1)) : uint8_t{0};
 }
 
 int HighestBitNumber(const uint8_t* byte) {

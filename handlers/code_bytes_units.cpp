@@ -425,7 +425,7 @@ constexpr int kSmallIndexOffset = 36;
 constexpr uint8_t kLowestSmallIndex = 1;
 constexpr uint8_t kLargestSmallIndex = 4;
 
-bool IsRefusedCode(uint8_t code) {
+bool IsRefusedCode(unsigned code) {
   for (uint8_t refused : kRefusedCodes)
     if (code == refused) return true;
   return false;

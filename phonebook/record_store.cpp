@@ -81,7 +81,7 @@ struct PackedNumber {
     uint8_t mask[kPackedNumberBytes] = {};
     uint8_t bytes[kPackedNumberBytes];
     const int masked = codes < kNumberChars ? codes + 1 : codes;
-    for (int i = 0; i < masked; ++i) mask[i / 2] |= i % 2 == 0 ? 0x0F : 0xF0;
+    for (int i = 0; i < masked; ++i) mask[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? 0x0F : 0xF0);
     for (int i = 0; i < kPackedNumberBytes; ++i) bytes[i] = packed[i] & mask[i];
     std::memcpy(&low_mask, mask, kLowBytes);
     std::memcpy(&high_mask, mask + kLowBytes, kHighBytes);

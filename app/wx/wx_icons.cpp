@@ -52,7 +52,7 @@ wxImage IconImage(int icon, int size) {
     for (int x = 0; x < size; ++x) {
       std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
       image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      image.SetAlpha(x, y, (p >> 24) & 0xFF);
+      image.SetAlpha(x, y, static_cast<unsigned char>(p >> 24));
     }
   }
   return image;

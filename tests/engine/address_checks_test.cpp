@@ -1,3 +1,4 @@
+// Addresses and line pairs refused when in use elsewhere, their tables' offsets, unit items let go.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The bit-field setters and getters over any background, words at any alignment, one-hot bytes.
 #include <gtest/gtest.h>
 
 #include "engine/bit_fields.h"

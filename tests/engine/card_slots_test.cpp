@@ -1,3 +1,4 @@
+// The card behind a port or line: slots, cabinets, kinds, device codes, reads and stores off slots.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The command table: groups, rows and their forms, totals, not-available commands, dispatch, slots.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Command strings run as keys on a terminal, single keys, and the count of left-over keys.
 #include <gtest/gtest.h>
 
 #include "tests/engine/test_rows.h"

@@ -1,3 +1,4 @@
+// Digit fields read from the entry line, packed digits, hex and code bytes, bits, line-end appends.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The browser forms' command strings: fix-ups of posted commands, run-and-read, shown fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The hardware calls and their records: card information, fixed answers, port status, lamps, scan.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The image areas: slice sizes, shared entries, clears and copies by slice, and the change marks.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The key state machine on made-up rows: digits and fields, shows, sets, results, display window.
 #include <gtest/gtest.h>
 
 #include "tests/engine/test_rows.h"

@@ -1,3 +1,4 @@
+// The numbering-plan purge: prefixes both ways, each family's tables, the pages a clear marks.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Typed port codes: parsing, internal ports, shown forms, range walks, appends at the line end.
 #include <gtest/gtest.h>
 
 #include <vector>

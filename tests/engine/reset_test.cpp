@@ -1,3 +1,4 @@
+// The factory reset: default bytes, areas left zero, a clean engine state, the fixes after a load.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Entry kinds with rules of their own: character codes, memory windows, series, lists, data clear.
 #include <gtest/gtest.h>
 
 #include "engine/image.h"

@@ -1,3 +1,4 @@
+// The fuzz targets' shared pieces: a quiet user, a fixed start, scratch files, a broken property.
 #include "tests/fuzz/fuzz_support.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Code bytes, unit assignments, port lists, the common entry number and pairing (slots 40-49, 104).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The dial-code owner lookup with its purges, and the dial-code record handlers (slots 20-29, 54).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Dial strings, record values and the weekly mode table (slots 204-208), slot 208 by a made-up row.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The per-extension digit records, signed levels and dial-number tables (slots 180-189).
 #include <gtest/gtest.h>
 
 #include "engine/image.h"

@@ -1,3 +1,4 @@
+// The *030 key request, which stores nothing, and the settings of groups 1..7 (slots 160, 162-168).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Group fields, the *082 numbering plan seen through the owner lookup, the unit type (slots 90-99).
 #include <gtest/gtest.h>
 
 #include "engine/change_marks.h"
@@ -192,7 +193,7 @@ TEST_F(GroupNumbering, EntryFlagBytes) {
   ExpectLines({{"*017011#", "017=01-1P"}, {"*01701#", "017=01-1c"}, {"*01801#", "018=01-01c"}});
   EXPECT_EQ(EntryRecords[4].terminal[2], 0x81);
   EXPECT_EQ(EntryRecords[0].terminal[2], 0);
-  for (uint8_t number : {129, 255}) {
+  for (uint8_t number : std::initializer_list<uint8_t>{129, 255}) {
     FlagTerminalNumbers[1] = number;
     ExpectLines({{"*017021#", "--P"}, {"*01802#", "--P"}});
   }

@@ -1,3 +1,4 @@
+// The settings of groups 01..08, set over a group range and shown per group (slots 13, 80-89, 152).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Addresses with their cross-checks, IP terminals, port numbers and packed numbers (slots 190-197).
 #include <gtest/gtest.h>
 
 #include <cstring>

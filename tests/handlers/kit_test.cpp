@@ -1,3 +1,4 @@
+// The handler kit: the field pointer table, the stores, group and port range forms, code values.
 #include <gtest/gtest.h>
 
 #include <cstring>

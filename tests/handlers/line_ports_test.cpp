@@ -1,3 +1,4 @@
+// Line ids and value bytes kept unique among lines in use, and the port records (slots 170-179).
 #include <gtest/gtest.h>
 
 #include <string>

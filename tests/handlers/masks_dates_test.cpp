@@ -1,3 +1,4 @@
+// Masks, dates, unique port lists, digit fields and hex clears (slots 30-33, 35, 36, 38, 39).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Values into the small field a row's variant chooses, five-entry fields (slots 109-114, 116-119).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -153,7 +154,7 @@ TEST_F(MultiFields, MultiFieldVariantsWithoutRows) {
   ExpectLines({{"*930711#", "--P"}, {"*93071#", "--P"}});
 
   // 10, 11 and 15 store nothing and show nothing; an unknown variant has no field
-  for (uint8_t v : {10, 11, 15}) {
+  for (uint8_t v : std::initializer_list<uint8_t>{10, 11, 15}) {
     PutRow("9312", FieldsRow(kSlotMultiField, 0x11, {0x11, 0x11}, v));
     ExpectLines({{"*931295#", "9312=9-5P"}, {"*93129#", "9312=9-c"}});
   }

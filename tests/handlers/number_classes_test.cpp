@@ -1,3 +1,4 @@
+// The number class table through a made-up list row (slot 37): sorted keys, a full table, listing.
 #include <gtest/gtest.h>
 
 #include <cstdint>

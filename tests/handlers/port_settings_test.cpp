@@ -1,3 +1,4 @@
+// Per-port settings over a port range, *351's dial strings, *009's counters (slots 70-79, 161).
 #include <gtest/gtest.h>
 
 #include "engine/image.h"
@@ -126,7 +127,7 @@ TEST_F(PortSettings, LineAndTerminalFields) {
 
   // the variants that no command selects
   const CommandRow row = {kKindOrdinary, 0x21, {0x33, 0x03, 0x11}, 1, kSlotTerminalLineFields, 1, 0, 0};
-  for (uint8_t v : {1, 2, 3, 0, 7}) {
+  for (uint8_t v : std::initializer_list<uint8_t>{1, 2, 3, 0, 7}) {
     CommandRow r = row;
     r.variant = v;
     PutRow(v == 1 ? "9300" : v == 2 ? "9301" : v == 3 ? "9302" : v == 0 ? "9303" : "9304", r);

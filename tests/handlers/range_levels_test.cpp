@@ -1,3 +1,4 @@
+// Range levels, small values, entry texts and port codes (slots 120, 121, 123-125, 127-129).
 #include <gtest/gtest.h>
 
 #include <cstring>

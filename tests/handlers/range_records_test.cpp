@@ -1,3 +1,4 @@
+// The *355 and *356 records, and entry and port ranges that read each store back (slots 140-149).
 #include <gtest/gtest.h>
 
 #include "engine/image.h"

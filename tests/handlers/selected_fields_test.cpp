@@ -1,3 +1,4 @@
+// Selected fields and digits, five-entry flags and texts, one-hot bytes (slots 10, 11, 14-19).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Each system bit and value command on its own bit or field only, and value pairs (slots 0, 8, 9).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,7 +196,7 @@ TEST_F(SystemBits, EveryValueCommandStoresOnlyItsRangeIntoItsField) {
   EXPECT_EQ(std::size(kValueCases), 26u);
   for (const ValueCase& c : kValueCases) {
     const uint8_t before = *c.byte;
-    const uint8_t field = c.width == 8 ? 0xFF : static_cast<uint8_t>(((1 << c.width) - 1) << c.shift);
+    const uint8_t field = c.width == 8 ? uint8_t{0xFF} : static_cast<uint8_t>(((1 << c.width) - 1) << c.shift);
     for (int v = 0; v <= 9; ++v) {
       *c.byte = before;
       const char digit[2] = {static_cast<char>('0' + v), 0};

@@ -1,3 +1,4 @@
+// System flags, modes and port lists (slots 1-7, 12), and the books relaid on a capacity change.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The unit's and its cards' information, numbers, day and group schedules (slots 100-103, 105-108).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Terminal flags over ranges, the *007 data clear, codes, status shows (slots 34, 55, 56, 61-69).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Three-bit fields, record nibbles and the per-destination slots (slots 150, 151, 153-159).
 #include <gtest/gtest.h>
 
 #include "engine/change_marks.h"

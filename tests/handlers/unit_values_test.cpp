@@ -1,3 +1,4 @@
+// Value pairs per unit and item, number lists, a six-digit grid, code entries (slots 50-53, 57-59).
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Value grids, number records, range flags and the sub-dispatch by variant (slots 131-139).
 #include <gtest/gtest.h>
 
 #include "engine/bit_fields.h"
@@ -202,7 +203,7 @@ TEST_F(ValueGrids, SubDispatchByVariant) {
       {"*93000#", "9300=0P"}, {"*93002#", "--P"},
   });
   EXPECT_EQ(Area130()[91], 0xF2);
-  for (uint8_t variant : {0, 1, 11, 255}) {
+  for (uint8_t variant : std::initializer_list<uint8_t>{0, 1, 11, 255}) {
     PutRow("9302", DigitRow(kSlotSubDispatch, variant));
     ExpectLines({{"*93021#", "--P"}, {"*9302#", "--P"}});
   }

@@ -1,3 +1,4 @@
+// Key tables: defaults, form strings, page keys, assignment with the function map, labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>

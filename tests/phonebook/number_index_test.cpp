@@ -1,3 +1,4 @@
+// The number-order index of the common entries: inserts against the top, moves, lookups, rebuilds.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,4 @@
+// The reading-order rings of the common entries, all and by group, and broken links from a file.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The browser pages' record store: puts and gets, duplicate numbers in both books, copies back.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Phone-book records: number packing, name filters, entries by layout, listing rows, port indexes.
 #include <gtest/gtest.h>
 
 #include <string>

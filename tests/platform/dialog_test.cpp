@@ -1,3 +1,4 @@
+// The toolkit-free dialog on the scripted backend: modal answers, cancel paths, modeless posts.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The file helpers: replacing saves, bytes as they are, file stamps, private folders, CP932 names.
 #include <gtest/gtest.h>
 
 #include <cstdio>

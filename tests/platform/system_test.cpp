@@ -1,3 +1,4 @@
+// The injected clock and sleeper, programs started by argument vector, and the machine's answers.
 #include <gtest/gtest.h>
 
 #include <cctype>

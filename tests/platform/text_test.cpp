@@ -1,3 +1,4 @@
+// CP932 narrow literals, the round trip through UTF-8, and lead bytes.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The UI port: posts pumped in order, boxes from workers, file dialogs, the app lock, wait cursor.
 #include <gtest/gtest.h>
 
 #include <atomic>

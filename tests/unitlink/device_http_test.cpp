@@ -1,3 +1,4 @@
+// The wire texts of the exchange with the main unit: requests, answers, parsed lines, file list.
 #include "unitlink/device_http.h"
 
 #include <gtest/gtest.h>

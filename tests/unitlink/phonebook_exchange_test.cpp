@@ -1,3 +1,4 @@
+// The phone-book exchange files to and from the local CSV files, their line ends and trail bytes.
 #include "unitlink/phonebook_exchange.h"
 
 #include <gtest/gtest.h>

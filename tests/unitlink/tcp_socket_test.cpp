@@ -1,3 +1,4 @@
+// The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept.
 #include "unitlink/tcp_socket.h"
 
 #include <gtest/gtest.h>

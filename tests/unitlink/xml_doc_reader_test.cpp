@@ -1,3 +1,4 @@
+// The XML reader: CP932 texts, lists that outlive the reader, failures, no external entity or DTD.
 #include "unitlink/xml_doc_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The simulated main unit over plain sockets: "connection.xml", the file exchange and each fault.
 #include "tests/unitsim/sim_main_unit.h"
 
 #include <strings.h>
@@ -247,9 +248,9 @@ int FreeLoopbackPort() {
 SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {
   net::Startup();  // the socket library, readied as the program does
   listen_fd_ = net::OpenStream();
-  int error = 0;
+  int bind_error = 0;
   net::Endpoint a;
-  if (net::BindExclusive(listen_fd_, {net::kLoopbackAddress, 0}, error) && net::Listen(listen_fd_, 2) &&
+  if (net::BindExclusive(listen_fd_, {net::kLoopbackAddress, 0}, bind_error) && net::Listen(listen_fd_, 2) &&
       net::LocalEndpoint(listen_fd_, a))
     port_ = a.port;
 }

@@ -1,3 +1,4 @@
+// The posted-form decoder: entries, keys and command rows, refusals and the notice that names them.
 #include <gtest/gtest.h>
 
 #include "tests/engine/test_rows.h"

@@ -1,3 +1,4 @@
+// The editor's HTTP texts: content kinds, request and header lines, local-only checks, answers.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The editing server on loopback: posts rendered back, refused paths and hosts, slow clients, stop.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32

@@ -1,3 +1,4 @@
+// The registered pages and their titles, and the generated templates against the filler's rules.
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -1,3 +1,4 @@
+// The template filler: controls filled from current values, escapes, scanner tokens, full pages.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Editing-server test pieces: a loopback client, answer bodies, keypad addresses, settings filled.
 #include "tests/webedit/webedit_support.h"
 
 #include <fstream>

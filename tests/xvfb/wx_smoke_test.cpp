@@ -213,7 +213,7 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
   struct Case {
     unsigned type;
     std::vector<std::string> buttons;  // sorted
-    long icon;                         // 0: no picture
+    int icon;                          // 0: no picture
     std::string press;
     int result;
     std::string defaultButton = "";    // the button Enter presses, when the case names it
