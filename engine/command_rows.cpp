@@ -25,6 +25,7 @@ constexpr CommandRow kMemoryWriteRow = {kKindMemoryWrite, 0x31, {0, 0, 0, 0, 0, 
 
 }  // namespace
 
+// clang-format off
 constinit const CommandRow CommandTable[kCommandRowCount] = {
     // group 0: 000-099
     /*  000 */ FieldsRow(kSlotFourDigitCode, 0x01, {0x14}, 1),
@@ -889,3 +890,4 @@ constinit const CommandRow CommandTable[kCommandRowCount] = {
     kGroupEnd,
     kNotAvailable,  // the row of every number the table does not hold
 };
+// clang-format on

@@ -153,11 +153,13 @@ int FeedKey(uint8_t key) {
 
   int result = 3;
   if (KeyContext.key_accepted == 1) {
+    // clang-format off
     switch (KeyContext.result) {
       case kResultAccepted: result = 0; break;
       case kResultStored: case 5: case 6: case 7: result = 1; break;
       default: result = 2; break;
     }
+    // clang-format on
   }
 
   const EntryRecord* r = EntryRecordOf(1);

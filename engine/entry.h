@@ -91,6 +91,7 @@ enum : uint8_t {
 };
 
 // The 96-byte key context.
+// clang-format off
 struct KeyContextBlock {
   uint8_t key_event[4];      // 0-3: key, 0, 0, terminal (1-based)
   uint8_t unused4[36];       // 4-39
@@ -110,6 +111,7 @@ struct KeyContextBlock {
   uint16_t request_value;    // 80: function code of a posted request
   uint8_t unused82[14];      // 82-95
 };
+// clang-format on
 static_assert(sizeof(KeyContextBlock) == 96);
 static_assert(offsetof(KeyContextBlock, key_word) == 40);
 static_assert(offsetof(KeyContextBlock, current_terminal) == 46);

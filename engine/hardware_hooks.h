@@ -36,6 +36,7 @@ bool HookFirmwareMessageAck(int code, int slot);
 // Record r holds the card in card slot r - 1: the data-set apply writes and the system
 // information SHOW reads one past the card slot, so every reader and writer here takes the
 // record number and callers turn a card slot into it with `SlotInfoRecordOfSlot`.
+// clang-format off
 constexpr int kSlotInfoRecordCount = 28;
 constexpr int kSlotInfoRecordSize = 32;
 constexpr int kSlotInfoTableBytes = kSlotInfoRecordCount * kSlotInfoRecordSize;  // 896
@@ -51,6 +52,7 @@ constexpr int kSlotValue48 = 17;          // bytes 17-22
 constexpr int kSlotValue48Valid = 23;
 constexpr int kSlotValue16 = 24;          // bytes 24-25, little-endian
 constexpr int kSlotValue16Valid = 26;
+// clang-format on
 
 extern uint8_t SlotInfoTable[kSlotInfoRecordCount][kSlotInfoRecordSize];
 

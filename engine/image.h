@@ -46,6 +46,7 @@ constexpr int kAreaButtonTable = 176;
 constexpr int kAreaReadingIndexGroupCounts = 177;
 constexpr int kAreaSlotCardTable = 178;
 
+// clang-format off
 constexpr int kTerminalRecordSize = 48;   // area 1, record n-1 for terminal n
 constexpr int kTerminalCount = 128;
 constexpr int kGroupRecordSize = 20;      // area 2, record g-1 for group g
@@ -53,6 +54,7 @@ constexpr int kGroupCount = 8;
 constexpr int kDialCodes601Offset = 104;  // DialCodes601 lies inside area 16
 constexpr int kRecords39Offset = 48;      // four 39-byte records in area 80
 constexpr int kRecords39Size = 39;
+// clang-format on
 
 inline uint8_t* TerminalRecord(int n) { return ImageAreaAddress[kAreaTerminalRecords] + (n - 1) * kTerminalRecordSize; }
 inline uint8_t* GroupRecord(int g) { return ImageAreaAddress[kAreaGroupRecords] + (g - 1) * kGroupRecordSize; }

@@ -9,6 +9,7 @@
 namespace {
 
 // State codes in table-row order.
+// clang-format off
 constexpr uint8_t kStateRows[kKeyStateRows] = {
     kStateIdle,        kStateCommand,       kStateLongCommand,   kStateAddress,
     kStateData,        kStateDataComplete,  kStateCodeFirst,     kStateCodeSecond,
@@ -17,6 +18,7 @@ constexpr uint8_t kStateRows[kKeyStateRows] = {
     kStateSeriesComplete, kStateClearCode,  kStateClearCodeComplete, kStateClearAnswer,
     kStateClearAnswerComplete, kStateList,  kStateFieldless,
 };
+// clang-format on
 
 void CloseAddressField(EntryRecord* r, const CommandRow& row) {
   if (r->field == row.resume) r->field_start = static_cast<uint8_t>(r->length - r->digits);

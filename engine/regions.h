@@ -67,6 +67,7 @@ constexpr int kPortListBytesSize = 10;
 extern uint8_t PortListBytes[kPortListBytesSize];
 
 // IP terminal records, entry records, cabinet addresses, pair records and the port number.
+// clang-format off
 constexpr int kIpAddressBlockSize = 1194;
 constexpr int kIpTerminalRecordsOffset = 0;     // 128 records of 8 bytes
 constexpr int kIpTerminalRecordSize = 8;        // address 0-3, mode 4, port word 6-7
@@ -77,6 +78,7 @@ constexpr int kCabinetIpAddressesOffset = 1072; // 27 addresses of 4 bytes
 constexpr int kCabinetIpAddressCount = 27;
 constexpr int kIpPairRecordsOffset = 1180;      // 2 records laid out as the entry records
 constexpr int kIpPortNumberOffset = 1192;       // 16-bit
+// clang-format on
 extern uint8_t IpAddressBlock[kIpAddressBlockSize];
 inline uint8_t* IpTerminalRecords() { return IpAddressBlock + kIpTerminalRecordsOffset; }
 inline uint8_t* IpEntryRecords() { return IpAddressBlock + kIpEntryRecordsOffset; }

@@ -137,6 +137,7 @@ struct ImageForm {
 };
 
 constexpr int kEnd = -1;
+// clang-format off
 const int kSlice0Areas[] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
     20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
@@ -158,6 +159,7 @@ const int kKeyAreas[] = {168, 176, kEnd};
 const int kButtonPageAreas[] = {168, kEnd};
 const int kSlotAreas[] = {178, kEnd};
 const int kSmallTableAreas[] = {6, kEnd};
+// clang-format on
 
 constexpr int kPagesPart = -7;  // a part of form 7, not a form of its own
 
