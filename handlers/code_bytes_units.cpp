@@ -637,6 +637,7 @@ uint8_t ShowPackedNumberField(EntryRecord* r) {
 
 namespace {
 
+// clang-format off
 constexpr int kPairArea = 4;
 constexpr int kPairCount = 8;
 constexpr int kPartnerByte = 15;
@@ -648,6 +649,7 @@ constexpr uint8_t kPartnerEntryBit = 0x20;
 constexpr uint8_t kPairKeyKind = kKindFunction900;  // the key a pairing takes back
 constexpr uint8_t kPairKeyValue = 50;
 constexpr int kPairKeyMarkByte = 145;             // of A's key row, cleared with the key
+// clang-format on
 
 bool IsTerminal(int port) { return port >= 1 && port <= kTerminalCount; }
 uint8_t PairFlag(int terminal) { return GetBits32(TerminalRecord(terminal) + kPairBitsByte); }

@@ -188,6 +188,7 @@ struct ModeForm {
 
 // Types 09, 11 and any value beyond them take no digit.
 ModeForm FormOfType(uint8_t type) {
+  // clang-format off
   switch (type) {
     case 1: case 4: return {kFirstDigit, kNoDigit};
     case 2: case 3: case 5: case 6: return {kFirstDigit, kSecondDigit};
@@ -195,6 +196,7 @@ ModeForm FormOfType(uint8_t type) {
     case 10: return {kWindowDigit, kFirstDigit};
     default: return {kNoDigit, kNoDigit};
   }
+  // clang-format on
 }
 
 // The digit a form takes at the column: its value, or kBlankDigit when the form takes none.

@@ -43,11 +43,13 @@ constexpr uint8_t kKindDigitMax = 6;
 enum KindForm : uint8_t { kOneDigit, kNoDigit, kTwoDigits };
 
 KindForm FormOfKind(uint8_t kind) {
+  // clang-format off
   switch (kind) {
     case 1: case 4: case 10: return kOneDigit;
     case 7: case 8: case 9: case 11: return kNoDigit;
     default: return kTwoDigits;
   }
+  // clang-format on
 }
 
 struct KindEntry {
@@ -368,6 +370,7 @@ uint8_t ShowEightEntrySetting(EntryRecord* r) {
 
 namespace {
 
+// clang-format off
 struct DialTable {
   uint8_t* (*record)(int n);
   uint8_t entries;
@@ -380,6 +383,7 @@ struct DialTable {
   uint8_t digits;
   uint8_t record_bytes;      // number and attribute bytes, cleared together
 };
+// clang-format on
 
 constexpr int kDialTable0Area = 116;
 constexpr int kDialTable1Area = 94;

@@ -31,6 +31,7 @@
 
 namespace {
 
+// clang-format off
 constexpr std::span<const HandlerSlotLine> kSlotLists[] = {
     kCodeBytesUnitsSlots,
     kDialCodeRecordsSlots,
@@ -57,6 +58,7 @@ constexpr std::span<const HandlerSlotLine> kSlotLists[] = {
     kValueGridsSlots,
     kIdleSlots,
 };
+// clang-format on
 
 constexpr bool EverySlotOnce() {
   int lines[kHandlerSlotCount] = {};

@@ -60,6 +60,7 @@ constexpr ByteTarget Reg(int b) { return RegionByte(kRegionRegistered, b); }
 
 }  // namespace
 
+// clang-format off
 const ByteTarget FieldPointerTable[kFieldPointerCount] = {
     // 0-31: the system byte block
     Sys(0), Sys(2), Sys(3), Sys(4), Sys(5), Sys(6), Sys(7), Sys(8), Sys(9), Sys(10), Sys(11),
@@ -79,6 +80,7 @@ const ByteTarget FieldPointerTable[kFieldPointerCount] = {
     // 80-85: the registered number block
     Reg(36), Reg(34), Reg(35), Reg(48), Reg(49), Reg(47),
 };
+// clang-format on
 
 uint8_t* FieldPointerByte(int block_first, int item) {
   for (const PointerBlock& block : kPointerBlocks) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+// clang-format off
 struct IndexedField {
   uint8_t variant;
   uint8_t index_digits, index_lo, index_hi;
@@ -30,6 +31,7 @@ struct IndexedField {
   bool (*refuses)(int index, int value);
   void (*after)(const EntryRecord* r, int index, uint8_t result);
 };
+// clang-format on
 
 // An entry of one-digit index and one-digit value shown as one digit.
 constexpr IndexedField Digit(uint8_t variant, uint8_t index_lo, uint8_t index_hi, uint8_t lo, uint8_t hi,

@@ -308,6 +308,7 @@ enum : uint8_t {
   kPortsOnly107And108,
 };
 
+// clang-format off
 struct PortEntryList {
   uint8_t* (*byte)(int n);  // nullptr: no list; gives nullptr for an entry past its table
   PortParser parse;
@@ -317,6 +318,7 @@ struct PortEntryList {
   uint8_t rule;
   uint8_t unique;    // entries 1..unique keep a port byte once, or 0
 };
+// clang-format on
 
 // A byte of record n, or nullptr when the table does not hold the record.
 uint8_t* ByteOf(uint8_t* record, int offset) { return record == nullptr ? nullptr : record + offset; }

@@ -287,6 +287,7 @@ uint8_t ShowPortDialString(EntryRecord* r) {
 
 namespace {
 
+// clang-format off
 constexpr int kLinkTerminals = 64;
 constexpr int kLinkLineByte = 15;
 constexpr int kLinkFormByte = 16;
@@ -299,6 +300,7 @@ constexpr int kLinkListArea = 4;
 constexpr int kLinkListSize = 8;
 constexpr int kPartnerEntryByte = 2;
 constexpr uint8_t kPartnerEntryBit = 0x20;
+// clang-format on
 
 void DropLinePartner(uint8_t line) {
   uint8_t* record = PortTable12Record(line);
@@ -416,6 +418,7 @@ struct RangeFieldVariant {
   uint8_t max;
 };
 
+// clang-format off
 const RangeFieldVariant kRangeFieldVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, nullptr, 0},
     /* 1 */ {&kLineForm, {PortTable8Record, 2}, &kBits76Field, 1},      // *829
@@ -428,6 +431,7 @@ const RangeFieldVariant kRangeFieldVariants[] = {
     /* 8 */ {&kLineForm, {TerminalRecord, 47}, &kBits210Field, 7},      // *818
     /* 9 */ {&kLineForm, {PortTable8Record, 2}, &kBits54Field, 1},
 };
+// clang-format on
 
 }  // namespace
 

@@ -354,6 +354,7 @@ uint8_t ShowIndexedNumber(EntryRecord* r) {
 
 namespace {
 
+// clang-format off
 struct PortListVariant {
   uint8_t variant;
   uint8_t area;
@@ -367,6 +368,7 @@ struct PortListVariant {
   bool unique;             // a port stands in at most one position of all the lists
   bool refuse_first_group; // the codes 101-112 are refused
 };
+// clang-format on
 
 constexpr PortListVariant kPortLists[] = {
     {1, 6, 8, 20, 1, 5, 10, 1, 2, false, false},

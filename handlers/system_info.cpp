@@ -173,6 +173,7 @@ uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, ImageArea(k
 
 namespace {
 
+// clang-format off
 struct NumberTable {
   uint8_t index_digits;
   uint8_t entries;       // entry n = 1..entries
@@ -182,6 +183,7 @@ struct NumberTable {
   uint8_t clear_one;     // "0" digits that clear one entry
   uint8_t clear_all;     // "0" digits that clear all entries with index 0; 0: index 0 refused
 };
+// clang-format on
 
 Storage Area13() { return AreaFrom(13, 0); }
 Storage Area148() { return AreaFrom(148, 4); }

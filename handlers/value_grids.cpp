@@ -370,6 +370,7 @@ uint8_t ShowRangeFlag(EntryRecord* r) {
 
 namespace {
 
+// clang-format off
 constexpr int kFeatureArea = 130;
 constexpr int kFeatureCodes = 12;          // words at bytes 2k, k = 1..12
 constexpr int kFeatureCodeSize = 2;
@@ -381,6 +382,7 @@ constexpr int kTerminalListSize = 4;
 constexpr int kFirstAttributePort = 65;
 constexpr int kLastAttributePort = 128;
 constexpr uint8_t kAttributeValueMax = 5;
+// clang-format on
 
 uint8_t* FeatureBytes() { return ImageArea(kFeatureArea); }
 // Byte b of image area 130, or nullptr past its end.
@@ -408,8 +410,10 @@ constexpr uint8_t kRecordValueMax = 7;
 constexpr int kRecordValueDigits = 2;
 
 constexpr uint16_t kListEnd = 65535;
+// clang-format off
 constexpr uint16_t kAllowedFeatureCodes[] = {0,   700, 861, 862, 863, 864, 877, 878, 879, 880, 965,
                                              969, 972, 980, 984, 990, 992, 994, 996, 998, kListEnd};
+// clang-format on
 
 bool IsAllowedFeatureCode(uint16_t code) {
   for (const uint16_t* c = kAllowedFeatureCodes; *c != kListEnd; ++c)
