@@ -211,6 +211,7 @@ void FormatButtonCode(uint8_t kind, uint8_t value, int position, char* out) {
     TwoDigits(p, value);
     p += 2;
   } else {
+    // clang-format off
     switch (kind) {
       case kKindNone: put('A'); put(','); hex2(value); break;
       case kKindFunction: put('B'); put(','); hex2(value); break;
@@ -238,6 +239,7 @@ void FormatButtonCode(uint8_t kind, uint8_t value, int position, char* out) {
         break;
       default: break;
     }
+    // clang-format on
   }
   *p = '\0';
 }

@@ -138,6 +138,7 @@ constexpr CodeRange kHalfWidthCodes[] = {
 
 const FunctionLabelRow kUnusedLabel = {0, {"(未使用)", "NO USE", "NULLO", "ERROR"}};
 
+// clang-format off
 const char* const kKeyKindLabels[kKeyKindRows][kLabelColumns] = {
     {"短縮 :", "SPD:", "SPD:", "SPD:"},
     {"内線ﾜﾝﾀｯﾁ:", "DSS:", "DSS:", "DSS:"},
@@ -149,6 +150,7 @@ const char* const kKeyKindLabels[kKeyKindRows][kLabelColumns] = {
     {"着信D:", "CLD:", "CLD:", "CLD:"},
     {"登録なし", "NO SET", "NO SET", "NO SET"},
 };
+// clang-format on
 
 const char* const kDialKeyLabels[kDialKeyRows] = {
     "<       >",       "<ﾀﾞｲﾔﾙ:1>",       "<ﾀﾞｲﾔﾙ:2>",       "<ﾀﾞｲﾔﾙ:3>",

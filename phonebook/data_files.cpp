@@ -880,6 +880,7 @@ void WriteCommonBookCsv(std::string& out) {
 }
 
 void WriteMyBookCsv(std::string& out) {
+  // clang-format off
   static const CsvColumn kColumns[] = {
       {kRowEntryColumn, 3, ""},
       {kRowSpeedDialColumn, 3, ""},
@@ -887,6 +888,7 @@ void WriteMyBookCsv(std::string& out) {
       {kRowKanjiColumn, kNameChars, ""},
       {kRowKanaColumn, kNameChars, ""},
   };
+  // clang-format on
   WriteRowsCsv(out, kDataFilePersonalBooks, kColumns);
 }
 
