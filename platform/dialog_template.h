@@ -15,6 +15,7 @@ inline constexpr int kTemplateFontPoints = 9;
 // Id of controls that no code addresses (static texts, frames).
 inline constexpr int kNoControlId = -1;
 
+// clang-format off
 enum class ControlKind {
   PushButton,
   DefaultPushButton,
@@ -27,9 +28,11 @@ enum class ControlKind {
   Progress,
   IpAddress,    // IPv4 address control
 };
+// clang-format on
 
 // Control styles (bit flags).
 namespace control_style {
+// clang-format off
 inline constexpr unsigned kHidden = 1u << 0;      // not visible at creation
 inline constexpr unsigned kDisabled = 1u << 1;    // disabled at creation
 inline constexpr unsigned kGroup = 1u << 2;       // first control of a group (radio groups)
@@ -42,10 +45,12 @@ inline constexpr unsigned kNumber = 1u << 8;      // edit accepts digits only
 inline constexpr unsigned kPassword = 1u << 9;    // edit shows password characters
 inline constexpr unsigned kReadOnly = 1u << 10;
 inline constexpr unsigned kSmooth = 1u << 11;     // smooth progress bar
+// clang-format on
 }  // namespace control_style
 
 // Dialog styles (bit flags).
 namespace dialog_style {
+// clang-format off
 inline constexpr unsigned kCaption = 1u << 0;
 inline constexpr unsigned kSystemMenu = 1u << 1;   // system menu with its Close item and close box
 inline constexpr unsigned kModalFrame = 1u << 2;
@@ -53,6 +58,7 @@ inline constexpr unsigned kSystemModal = 1u << 3;  // stays above other windows
 inline constexpr unsigned kPopup = 1u << 4;
 inline constexpr unsigned kOverlapped = 1u << 5;   // a top-level overlapped window
 inline constexpr unsigned kVisible = 1u << 6;      // shown as soon as it is created
+// clang-format on
 }  // namespace dialog_style
 
 // A rectangle in dialog units.
@@ -63,6 +69,7 @@ struct DialogRect {
   int height = 0;
 };
 
+// clang-format off
 struct ControlTemplate {
   int id = kNoControlId;
   ControlKind kind = ControlKind::Static;
@@ -72,6 +79,7 @@ struct ControlTemplate {
   int limit = 0;     // edit: most characters (bytes) a user can type; 0 = no limit
   int icon = 0;      // icon static: the icon resource number
 };
+// clang-format on
 
 struct DialogTemplate {
   int id = 0;                // resource number

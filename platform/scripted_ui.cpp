@@ -292,6 +292,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
       case DialogScript::Step::What::Inspect:
         step.look(dialog);
         break;
+      // clang-format off
       case DialogScript::Step::What::PumpUntil:
         try {
           PumpUntil(step.done, step.id);
@@ -300,6 +301,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
           throw;
         }
         break;
+        // clang-format on
     }
     if (!done) {
       dialog.DetachWindow();

@@ -45,6 +45,7 @@ SleeperFn ZeroSleeper();
 
 // ---- Time texts -------------------------------------------------------------------------------
 
+// clang-format off
 struct CalendarTime {
   int year = 0;     // e.g. 2026
   int month = 0;    // 1..12
@@ -54,6 +55,7 @@ struct CalendarTime {
   int second = 0;
   int weekday = 0;  // 0 = Sunday
 };
+// clang-format on
 
 // The clock's time as local time and as GMT.
 CalendarTime LocalNow();

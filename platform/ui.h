@@ -90,6 +90,7 @@ inline constexpr int IDNO = 7;
 
 // ---- File dialogs -----------------------------------------------------------------------------
 
+// clang-format off
 struct FileDialogRequest {
   bool open = true;                 // open (true) or save (false)
   WindowHandle owner = kNoWindow;
@@ -100,13 +101,16 @@ struct FileDialogRequest {
   bool overwrite_prompt = false;    // a save asks before an existing file is replaced
   bool hide_read_only = false;
 };
+// clang-format on
 
+// clang-format off
 struct FileDialogResult {
   bool ok = false;                  // false: the user cancelled
   std::string path;                 // full path
   std::string name;                 // file name without folder
   std::string folder;               // folder of the file, ending in '/'
 };
+// clang-format on
 
 // Splits a chosen path into name and folder (the folder keeps its trailing '/').
 FileDialogResult MakeFileDialogResult(const std::string& path);

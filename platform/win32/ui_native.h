@@ -55,6 +55,7 @@ class DialogEvents {
   virtual void CloseRequested() = 0;
 };
 
+// clang-format off
 struct ControlView {
   std::string text;  // CP932
   bool checked = false;
@@ -66,6 +67,7 @@ struct ControlView {
   int position = 0;
   bool focus = false;  // the program moved the focus here
 };
+// clang-format on
 
 struct WindowView {
   std::string caption;  // CP932
