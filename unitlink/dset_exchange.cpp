@@ -220,6 +220,7 @@ const DirectStore* DirectStoreOf(int number) {
 
 // ---- Completions of texts that end early ----
 
+// clang-format off
 struct Completion {
   int number;
   size_t tested;      // position that must hold "#"
@@ -238,6 +239,7 @@ const Completion kCompletions[] = {
     {9306, 6, 6, "00000#", 0, 0}, {9308, 7, 7, "000000#", 0, 0}, {9521, 8, 8, "0#", 0, 0},
     {423, 6, 6, "0#", 0, 0},
 };
+// clang-format on
 
 void Complete(std::string& text, int number) {
   for (const Completion& c : kCompletions) {
@@ -456,6 +458,7 @@ void DsetFileToCommands(int part, const CXmlDocReader& reader, std::FILE* local,
   }
 }
 
+// clang-format off
 const char* const DefaultCommands[kDefaultCommandCount] = {
     "*05045#",          "*05055#",          "*05144#",          "*05154#",          "*05244#",
     "*05254#",          "*1890#",           "*4200#",           "*82010#",          "*82020#",
@@ -476,6 +479,7 @@ const char* const DefaultCommands[kDefaultCommandCount] = {
     "*942111250112#",   "*94221192168001255#", "*94222192168001255#", "*9423160000#",
     "*9423260002#",
 };
+// clang-format on
 
 void ApplyDefaultCommands() {
   for (const char* command : DefaultCommands) RunCommandOnTerminal(kDsetTerminal, command);

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+// clang-format off
 const char* const EditorPageTable[kEditorPageCount + 1] = {
     "01hosyu_01m.html",     "01hosyu_02m.html",     "01hosyu_03m.html",     "01hosyu_04m.html",
     "01hosyu_05m.html",     "01hosyu_06m.html",     "01hosyu_07m.html",     "01hosyu_08m.html",
@@ -48,6 +49,7 @@ const char* const EditorPageTable[kEditorPageCount + 1] = {
     "19one_07m.html",       "19one_08m.html",       "19one_09m.html",       "19one_10m.html",
     nullptr,
 };
+// clang-format on
 
 const char kTitleSuffixVersion7[] = " - Windows Internet Explorer";
 const char kTitleSuffixOther[] = " - Microsoft Internet Explorer";
