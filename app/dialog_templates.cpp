@@ -31,6 +31,7 @@ DialogTemplate Make(int id, const char* caption, int width, int height, unsigned
 }  // namespace
 
 const DialogTemplate& MainDialogTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kMainDialogTemplate, "パソコン短縮設定用プログラム（Qb3/S）", 194, 212, kModalWithMenu,
       {
@@ -46,10 +47,12 @@ const DialogTemplate& MainDialogTemplate() {
            {24, 157, 137, 11}},
           {kNoControlId, ControlKind::GroupBox, "電話帳電話番号重複登録設定", {12, 124, 155, 53}},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& MenuDialogTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kMenuDialogTemplate, "メニュー選択", 189, 189, kModalWithMenu,
       {
@@ -59,10 +62,12 @@ const DialogTemplate& MenuDialogTemplate() {
           {kIdEditorAddressText, ControlKind::Static, "", {37, 134, 140, 19}},
           {IDCANCEL, ControlKind::PushButton, "戻る", {115, 155, 60, 20}, cs::kTabStop},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& CommProgressTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kCommProgressTemplate, "データ通信実行中", 159, 75, kProgressStyle | ds::kOverlapped,
       {
@@ -71,10 +76,12 @@ const DialogTemplate& CommProgressTemplate() {
           {kIdPercentValue, ControlKind::Edit, "", {115, 32, 15, 12}, cs::kReadOnly | cs::kRight},
           {kIdPercentSign, ControlKind::Static, "%", {133, 32, 10, 10}},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& HostDialogTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kHostDialogTemplate, "ホスト名/IPアドレス入力", 187, 107, kModalWithMenu,
       {
@@ -90,10 +97,12 @@ const DialogTemplate& HostDialogTemplate() {
           {IDCANCEL, ControlKind::PushButton, "ｷｬﾝｾﾙ", {104, 85, 50, 14}, cs::kTabStop},
           {kIdHostAddress, ControlKind::IpAddress, "", {72, 85, 99, 14}, cs::kHidden},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& FileProgressTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kFileProgressTemplate, "ファイル作成中", 187, 67, kProgressStyle | ds::kPopup,
       {
@@ -103,10 +112,12 @@ const DialogTemplate& FileProgressTemplate() {
           {kIdPercentValue, ControlKind::Edit, "", {131, 26, 15, 9}, cs::kReadOnly | cs::kRight},
           {kIdPercentSign, ControlKind::Static, "%", {149, 26, 10, 8}},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& FileKindTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kFileKindTemplate, "ファイル選択", 190, 131, kModalWithMenu | ds::kPopup,
       {
@@ -114,10 +125,12 @@ const DialogTemplate& FileKindTemplate() {
           {kIdMyBookButton, ControlKind::PushButton, "マイ電話帳ファイル", {35, 59, 120, 22}, cs::kTabStop},
           {IDCANCEL, ControlKind::PushButton, "キャンセル", {106, 101, 55, 16}, cs::kTabStop},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& PasswordTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kPasswordTemplate, "パスワード入力", 150, 110, kModalWithMenu,
       {
@@ -128,10 +141,12 @@ const DialogTemplate& PasswordTemplate() {
           {IDOK, ControlKind::DefaultPushButton, "OK", {13, 89, 50, 14}, cs::kTabStop},
           {IDCANCEL, ControlKind::PushButton, "ｷｬﾝｾﾙ", {86, 89, 50, 14}, cs::kTabStop},
       });
+  // clang-format on
   return t;
 }
 
 const DialogTemplate& ErrorMessageTemplate() {
+  // clang-format off
   static const DialogTemplate t = Make(
       kErrorMessageTemplate, "エラー", 270, 60, ds::kCaption | ds::kModalFrame | ds::kSystemModal,
       {
@@ -139,5 +154,6 @@ const DialogTemplate& ErrorMessageTemplate() {
           {kIdMessageText, ControlKind::Static, "", {40, 16, 223, 14}},
           {IDOK, ControlKind::DefaultPushButton, "OK", {109, 39, 50, 14}, cs::kTabStop},
       });
+  // clang-format on
   return t;
 }
