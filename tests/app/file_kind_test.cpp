@@ -262,6 +262,7 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string text1 = Padded("本社", 24, ' ');
   const std::string taken1 = Padded("本社", 24, '\0');
   const std::string noText(24, '\0');
+  // clang-format off
   const std::vector<Case> cases = {
       {"the tool's own common book", kIdCommonBookButton, ownFile, 0, "", own, text1},
       {"the tool's own personal books", kIdMyBookButton, ownMyFile, 0, "", own, text1},
@@ -385,6 +386,7 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        my + "101,980,311112222,,\r\n101,981,110,,\r\n", IDYES, "",
        {{101980, {"311112222", "", "", '0'}}, {101981, {"110", "", "", '0'}}}, text1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::ScriptedUi local;
@@ -484,10 +486,12 @@ TEST_F(FileKindTest, TooLittleFreeSpaceWritesNothing) {
     std::uint64_t free;
     bool written;
   };
+  // clang-format off
   const Case cases[] = {
       {kIdCommonBookButton, 6999, false}, {kIdCommonBookButton, 7000, true},
       {kIdMyBookButton, 3999, false},     {kIdMyBookButton, 4000, true},
   };
+  // clang-format on
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);

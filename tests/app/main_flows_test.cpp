@@ -233,6 +233,7 @@ TEST_F(MainFlowTest, AWholeReadWithEveryDialogMessageAndProgressPost) {
   ui.Verify();
   EXPECT_EQ(unit.error, "");
 
+  // clang-format off
   const std::vector<std::string> story = {
       "dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力", "box:電話帳データの読込確認",
       "open:データ通信実行中",
@@ -248,6 +249,7 @@ TEST_F(MainFlowTest, AWholeReadWithEveryDialogMessageAndProgressPost) {
       "sent:100=100",                                             // the flow's own end
       "close:データ通信実行中", "box:電話帳データの読込の終了", "box:終了確認",
       "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
+  // clang-format on
   EXPECT_EQ(Story(), story) << ui.TranscriptText();
 
   // The books are in memory, "data-set.txt" holds the one body behind its first line.
@@ -326,6 +328,7 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
   // points each (the last stage runs past 100, which the bar does not show).
   const std::string open = "posted:103=" + std::to_string(INT_MAX);
   auto bytes = [&](size_t i) { return "posted:103=" + std::to_string(unit.received[i].body.size()); };
+  // clang-format off
   const std::vector<std::string> expected = {
       "dialog:ホスト名/IPアドレス入力", "dialog:パスワード入力", "box:電話帳データの書込確認",
       "open:ファイル作成中", "close:ファイル作成中", "open:データ通信実行中",
@@ -339,6 +342,7 @@ TEST_F(MainFlowTest, AWholeWriteWithEveryDialogMessageAndProgressPost) {
       "posted:100=98", "posted:101=98", "posted:102=129", open,
       "posted:100=100", "sent:100=100", "close:データ通信実行中", "box:電話帳データの書込の終了",
       "box:終了確認", "dialog:パソコン短縮設定用プログラム（Qb3/S）"};
+  // clang-format on
   EXPECT_EQ(story, expected) << ui.TranscriptText();
   // Only the end is sent by the flow itself.
   int sent = 0;

@@ -16,6 +16,7 @@ TEST(StagePosition, ArithmeticTable) {
   struct Case {
     int start, end, steps, done, shown;
   };
+  // clang-format off
   const Case cases[] = {
       {5, 50, 3000, 1024, 20},   // 5 + 45 * (1024 / 3000) = 20.36
       {5, 50, 0, 1024, 50},      // a stage without steps shows its end
@@ -31,6 +32,7 @@ TEST(StagePosition, ArithmeticTable) {
       {0, 100, 3, 1, 33},
       {50, 10, 1, INT_MAX, 0},   // a falling stage far past its steps stays within 0..100
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(StagePosition(c.start, c.end, c.steps, c.done), c.shown)
         << c.start << ".." << c.end << " steps " << c.steps << " done " << c.done;

@@ -26,6 +26,7 @@ TEST(HostDialog, RefusedHostsKeepItOpenWithTheirMessage) {
     const char* typed;
     const char* message;  // null: accepted
   };
+  // clang-format off
   const Case cases[] = {
       {"", kHostEmptyText},
       {"main unit", kHostBadText},
@@ -36,6 +37,7 @@ TEST(HostDialog, RefusedHostsKeepItOpenWithTheirMessage) {
       {"192.168.0.10", nullptr},
       {"pbx-1.office_lan", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ScriptedUi ui;

@@ -67,11 +67,13 @@ TEST_F(CardSlots, KindTestsInEveryForm) {
   LinePortTable[1] = 13;
   LinePortTable[2] = 17;
   struct Case { CardKindTest test; bool slot2, slot3, slot4; };
+  // clang-format off
   const Case cases[] = {
       {kKind18Or23Or228, true, true, false}, {kKind23Or228, true, false, false},
       {kKind18, false, true, false},         {kKind234, false, false, false},
       {kKind20Or21, false, false, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(SlotHasCardKind(c.test, 2), c.slot2) << c.test;
     EXPECT_EQ(SlotHasCardKind(c.test, 3), c.slot3) << c.test;

@@ -73,6 +73,7 @@ TEST_F(CommandText, SurplusKeysAgreeWithTheKeyMachine) {
     const char* text;
     int surplus;
   };
+  // clang-format off
   const Case cases[] = {
       {"*0011123#", 0},       // address, data, stored
       {"*0011123##", 0},      // a trailing "#" is ignored in the resumed address field
@@ -86,6 +87,7 @@ TEST_F(CommandText, SurplusKeysAgreeWithTheKeyMachine) {
       {"*9302AB12#", 0},      // hex digits fill the data field
       {"*00112", 0},          // still open: nothing runs
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(CommandTextSurplusKeys(c.text), c.surplus) << c.text;
     g_sets = g_shows = 0;

@@ -52,6 +52,7 @@ TEST_F(FormCommands, FixupsOfPostedCommands) {
     const char* posted;
     const char* run;
   };
+  // clang-format off
   const Case cases[] = {
       {"*085100 1730 2#", "*085100#"},          // second field "00" and a blank
       {"*0851090017302#", "*0851090017302#"},
@@ -93,6 +94,7 @@ TEST_F(FormCommands, FixupsOfPostedCommands) {
       {"*", "*"},
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Fixed(c.posted), c.run) << c.posted;
   EXPECT_EQ(FixupFormCommand(nullptr), 0);
 }

@@ -26,6 +26,7 @@ void Check(const KeyCase& c) {
 }
 
 TEST_F(KeyMachine, CommandDigitsAndFields) {
+  // clang-format off
   const KeyCase cases[] = {
       {"*001", "001=", kStateAddress, 4},
       {"*0011101", "001=1-101", kStateDataComplete, 9},
@@ -43,10 +44,12 @@ TEST_F(KeyMachine, CommandDigitsAndFields) {
       {"*5", "5  =", kStateCommand, 1},
       {"#", "", kStateIdle, 0},                    // idle takes only "*"
   };
+  // clang-format on
   for (const KeyCase& c : cases) Check(c);
 }
 
 TEST_F(KeyMachine, AddressFieldsCloseAndReopen) {
+  // clang-format off
   const KeyCase cases[] = {
       {"*00212", "002=12,", kStateAddress, 7},      // a 2-digit field closes itself with ","
       {"*0021#", "002=1", kStateAddress, 5},        // "#" below the minimum is ignored
@@ -64,6 +67,7 @@ TEST_F(KeyMachine, AddressFieldsCloseAndReopen) {
       {"*93071#", "9307=1-", kStateData, 7},        // "#" closes a 1..2-digit field early
       {"*930712", "9307=12-", kStateData, 8},
   };
+  // clang-format on
   for (const KeyCase& c : cases) Check(c);
   Type("*00212345#");
   EXPECT_EQ(Terminal1().field, 1);
@@ -72,6 +76,7 @@ TEST_F(KeyMachine, AddressFieldsCloseAndReopen) {
 }
 
 TEST_F(KeyMachine, DataFieldsShowAndOptionalSet) {
+  // clang-format off
   const KeyCase cases[] = {
       {"*003#", "003=ac", kStateData, 6},       // nothing typed in the first field: SHOW
       {"*003#4", "003=4", kStateData, 5},       // a digit replaces the shown value
@@ -89,10 +94,12 @@ TEST_F(KeyMachine, DataFieldsShowAndOptionalSet) {
       {"*9306", "9306=", kStateDataComplete, 5},
       {"*9306#", "9306=P", kStateIdle, 6},
   };
+  // clang-format on
   for (const KeyCase& c : cases) Check(c);
 }
 
 TEST_F(KeyMachine, FieldlessCommands) {
+  // clang-format off
   const KeyCase cases[] = {
       {"*9305#", "9305=Vc", kStateIdle, 7},
       {"*9305<", "930 =", kStateLongCommand, 3},
@@ -106,6 +113,7 @@ TEST_F(KeyMachine, FieldlessCommands) {
       {"*0051#<<", "005=", kStateAddress, 4},
       {"*9200#", "--P", kStateIdle, 0},
   };
+  // clang-format on
   for (const KeyCase& c : cases) Check(c);
   Type("*0051#<");
   EXPECT_EQ(Terminal1().field, 2);

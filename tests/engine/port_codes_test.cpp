@@ -10,6 +10,7 @@ namespace {
 
 TEST(PortCodes, ParsersAcceptTheirCodes) {
   struct Case { const char* code; uint8_t port, no_group, terminal, line, restricted; };
+  // clang-format off
   const Case cases[] = {
       {"000", 0, 0, 0, 0, 0},
       {"101", 1, 1, 1, 1, 1},
@@ -34,6 +35,7 @@ TEST(PortCodes, ParsersAcceptTheirCodes) {
       {"10#", 255, 255, 255, 255, 255},
       {"1:0", 255, 255, 255, 255, 255},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EntryRecord r = RecordWithLine((std::string("*084") + c.code).c_str());
     EXPECT_EQ(ParsePortCode(&r, 4), c.port) << c.code;

@@ -26,6 +26,7 @@ struct ByteCase {
 
 TEST(Reset, FactoryDefaultBytes) {
   ResetImage();
+  // clang-format off
   const ByteCase cases[] = {
       {"area 0", ImageArea(0), 0, 0x00},        {"area 0", ImageArea(0), 1, 0x5A},
       {"area 0", ImageArea(0), 3, 0xFF},        {"terminal 1", TerminalRecord(1), 0, 228},
@@ -78,6 +79,7 @@ TEST(Reset, FactoryDefaultBytes) {
       {"slot units", SlotUnitTypeTable, 26, 255}, {"slot kinds", SlotKindTable, 0, 0},
       {"slot-23 number", DefaultNumberField, 0, 0}, {"system text", SystemText, 0, 0},
   };
+  // clang-format on
   for (const ByteCase& c : cases) EXPECT_EQ(c.base[c.offset], c.value) << c.what << " byte " << c.offset;
 }
 

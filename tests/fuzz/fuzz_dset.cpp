@@ -45,6 +45,7 @@ struct Region {
   const void* bytes;
   size_t size;
 };
+// clang-format off
 const Region kRegions[] = {
     {LineCounterTable, sizeof LineCounterTable},   {SlotKindTable, sizeof SlotKindTable},
     {SlotUnitTypeTable, sizeof SlotUnitTypeTable}, {SlotInfoTable, sizeof SlotInfoTable},
@@ -52,6 +53,7 @@ const Region kRegions[] = {
     {IpTerminalTable, sizeof IpTerminalTable},     {StatusInfoBytes, sizeof StatusInfoBytes},
     {EntryRecords, sizeof EntryRecords},
 };
+// clang-format on
 
 // A copy of that state, kept in one buffer for the whole run (a fresh one each time would cost
 // more than the converters).

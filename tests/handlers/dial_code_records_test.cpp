@@ -19,12 +19,14 @@ uint8_t* TerminalCode(int terminal) { return ImageArea(kAreaTerminalNumberTable)
 TEST_F(DialCodeRecords, OwnerOfOneAndTwoDigitCodes) {
   // After a reset: feature code 00 is "0", 13 and 14 are "8" and "9"; 700-703 hold 70-73, 716
   // holds 75; the terminals at 101-112 have the numbers 10-21. "1" and "7" take two digits.
+  // clang-format off
   ExpectLines({
       {"*0100##", "010=0-00c"},      {"*0108##", "010=8-13c"},    {"*0109##", "010=9-14c"},
       {"*01070##", "010=70-700c"},   {"*01075##", "010=75-716c"}, {"*01010##", "010=10-101c"},
       {"*01021##", "010=21-112c"},   {"*01055##", "010=55-99c"},  // used nowhere
       {"*0101##", "--P"},            {"*01090##", "--P"},         {"*010555##", "--P"},
   });
+  // clang-format on
   // 601 codes, terminals and the further destinations by their first byte alone.
   DialCodes601()[2 * 3] = 0x56;
   ExpectLines({{"*01056##", "010=56-604c"}});
@@ -39,11 +41,13 @@ TEST_F(DialCodeRecords, OwnerOfThreeAndFourDigitCodes) {
   DestinationRecord(131)[0] = 0x31, DestinationRecord(131)[1] = 0x25;
   DialCodes601()[0] = 0x41, DialCodes601()[1] = 0x20;
   DialCodes601()[2] = 0x31, DialCodes601()[3] = 0x26;
+  // clang-format off
   ExpectLines({
       {"*0103124##", "010=3124-105c"}, {"*0103125##", "010=3125-802c"}, {"*0103126##", "010=3126-602c"},
       {"*010412##", "010=412-601c"},   {"*0103127##", "010=3127-99c"},
       {"*010312##", "--P"},            {"*01041##", "--P"},
   });
+  // clang-format on
   // the first byte alone does not make a four-digit code
   TerminalCode(9)[1] = 0x29;
   ExpectLines({{"*0103124##", "010=3124-99c"}});
@@ -67,24 +71,28 @@ TEST_F(DialCodeRecords, PurgeSeenThroughOwnerLookup) {
 }
 
 TEST_F(DialCodeRecords, DigitInALowNibble) {
+  // clang-format off
   ExpectLines({
       {"*505#", "505=2c"},   {"*181#", "181=00c"},
       {"*5050#", "505=0P"},  {"*505#", "505=0c"},  {"*50500#", "505=00P"}, {"*505#", "505=00c"},
       {"*5057#", "505=7P"},  {"*505#", "505=7c"},  {"*50512#", "--P"},    {"*50570#", "--P"},
       {"*5079#", "507=9P"},  {"*1810#", "181=0P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(18)[0], 7);
   EXPECT_EQ(ImageArea(18)[8], 9);
   EXPECT_EQ(ImageArea(18)[10], 10);
 }
 
 TEST_F(DialCodeRecords, ModeWithValueOrNumber) {
+  // clang-format off
   ExpectLines({
       {"*0341#", "034=1-00c"},     {"*0342#", "034=2-c"},
       {"*034109#", "--P"},         {"*03417#", "--P"},        {"*0341123#", "--P"}, {"*03431#", "--P"},
       {"*034108#", "034=1-08P"},   {"*0341#", "034=1-08c"},
       {"*0342123#", "034=2-123P"}, {"*0341#", "034=1-00c"},   {"*0342#", "034=2-123c"},
   });
+  // clang-format on
   EXPECT_EQ(ModeNumberBytes[0], 0);
   EXPECT_EQ(ModeNumberBytes[2], 0x12);
   EXPECT_EQ(ModeNumberBytes[3], 0x30);
@@ -127,12 +135,14 @@ TEST_F(DialCodeRecords, FlagOfTheFourEntriesRefusesIndexZero) {
 
 TEST_F(DialCodeRecords, FieldsOfTheRecords) {
   // Record bytes 0 hold 80 after a reset: bits 5-4 and 7-6 are 1.
+  // clang-format off
   ExpectLines({
       {"*92310#", "9231=0-0c"}, {"*92380#", "9238=0-1c"}, {"*92390#", "9239=0-1c"}, {"*92360#", "9236=0-0c"},
       {"*923102#", "9231=0-2P"}, {"*923103#", "--P"},     {"*923143#", "--P"},
       {"*923833#", "9238=3-3P"}, {"*923934#", "--P"},     {"*923932#", "9239=3-2P"},
       {"*923614#", "9236=1-4P"}, {"*923615#", "--P"},     {"*92361#", "9236=1-4c"},
   });
+  // clang-format on
   EXPECT_EQ(Records39(0)[0], 0x52);
   EXPECT_EQ(Records39(3)[0], 0xB0);
   EXPECT_EQ(Records39(1)[2], 4);

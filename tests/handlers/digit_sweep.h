@@ -11,6 +11,7 @@
 
 namespace handler_lines {
 
+// clang-format off
 struct DigitSweep {
   const char* command;  // as typed, without "*"
   const char* address;  // the address digits typed before the value, or ""
@@ -19,6 +20,7 @@ struct DigitSweep {
   int width;            // bits of the field
   int lo, hi;           // the digits stored
 };
+// clang-format on
 
 inline void ExpectDigitSweep(const DigitSweep& s) {
   const int mask = ((1 << s.width) - 1) << s.shift;

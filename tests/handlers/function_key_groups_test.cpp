@@ -34,6 +34,7 @@ TEST_F(FunctionKeyGroups, KeyCommandPostsItsRequestAndStoresNothing) {
     uint8_t telephone, key;
     uint16_t code;
   };
+  // clang-format off
   const Posted posted[] = {
       {"*0301010508#", "030=101,05-08P", 1, 5, 8},
       {"*03010105801#", "030=101,05-801P", 1, 5, 801},
@@ -41,6 +42,7 @@ TEST_F(FunctionKeyGroups, KeyCommandPostsItsRequestAndStoresNothing) {
       {"*03011230999#", "030=112,30-999P", 36, 30, 999},
       {"*0301050100#", "030=105,01-00P", 9, 1, 0},
   };
+  // clang-format on
   for (const Posted& p : posted) {
     ClearRequest();
     KeyContext.result = 0;

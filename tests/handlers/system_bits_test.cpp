@@ -32,6 +32,7 @@ struct FlagCase {
   ByteAt byte;
   int bit;
 };
+// clang-format off
 const FlagCase kFlagCases[] = {
       {"9313", {Area<3>, 0}, 7},
       {"810", {Area<3>, 0}, 6},
@@ -129,6 +130,7 @@ const FlagCase kFlagCases[] = {
       {"9403", {Aux, 6}, 0},
       {"9411", {Aux, 14}, 0},
 };
+// clang-format on
 
 // Every small-value command: the byte, the field (shift and width; width 8 is the coded byte)
 // and the values it takes.
@@ -140,6 +142,7 @@ struct ValueCase {
   int min;
   int max;
 };
+// clang-format off
 const ValueCase kValueCases[] = {
       {"028", {Area<139>, 3}, 0, 4, 0, 3},
       {"091", {Area<3>, 4}, 0, 2, 0, 3},
@@ -168,6 +171,7 @@ const ValueCase kValueCases[] = {
       {"9224", {Area<40>, 10}, 2, 2, 0, 3},
       {"9531", {Area<78>, 8}, 0, 2, 0, 3},
 };
+// clang-format on
 
 // The coded byte of *092: value v is kept as this byte.
 const uint8_t kCodes[4] = {2, 7, 10, 15};
@@ -276,6 +280,7 @@ TEST_F(SystemBits, VariantsWithoutRows) {
 }
 
 TEST_F(SystemBits, VariantsAndItemsWithoutTargetRefuse) {
+  // clang-format off
   const CommandRow rows[] = {
       {kKindOrdinary, 0x01, {0x11}, 0, 0, 18, 0, 0x01},   // slot 0 variant without a byte
       {kKindOrdinary, 0x01, {0x11}, 0, 0, 60, 0, 0x01},   // slot 0 variant beyond the table
@@ -287,6 +292,7 @@ TEST_F(SystemBits, VariantsAndItemsWithoutTargetRefuse) {
       {kKindOrdinary, 0x01, {0x11}, 0, 8, 40, 0, 0},
       {kKindOrdinary, 0x01, {0x11}, 0, 8, 14, 17, 0},     // item past the watched block
   };
+  // clang-format on
   for (const CommandRow& row : rows) {
     ResetImage();
     PutRow("9300", row);

@@ -115,12 +115,14 @@ TEST_F(Keys, FormStringsStoreAndReadBack) {
 
 TEST_F(Keys, FormStringsThatNameNoKeyStoreNothing) {
   std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  // clang-format off
   const char* refused[] = {
       "i92_107_05-B,00", "i92_108_05-B,00", "i92_113_05-B,00", "i92_137_05-B,00", "i92_001_05-B,00",
       "i92_1a1_05-B,00", "i92_101_00-B,00", "i92_101_33-B,00", "i92_101_5-B,00",  "i92_101_x5-B,00",
       "i92_10",          "i92_",            "i9",              "",                "x92_101_05-B,00",
       "i14_101_117B,00", "i14_101_100B,00", "i14_107_105B,00", "i14_101_1xB,00",
   };
+  // clang-format on
   for (const char* key : refused) EXPECT_EQ(PutButtonFromForm(key, 1), 1) << key;
   EXPECT_EQ(PutButtonFromForm(nullptr, 1), 1);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), ImageArea(kAreaButtonTable)));

@@ -418,6 +418,7 @@ TEST_F(DataFileTest, CommonReaderFieldRules) {
 
 TEST_F(DataFileTest, KanjiNameCutKeepsWholeCharacters) {
   std::string ten;
+  // clang-format off
   for (int i = 0; i < 10; ++i) ten += "\x82\xA0";
   struct Case {
     std::string field;
@@ -430,6 +431,7 @@ TEST_F(DataFileTest, KanjiNameCutKeepsWholeCharacters) {
       {"\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82\x82",
        std::string(20, '\x82')},              // all lead-like: nothing removed
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetPhoneBookImage();
     LoadCommonBytes(CommonBody({"000,1,," + c.field + ",01"}));

@@ -128,6 +128,7 @@ TEST_F(ListingFileTest, ProgramDataFolderFollowsTheEnvironment) {
 }
 
 TEST_F(ListingFileTest, WrittenListingFilesByKind) {
+  // clang-format off
   struct Case {
     int kind;
     fs::path path;
@@ -142,6 +143,7 @@ TEST_F(ListingFileTest, WrittenListingFilesByKind) {
       {124, Fixed("RM_30_57.DAT"), 1},
       {146, dir_ / "flows" / "data.qbdat", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ASSERT_EQ(kDataFileDone, SaveDataFile(c.kind)) << c.kind;
     std::string bytes = ReadFile(c.path);

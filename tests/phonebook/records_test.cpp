@@ -76,6 +76,7 @@ TEST(NumberCodec, CompareOrdersByDialCharacters) {
 
 TEST(NameFilters, KanjiAndKanaTable) {
   struct Case { std::string in; bool kana; std::string out; };
+  // clang-format off
   const Case cases[] = {
       {"表示", false, "表示"},                   // trail byte 0x5C stays
       {"ソフト", false, "ソフト"},
@@ -86,6 +87,7 @@ TEST(NameFilters, KanjiAndKanaTable) {
       {"ｱ,ｲ<ｳ", true, "ｱ ｲ ｳ"},
       {"ab~\x7f", true, "ab~\x7f"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     char name[kNameFieldBytes] = {};
     std::memcpy(name, c.in.data(), c.in.size());

@@ -337,11 +337,13 @@ TEST_F(DeviceLinkTest, AuthorizationFormsAcceptedAndRefused) {
     const char* credentials;
     bool accepted;
   };
+  // clang-format off
   const Case cases[] = {
       {"Basic", ":1234", true},      {"BASIC", "1234", true},        {"basic", "12:34:", true},
       {"Basic", "admin:1234", false}, {"Basic", ":12345", false},    {"Basic", ":", false},
       {"Digest", ":1234", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SimConfig config = Config();
     config.authScheme = c.scheme;

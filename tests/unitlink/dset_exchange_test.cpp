@@ -349,6 +349,7 @@ TEST_F(DsetTest, RowsBecomeItems) {
     int flag;
     const char* item;
   };
+  // clang-format off
   const Case cases[] = {
       {"050=4-5c", "050", 0, "4@5,"},
       {"9200=4,01-101c", "9200", 0, "4_01@101,"},
@@ -362,6 +363,7 @@ TEST_F(DsetTest, RowsBecomeItems) {
       // A double-byte character whose trail byte is "c" (83 63) does not end the item.
       {"050=4-\x83\x63" "5c", "050", 0, "4@5,"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string row = Row(std::string("*") + c.digits, c.display);
     EXPECT_EQ(FormatDsetItem(row.c_str(), c.digits, c.flag, nullptr), c.item) << c.display;

@@ -127,6 +127,7 @@ TEST_F(OneTouchTest, RecordsOfRows) {
     int dataSet;
     const char* record;
   };
+  // clang-format off
   const Case cases[] = {
       {Row("i92=101#05-Alpha c", 'B', "012"), 0, 0, 1, "101_05@B@012@Alpha,"},
       {Row("i92=101#05-Alpha c", ' ', "012"), 0, 0, 1, "101_05@Z@012@Alpha,"},   // no code letter
@@ -140,6 +141,7 @@ TEST_F(OneTouchTest, RecordsOfRows) {
       {Row("i14=103#4-Label c", ' ', "034"), 1, 1, 1, "103_40@034@Label,"},
       {Row("i92=101#05 c", 'B', "012"), 0, 0, 1, "101_,"},                        // no "-": no key
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(FormatOneTouchRecord(c.row.c_str(), c.file, c.oneTouch, c.dataSet), c.record) << c.row.substr(16, 20);
   }

@@ -49,6 +49,7 @@ TEST(UrlCodec, Decodes) {
 }
 
 TEST(UrlCodec, EncodesAndForcesTrailBytes) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"aZ09*-.@_", "aZ09*-.@_"},
       {"a b~/", "a+b%7E%2F"},
@@ -56,10 +57,12 @@ TEST(UrlCodec, EncodesAndForcesTrailBytes) {
       {"\x82\xA0" "a", "%82%A0a"},    // a trail byte outside the lead ranges clears the mark
       {"\x88\x9F" "a", "%88%9F%61"},  // a trail byte inside them keeps it
   };
+  // clang-format on
   for (const auto& [in, out] : cases) EXPECT_EQ(CTextCodec::UrlEncode(in), out) << in;
 }
 
 TEST(SjisToJis, ConvertsPairsAndSwitchesModes) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"\x82\xA0", Bytes({0x1B, 0x24, 0x42, 0x24, 0x22, 0x1B, 0x28, 0x42})},
       {"\x83\x41", Bytes({0x1B, 0x24, 0x42, 0x25, 0x22, 0x1B, 0x28, 0x42})},
@@ -68,6 +71,7 @@ TEST(SjisToJis, ConvertsPairsAndSwitchesModes) {
       {"a\r\nb\rc\xB1", "a\nb\rc\xB1"},  // only CR LF loses its CR; half-width kana passes
       {"a\x82", "a"},                    // a lead byte at the end is not read past
   };
+  // clang-format on
   for (const auto& [in, out] : cases) EXPECT_EQ(CTextCodec::SjisToJis(in), out) << in;
 }
 

@@ -112,6 +112,7 @@ class SimMainUnit {
   void Join();
 
   // What the unit saw; read after Join.
+  // clang-format off
   std::string connectionRequest;          // bytes of the tool's request for "connection.xml"
   std::vector<std::string> toolAnswers;   // status line and headers of every answer of the tool
   std::string fileListXml;                // body of the served "file_list.xml"
@@ -123,6 +124,7 @@ class SimMainUnit {
   bool stalled = false;                   // the stall ran
   bool toolGaveUp = false;                // and the tool closed the connection during it
   std::string error;                      // first protocol fault the unit noticed
+  // clang-format on
 
  private:
   void Run();

@@ -138,12 +138,14 @@ TEST_F(FormDecoderTest, AnEmptyLastValueBecomesBlanks) {
 
 TEST(FormFieldNameTest, Classification) {
   struct Case { const char* name; FormFieldKind kind; };
+  // clang-format off
   const Case cases[] = {
       {"h0301", FormFieldKind::Command},       {"i92_101_01n1", FormFieldKind::OneTouchKey},
       {"i14_101_101n1", FormFieldKind::NandemoKey}, {"i15_101", FormFieldKind::Other},
       {"s000n1", FormFieldKind::CommonEntry},  {"t101_980n1", FormFieldKind::PersonalEntry},
       {"x", FormFieldKind::Other},             {"", FormFieldKind::Other},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ClassifyFieldName(c.name), c.kind) << c.name;
 }
 

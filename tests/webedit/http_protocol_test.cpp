@@ -10,6 +10,7 @@ namespace {
 
 TEST(HttpProtocolTest, ContentKindsByExtension) {
   struct Case { const char* path; const char* type; };
+  // clang-format off
   const Case cases[] = {
       {"/a/page.html", "text/html"}, {"x.htm", "text/html"},       {"r.txt", "text/plain"},
       {"R.TXT", "application/octet-stream"},                        {"p.gif", "image/gif"},
@@ -17,6 +18,7 @@ TEST(HttpProtocolTest, ContentKindsByExtension) {
       {"A.class", "application/octet-stream"}, {"noextension", "application/octet-stream"},
       {"dir.v1/file", "application/octet-stream"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_STREQ(ContentTypeText(ContentKindForPath(c.path)), c.type) << c.path;
   EXPECT_STREQ(ContentTypeText(kContentForm), "application/x-www-form-urlencoded");
   EXPECT_STREQ(ContentTypeText(99), "application/octet-stream");
@@ -140,6 +142,7 @@ TEST(HttpProtocolTest, BackslashOfTheBrowserRefused) {
 
 TEST(HttpProtocolTest, RequestsStayLocal) {
   struct PathCase { const char* path; bool safe; };
+  // clang-format off
   const PathCase paths[] = {
       {"\\16tansyuku_01m.html", true}, {"\\", true},                 {"\\sub\\a.txt", true},
       {"\\..\\secret", false},          {"\\a..b", false},            {"\\C:\\x", false},
@@ -150,16 +153,19 @@ TEST(HttpProtocolTest, RequestsStayLocal) {
       {"\\sub\\Com1.txt", false},      {"\\LPT9", false},           {"\\con .txt", false},
       {"\\CONSOLE.html", true},         {"\\COM10.html", true},      {"\\a.b.html", true},
   };
+  // clang-format on
   for (const PathCase& c : paths) EXPECT_EQ(IsSafeRequestPath(c.path), c.safe) << c.path;
   EXPECT_FALSE(IsSafeRequestPath(std::string("\\a\0b", 4)));
   EXPECT_FALSE(IsSafeRequestPath("\\" + std::string(300, 'a')));
 
   struct HostCase { const char* host; unsigned port; bool local; };
+  // clang-format off
   const HostCase hosts[] = {
       {"127.0.0.1:8080", 8080, true}, {"localhost:8080", 8080, true}, {"127.0.0.1", 80, true},
       {"localhost", 80, true},        {"127.0.0.1", 8080, false},     {"127.0.0.1:80", 8080, false},
       {"evil.example:8080", 8080, false}, {"", 8080, false},         {"192.168.1.5:8080", 8080, false},
   };
+  // clang-format on
   for (const HostCase& c : hosts) EXPECT_EQ(IsLocalHostHeader(c.host, c.port), c.local) << c.host;
   EXPECT_TRUE(IsLocalOrigin("http://127.0.0.1:8080", 8080));
   EXPECT_TRUE(IsLocalOrigin("http://localhost", 80));

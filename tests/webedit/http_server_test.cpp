@@ -237,9 +237,11 @@ TEST_F(EditorServerTest, KeyFieldsAreStoredAndARefusalEndsThePost) {
 }
 
 TEST_F(EditorServerTest, PathsNeverLeaveTheDocumentFolder) {
+  // clang-format off
   const char* const paths[] = {"/../outside_secret.txt", "/%2e%2e/outside_secret.txt", "/sub/..%5c..%5coutside_secret.txt",
                                "/hello.txt%00.html",      "/C:/hello.txt",              "http://127.0.0.1/hello.txt",
                                "/sub",                     "/sub/"};
+  // clang-format on
   for (const char* path : paths) {
     std::string reply = Get(port, path);
     EXPECT_EQ(reply.rfind("HTTP/1.0 404 Not Found\r\n", 0), 0u) << path << "\n" << reply;
@@ -273,6 +275,7 @@ TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
                      "\r\n";
   const std::string own = "http://127.0.0.1:" + std::to_string(port);
+  // clang-format off
   const char* const refused[] = {
       "origin: http://evil.example\r\n",
       "Origin:http://evil.example\r\n",
@@ -282,6 +285,7 @@ TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
       "Referer: http://evil.example/page.html\r\n",
       "referer: http://evil.example/\r\n",
   };
+  // clang-format on
   for (std::string extra : refused) {
     for (size_t at; (at = extra.find("{own}")) != std::string::npos;) extra.replace(at, 5, own);
     EXPECT_EQ(Exchange(port, post + extra + "\r\n" + body), forbidden) << extra;

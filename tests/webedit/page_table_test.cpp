@@ -50,6 +50,7 @@ std::string Version() { return g_version; }
 TEST(PageTableTest, WindowTitles) {
   SetBrowserVersionReader(Version);
   struct Case { int page; bool common; const char* title; };
+  // clang-format off
   const Case cases[] = {
       {0, true, "共通電話帳[PAGE1(短縮番号000～049)]"},
       {550, true, "共通電話帳[PAGE12(短縮番号550～599)]"},
@@ -60,6 +61,7 @@ TEST(PageTableTest, WindowTitles) {
       {600, true, "共通電話帳[PAGE0(短縮番号)]"},
       {102, false, "マイ電話帳[PAGE0(収容位置)]"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     g_version = "7.0.5730.13";
     EXPECT_EQ(MakePageWindowTitle(c.page, c.common), std::string(c.title) + " - Windows Internet Explorer");

@@ -567,6 +567,7 @@ TEST_F(SettingsPageRenderTest, AStoreThatMovesAnotherValueKeepsIt) {
     const char* typed;
     std::vector<std::pair<const char*, const char*>> answers;  // query, its answer after the post
   };
+  // clang-format off
   const Case cases[] = {
       // Row 02 holds (00,2): the store of row 01 moves it.
       {"15digital_02m.html", {{"h9525_01n2", "2"}}, "*952501002#", {{"*952501#", "9525=01-00,2c"}, {"*952502#", "9525=02-31,7c"}}},
@@ -577,6 +578,7 @@ TEST_F(SettingsPageRenderTest, AStoreThatMovesAnotherValueKeepsIt) {
       // *110 also sets the bit *117 shows.
       {"03gaisen_01m.html", {{"h110_01s_1", "0"}}, "*11001#10#", {{"*11001#1#", "110=01,,1-0c"}, {"*11701#1#", "117=01,,1-0c"}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetImage();
     std::vector<RenderedControl> controls = ControlsOf(Rendered(c.page));
@@ -643,6 +645,7 @@ TEST_F(SettingsPageRenderTest, RefusedValuesChangeNothingAndAreNamed) {
     const char* good;                            // the good one typed
     const char* line;                            // the row named on the answer page
   };
+  // clang-format off
   const Case cases[] = {
       {"a letter", "03gaisen_09m.html", {{"h361_01_1", "12a4"}, {"h372", "5"}}, "*3725#",
        "*361 アドレス 01,1：使えない文字があります「a」"},
@@ -661,6 +664,7 @@ TEST_F(SettingsPageRenderTest, RefusedValuesChangeNothingAndAreNamed) {
       {"25:00", "06gaisen_07m.html", {{"h698_01_0_1n1", "2500"}, {"h698_01_0_2n1", "0800"}, {"h698_01_0_2n2", "1700"}},
        "*698010208001700#", "*698 アドレス 01,0,1：値が範囲外です"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetImage();
     ASSERT_NE(RunCommandOnTerminal(1, c.good), nullptr) << c.good;
@@ -685,6 +689,7 @@ struct PostCase {
 };
 
 TEST_F(SettingsPageRenderTest, PostingAPageChangesTheImageAsTheTypedCommand) {
+  // clang-format off
   const PostCase cases[] = {
       {"radio pair", "002", {{"h002", "0"}}, "*0020#", nullptr},
       {"select", "091", {{"h091", "2"}}, "*0912#", nullptr},
@@ -697,6 +702,7 @@ TEST_F(SettingsPageRenderTest, PostingAPageChangesTheImageAsTheTypedCommand) {
       {"check box", "029", {{"h029_03_00", "0"}}, "*02903000#",
        [] { std::memset(ItemPairRecords + 2 * kItemPairRecordSize, 0x11, kItemPairRecordSize); }},
   };
+  // clang-format on
   for (const PostCase& c : cases) {
     const SettingsPageCommands* page = PageOf(c.command);
     ASSERT_NE(page, nullptr) << c.command;

@@ -117,6 +117,7 @@ TEST_F(TemplateFillerTest, ShownValuesSplitIntoTheGroup) {
 TEST_F(TemplateFillerTest, ScannerTokens) {
   struct Case { const char* text; size_t pos; int kind; size_t next; };
   const std::string text = "<input  \"a b\"<!-- c -->> d<e";
+  // clang-format off
   const Case cases[] = {
       {"", 0, kTokenChar, 1},        // "<"
       {"", 1, kTokenWord, 6},        // "input"
@@ -126,6 +127,7 @@ TEST_F(TemplateFillerTest, ScannerTokens) {
       {"", 23, kTokenTagEnd, 26},    // "> d" up to the next "<"
       {"", 27, kTokenWord, 28},
   };
+  // clang-format on
   for (const Case& c : cases) {
     int kind = 99;
     EXPECT_EQ(NextHtmlToken(text, c.pos, kind), c.next) << c.pos;
