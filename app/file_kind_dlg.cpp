@@ -29,10 +29,12 @@ struct FreeSpaceRow {
 };
 
 // What a save of each layout needs on its volume.
+// clang-format off
 constexpr FreeSpaceRow kFreeSpaceRows[] = {
     {kPhoneBookCommon, 80, 2000},  {kPhoneBookCommon, 600, 7000}, {kPhoneBookCommon, 990, 12000},
     {kPhoneBookPersonal, 10, 2000}, {kPhoneBookPersonal, 20, 4000},
 };
+// clang-format on
 constexpr std::uint64_t kOtherKindBytes = 750000;
 
 // CountFreeEntries takes 0 for the common book and 1 for the personal books.

@@ -130,6 +130,7 @@ void SettingAreaDefaults() {
 
   PutArea(32, 12, {104, 1, 104, 1, 224, 1});
   struct Timer { int offset; uint8_t value; };
+  // clang-format off
   const Timer kTimers32[] = {
       {24, 180}, {26, 180}, {28, 240}, {36, 120}, {38, 150}, {40, 180}, {48, 120}, {50, 150},
       {52, 180}, {60, 90},  {62, 120}, {64, 180}, {72, 90},  {74, 120}, {76, 180}, {84, 90},
@@ -137,6 +138,7 @@ void SettingAreaDefaults() {
       {120, 90}, {122, 120}, {124, 150}, {132, 60}, {134, 90}, {136, 120}, {144, 45}, {146, 52},
       {148, 90}, {156, 45}, {158, 52}, {160, 90},
   };
+  // clang-format on
   for (const Timer& t : kTimers32) ImageArea(32)[t.offset] = t.value;
 
   uint8_t* area34 = ImageArea(34);

@@ -172,6 +172,7 @@ struct Fixup {
   void (*edit)(PostedText&);
 };
 
+// clang-format off
 constexpr Fixup kFixups[] = {
     {"030", FixKeyAssignment}, {"085", FixDaySchedule},  {"161", Fix161},
     {"165", FixFirstFieldOne}, {"166", FixFirstFieldOne}, {"185", Fix185},
@@ -180,6 +181,7 @@ constexpr Fixup kFixups[] = {
     {"9316", Fix9316},         {"9321", FixDoubleZeroAt7}, {"9337", Fix9337},
     {"9500", Fix9500},
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------
 // Formatters.

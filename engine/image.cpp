@@ -177,6 +177,7 @@ uint8_t g_area178[27];
 
 }  // namespace
 
+// clang-format off
 uint8_t* const ImageAreaAddress[kImageAreaCount] = {
     g_area0, g_area1, g_area2, g_area3, g_area4, g_area5, g_area6, g_area7,
     g_area8, g_area9, g_area10, g_area11, g_area12, g_area13, g_area14, g_area15,
@@ -202,7 +203,9 @@ uint8_t* const ImageAreaAddress[kImageAreaCount] = {
     g_area168, g_area169, g_area170, g_area171, g_area172, g_area173, g_area174, g_area175,
     g_area176, g_area177, g_area178, g_area178,
 };
+// clang-format on
 
+// clang-format off
 const uint32_t ImageAreaSize[kImageAreaCount] = {
     /*   0 */ 4, 6144, 160, 48, 8, 4, 108, 16, 32, 40,
     /*  10 */ 120, 60, 256, 512, 12, 56, 200, 1024, 16, 1024,
@@ -223,6 +226,7 @@ const uint32_t ImageAreaSize[kImageAreaCount] = {
     /* 160 */ 1, 3, 8008, 40, 520, 20, 20, 1280, 16384, 133480,
     /* 170 */ 320, 2002, 2, 8192, 16, 560, 20480, 16, 27, 27,
 };
+// clang-format on
 
 void ClearImageAreas(int slice) {
   if (slice < 0 || slice > 2) return;

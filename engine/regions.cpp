@@ -126,6 +126,7 @@ const Region kRegions[] = {
 
 }  // namespace
 
+// clang-format off
 const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /*  0 */ 0, 255, 255, 255, 255, 255, 255, 7, 8, 9,
     /* 10 */ 10, 11, 12, 13, 14, 255, 255, 255, 255, 255,
@@ -135,6 +136,7 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
     /* 50 */ 50, 51, 52, 53, 54, 255, 255, 255, 255, 255,
     /* 60 */ 60, 61, 62, 63, 64,
 };
+// clang-format on
 
 // Only the first position holds a cabinet.
 const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};

@@ -131,11 +131,13 @@ struct GroupNibbleVariant {
   uint8_t min;
   uint8_t max;
 };
+// clang-format off
 const GroupNibbleVariant kGroupNibbleVariants[] = {
     /* 0 */ {nullptr, 0, nullptr, 0, 0},
     /* 1 */ {GroupRecord, 2, &kHighNibbleField, 1, 7},         // *641, the group's class
     /* 2 */ {GroupArea53Record, 13, &kLowNibbleField, 0, 3},  // *651
 };
+// clang-format on
 constexpr int kGroupNibbleDigits = 2;
 
 // The variant's byte of group g's record, or nullptr.

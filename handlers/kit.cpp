@@ -33,10 +33,12 @@ struct PointerBlock {
   uint8_t first;
   uint8_t count;
 };
+// clang-format off
 constexpr PointerBlock kPointerBlocks[] = {
     {kPointerSystemBytes, 32}, {kPointerArea40, 8},     {kPointerArea55, 18},
     {kPointerArea63, 5},       {kPointerWatched, 17},   {kPointerRegistered, 6},
 };
+// clang-format on
 
 uint8_t* FixedTargetByte(const ByteTarget& t) {
   if (t.base == kTargetArea) {

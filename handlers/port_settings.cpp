@@ -286,12 +286,14 @@ struct NibbleVariant {
   uint8_t max;
 };
 
+// clang-format off
 const NibbleVariant kNibbleVariants[] = {
     /* 0 */ {nullptr, {nullptr, 0}, 0, 0},
     /* 1 */ {&kLineForm, {TerminalTableRecord, 3}, 0, 4},      // *325
     /* 2 */ {&kTerminalForm, {TerminalTableRecord, 2}, 1, 3},  // *710
     /* 3 */ {&kTerminalForm, {NibbleAreaRecord, 0}, 0, 3},  // *718
 };
+// clang-format on
 constexpr int kNibbleDigits = 2;
 
 }  // namespace

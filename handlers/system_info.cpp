@@ -326,8 +326,10 @@ uint8_t SetDaySchedule(EntryRecord* r) {
       const BitField& field;
       uint8_t value;
       uint8_t* byte;
+    // clang-format off
     } stores[] = {
         {kBits76Field, mode, e + 3},        {kBits54Field, start.hour_tens, e + 3},
+    // clang-format on
         {kLowNibbleField, start.hour_units, e + 3}, {kBits654Field, start.minute_tens, e + 2},
         {kLowNibbleField, start.minute_units, e + 2}, {kBits76Field, mode, e + 1},
         {kBits54Field, end.hour_tens, e + 1},     {kLowNibbleField, end.hour_units, e + 1},

@@ -129,10 +129,12 @@ struct CodeRange {
   int first;
   int last;
 };
+// clang-format off
 constexpr CodeRange kHalfWidthCodes[] = {
     {0, 6},     {899, 899}, {900, 907}, {928, 931}, {933, 958}, {960, 963},
     {965, 977}, {980, 987}, {990, 996}, {998, 999},
 };
+// clang-format on
 
 }  // namespace
 
@@ -152,6 +154,7 @@ const char* const kKeyKindLabels[kKeyKindRows][kLabelColumns] = {
 };
 // clang-format on
 
+// clang-format off
 const char* const kDialKeyLabels[kDialKeyRows] = {
     "<       >",       "<ﾀﾞｲﾔﾙ:1>",       "<ﾀﾞｲﾔﾙ:2>",       "<ﾀﾞｲﾔﾙ:3>",
     "<ﾀﾞｲﾔﾙ:4>",       "<ﾀﾞｲﾔﾙ:5>",       "<ﾀﾞｲﾔﾙ:6>",       "<ﾀﾞｲﾔﾙ:7>",
@@ -160,6 +163,7 @@ const char* const kDialKeyLabels[kDialKeyRows] = {
     "<      i      >", "<代理応答/切替>", "<ﾌｯｸ/ｸﾘｱ      >", "<ｾﾝﾀｰｷｰ       >",
     "<             >",
 };
+// clang-format on
 
 const FunctionLabelRow* FindFunctionLabel(int code) {
   auto end = std::end(kFunctionLabels);

@@ -15,6 +15,7 @@ uint8_t TelephoneKeyBlocks[kButtonTelephones][kTelephoneKeyBlockSize];
 
 // Keys 1-24 map to 128-151; the last eight keys have map values of their own. The class byte
 // names the keys whose release clears a map byte of its own.
+// clang-format off
 const KeyNumberEntry KeyNumberTable[kKeyNumberEntries] = {
     {0, {0x00, 0}, 0},    {0, {0x01, 0}, 128},  {0, {0x02, 0}, 129},  {0, {0x03, 0}, 130},
     {0, {0x04, 0}, 131},  {0, {0x05, 0}, 132},  {0, {0x06, 0}, 133},  {0, {0x07, 0}, 134},
@@ -26,6 +27,7 @@ const KeyNumberEntry KeyNumberTable[kKeyNumberEntries] = {
     {12, {0x28, 0}, 152}, {13, {0x29, 0}, 157}, {0, {0x30, 0}, 159},  {15, {0x31, 0}, 153},
     {0, {0x32, 0}, 158},
 };
+// clang-format on
 
 namespace {
 

@@ -19,10 +19,12 @@ constexpr std::array<uint8_t, 256> MakeBucketTable() {
   std::array<uint8_t, 256> t{};
   for (auto& b : t) b = kOtherBucket;
   struct Range { int first, last; uint8_t bucket; };
+  // clang-format off
   constexpr Range kKana[] = {{0xA7, 0xAB, 0}, {0xB1, 0xB5, 0}, {0xB6, 0xBA, 1}, {0xBB, 0xBF, 2},
                              {0xAF, 0xAF, 3}, {0xC0, 0xC4, 3}, {0xC5, 0xC9, 4}, {0xCA, 0xCE, 5},
                              {0xCF, 0xD3, 6}, {0xAC, 0xAE, 7}, {0xD4, 0xD6, 7}, {0xD7, 0xDB, 8},
                              {0xDC, 0xDC, 9}};
+  // clang-format on
   for (const Range& r : kKana)
     for (int c = r.first; c <= r.last; ++c) t[c] = r.bucket;
   // Latin letters by telephone-keypad group.

@@ -313,8 +313,10 @@ int ParseDecimalPrefix(const char* text) {
 
 int PositionToPortIndex(int position) {
   struct Range { int first, last, base; };
+  // clang-format off
   static constexpr Range kRanges[] = {
       {101, 108, 1}, {109, 124, 17}, {125, 128, 13}, {129, 132, 105}, {133, 136, 9}};
+  // clang-format on
   if (position == 0) return 255;
   for (const Range& r : kRanges)
     if (position >= r.first && position <= r.last) return r.base + position - r.first;

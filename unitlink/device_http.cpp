@@ -26,6 +26,7 @@ struct FileListRow {
   const char* name;
 };
 
+// clang-format off
 const FileListRow kFileListTable[] = {
     {"DATA-SET", "data-set.txt"},   {"SYS-TAN", "sys-tan.txt"},    {"TEL-TAN", "tel-tan.txt"},
     {"ONE-TOUCH", "one-touch.txt"}, {"NANDEMO", "nandemo.txt"},    {"DSET-000", "dset-000.txt"},
@@ -33,14 +34,17 @@ const FileListRow kFileListTable[] = {
     {"DSET-400", "dset-400.txt"},   {"DSET-500", "dset-500.txt"},  {"DSET-600", "dset-600.txt"},
     {"DSET-700", "dset-700.txt"},   {"DSET-800", "dset-800.txt"},  {"DSET-9000", "dset-9000.txt"},
 };
+// clang-format on
 
 // The sixteen names the main unit may ask for or be asked for.
+// clang-format off
 const char* const kExchangeNames[] = {
     "file_list.xml", "data-set.txt", "dset-000.txt",  "dset-100.txt",  "dset-200.txt",
     "dset-300.txt",  "dset-400.txt", "dset-500.txt",  "dset-600.txt",  "dset-700.txt",
     "dset-800.txt",  "dset-9000.txt", "sys-tan.txt",  "tel-tan.txt",   "one-touch.txt",
     "nandemo.txt",
 };
+// clang-format on
 
 // Header names kept per side: a response of the main unit (state 1) or its request (2 and 3).
 struct KeptHeaderRow {

@@ -33,12 +33,14 @@ struct PartRow {
 };
 
 // File names and the command numbers each file's elements are named after.
+// clang-format off
 const PartRow kParts[kDsetPartCount] = {
     {"dset-000.txt", {0, 99}},      {"dset-100.txt", {100, 189}}, {"dset-200.txt", {200, 200}},
     {"dset-300.txt", {300, 425}},   {"dset-400.txt", {400, 400}}, {"dset-500.txt", {500, 524}},
     {"dset-600.txt", {600, 699}},   {"dset-700.txt", {700, 733}}, {"dset-800.txt", {800, 860}},
     {"dset-9000.txt", {9140, 9534}},
 };
+// clang-format on
 
 constexpr int kFirstFourDigitNumber = 1000;
 constexpr int kCommandColumn = 1;   // the command digits follow the "*"
@@ -206,10 +208,12 @@ struct DirectStore {
   int number;
   void (*store)(const TextAt&);
 };
+// clang-format off
 const DirectStore kDirectStores[] = {
     {9, StoreLineCounters},  {11, StoreCabinetCard}, {12, StoreTerminalPresence},
     {9504, StoreDataSetNumber}, {3, StoreSystemCards},   {99, StoreStatusPair},
 };
+// clang-format on
 
 const DirectStore* DirectStoreOf(int number) {
   for (const DirectStore& d : kDirectStores) {
@@ -508,6 +512,7 @@ struct DisplayCompletion {
   size_t condition;  // a column that must hold `condition_char`, or 0
   char condition_char;
 };
+// clang-format off
 const DisplayCompletion kDisplayCompletions[] = {
     {361, 25, 'c', "00000c", 0, 0},  {615, 26, 'c', "0c", 0, 0},      {619, 27, 'c', "0c", 25, '1'},
     {690, 22, 'c', "0c", 0, 0},      {85, 22, ',', "00,,c", 0, 0},    {142, 23, 'c', "00000c", 0, 0},
@@ -518,6 +523,7 @@ const DisplayCompletion kDisplayCompletions[] = {
     {9308, 24, 'c', "000000c", 0, 0}, {9521, 25, 'c', "0c", 0, 0},    {83, 20, 'c', "00", 0, 0},
     {423, 23, 'c', "0c", 0, 0},
 };
+// clang-format on
 
 // Commands whose fields after a variable one are joined with "_", and those whose address
 // fields are separated with "@".

@@ -8,10 +8,12 @@
 
 namespace {
 
+// clang-format off
 constexpr const char* kShiftJisNames[] = {
     "shift_jis", "shift-jis", "sjis", "ms_kanji", "csshiftjis", "x-sjis",
     "windows-31j", "cswindows31j", "cp932", "ms932", "x-ms-cp932",
 };
+// clang-format on
 
 }  // namespace
 

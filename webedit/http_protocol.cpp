@@ -9,11 +9,13 @@
 #include "unitlink/http_status.h"
 #include "unitlink/text_codec.h"
 
+// clang-format off
 const char* const kHeaderNames[kHeaderSlotCount] = {
     "Date: ",          "Pragma: ",         "Accept: ",     "Accept-Charset: ",
     "Accept-Encoding: ", "Accept-Language: ", "Host: ",      "User-Agent: ",
     "Content-Encoding: ", "Content-Length: ", "Content-Type: ",
 };
+// clang-format on
 
 const char kFormContentType[] = "application/x-www-form-urlencoded";
 
@@ -29,11 +31,13 @@ constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304,
 constexpr int kUnknownStatus = 200;
 
 struct ExtensionRow { const char* extension; int kind; };
+// clang-format off
 const ExtensionRow kExtensionRows[] = {
     {".txt", kContentText},  {".html", kContentHtml},   {".htm", kContentHtml},
     {".gif", kContentGif},   {".jpeg", kContentJpeg},   {".bmp", kContentBmp},
     {".class", kContentOctets}, {".jar", kContentOctets},
 };
+// clang-format on
 
 const char* const kContentTypes[] = {
     "application/octet-stream",  // any other kind

@@ -13,6 +13,7 @@
 // the other pages; number tables, grids and dates on the billing pages. Everything else stays
 // with its command-number block: 0xx maintenance, 1xx without addresses system, the rest of 1xx
 // to 8xx the four trunk-line stems.
+// clang-format off
 const SettingsTopic SettingsTopics[kSettingsTopicCount] = {
     {"01hosyu", 9, "保守設定"},       {"02system", 5, "システム設定"}, {"03gaisen", 12, "外線設定1"},
     {"04gaisen", 17, "外線設定2"},    {"05gaisen", 3, "外線設定3"},    {"06gaisen", 14, "外線設定4"},
@@ -20,6 +21,7 @@ const SettingsTopic SettingsTopics[kSettingsTopicCount] = {
     {"10gaibu", 5, "外部機器設定"},   {"11other", 2, "その他の設定"},  {"12isdn", 2, "ISDN設定"},
     {"13kakin", 9, "課金設定"},       {"14ip", 1, "IP設定"},           {"15digital", 3, "デジタル設定"},
 };
+// clang-format on
 
 const SettingsPageCommands SettingsPageTable[kSettingsPageCount] = {
     {"01hosyu", 1, "000 001 002 003 004 007 009 010"},

@@ -13,6 +13,7 @@ struct FieldCase {
   int largest;
 };
 
+// clang-format off
 const FieldCase kFields[] = {
     {"76", SetBits76, GetBits76, 0xC0, 3},          {"54", SetBits54, GetBits54, 0x30, 3},
     {"32", SetBits32, GetBits32, 0x0C, 3},          {"10", SetBits10, GetBits10, 0x03, 3},
@@ -21,6 +22,7 @@ const FieldCase kFields[] = {
     {"210", SetBits210, GetBits210, 0x07, 7},       {"high", SetHighNibble, GetHighNibble, 0xF0, 15},
     {"low", SetLowNibble, GetLowNibble, 0x0F, 15},
 };
+// clang-format on
 
 // Every value of every field round-trips, over both a clear and a full background, and the bits
 // outside the field keep what they held.

@@ -153,9 +153,11 @@ TEST_F(CardSlots, NthSlotOfKindSkipsTheSecondSlotOfDoubleCards) {
 
 TEST_F(CardSlots, DeviceCodesMapBothWays) {
   struct Case { int port; uint8_t code, alternate; };
+  // clang-format off
   const Case cases[] = {{1, 68, 68},  {4, 71, 71},  {5, 76, 76},  {48, 159, 159}, {49, 36, 36},
                         {53, 44, 44}, {60, 55, 55}, {61, 64, 49}, {62, 65, 51},   {63, 50, 50},
                         {64, 63, 63}, {129, 67, 67}, {132, 48, 48}};
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(PortToDeviceCode(c.port, false), c.code) << c.port;
     EXPECT_EQ(PortToDeviceCode(c.port, true), c.alternate) << c.port;

@@ -16,12 +16,14 @@ struct Group {
 };
 
 // The 19 groups in table order.
+// clang-format off
 const Group kGroups[kCommandGroupCount] = {
     {0, 99},       {100, 189},   {300, 396},   {400, 425},   {500, 524},
     {600, 699},    {700, 733},   {800, 860},   {9100, 9143}, {9200, 9219},
     {9220, 9239},  {9240, 9253}, {9260, 9274}, {9280, 9297}, {9300, 9392},
     {9400, 9423},  {1, 0},       {9490, 9491}, {9500, 9539},
 };
+// clang-format on
 
 std::string NumberText(int n) {
   char text[8];
@@ -114,6 +116,7 @@ TEST(CommandTable, FinishedTableTotals) {
 // Commands that exist in the numbering but that this system does not offer: each keeps the
 // form of the not-available row, whatever handler family lands later.
 TEST(CommandTable, NotAvailableCommands) {
+  // clang-format off
   const Group kNotOffered[] = {
       {5, 6}, {8, 8}, {48, 49}, {60, 61}, {66, 76}, {78, 79}, {104, 109}, {118, 120}, {129, 129},
       {136, 136}, {146, 149}, {159, 159}, {167, 167}, {169, 179}, {184, 184}, {188, 188}, {304, 304},
@@ -126,6 +129,7 @@ TEST(CommandTable, NotAvailableCommands) {
       {9295, 9297}, {9304, 9305}, {9310, 9311}, {9322, 9336}, {9338, 9391}, {9407, 9408},
       {9414, 9418}, {9490, 9491}, {9503, 9503}, {9505, 9520}, {9522, 9522}, {9535, 9539},
   };
+  // clang-format on
   const CommandRow& x = CommandTable[kNotAvailableRow];
   int count = 0;
   for (const Group& g : kNotOffered) {

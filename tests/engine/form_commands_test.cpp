@@ -227,6 +227,7 @@ TEST_F(FormCommands, ParseDisplayFieldsOnAnswerLines) {
     int fields;
     const char* value;
   };
+  // clang-format off
   const Case cases[] = {
       {"001=1-101c                 ", 1, "101c"},
       {"001=1-123P                 ", 1, "123P"},
@@ -238,6 +239,7 @@ TEST_F(FormCommands, ParseDisplayFieldsOnAnswerLines) {
       {"", 1, ""},
       {"001=1-1234567890123456789012345c", 1, "123456789012345678901"},  // 27 columns at most
   };
+  // clang-format on
   for (const Case& c : cases) {
     char out[40] = "?";
     EXPECT_EQ(ParseDisplayFields(c.line, out, sizeof out), c.fields) << c.line;

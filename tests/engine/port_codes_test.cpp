@@ -48,12 +48,14 @@ TEST(PortCodes, ParsersAcceptTheirCodes) {
 
 TEST(PortCodes, DecodeIndexToInternalPort) {
   struct Case { uint8_t index, code, byte; };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0},     {1, 1, 1},       {4, 4, 4},       {5, 9, 9},     {8, 12, 12},
       {9, 33, 33},   {12, 36, 36},    {13, 0, 0},      {37, 65, 0},   {40, 68, 0},
       {41, 73, 0},   {45, 97, 0},     {48, 100, 0},    {129, 129, 129}, {144, 144, 144},
       {200, 200, 200},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(DecodePortCode(c.index), c.code) << int(c.index);
     EXPECT_EQ(DecodePortByte(c.index), c.byte) << int(c.index);
@@ -65,10 +67,12 @@ TEST(PortCodes, DecodeIndexToInternalPort) {
 
 TEST(PortCodes, AppendShowsTheTypedForm) {
   struct Case { uint8_t internal; const char* shown; };
+  // clang-format off
   const Case cases[] = {
       {0, "000"},   {1, "101"},   {12, "108"},  {36, "112"},  {65, "137"},  {97, "145"},
       {100, "148"}, {129, "800"}, {130, "801"}, {144, "815"}, {5, "000"},   {69, "036"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EntryRecord r = RecordWithLine("084=");
     AppendPortCode(&r, c.internal);

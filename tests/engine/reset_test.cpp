@@ -290,10 +290,12 @@ TEST(Reset, NameListIndexesAndSortKeys) {
 
 TEST(Reset, FlatForms) {
   struct Form { int id; uint32_t size; };
+  // clang-format off
   const Form forms[] = {{0, 39664}, {1, 41247}, {2, 173684}, {4, 133480}, {5, 144430}, {6, 144434},
                         {7, 45634}, {8, 27},   {9, 181298}, {10, 36864}, {11, 108},   {48, 40311},
                         {153, 191348}, {3, 39664 + 41247 + 191348}, {51, 40311 + 41247 + 191348},
                         {12, 0}, {-1, 0}};
+  // clang-format on
   ResetImage();
   for (const Form& f : forms) {
     EXPECT_EQ(ImageFormSize(f.id), f.size) << f.id;

@@ -34,21 +34,25 @@ uint8_t& UnitListTable(int unit, int position) { return UnitItemTable[4 * unit +
 
 TEST_F(CodeBytesUnits, RecordNibbleAndCodeByte) {
   // record 0 byte 33 holds 16 after a reset
+  // clang-format off
   ExpectLines({
       {"*92340#", "9234=0-0c"}, {"*923407#", "9234=0-7P"}, {"*92340#", "9234=0-7c"}, {"*92344#", "--P"},
       {"*92350#", "9235=0-10c"},
       {"*9235015#", "--P"}, {"*9235008#", "--P"}, {"*9235025#", "--P"}, {"*9235030#", "--P"},
       {"*9235020#", "9235=0-20P"}, {"*92350#", "9235=0-20c"}, {"*9235309#", "9235=3-09P"},
   });
+  // clang-format on
   EXPECT_EQ(Records39(0)[1], 7);
   EXPECT_EQ(Records39(0)[33], 0x20);
   EXPECT_EQ(Records39(3)[33], 0x09);
 }
 
 TEST_F(CodeBytesUnits, UnitAssignmentKeepsTheMasks) {
+  // clang-format off
   ExpectLines({
       {"*362010507#", "362=01,05-07P"}, {"*362010607#", "362=01,06-07P"}, {"*3620105#", "362=01,05-07c"},
   });
+  // clang-format on
   EXPECT_EQ(UnitMask(7), 1 << 1);
   // Item 6 still holds 7: the unit keeps its bit until the last item lets go.
   ExpectLines({{"*362010500#", "362=01,05-00P"}});
@@ -69,10 +73,12 @@ TEST_F(CodeBytesUnits, UnitAssignmentKeepsTheMasks) {
   EXPECT_EQ(UnitMask(24), 0);
   EXPECT_EQ(UnitMask(1), 0);
   EXPECT_EQ(UnitMask(3), 1 << 3);
+  // clang-format off
   ExpectLines({
       {"*362000101#", "--P"}, {"*362040101#", "--P"}, {"*362013101#", "--P"}, {"*362010125#", "--P"},
       {"*362010001#", "--P"}, {"*3620100#", "--P"},
   });
+  // clang-format on
 }
 
 TEST_F(CodeBytesUnits, AnItemIsClaimedByOneTableOnly) {
@@ -93,10 +99,12 @@ TEST_F(CodeBytesUnits, AnItemIsClaimedByOneTableOnly) {
   // A code entry for the item takes it out of the lists again.
   ExpectLines({{"*362020503#", "362=02,05-03P"}});
   EXPECT_EQ(UnitListTable(2, 1), 0);
+  // clang-format off
   ExpectLines({
       {"*731020300#", "731=02,03-00P"}, {"*731020000#", "731=02,00-00P"}, {"*731020005#", "--P"},
       {"*731020531#", "--P"}, {"*731020131#", "--P"}, {"*7310200#", "--P"},
   });
+  // clang-format on
   // variant 1 keeps its positions in image area 68
   PutRow("9300", {kKindOrdinary, 0x21, {0x22, 0x22, 0x22}, 1, kSlotUnitItemValue, 1, 0, 0});
   ExpectLines({{"*9300030412#", "9300=03,04-12P"}});
@@ -127,6 +135,7 @@ TEST_F(CodeBytesUnits, UnitItemSlotsWithoutRows) {
 
 TEST_F(CodeBytesUnits, PortListsHoldAPortOnce) {
   // list 1 holds 101-104 after a reset
+  // clang-format off
   ExpectLines({
       {"*0840101#", "084=01,01-101c"}, {"*0840104#", "084=01,04-104c"}, {"*0840304#", "084=03,04-000c"},
       {"*0840304101#", "084=03,04-101P"}, {"*0840101#", "084=01,01-000c"}, {"*0840304#", "084=03,04-101c"},
@@ -135,12 +144,14 @@ TEST_F(CodeBytesUnits, PortListsHoldAPortOnce) {
       {"*0840001101#", "--P"}, {"*0840801101#", "--P"}, {"*0840111101#", "--P"}, {"*0840100101#", "--P"},
       {"*0840101801#", "--P"}, {"*0840101113#", "--P"}, {"*0840111#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(39)[24], 0);
   EXPECT_EQ(ImageArea(39)[72 + 3], 1);
   EXPECT_EQ(ImageArea(39)[168 + 9], 65);
 }
 
 TEST_F(CodeBytesUnits, FeatureDialCodes) {
+  // clang-format off
   ExpectLines({
       {"*08100#", "081=00-0c"}, {"*08113#", "081=13-8c"}, {"*08105#", "081=05-c"},
       {"*0810555#", "081=05-55P"}, {"*08105#", "081=05-55c"},
@@ -149,31 +160,38 @@ TEST_F(CodeBytesUnits, FeatureDialCodes) {
       {"*0812755#", "081=27-55P"}, {"*08127#", "081=27-55c"}, {"*08105#", "081=05-c"},
       {"*0819955#", "081=99-55P"}, {"*08199#", "--P"}, {"*08127#", "081=27-c"},
   });
+  // clang-format on
 }
 
 TEST_F(CodeBytesUnits, CodeByteOrSmallIndex) {
+  // clang-format off
   ExpectLines({
       {"*724#", "724=00c"}, {"*72407#", "724=07P"}, {"*724#", "724=07c"}, {"*72424#", "724=24P"},
       {"*72410#", "--P"}, {"*72420#", "--P"}, {"*72415#", "--P"}, {"*72425#", "--P"}, {"*72430#", "--P"},
       {"*503#", "503=3c"}, {"*5034#", "503=4P"}, {"*503#", "503=4c"}, {"*5035#", "--P"}, {"*5030#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(55)[13], 0x24);
   EXPECT_EQ(ImageArea(80)[36], 4);
 }
 
 TEST_F(CodeBytesUnits, TwoDigitValues) {
+  // clang-format off
   ExpectLines({
       {"*130#", "130=15c"}, {"*13099#", "130=99P"}, {"*130#", "130=99c"},
       {"*625#", "625=15c"}, {"*62501#", "625=01P"}, {"*62500#", "--P"}, {"*62516#", "--P"}, {"*625#", "625=01c"},
   });
+  // clang-format on
   EXPECT_EQ(SystemByteBlock()[8], 99);
   EXPECT_EQ(ImageArea(80)[11], 1);
   // variants without rows: the value x 120 in a word, image area 35 byte 3, nothing
   PutRow("9300", {kKindOrdinary, 0x01, {0x22}, 0, kSlotTwoDigitValue, 2, 0, 0});
   PutRow("9301", {kKindOrdinary, 0x01, {0x22}, 0, kSlotTwoDigitValue, 3, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x01, {0x22}, 0, kSlotTwoDigitValue, 4, 0, 0});
+  // clang-format off
   ExpectLines({{"*930045#", "9300=45P"}, {"*9300#", "9300=45c"}, {"*930133#", "9301=33P"},
                {"*930277#", "9302=77P"}, {"*9302#", "9302=00c"}});
+  // clang-format on
   EXPECT_EQ(LoadWord(ImageArea(kAreaSystemValueBlock) + 4), 45 * 120);
   EXPECT_EQ(ImageArea(35)[3], 33);
 }
@@ -188,6 +206,7 @@ std::string PageNumber(int entry) {
 }
 
 TEST_F(CodeBytesUnits, CommonSpeedDialNumberRefusesANumberAnotherEntryHolds) {
+  // clang-format off
   ExpectLines({
       {"*126005#", "126=005-c"},
       {"*1260050312#", "126=005-0312P"}, {"*126005#", "126=005-0312c"},
@@ -197,6 +216,7 @@ TEST_F(CodeBytesUnits, CommonSpeedDialNumberRefusesANumberAnotherEntryHolds) {
       {"*126007123456789012#", "126=007-123456789012P"}, {"*126007#", "126=007-123456789012c"},
       {"*126600#", "--P"}, {"*1266001#", "--P"}, {"*126999#", "--P"},
   });
+  // clang-format on
   const uint8_t* record = CommonRecordIn(PhoneBookArea(), 5);
   EXPECT_EQ(record[0], 0x3A);
   EXPECT_EQ(record[1], 0x21);
@@ -247,8 +267,10 @@ TEST_F(CodeBytesUnits, CommonSpeedDialNumberAgreesWithTheBrowserDuplicateRule) {
 TEST_F(CodeBytesUnits, CommonSpeedDialNumberByCapacity) {
   // capacity type 2 takes entries below 990
   PutRow("9300", {kKindOrdinary, 0x01, {0x11}, 0, kSlotSystemMode, 1, 0, 0});
+  // clang-format off
   ExpectLines({{"*93002#", "9300=2P"}, {"*12698955#", "126=989-55P"}, {"*126990#", "--P"},
                {"*12660056#", "126=600-56P"}, {"*1269895#", "126=989-5P"}});
+  // clang-format on
   EXPECT_EQ(NumberIndexSlot(1000), 601);
   EXPECT_EQ(NumberIndexSlot(999), 990);
   // capacity type 0 takes only the two-digit entry form, which the command's own row never
@@ -257,8 +279,10 @@ TEST_F(CodeBytesUnits, CommonSpeedDialNumberByCapacity) {
   ImageArea(kAreaCapacityType)[0] = 0;
   ExpectLines({{"*126005#", "--P"}, {"*1260050312#", "--P"}});
   PutRow("126", {kKindOrdinary, 0x11, {0x22, 0x1C}, 1, kSlotCommonSpeedDialNumber, 0, 0, 0});
+  // clang-format off
   ExpectLines({{"*126050312#", "126=05-0312P"}, {"*126060312#", "--P"}, {"*12605#", "126=05-0312c"},
                {"*12680#", "--P"}});
+  // clang-format on
   EXPECT_EQ(NumberIndexSlot(80), 6);
 }
 
@@ -288,11 +312,14 @@ class PortAssignment : public CodeBytesUnits {
 
 TEST_F(PortAssignment, PairsAndDissolves) {
   // terminal 102 (port 2) with partner 103 (port 3), flag 1, value 2
+  // clang-format off
   ExpectLines({{"*93001#", "9300=1-0,0,000,000c"}, {"*9300112102103#", "9300=1-1,2,102,103P"},
                {"*93001#", "9300=1-1,2,102,103c"}});
+  // clang-format on
   EXPECT_EQ(Pair(1), 2);
   EXPECT_EQ(Partner(2), 3);
   EXPECT_EQ(Bits(2), 0x90 | 0x05);  // the high nibble keeps its default
+  // clang-format off
   ExpectLines({
       {"*9300212102000#", "--P"},  // no partner
       {"*9300212104104#", "--P"},  // itself
@@ -303,6 +330,7 @@ TEST_F(PortAssignment, PairsAndDissolves) {
       {"*9300252104103#", "--P"},  {"*9300912104103#", "--P"}, {"*9300223104103#", "--P"},
       {"*9300102104103#", "--P"},  // flag 0 with a value
   });
+  // clang-format on
   // A second pairing onto 103 with flag 1 and the same value takes over; another value would not.
   ExpectLines({{"*9300313104103#", "9300=3-1,3,104,103P"}});
   EXPECT_EQ(Pair(1), 2);

@@ -108,10 +108,12 @@ TEST_F(DialCodeRecords, ModeWithValueOrNumber) {
 }
 
 TEST_F(DialCodeRecords, FlagAtAnIndex) {
+  // clang-format off
   ExpectLines({
       {"*92322#", "9232=2-0c"}, {"*923221#", "9232=2-1P"}, {"*92322#", "9232=2-1c"},
       {"*92324#", "--P"},       {"*923212#", "--P"},       {"*923220#", "9232=2-0P"}, {"*923221#", "9232=2-1P"},
   });
+  // clang-format on
   EXPECT_EQ(Records39(2)[0], 0x50 | 0x04);
   // The terminal comes from the index table; none there, or past the last terminal: "--P".
   ExpectLines({{"*01901#", "--P"}, {"*019011#", "--P"}});
@@ -124,10 +126,12 @@ TEST_F(DialCodeRecords, FlagAtAnIndex) {
 TEST_F(DialCodeRecords, FlagOfTheFourEntriesRefusesIndexZero) {
   PutRow("9300", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotIndexedFlag, 2, 0, 0x01});
   PutRow("9301", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotIndexedFlag, 3, 0, 0x40});
+  // clang-format off
   ExpectLines({
       {"*930001#", "--P"}, {"*93000#", "--P"}, {"*930101#", "--P"}, {"*930051#", "--P"},
       {"*930011#", "9300=1-1P"}, {"*930041#", "9300=4-1P"}, {"*930131#", "9301=3-1P"}, {"*93013#", "9301=3-1c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(7)[0], 0x01);
   EXPECT_EQ(ImageArea(7)[12], 0x01);
   EXPECT_EQ(ImageArea(7)[9], 0x40);
@@ -149,6 +153,7 @@ TEST_F(DialCodeRecords, FieldsOfTheRecords) {
 }
 
 TEST_F(DialCodeRecords, NumbersAndTerminalBytesOfTheRecords) {
+  // clang-format off
   ExpectLines({
       {"*923321#", "9233=2,1-c"},
       {"*9233210312345678901234#", "9233=2,1-0312345678901234P"},
@@ -162,6 +167,7 @@ TEST_F(DialCodeRecords, NumbersAndTerminalBytesOfTheRecords) {
       {"*923326113#", "--P"}, {"*9233261011#", "--P"}, {"*92332618#", "--P"}, {"*923326189#", "--P"},
       {"*92332712#", "--P"},  {"*92334112#", "--P"},
   });
+  // clang-format on
   const uint8_t* record = Records39(2);
   EXPECT_EQ(record[30], 240);
   EXPECT_EQ(record[29], 11);
@@ -171,19 +177,23 @@ TEST_F(DialCodeRecords, NumbersAndTerminalBytesOfTheRecords) {
 }
 
 TEST_F(DialCodeRecords, SmallChoices) {
+  // clang-format off
   ExpectLines({
       {"*115#", "115=1c"}, {"*1156#", "115=6P"}, {"*115#", "115=6c"}, {"*1157#", "--P"}, {"*1150#", "--P"},
       {"*186#", "186=1c"}, {"*1866#", "186=6P"}, {"*186#", "186=6c"},
       {"*607#", "607=2c"}, {"*6071#", "607=1P"}, {"*6073#", "--P"}, {"*6070#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(SystemByteBlock()[6], 0xA0);
   EXPECT_EQ(ImageArea(118)[0], 5);
   EXPECT_EQ(ExtraSystemBytes[4], 0x12);
 }
 
 TEST_F(DialCodeRecords, FourDigitValue) {
+  // clang-format off
   ExpectLines({{"*9314#", "9314=0000c"}, {"*93141234#", "9314=1234P"}, {"*9314#", "9314=1234c"},
                {"*93149999#", "9314=9999P"}});
+  // clang-format on
   EXPECT_EQ(ImageArea(kAreaSystemValueBlock)[6], 0x0F);
   EXPECT_EQ(ImageArea(kAreaSystemValueBlock)[7], 0x27);
 }
@@ -191,11 +201,13 @@ TEST_F(DialCodeRecords, FourDigitValue) {
 TEST_F(DialCodeRecords, HandlersWithoutRows) {
   // slot 20: ten characters of image area 10, as typed
   PutRow("9300", {kKindOrdinary, 0x11, {0x11, 0x1A}, 1, kSlotTextTable, 0, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*93003#", "9300=3-          c"},
       {"*930031234567890#", "9300=3-1234567890P"}, {"*93003#", "9300=3-1234567890c"},
       {"*9300912#", "9300=9-12P"}, {"*93009#", "9300=9-12        c"},
   });
+  // clang-format on
   EXPECT_EQ(std::memcmp(ImageArea(10) + 36, "1234567890", 10), 0);
   EXPECT_EQ(ImageArea(10)[36 + 10], 0);
   ImageArea(10)[12 + 4] = 0;  // a NUL from a data file shows as a blank
@@ -203,10 +215,12 @@ TEST_F(DialCodeRecords, HandlersWithoutRows) {
   // slots 25 and 27: bits 3-2 and 7-5 of byte 4(entry - 1) of image area 7
   PutRow("9301", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotFourEntryMode, 0, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x11, {0x11, 0x11}, 1, kSlotFourEntryLevel, 0, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*930112#", "9301=1-2P"}, {"*930113#", "--P"}, {"*930102#", "--P"}, {"*930152#", "--P"},
       {"*930215#", "9302=1-5P"}, {"*930216#", "--P"}, {"*93011#", "9301=1-2c"}, {"*93021#", "9302=1-5c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(7)[0], 0xA8);
   // slot 21 variant 1: SystemByteBlock byte 14, whose high nibble stays
   PutRow("9303", {kKindOrdinary, 0x01, {0x12}, 0, kSlotDigitByte, 1, 0, 0});

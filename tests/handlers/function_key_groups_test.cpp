@@ -57,12 +57,14 @@ TEST_F(FunctionKeyGroups, KeyCommandPostsItsRequestAndStoresNothing) {
   ExpectLines({{"*0301013100#", "030=101,31-00P"}, {"*0301013200#", "030=101,32-00P"}});
   EXPECT_NE(KeyContext.result, 6);
   EXPECT_EQ(KeyContext.request_key, 0xEE);
+  // clang-format off
   ExpectLines({
       {"*0301013105#", "--P"}, {"*0301010509#", "--P"}, {"*0301010569#", "--P"}, {"*0301010570#", "--P"},
       {"*03010105800#", "--P"}, {"*03010105809#", "--P"}, {"*03010105973#", "--P"},
       {"*0301014005#", "--P"}, {"*0301019805#", "--P"}, {"*0301010005#", "--P"},
       {"*0300000505#", "--P"}, {"*0301130505#", "--P"}, {"*0301370505#", "--P"}, {"*0308000505#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ButtonBytes(), keys);  // the caller assigns the key, not the command
 }
 
@@ -78,6 +80,7 @@ TEST_F(FunctionKeyGroups, KeyCommandShowsTheKeyAsItsCode) {
   put(1, 10, kKindOneTouch, 3);
   put(1, 31, kKindFunction, 0x03);
   put(9, 2, kKindFunction, 0x08);
+  // clang-format off
   ExpectLines({
       {"*03010106#", "030=101,06-06c"}, {"*03010107#", "030=101,07-975c"}, {"*03010108#", "030=101,08-805c"},
       {"*03010109#", "030=101,09-973c"}, {"*03010110#", "030=101,10-00c"},
@@ -86,15 +89,18 @@ TEST_F(FunctionKeyGroups, KeyCommandShowsTheKeyAsItsCode) {
       {"*03010133#", "--P"}, {"*03010198#", "--P"},  // keys past the key row
       {"*03010100#", "--P"}, {"*03000001#", "--P"},
   });
+  // clang-format on
 }
 
 TEST_F(FunctionKeyGroups, GroupBits) {
+  // clang-format off
   ExpectLines({
       {"*40001#", "400=01-0c"}, {"*62703#", "627=03-0c"}, {"*39002#", "390=02-0c"}, {"*60801#", "608=01-0c"},
       {"*400011#", "400=01-1P"}, {"*40001#", "400=01-1c"},
       {"*627031#", "627=03-1P"}, {"*390021#", "390=02-1P"}, {"*608071#", "608=07-1P"}, {"*60807#", "608=07-1c"},
       {"*400081#", "--P"}, {"*400001#", "--P"}, {"*400012#", "--P"}, {"*40008#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(41)[20], 0x02);
   EXPECT_EQ(ImageArea(82)[14], 17 | 0x04);
   EXPECT_EQ(ImageArea(39)[2 * 24 + 17], 0x08);
@@ -151,15 +157,18 @@ TEST_F(FunctionKeyGroups, GroupValuesStoreIntoTheirField) {
 
 TEST_F(FunctionKeyGroups, ThreeFlagsOfTheGroupBlock) {
   GroupBlock(3)[19] = 0xF8;
+  // clang-format off
   ExpectLines({
       {"*40403#", "404=03-0,0,0c"}, {"*40401#", "404=01-1,0,0c"},
       {"*40403101#", "404=03-1,0,1P"}, {"*40403#", "404=03-1,0,1c"},
       {"*40403121#", "--P"}, {"*40408101#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(GroupBlock(3)[19], 0xFD);
 }
 
 TEST_F(FunctionKeyGroups, GroupCodeBytes) {
+  // clang-format off
   ExpectLines({
       {"*395010#", "395=01,0-10c"}, {"*395011#", "395=01,1-11c"}, {"*396010#", "396=01,0-10c"},
       {"*687011#", "687=01,1-11c"},
@@ -169,6 +178,7 @@ TEST_F(FunctionKeyGroups, GroupCodeBytes) {
       {"*68702316#", "687=02,3-16P"}, {"*68702026#", "687=02,0-26P"}, {"*68702017#", "--P"},
       {"*68702009#", "--P"}, {"*68702427#", "--P"}, {"*39608012#", "--P"},
   });
+  // clang-format on
   const uint8_t* block = GroupBlock(2);
   EXPECT_EQ(block[2 + 2], 0x24);
   for (int b = 6; b <= 9; ++b) EXPECT_EQ(block[b], 0x12) << b;
@@ -178,6 +188,7 @@ TEST_F(FunctionKeyGroups, GroupCodeBytes) {
 
 TEST_F(FunctionKeyGroups, MappedCodes) {
   ImageArea(39)[24 * 4 + 17] = 0x08;  // *390's bit stays
+  // clang-format off
   ExpectLines({
       {"*34004#", "340=04-00c"}, {"*50404#", "504=04-00c"}, {"*39304#", "393=04-0c"}, {"*40104#", "401=04-2c"},
       {"*3400409#", "340=04-09P"}, {"*34004#", "340=04-09c"}, {"*3400421#", "340=04-21P"},
@@ -186,6 +197,7 @@ TEST_F(FunctionKeyGroups, MappedCodes) {
       {"*393046#", "393=04-6P"}, {"*39304#", "393=04-6c"}, {"*393047#", "--P"},
       {"*401041#", "401=04-1P"}, {"*401040#", "--P"}, {"*401043#", "--P"}, {"*40108#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(41)[80 + 13], 0x21);
   EXPECT_EQ(ImageArea(41)[80 + 12], 0x14);
   EXPECT_EQ(ImageArea(39)[24 * 4 + 17], 0x0E);
@@ -194,14 +206,17 @@ TEST_F(FunctionKeyGroups, MappedCodes) {
   // Variant 4 keeps the code's value in the high nibble; codes past 15 do not fit it.
   PutRow("9300", FieldsRow(kSlotMappedCode, 0x11, {0x22, 0x22}, 4));
   PutRow("9301", FieldsRow(kSlotMappedCode, 0x11, {0x22, 0x22}, 2));
+  // clang-format off
   ExpectLines({
       {"*93000212#", "9300=02-12P"}, {"*930002#", "9300=02-12c"}, {"*93000221#", "--c"}, {"*93000210#", "--P"},
       {"*93010212#", "--P"}, {"*930102#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(41)[40 + 8], 0x04);  // the low nibble of the default 4 stays
 }
 
 TEST_F(FunctionKeyGroups, TwoDigitSettings) {
+  // clang-format off
   ExpectLines({
       {"*38302#", "383=02-00c"}, {"*60502#", "605=02-00c"}, {"*40202#", "402=02-10c"}, {"*38102#", "381=02-00c"},
       {"*931801#", "9318=01-09c"}, {"*930312#", "9303=1,2-10c"}, {"*923701#", "9237=0,1-0c"}, {"*92430#", "9243=0-00c"},
@@ -217,6 +232,7 @@ TEST_F(FunctionKeyGroups, TwoDigitSettings) {
       {"*9243221#", "9243=2-21P"}, {"*92432#", "9243=2-21c"}, {"*9243215#", "--P"}, {"*9243209#", "--P"},
       {"*9243421#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(GroupBlock(2)[1], 0x07);
   EXPECT_EQ(GroupBlock(2)[13], 0x24);
   EXPECT_EQ(GroupBlock(2)[11], 0x21);
@@ -233,12 +249,14 @@ TEST_F(FunctionKeyGroups, TwoDigitSettingsWithoutRows) {
   PutRow("9301", FieldsRow(kSlotTwoDigitSetting, 0x21, {0x11, 0x11, 0x22}, 6));
   PutRow("9302", FieldsRow(kSlotTwoDigitSetting, 0x11, {0x22, 0x22}, 9));
   PutRow("9304", FieldsRow(kSlotTwoDigitSetting, 0x11, {0x22, 0x22}, 12));
+  // clang-format off
   ExpectLines({
       {"*9300051234#", "9300=05-12,34P"}, {"*930005#", "9300=05-12,34c"}, {"*9300651234#", "--P"},
       {"*93011307#", "9301=1,3-07P"}, {"*930113#", "9301=1,3-07c"},
       {"*93020112#", "9302=01-12P"}, {"*930201#", "--P"},
       {"*93040112#", "--P"}, {"*930401#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(57)[80 + 14], 12);
   EXPECT_EQ(ImageArea(57)[80 + 15], 34);
   EXPECT_EQ(ImageArea(92)[2], 7);
@@ -247,6 +265,7 @@ TEST_F(FunctionKeyGroups, TwoDigitSettingsWithoutRows) {
 
 TEST_F(FunctionKeyGroups, ValuePerTerminalOverARange) {
   uint8_t* values = ImageArea(140);
+  // clang-format off
   ExpectLines({
       {"*364101##", "364=101,-00c"},
       {"*36410111224#", "364=101,112-24P"}, {"*364112##", "364=112,-24c"},
@@ -255,6 +274,7 @@ TEST_F(FunctionKeyGroups, ValuePerTerminalOverARange) {
       {"*364101#25#", "--P"}, {"*364000#01#", "--P"}, {"*36410510101#", "--P"}, {"*364113#01#", "--P"},
       {"*364101105#", "--P"}, {"*36410114901#", "--P"},
   });
+  // clang-format on
   for (int port : {1, 2, 3, 4, 9, 10, 11, 12, 33, 34, 35}) EXPECT_EQ(values[4 * (port - 1)], 24) << port;
   EXPECT_EQ(values[4 * 35], 5);
   EXPECT_EQ(values[4 * 64], 5);
@@ -268,11 +288,13 @@ TEST_F(FunctionKeyGroups, ValuePerTerminalOverARange) {
   PutRow("9302", FieldsRow(kSlotTerminalRangeValue, 0x21, {0x33, 0x03, 0x22}, 4));
   uint8_t* ports = ImageArea(kAreaPortTable116);
   ports[116 * 8] = 0x0A;
+  // clang-format off
   ExpectLines({
       {"*930010510612#", "9300=105,106-12P"}, {"*9300106##", "9300=106,-12c"}, {"*9300137#12#", "--P"},
       {"*9301105#03#", "9301=105,-03P"}, {"*9301105##", "9301=105,-03c"}, {"*9301105#04#", "--P"},
       {"*9302101#01#", "--P"}, {"*9302101##", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(values[4 * 8 + 1], 12);
   EXPECT_EQ(values[4 * 9 + 1], 12);
   EXPECT_EQ(ports[116 * 8], 0x3A);
@@ -282,12 +304,14 @@ TEST_F(FunctionKeyGroups, EightFlags) {
   uint8_t& flags = ImageArea(141)[0];
   ExpectLines({{"*929003##", "9290=03,-1c"}});
   flags = 0;
+  // clang-format off
   ExpectLines({
       {"*929003051#", "9290=03,05-1P"}, {"*929004##", "9290=04,-1c"},
       {"*929002##", "9290=02,-0c"}, {"*929008#1#", "9290=08,-1P"},
       {"*929003021#", "--P"}, {"*929009#1#", "--P"}, {"*929000#1#", "--P"}, {"*92900305#", "--P"},
       {"*929003082#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(flags, 0x9C);
 }
 

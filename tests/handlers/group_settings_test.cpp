@@ -28,12 +28,14 @@ TEST_F(GroupSettings, GroupRangeForms) {
   ExpectLines({{"*01303##", "013=03,-0c"}, {"*01303#1#", "013=03,-1P"}, {"*01303##", "013=03,-1c"}});
   EXPECT_EQ(area121[12 * 2], 0x80);
   const std::vector<uint8_t> before = Area(121);
+  // clang-format off
   ExpectLines({
       {"*013034#1#", "--P"},   // a second group of one digit
       {"*01305031#", "--P"},   // backwards
       {"*01309#1#", "--P"}, {"*01300#1#", "--P"}, {"*01301092#", "--P"}, {"*01303#2#", "--P"},
       {"*0130108#", "--P"},    // a range is not shown
   });
+  // clang-format on
   EXPECT_EQ(Area(121), before);
   ExpectLines({{"*01301081#", "013=01,08-1P"}});
   for (int g = 1; g <= 8; ++g) EXPECT_EQ(area121[12 * (g - 1)], 0x80) << g;
@@ -94,11 +96,13 @@ TEST_F(GroupSettings, GroupFlagVariantsWithoutRows) {
 }
 
 TEST_F(GroupSettings, GroupModes) {
+  // clang-format off
   ExpectLines({
       {"*10001##", "100=01,-0c"}, {"*10001#2#", "100=01,-2P"}, {"*10001##", "100=01,-2c"}, {"*10001#3#", "--P"},
       {"*04005##", "040=05,-0c"}, {"*04005#2#", "040=05,-2P"}, {"*04005##", "040=05,-2c"},
       {"*04001081#", "040=01,08-1P"},
   });
+  // clang-format on
   EXPECT_EQ(Group(1)[0], 24 | 2);
   for (int g = 1; g <= 8; ++g) {
     const uint8_t* record = ImageArea(53) + 16 * (g - 1);
@@ -118,6 +122,7 @@ TEST_F(GroupSettings, ModeLevelAndFlagPairs) {
   });
   EXPECT_EQ(Group(2)[4], 4 | 3);
   EXPECT_EQ(Group(2)[12], 4 | 3);
+  // clang-format off
   ExpectLines({
       {"*10102#31#", "101=02,-3,1P"}, {"*10102##", "101=02,-3,1c"}, {"*10102#4#", "--P"}, {"*10102#34#", "--P"},
       {"*64007##", "640=07,-0,0c"}, {"*6400107##", "--P"}, {"*640010721#", "640=01,07-2,1P"}, {"*64004##", "640=04,-2,1c"},
@@ -127,6 +132,7 @@ TEST_F(GroupSettings, ModeLevelAndFlagPairs) {
       {"*33103##", "331=03,-0,0c"}, {"*33103#1#", "331=03,-1,P"}, {"*33103##", "331=03,-1,1c"},
       {"*60002#2#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(Group(7)[6], 2);
   EXPECT_EQ(Group(7)[14], 1);
   EXPECT_EQ(Group(1)[5] & 7, 2);
@@ -141,10 +147,12 @@ TEST_F(GroupSettings, InertMembersWithoutRows) {
   // Slot 80: 1 clears, 2 sets the row's mask.
   PutRow("9300", FieldsRow(kSlotTwoWayChoice, 0x01, {0x11}, 1, 0, 0x80));
   PutRow("9301", FieldsRow(kSlotTwoWayChoice, 0x01, {0x11}, 2, 0, 0x04));
+  // clang-format off
   ExpectLines({
       {"*9300#", "9300=2c"}, {"*93001#", "9300=1P"}, {"*9300#", "9300=1c"}, {"*93000#", "--P"}, {"*93003#", "--P"},
       {"*93012#", "9301=2P"}, {"*9301#", "9301=2c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(5)[2], 0);
   EXPECT_EQ(ImageArea(55)[7], 32 | 0x04);
 
@@ -174,11 +182,13 @@ TEST_F(GroupSettings, NamesAndTextsTypedAsCharacterCodes) {
   ExpectLines({{"*9300101#", "9300=101-      c"}, {"*9300101202122232425#", "9300=101-ABCDEFP          2"}});
   EXPECT_EQ(std::memcmp(name, "ABCDEF", 6), 0);
   EXPECT_EQ(ImageArea(kAreaNameListHeadsA)[0], 1);  // the list starts at terminal 1
+  // clang-format off
   ExpectLines({
       {"*9300101#", "9300=101-ABCDEFc"},
       {"*930013720#", "9300=137-A     P          2"},  // position 137 is terminal 65
       {"*9300000#", "--P"}, {"*9300113#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(std::memcmp(name + 20 * 64, "A     ", 6), 0);
   ExpectLines({{"*9300101101010101010#", "9300=101-      P          1"}});  // six blanks clear the name
   for (int i = 0; i < 6; ++i) EXPECT_EQ(name[i], 0) << i;
@@ -187,11 +197,13 @@ TEST_F(GroupSettings, NamesAndTextsTypedAsCharacterCodes) {
   // Slot 85: ten characters of an odd group's text; a blank is kept as 0.
   PutRow("9301", {kKindCharCodes, 0x11, {0x22, 0x1A}, 1, kSlotGroupText, 0, 0, 0});
   uint8_t* text = ImageArea(36);
+  // clang-format off
   ExpectLines({
       {"*930101#", "9301=01-c"},
       {"*930103202122#", "9301=03-ABC       P       2"}, {"*930103#", "9301=03-ABCc"},
       {"*93010220#", "--P"}, {"*930102#", "--P"}, {"*93010920#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(std::memcmp(text + 15 * 2, "ABC\0\0\0\0\0\0\0", 10), 0);
   EXPECT_EQ(text[15 * 2 + 12], 1);
   ExpectLines({{"*9301030000000000#", "9301=03-00000     P       0"}, {"*930103#", "9301=03-c"}});
@@ -203,6 +215,7 @@ TEST_F(GroupSettings, GroupSettingRecordsBesideTheAreas) {
   PutRow("9301", FieldsRow(kSlotGroupSetting, 0x21, {0x22, 0x02, 0x11}, 2, 0, 48));
   PutRow("9302", FieldsRow(kSlotGroupSetting, 0x21, {0x22, 0x02, 0x11}, 1, 0, 24));
   PutRow("9303", FieldsRow(kSlotGroupSetting, 0x21, {0x22, 0x02, 0x11}, 3, 0, 12));
+  // clang-format off
   ExpectLines({
       {"*930001##", "9300=01,-0c"}, {"*930001#3#", "9300=01,-3P"}, {"*930001##", "9300=01,-3c"},
       {"*930001#4#", "--P"},
@@ -210,6 +223,7 @@ TEST_F(GroupSettings, GroupSettingRecordsBesideTheAreas) {
       {"*930205#3#", "9302=05,-3P"},
       {"*930301#1#", "--P"}, {"*930301##", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(GroupSettingRecords[0], 0x0C);
   EXPECT_EQ(GroupSettingRecords[28 * 6 + 1], 0x20);
   EXPECT_EQ(GroupSettingRecords[28 * 7 + 1], 0x20);
@@ -229,10 +243,12 @@ TEST_F(GroupSettings, RecordNibblePairInASlotOfItsOwn) {
   rows[LookupCommandRowByCode("9300")] = FieldsRow(kSlotIdle115, 0x21, {0x22, 0x02, 0x22}, 1);
   rows[LookupCommandRowByCode("9301")] = FieldsRow(kSlotIdle115, 0x21, {0x22, 0x02, 0x22}, 2);
   InstallCommandTables(rows, set, show);
+  // clang-format off
   ExpectLines({
       {"*930002##", "9300=02,-00c"}, {"*930002#11#", "9300=02,-11P"}, {"*930002##", "9300=02,-11c"},
       {"*930002#12#", "--P"}, {"*9301010307#", "9301=01,03-07P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(41)[20 + 9], 16 | 11);
   for (int g = 1; g <= 3; ++g) EXPECT_EQ(ImageArea(41)[20 * (g - 1) + 5], 16 | 7) << g;
 }

@@ -91,11 +91,13 @@ TEST_F(Kit, GroupRangeForms) {
     bool ok;
     int first, last, next;
   };
+  // clang-format off
   const Case cases[] = {
       {"013=03,-1", true, 3, 3, 8},   {"013=01,08-0", true, 1, 8, 10}, {"013=03,4-1", false, 0, 0, 0},
       {"013=05,03-1", false, 0, 0, 0}, {"013=00,-1", false, 0, 0, 0},  {"013=09,-1", false, 0, 0, 0},
       {"013=02,09-1", false, 0, 0, 0}, {"013=04,04-1", true, 4, 4, 10},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EntryRecord r = LineOf(c.line);
     AddressRange range;

@@ -20,6 +20,7 @@ uint8_t* Rec85(int i) { return ImageArea(85) + 12 * (i - 1); }
 uint8_t* Rec61(int e) { return ImageArea(61) + 4 * (e - 1); }
 
 TEST_F(MultiFields, FactoryDefaultsShow) {
+  // clang-format off
   ExpectLines({
       {"*3141#", "314=1-01c"}, {"*3144#", "314=4-10c"}, {"*6911#", "691=1-0c"}, {"*6822#", "682=2-2c"},
       {"*6851#", "685=1-90c"}, {"*6832#", "683=2-0c"}, {"*6843#", "684=3-0c"}, {"*6921#", "692=1-01c"},
@@ -29,6 +30,7 @@ TEST_F(MultiFields, FactoryDefaultsShow) {
       {"*92023#", "9202=3-2c"}, {"*92031#", "9203=1-6c"}, {"*92041#", "9204=1-1c"}, {"*92083#", "9208=3-0c"},
       {"*144#", "144=1c"},
   });
+  // clang-format on
 }
 
 TEST_F(MultiFields, OneDigitValuesIntoTheirFields) {
@@ -62,12 +64,15 @@ TEST_F(MultiFields, OneDigitValuesIntoTheirFields) {
   EXPECT_EQ(Rec61(3)[2] & 7, 5);
   EXPECT_EQ(SettingsChangedFlag(), 0);  // 144 marks nothing
   // indexes out of range
+  // clang-format off
   ExpectLines({{"*69101#", "--P"}, {"*69131#", "--P"}, {"*68451#", "--P"}, {"*68401#", "--P"}, {"*82001#", "--P"},
                {"*82141#", "--P"}, {"*92274#", "--P"}, {"*92026#", "--P"}, {"*92030#", "--P"}, {"*92084#", "--P"},
                {"*05061#", "--P"}, {"*92130#", "--P"}, {"*6910#", "--P"}});
+  // clang-format on
 }
 
 TEST_F(MultiFields, TwoDigitValues) {
+  // clang-format off
   ExpectLines({
       {"*314110#", "314=1-10P"}, {"*314111#", "--P"}, {"*314311#", "314=3-11P"}, {"*314400#", "--P"},
       {"*314412#", "--P"}, {"*314502#", "--P"}, {"*3143#", "314=3-11c"},
@@ -75,6 +80,7 @@ TEST_F(MultiFields, TwoDigitValues) {
       {"*685190#", "685=1-90P"}, {"*685100#", "--P"}, {"*6852#", "685=2-99c"},
       {"*692203#", "692=2-03P"}, {"*692204#", "--P"}, {"*692100#", "--P"}, {"*6922#", "692=2-03c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(148)[0], 10);
   EXPECT_EQ(ImageArea(148)[2], 11);
   EXPECT_EQ(Rec85(2)[6], 99);
@@ -82,8 +88,10 @@ TEST_F(MultiFields, TwoDigitValues) {
 }
 
 TEST_F(MultiFields, TwoFieldsWithoutAddress) {
+  // clang-format off
   ExpectLines({{"*927232#", "9272=3,2P"}, {"*9272#", "9272=3,2c"}, {"*927242#", "--P"}, {"*927203#", "--P"},
                {"*927200#", "--P"}});
+  // clang-format on
   EXPECT_EQ(ExtraSystemBytes[9], 0x23);
   ExpectLines({{"*9307207#", "9307=2,07P"}, {"*9307#", "9307=2,07c"}, {"*9307316#", "--P"}, {"*9307016#", "--P"}});
   EXPECT_EQ(ExtraSystemBytes[0], 0x91);  // bits 7-6 = 2 over the default 17
@@ -91,16 +99,20 @@ TEST_F(MultiFields, TwoFieldsWithoutAddress) {
 }
 
 TEST_F(MultiFields, SixteenDigitNumbersOfTheBlocks) {
+  // clang-format off
   ExpectLines({{"*61503051234567890123456#", "615=03,05-1234567890123456P"},
                {"*6150305#", "615=03,05-1234567890123456c"}, {"*61503061230#", "615=03,06-1230P"},
                {"*61502051#", "615=02,05-1P"}});
+  // clang-format on
   const uint8_t sixteen[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56};
   EXPECT_EQ(std::memcmp(NumberBlockEntry(3, 5), sixteen, 8), 0);
   const uint8_t short_one[8] = {0x12, 0x3A, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(NumberBlockEntry(3, 6), short_one, 8), 0);
   // invalid blocks, entries and the clear-all form with another number
+  // clang-format off
   ExpectLines({{"*61508051#", "--P"}, {"*61500051#", "--P"}, {"*61503211#", "--P"}, {"*615030012#", "--P"},
                {"*6150300#", "--P"}, {"*6150321#", "--P"}});
+  // clang-format on
   // "0" clears one entry, or with entry 00 the whole block; bytes 8-9 stay
   ExpectLines({{"*61503050#", "615=03,05-0P"}, {"*6150305#", "615=03,05-c"}, {"*6150306#", "615=03,06-1230c"}});
   ExpectLines({{"*61503000#", "615=03,00-0P"}, {"*6150306#", "615=03,06-c"}});
@@ -128,8 +140,10 @@ TEST_F(MultiFields, MultiFieldVariantsWithoutRows) {
   PutRow("9302", FieldsRow(kSlotMultiField, 0x11, {0x11, 0x22}, 3));
   uint8_t* a87 = ImageArea(87);
   a87[1] = 0xE0;
+  // clang-format off
   ExpectLines({{"*9302116#", "9302=1-16P"}, {"*9302205#", "9302=2-05P"}, {"*93022#", "9302=2-05c"},
                {"*9302117#", "--P"}, {"*9302005#", "--P"}, {"*9302505#", "--P"}, {"*93020#", "--P"}});
+  // clang-format on
   EXPECT_EQ(a87[0], 0x10);
   EXPECT_EQ(a87[1], 0xE5);
   ExpectLines({{"*9302000#", "9302=0-00P"}, {"*93022#", "9302=2-c"}});
@@ -139,8 +153,10 @@ TEST_F(MultiFields, MultiFieldVariantsWithoutRows) {
 
   // 5: eight records 00..07 of area 82; 08 would lie past the area and is refused
   PutRow("9303", FieldsRow(kSlotMultiField, 0x11, {0x22, 0x11}, 5));
+  // clang-format off
   ExpectLines({{"*9303077#", "9303=07-7P"}, {"*930307#", "9303=07-7c"}, {"*9303087#", "--P"}, {"*930308#", "--P"},
                {"*9303000#", "--P"}, {"*9303001#", "9303=00-1P"}});
+  // clang-format on
   EXPECT_EQ(ImageArea(82)[29], 7);
   EXPECT_EQ(ImageArea(82)[1], 1);
 
@@ -166,8 +182,10 @@ TEST_F(MultiFields, SlotsWithoutRows) {
   // 109: five flags into the value block bytes 12 and 25
   PutRow("9300", FieldsRow(kSlotShiftedField, 0x05, {0x11, 0x11, 0x11, 0x11, 0x11}));
   uint8_t* values = ImageArea(kAreaSystemValueBlock);
+  // clang-format off
   ExpectLines({{"*9300#", "9300=1,1,0,0,1c"}, {"*930001010#", "9300=0,1,0,1,0P"}, {"*9300#", "9300=0,1,0,1,0c"},
                {"*930001012#", "--P"}});
+  // clang-format on
   EXPECT_EQ(values[12], 0x20);
   EXPECT_EQ(values[25], 0x40);
   // 111: bits 1-0 of area 63 byte 8 + i
@@ -184,8 +202,10 @@ TEST_F(MultiFields, SlotsWithoutRows) {
   ExpectLines({{"*930611#", "--P"}, {"*93061#", "--P"}});
   // 113: twelve line characters into area 62 bytes 10-21
   PutRow("9307", FieldsRow(kSlotTwelveByteField, 0x01, {0x1C}));
+  // clang-format off
   ExpectLines({{"*9307#", "9307=            c"}, {"*9307123456789012#", "9307=123456789012P"},
                {"*9307#", "9307=123456789012c"}, {"*930712#", "9307=12P"}, {"*9307#", "9307=12          c"}});
+  // clang-format on
   EXPECT_EQ(std::memcmp(ImageArea(62) + 10, "12          ", 12), 0);
   EXPECT_EQ(ImageArea(62)[22], 0);
 }
@@ -193,15 +213,19 @@ TEST_F(MultiFields, SlotsWithoutRows) {
 TEST_F(MultiFields, TerminalItemBitsWithTheirLimit) {
   PutRow("9300", FieldsRow(kSlotTerminalItemBit, 0x31, {0x33, 0x03, 0x22, 0x11}));
   auto map = [](int port) { return DestinationRecord(port)[2] | DestinationRecord(port)[3] << 8; };
+  // clang-format off
   ExpectLines({{"*9300101105031#", "9300=101,105,03-1P"}, {"*9300103#03#", "9300=103,,03-1c"},
                {"*9300106#03#", "9300=106,,03-0c"}});
+  // clang-format on
   for (int port : {1, 2, 3, 4, 9}) EXPECT_EQ(map(port), 0x0004) << port;
   EXPECT_EQ(map(10), 0);
   EXPECT_EQ(PageChangedFlags()[0], 255);
   EXPECT_EQ(PageChangedFlags()[1], 0);
   // the second group, item 00 for all sixteen items, and a single port cleared
+  // clang-format off
   ExpectLines({{"*9300137148001#", "9300=137,148,00-1P"}, {"*9300140#050#", "9300=140,,05-0P"},
                {"*9300140#05#", "9300=140,,05-0c"}, {"*9300141#16#", "9300=141,,16-1c"}});
+  // clang-format on
   EXPECT_EQ(map(65), 0xFFFF);
   EXPECT_EQ(map(68), 0xFFEF);
   EXPECT_EQ(map(100), 0xFFFF);
@@ -210,9 +234,11 @@ TEST_F(MultiFields, TerminalItemBitsWithTheirLimit) {
   EXPECT_EQ(map(1), 0);
   EXPECT_EQ(map(65), 0);
   // invalid forms
+  // clang-format off
   ExpectLines({{"*9300801#031#", "--P"}, {"*9300105101031#", "--P"}, {"*9300000#031#", "--P"},
                {"*9300101#171#", "--P"}, {"*9300101#032#", "--P"}, {"*9300101105#03#", "--P"},
                {"*9300101#00#", "--P"}});
+  // clang-format on
 
   // an item may stand on at most 50 terminals: 48 outside the range already hold item 5
   for (int port = 129 - 48; port <= 128; ++port) DestinationRecord(port)[2] = 0x10;

@@ -49,9 +49,11 @@ bool AllFree() {
 
 TEST_F(NumberClasses, KeysStaySortedWithShorterKeysFirst) {
   EXPECT_TRUE(AllFree());
+  // clang-format off
   ExpectLines({{"*9300123#213#", "9300=123-2,1,3P"}, {"*93005#100#", "9300=5-1,0,0P"}, {"*930012#010#", "9300=12-0,1,0P"},
                {"*930012345#001#", "9300=12345-0,0,1P"}, {"*93001234#300#", "9300=1234-3,0,0P"},
                {"*9300120#111#", "9300=120-1,1,1P"}, {"*93009#222#", "9300=9-2,2,2P"}});
+  // clang-format on
   EXPECT_EQ(Keys(), (std::vector<std::string>{"12", "120", "123", "1234", "12345", "5", "9"}));
   // key bytes: two digits a byte, 0xF after the last, 0xFF behind, the last low nibble 0
   const uint8_t twelve[3] = {0x12, 0xFF, 0xF0}, one23[3] = {0x12, 0x3F, 0xF0}, five[3] = {0x12, 0x34, 0x50};
@@ -65,8 +67,10 @@ TEST_F(NumberClasses, KeysStaySortedWithShorterKeysFirst) {
 }
 
 TEST_F(NumberClasses, UpdateDeleteAndFreeAll) {
+  // clang-format off
   ExpectLines({{"*9300123#213#", "9300=123-2,1,3P"}, {"*930045#333#", "9300=45-3,3,3P"},
                {"*9300123#100#", "9300=123-1,0,0P"}});
+  // clang-format on
   EXPECT_EQ(Keys(), (std::vector<std::string>{"123", "45"}));
   EXPECT_EQ(Entry(0)[3], 0x50);
   EXPECT_EQ(Entry(0)[7], 0x00);
@@ -80,8 +84,10 @@ TEST_F(NumberClasses, UpdateDeleteAndFreeAll) {
   EXPECT_EQ(Entry(2)[0], 0xFF);
   EXPECT_EQ(Entry(kNumberClassEntries - 1)[7], 0xFF);
   // invalid forms store nothing
+  // clang-format off
   ExpectLines({{"*93000123#100#", "--P"}, {"*930000#100#", "--P"}, {"*930045#400#", "--P"},
                {"*930045#040#", "--P"}, {"*930045#004#", "--P"}, {"*93000#000#", "--P"}, {"*9300000#000#", "--P"}});
+  // clang-format on
   EXPECT_EQ(Keys(), (std::vector<std::string>{"12345", "45"}));
   // 00 with 0,0,0 frees all
   ExpectLines({{"*930000#000#", "9300=00-0,0,0P"}});
@@ -108,8 +114,10 @@ TEST_F(NumberClasses, AFullTableTakesNoNewKey) {
 }
 
 TEST_F(NumberClasses, ListedOneEntryPerHash) {
+  // clang-format off
   ExpectLines({{"*9300123#213#", "9300=123-2,1,3P"}, {"*930012#010#", "9300=12-0,1,0P"},
                {"*930012345#001#", "9300=12345-0,0,1P"}, {"*93005#100#", "9300=5-1,0,0P"}});
+  // clang-format on
   // from the key's own entry on, each "#" shows the next; the list ends after the last
   EXPECT_EQ(Answer("*9300123##"), "9300=123-2,1,3c");
   EXPECT_EQ(EntryRecords[0].state, kStateList);

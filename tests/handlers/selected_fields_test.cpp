@@ -31,6 +31,7 @@ TEST_F(SelectedFields, RegionsOfTheseFamiliesStartClean) {
 }
 
 TEST_F(SelectedFields, FactoryDefaultsShow) {
+  // clang-format off
   ExpectLines({
       {"*350#", "350=4c"}, {"*064#", "064=2c"}, {"*065#", "065=2c"}, {"*322#", "322=0c"}, {"*025#", "025=0c"},
       {"*706#", "706=1c"}, {"*157#", "157=1c"}, {"*158#", "158=6c"}, {"*712#", "712=3c"}, {"*602#", "602=4c"},
@@ -40,6 +41,7 @@ TEST_F(SelectedFields, FactoryDefaultsShow) {
       {"*318#", "318=3c"}, {"*1500#", "150=0-1c"}, {"*1501#", "150=1-0c"}, {"*0800#", "080=0-1c"},
       {"*0807#", "080=7-2c"}, {"*92220#", "9222=0-000c"}, {"*92234#", "9223=4-0c"},
   });
+  // clang-format on
 }
 
 TEST_F(SelectedFields, SmallValuesIntoThreeBitFields) {
@@ -97,8 +99,10 @@ TEST_F(SelectedFields, SelectedVariantsWithoutRows) {
   PutRow("9302", DigitRow(kSlotSelectedField, 8));
   PutRow("9303", DigitRow(kSlotSelectedField, 0));
   PutRow("9306", DigitRow(kSlotSelectedField, 14));
+  // clang-format off
   ExpectLines({{"*93015#", "9301=5P"}, {"*9301#", "9301=c"}, {"*93027#", "9302=7P"}, {"*93028#", "--P"},
                {"*93031#", "--P"}, {"*9303#", "--P"}, {"*93061#", "--P"}, {"*9306#", "--P"}});
+  // clang-format on
   // an item past its pointer block has no target
   PutRow("9307", DigitRow(kSlotSelectedField, 2, 32));
   ExpectLines({{"*93071#", "--P"}, {"*9307#", "--P"}});
@@ -163,12 +167,14 @@ TEST_F(SelectedFields, DigitVariantsWithoutRows) {
 TEST_F(SelectedFields, FiveEntryFlagsAndPorts) {
   uint8_t* a40 = ImageArea(40);
   a40[10] = 0xF0;
+  // clang-format off
   ExpectLines({
       {"*922301#", "9223=0-1P"}, {"*922341#", "9223=4-1P"}, {"*92234#", "9223=4-1c"}, {"*922340#", "9223=4-0P"},
       {"*922311#", "9223=1-1P"}, {"*922351#", "--P"}, {"*922302#", "--P"}, {"*92235#", "--P"},
       {"*92220112#", "9222=0-112P"}, {"*92220#", "9222=0-112c"}, {"*92223105#", "9222=3-105P"},
       {"*92224000#", "9222=4-000P"}, {"*92221113#", "--P"}, {"*92221137#", "--P"}, {"*92225101#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(a40[10], 0xF1);
   EXPECT_EQ(a40[13], 0x01);
   EXPECT_EQ(a40[25], 0x00);
@@ -196,6 +202,7 @@ TEST_F(SelectedFields, FiveEntryTextsByCharacterCode) {
 
 TEST_F(SelectedFields, OneHotEntries) {
   uint8_t* a9 = ImageArea(9);
+  // clang-format off
   ExpectLines({
       {"*15305#", "153=0-5P"}, {"*15302#", "--P"}, {"*15301#", "--P"},  // refused bit numbers
       {"*15303#", "153=0-3P"}, {"*1530#", "153=0-3c"}, {"*15314#", "153=1-4P"},
@@ -203,6 +210,7 @@ TEST_F(SelectedFields, OneHotEntries) {
       {"*15198#", "151=9-8P"}, {"*1519#", "151=9-8c"}, {"*15190#", "151=9-0P"},
       {"*15011#", "150=1-1P"}, {"*15009#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(a9[29], 0x04);  // entry 0 is the tenth byte
   EXPECT_EQ(a9[20], 0x08);
   EXPECT_EQ(a9[31], 0x08);

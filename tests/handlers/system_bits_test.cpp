@@ -219,6 +219,7 @@ TEST_F(SystemBits, EveryValueCommandStoresOnlyItsRangeIntoItsField) {
 }
 
 TEST_F(SystemBits, FactoryDefaultsShow) {
+  // clang-format off
   ExpectLines({
       {"*022#", "022=0c"}, {"*143#", "143=1c"}, {"*812#", "812=1c"}, {"*810#", "810=0c"},
       {"*849#", "849=1c"}, {"*131#", "131=1c"}, {"*637#", "637=1c"}, {"*377#", "377=1c"},
@@ -229,6 +230,7 @@ TEST_F(SystemBits, FactoryDefaultsShow) {
       {"*522#", "522=2c"}, {"*9206#", "9206=2c"}, {"*9531#", "9531=1c"}, {"*317#", "317=1c"},
       {"*705#", "705=0c"}, {"*028#", "028=0c"},
   });
+  // clang-format on
 }
 
 TEST_F(SystemBits, NeighbourBitsAndFieldsStay) {
@@ -306,6 +308,7 @@ TEST_F(SystemBits, ValuePairTable) {
   PutRow("9300", {kKindOrdinary, 0x12, {0x11, 0x22, 0x22}, 1, 9, 1, 0, 0});
   PutRow("9301", {kKindOrdinary, 0x12, {0x11, 0x22, 0x22}, 1, 9, 2, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x12, {0x11, 0x22, 0x22}, 1, 9, 3, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*93000#", "9300=0-10,10c"},  // the defaults of area 44
       {"*930024599#", "9300=2-45,99P"}, {"*93002#", "9300=2-45,99c"},
@@ -313,6 +316,7 @@ TEST_F(SystemBits, ValuePairTable) {
       {"*930040101#", "--P"},                            // pair 4
       {"*930211111#", "--P"}, {"*93021#", "--P"},       // a set that does not exist
   });
+  // clang-format on
   const uint8_t* pairs = ImageArea(44);
   EXPECT_EQ(pairs[2], 45);
   EXPECT_EQ(pairs[6], 99);

@@ -18,6 +18,7 @@ class SystemFlags : public HandlerTest {};
 uint8_t* RangeRecord(int n) { return ImageArea(54) + 12 * (n - 1); }
 
 TEST_F(SystemFlags, FlagPairOverARangeOfRecords) {
+  // clang-format off
   ExpectLines({
       {"*33205##", "332=05,-0,0c"},               // factory default
       {"*3320307#", "--P"},                       // a range is not shown
@@ -29,6 +30,7 @@ TEST_F(SystemFlags, FlagPairOverARangeOfRecords) {
       {"*332050311#", "--P"},                     // backwards
       {"*332002411#", "--P"}, {"*332252511#", "--P"}, {"*33205#2#", "--P"},
   });
+  // clang-format on
   for (int n = 1; n <= 24; ++n) {
     bool in = n >= 3 && n <= 7;
     EXPECT_EQ(RangeRecord(n)[4] & 0x80, in ? 0x80 : 0) << n;
@@ -46,6 +48,7 @@ TEST_F(SystemFlags, FlagPairOfOneByte) {
 }
 
 TEST_F(SystemFlags, PortCodesAtIndexedPositions) {
+  // clang-format off
   ExpectLines({
       {"*0011#", "001=1-101c"}, {"*0012#", "001=2-000c"},  // factory defaults
       {"*0012112#", "001=2-112P"}, {"*0012#", "001=2-112c"},
@@ -54,6 +57,7 @@ TEST_F(SystemFlags, PortCodesAtIndexedPositions) {
       {"*92280109#", "9228=0-109P"}, {"*92283110#", "9228=3-110P"}, {"*92283#", "9228=3-110c"},
       {"*92284101#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(SystemByteBlock()[43], 36);
   EXPECT_EQ(SystemByteBlock()[42], 1);
   EXPECT_EQ(ImageArea(139)[6], 10);
@@ -77,10 +81,12 @@ uint8_t* X7() { return ExtraSystemBytes + 7; }
 uint8_t* X6() { return ExtraSystemBytes + 6; }
 
 TEST_F(SystemFlags, ModesStoreTheirRangeIntoTheirField) {
+  // clang-format off
   const ModeCase cases[] = {
       {"521", Sys18, 4, 2}, {"688", A80b13, 4, 3}, {"689", A80b12, 0, 3}, {"621", A80b9, 6, 1},
       {"412", A80b12, 4, 2}, {"122", X0, 0, 2},    {"189", X7, 4, 2},     {"859", X6, 6, 2},
   };
+  // clang-format on
   for (const ModeCase& c : cases) {
     const uint8_t before = *c.byte();
     for (int v = 0; v <= 4; ++v) {
@@ -131,6 +137,7 @@ TEST_F(SystemFlags, CapacityTypeChangeRelaysThePhoneBooks) {
 }
 
 TEST_F(SystemFlags, HourlyPattern) {
+  // clang-format off
   ExpectLines({
       {"*93190000#", "9319=0,00,0-3c"}, {"*93190080#", "9319=0,08,0-1c"}, {"*93191080#", "9319=1,08,0-2c"},
       {"*931901201#", "9319=0,12,0-1P"}, {"*93190120#", "9319=0,12,0-1c"},
@@ -138,12 +145,14 @@ TEST_F(SystemFlags, HourlyPattern) {
       {"*931901200#", "--P"},                       // 0 cannot be stored
       {"*931902401#", "--P"}, {"*931931201#", "--P"}, {"*931901221#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(34)[6] >> 6, 1);
   EXPECT_EQ(ImageArea(34)[18] & 3, 3);
 }
 
 TEST_F(SystemFlags, PortLists) {
   uint8_t* area6 = ImageArea(6);
+  // clang-format off
   ExpectLines({
       {"*9200101#", "9200=1,01-101c"}, {"*9200105#", "9200=1,05-000c"},  // factory defaults
       {"*9200200000#", "9200=2,00-000P"}, {"*9200200101#", "--P"},
@@ -152,6 +161,7 @@ TEST_F(SystemFlags, PortLists) {
       {"*9200111101#", "--P"}, {"*9200601101#", "--P"}, {"*9200100#", "--P"},
       {"*9200101113#", "--P"}, {"*9200101801#", "--P"},
   });
+  // clang-format on
   for (int b = 0; b < 10; ++b) EXPECT_EQ(area6[28 + b], 0) << b;
   EXPECT_EQ(area6[8], 65);
   EXPECT_EQ(area6[18 + 40 + 9], 97);
@@ -159,18 +169,22 @@ TEST_F(SystemFlags, PortLists) {
 
 TEST_F(SystemFlags, UniquePortList) {
   uint8_t* lists = ImageArea(63) + 169;
+  // clang-format off
   ExpectLines({
       {"*9392001137#", "9392=00,1-137P"}, {"*9392012137#", "9392=01,2-137P"},
       {"*9392001#", "9392=00,1-000c"}, {"*9392012#", "9392=01,2-137c"},
       {"*9392001101#", "--P"}, {"*9392041137#", "--P"}, {"*9392005137#", "--P"},
       {"*9392030000#", "9392=03,0-000P"},
   });
+  // clang-format on
   EXPECT_EQ(lists[0], 0);
   EXPECT_EQ(lists[5], 65);
   // the variant of area 85 keeps its two lists unique too
   PutRow("9300", {kKindOrdinary, 0x21, {0x11, 0x22, 0x33}, 1, 7, 3, 0, 0});
+  // clang-format off
   ExpectLines({{"*9300101138#", "9300=1,01-138P"}, {"*9300204138#", "9300=2,04-138P"},
                {"*9300105138#", "--P"}, {"*9300101#", "9300=1,01-000c"}});
+  // clang-format on
   EXPECT_EQ(ImageArea(85)[2], 0);
   EXPECT_EQ(ImageArea(85)[17], 66);
   PutRow("9301", {kKindOrdinary, 0x21, {0x11, 0x22, 0x33}, 1, 7, 4, 0, 0});  // no such list
@@ -190,8 +204,10 @@ TEST_F(SystemFlags, OptionByte) {
 
 TEST_F(SystemFlags, IndexedNumbers) {
   PutRow("9300", {kKindOrdinary, 0x11, {0x11, 0x10}, 1, 6, 0, 0, 0});
+  // clang-format off
   ExpectLines({{"*93001#", "9300=1-c"}, {"*930010312345678#", "9300=1-0312345678P"},
                {"*93001#", "9300=1-0312345678c"}});
+  // clang-format on
   EXPECT_EQ(ImageArea(45)[8], 0x3A);
   ExpectLines({{"*9300100#", "9300=1-00P"}, {"*93001#", "9300=1-c"}, {"*930031#", "--P"}});
   for (int i = 0; i < 8; ++i) EXPECT_EQ(ImageArea(45)[8 + i], 0) << i;

@@ -83,6 +83,7 @@ TEST_F(SystemInfo, VariantsWithoutRows) {
 
 TEST_F(SystemInfo, NumberEntriesAndTheirClearForms) {
   // area 13 entry 5 holds 108 after a reset
+  // clang-format off
   ExpectLines({
       {"*14205#", "142=05-108c"},
       {"*1420500000#", "142=05-00000P"}, {"*14205#", "142=05-c"},
@@ -90,8 +91,10 @@ TEST_F(SystemInfo, NumberEntriesAndTheirClearForms) {
       {"*142051234567890#", "142=05-1234567890P"}, {"*14205#", "142=05-1234567890c"},
       {"*14200123#", "--P"}, {"*1420000000#", "--P"}, {"*14265123#", "--P"}, {"*14200#", "--P"},
   });
+  // clang-format on
   ExpectLines({{"*142000#", "142=00-0P"}});
   for (uint32_t i = 0; i < 512; ++i) ASSERT_EQ(ImageArea(13)[i], 0) << i;
+  // clang-format off
   ExpectLines({
       {"*69001#", "--P"}, {"*69011234#", "690=1-1234P"}, {"*6901#", "690=1-1234c"}, {"*69010#", "690=1-0P"},
       {"*6901#", "690=1-c"}, {"*69051#", "--P"},
@@ -104,6 +107,7 @@ TEST_F(SystemInfo, NumberEntriesAndTheirClearForms) {
       {"*089200312#", "089=20-0312P"}, {"*08921#", "--P"}, {"*089000#", "089=00-0P"}, {"*08920#", "089=20-c"},
       {"*4230112345678901234567#", "423=01-1234567890123456P"}, {"*42301#", "423=01-1234567890123456c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(148)[4], 0);
   EXPECT_EQ(NumberTable423[0], 0x12);
   EXPECT_EQ(NumberTable423[7], 0x56);
@@ -116,6 +120,7 @@ TEST_F(SystemInfo, WeekdaySchedule) {
   const uint8_t expected[4] = {0x30, 0x97, 0x00, 0x89};
   for (int d = 0; d < 7; ++d) EXPECT_EQ(std::memcmp(DayEntry(d), expected, 4), 0) << d;
   EXPECT_EQ(ImageArea(122)[84 + 28], 0);
+  // clang-format off
   ExpectLines({
       {"*0853240017302#", "--P"}, {"*0853090024002#", "--P"}, {"*0853096017302#", "--P"},
       {"*0853090017304#", "--P"}, {"*0853090017300#", "--P"}, {"*0858090017302#", "--P"}, {"*085800#", "--P"}, {"*0857#", "--P"},
@@ -123,6 +128,7 @@ TEST_F(SystemInfo, WeekdaySchedule) {
       {"*085300#", "085=3-00P"}, {"*0853#", "085=3-,,c"}, {"*0852#", "085=2-0900,1730,2c"},
       {"*085700#", "085=7-00P"}, {"*0852#", "085=2-,,c"},
   });
+  // clang-format on
 }
 
 TEST_F(SystemInfo, GroupSchedule) {
@@ -133,6 +139,7 @@ TEST_F(SystemInfo, GroupSchedule) {
   EXPECT_EQ(e[2], 0x30);
   EXPECT_EQ(e[3], 0x17);
   EXPECT_EQ(e[4], 7);  // the mode entry stays
+  // clang-format off
   ExpectLines({
       {"*698990312002400#", "698=99,0,3-1200,2400P"}, {"*6989903#", "698=99,0,3-1200,2400c"},
       {"*698010124002400#", "698=01,0,1-2400,2400P"},
@@ -142,6 +149,7 @@ TEST_F(SystemInfo, GroupSchedule) {
       {"*6980001#", "--P"}, {"*6980801#", "--P"}, {"*6980171#", "--P"}, {"*6980100#", "--P"},
       {"*698012212001200#", "698=01,2,2-1200,1200P"},  // an empty window
   });
+  // clang-format on
   EXPECT_EQ(WeeklyModeEntry(8, 0, 3)[3], 0x24);
   // group 00 is blocks 1..8, day 7 every day
   ExpectLines({{"*698007208001000#", "698=00,7,2-0800,1000P"}});
@@ -160,10 +168,12 @@ TEST_F(SystemInfo, GroupSchedule) {
 
 TEST_F(SystemInfo, NibbleSettings) {
   // area 55 byte 15 holds 83 after a reset
+  // clang-format off
   ExpectLines({
       {"*047#", "047=3c"}, {"*0478#", "047=8P"}, {"*0479#", "--P"}, {"*047#", "047=8c"},
       {"*92145#", "9214=5P"}, {"*92153#", "9215=3P"}, {"*9214#", "9214=5c"}, {"*9215#", "9215=3c"}, {"*92159#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(55)[15], 0x58);
   EXPECT_EQ(NibblePairByte, 0x35);
   PutRow("9300", {kKindOrdinary, 0x01, {0x11}, 0, kSlotNibbleValue, 3, 0, 0});
@@ -176,12 +186,14 @@ TEST_F(SystemInfo, NibbleSettings) {
 
 TEST_F(SystemInfo, EightCodeNumbers) {
   // entries 1 and 2 hold 184 and 186 after a reset
+  // clang-format off
   ExpectLines({
       {"*93061#", "9306=1-184c"}, {"*93062#", "9306=2-186c"},
       {"*9306112#", "9306=1-12P"}, {"*93061#", "9306=1-12c"},
       {"*930681234#", "9306=8-1234P"}, {"*9306800000#", "9306=8-00000P"}, {"*93068#", "9306=8-c"},
       {"*9306112345#", "--P"}, {"*9306100001#", "--P"}, {"*9306912#", "--P"}, {"*9306012#", "--P"}, {"*93069#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(40)[38], 0x12);
   EXPECT_EQ(ImageArea(40)[39], 0x00);
 }
@@ -189,11 +201,14 @@ TEST_F(SystemInfo, EightCodeNumbers) {
 TEST_F(SystemInfo, NumberFieldsWithoutRows) {
   // slot 101: image area 62 bytes 0..7; shown up to 15 digits
   PutRow("9300", {kKindOrdinary, 0x01, {0x10}, 0, kSlotPackedDigitsField, 0, 0, 0});
+  // clang-format off
   ExpectLines({{"*9300#", "9300=c"}, {"*93001234567890123456#", "9300=1234567890123456P"},
                {"*9300#", "9300=123456789012345c"}, {"*930000000#", "9300=00000P"}, {"*9300#", "9300=c"},
                {"*9300000000#", "9300=000000P"}, {"*9300#", "9300=000000c"}});
+  // clang-format on
   // slot 105: five code numbers in the registered number block; "0" or "B" clears one
   PutRow("9301", {kKindHexData, 0x11, {0x22, 0x14}, 1, kSlotFiveCodeNumbers, 0, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*930101#", "9301=01-001c"}, {"*930102#", "9301=02-0041c"},
       {"*9301011234#", "9301=01-1234P"}, {"*930101#", "9301=01-1234c"},
@@ -202,6 +217,7 @@ TEST_F(SystemInfo, NumberFieldsWithoutRows) {
       {"*930103A1#", "--P"}, {"*9301001#", "--P"}, {"*9301061#", "--P"}, {"*930100#", "--P"},
       {"*9301000#", "9301=00-0P"},
   });
+  // clang-format on
   for (int b = 37; b <= 46; ++b) EXPECT_EQ(RegisteredNumberBlock[b], 0) << b;
   EXPECT_EQ(RegisteredNumberBlock[47], 7);
 }

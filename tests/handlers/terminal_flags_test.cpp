@@ -51,6 +51,7 @@ struct FlagCommand {
 };
 
 // Every command of the per-terminal flag, with the byte and bit it sets.
+// clang-format off
 const FlagCommand kFlagCommands[] = {
     {"111", kTerminal, 1, 5, true},   {"114", kTerminal, 1, 7, false}, {"116", kTerminal, 3, 4, false},
     {"127", kPorts8, 0, 7, true},     {"128", kPorts8, 2, 2, false},   {"135", kTerminal, 3, 5, false},
@@ -64,6 +65,7 @@ const FlagCommand kFlagCommands[] = {
     {"802", kTerminal, 47, 4, false}, {"807", kTerminal, 46, 4, false}, {"819", kTerminal, 47, 3, false},
     {"840", kTerminal, 0, 2, false},  {"9143", kTerminal, 46, 5, true}, {"9207", kTerminal, 0, 4, false},
 };
+// clang-format on
 
 TEST_F(TerminalFlags, EveryCommandSetsItsBitOfTheTerminal) {
   for (const FlagCommand& c : kFlagCommands) {
@@ -100,6 +102,7 @@ TEST_F(TerminalFlags, RangesOfLinesAndTerminals) {
     bool in = (t >= 34 && t <= 36) || (t >= 65 && t <= 68);
     EXPECT_EQ(TerminalRecord(t)[1], in ? before[t] | 0x20 : before[t]) << t;
   }
+  // clang-format off
   ExpectLines({
       {"*111140##", "111=140,-1c"}, {"*111141##", "111=141,-0c"}, {"*111113##", "--P"},
       {"*633101112#", "--P"},          // a range is not shown
@@ -109,6 +112,7 @@ TEST_F(TerminalFlags, RangesOfLinesAndTerminals) {
       {"*633107##", "633=107,-1c"},    // every line code is a line here
       {"*500801#1#", "--P"}, {"*111801#1#", "--P"},
   });
+  // clang-format on
 }
 
 TEST_F(TerminalFlags, VariantsNoRowCarries) {
@@ -138,17 +142,21 @@ TEST_F(TerminalFlags, VariantsNoRowCarries) {
   ExpectLines({{"*9301101#1#", "9301=101,-1P"}});
   EXPECT_EQ(record[0], 0x21);
 
+  // clang-format off
   ExpectLines({{"*9302101#1#", "--P"}, {"*9302101##", "--P"}, {"*9303101#1#", "--P"},
                {"*9303101##", "--P"}, {"*9304101#1#", "--P"}});
+  // clang-format on
 }
 
 TEST_F(TerminalFlags, ModePairOverARangeOfLines) {
   PutRow("9300", FieldsRow(kSlotTerminalModePair, 0x21, {0x33, 0x03, 0x11}));
   TerminalRecord(9)[20] = 0x1F;
+  // clang-format off
   ExpectLines({
       {"*93001011055#", "9300=101,105-5P"}, {"*9300105##", "9300=105,-5c"}, {"*9300106##", "9300=106,-0c"},
       {"*9300101#6#", "--P"}, {"*9300137#1#", "--P"}, {"*9300101105#", "--P"},
   });
+  // clang-format on
   for (int t : {1, 2, 3, 4, 9}) {
     EXPECT_EQ(GetBits765(TerminalRecord(t) + 20), 5) << t;
     EXPECT_EQ(GetBits765(TerminalRecord(t) + 28), 5) << t;
@@ -200,25 +208,31 @@ TEST_F(TerminalFlags, DataClearVariantThatMarksChanges) {
 TEST_F(TerminalFlags, TerminalLists) {
   PutRow("9300", FieldsRow(kSlotTerminalListEntry, 0x11, {0x11, 0x33}, 3));
   PutRow("9301", FieldsRow(kSlotTerminalListEntry, 0x11, {0x11, 0x33}, 0));
+  // clang-format off
   ExpectLines({
       {"*3351137#", "335=1-137P"}, {"*3358112#", "335=8-112P"}, {"*3351#", "335=1-137c"},
       {"*3359101#", "--P"}, {"*3351801#", "--P"}, {"*3350101#", "--P"}, {"*3359#", "--P"}, {"*3350#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(SystemByteBlock()[34], 65);
   EXPECT_EQ(SystemByteBlock()[41], 36);
   ExpectLines({{"*3350000#", "335=0-000P"}, {"*3358#", "335=8-000c"}});
   for (int i = 34; i <= 41; ++i) EXPECT_EQ(SystemByteBlock()[i], 0) << i;
 
   // *098: positions 1..8 only, restricted line codes
+  // clang-format off
   ExpectLines({
       {"*0981112#", "098=1-112P"}, {"*0988106#", "098=8-106P"}, {"*0981#", "098=1-112c"},
       {"*0981107#", "--P"}, {"*0981137#", "--P"}, {"*0980000#", "--P"}, {"*0989101#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(80)[0], 36);
   EXPECT_EQ(ImageArea(80)[7], 10);
 
+  // clang-format off
   ExpectLines({{"*93009148#", "9300=9-148P"}, {"*93009#", "9300=9-148c"}, {"*93001101#", "9300=1-101P"},
                {"*93011101#", "--P"}, {"*93011#", "--P"}});
+  // clang-format on
   EXPECT_EQ(ImageArea(80)[29], 100);
   EXPECT_EQ(ImageArea(80)[21], 1);
   ExpectLines({{"*93000000#", "9300=0-000P"}});
@@ -226,10 +240,12 @@ TEST_F(TerminalFlags, TerminalLists) {
 }
 
 TEST_F(TerminalFlags, TerminalNumberBytes) {
+  // clang-format off
   ExpectLines({
       {"*850#", "850=000c"}, {"*850105#", "--P"}, {"*850101#", "--P"}, {"*850137#", "--P"},
       {"*850107#", "850=107P"}, {"*850#", "850=107c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(55)[6], 11);
   ExpectLines({{"*850112#", "850=112P"}, {"*850000#", "850=000P"}});
   EXPECT_EQ(ImageArea(55)[6], 0);
@@ -240,11 +256,13 @@ TEST_F(TerminalFlags, TerminalNumberBytes) {
     const char* code;
     uint8_t stored;
   };
+  // clang-format off
   const Variant kVariants[] = {
       {1, ImageArea(40) + 7, "105", 9},       {3, ImageArea(63) + 3, "101", 1},
       {4, WatchedSettingBytes + 13, "138", 66}, {5, SystemByteBlock() + 1, "112", 36},
       {0, ImageArea(80) + 19, "110", 34},     {9, ImageArea(80) + 19, "111", 35},
   };
+  // clang-format on
   for (const Variant& v : kVariants) {
     PutRow("9300", FieldsRow(kSlotTerminalNumberByte, 0x01, {0x33}, v.variant));
     SettingsChangedFlag() = 0;
@@ -262,34 +280,42 @@ TEST_F(TerminalFlags, TerminalNumberBytes) {
 
 TEST_F(TerminalFlags, ValueWithFlagAndMode) {
   uint8_t* values = ImageArea(kAreaSystemValueBlock);
+  // clang-format off
   ExpectLines({
       {"*9337#", "9337=050,1,2c"},  // factory default
       {"*93371231", "9337=123,1,"}, {"*93371231#", "9337=123,1,"},  // the mode must be typed
       {"*933712312#", "9337=123,1,2P"}, {"*9337#", "9337=123,1,2c"},
   });
+  // clang-format on
   EXPECT_EQ(LoadWord(values + 8), 123);
   EXPECT_EQ(values[16] & 0x07, 0x06);
+  // clang-format off
   ExpectLines({
       {"*933700012#", "--P"}, {"*933712323#", "--P"}, {"*933712303#", "--P"}, {"*9337123#", "--P"},
       {"*933799900#", "9337=999,0,0P"}, {"*9337000#", "9337=000,P"}, {"*9337#", "9337=000,0,0c"},
   });
+  // clang-format on
   EXPECT_EQ(LoadWord(values + 8), 0);
   EXPECT_EQ(values[16] & 0x07, 0);
 
   PutRow("9300", FieldsRow(kSlotValueFlagMode, 0x03, {0x33, 0x01, 0x11}, 2));
   PutRow("9301", FieldsRow(kSlotValueFlagMode, 0x03, {0x33, 0x01, 0x11}, 3));
+  // clang-format off
   ExpectLines({{"*930045611#", "9300=456,1,1P"}, {"*9300#", "9300=456,1,1c"}, {"*930145611#", "--P"},
                {"*9301#", "--P"}});
+  // clang-format on
   EXPECT_EQ(LoadWord(values + 10), 456);
   EXPECT_EQ(values[22] & 0x07, 0x05);
 }
 
 TEST_F(TerminalFlags, FourDigitCodes) {
+  // clang-format off
   ExpectLines({
       {"*0001234#", "000=1234P"}, {"*000#", "000=1234c"}, {"*000123#", "--P"}, {"*0001#", "--P"},
       {"*00012#", "--P"}, {"*00000#", "000=00P"}, {"*000#", "000=c"}, {"*0830000#", "083=0000P"},
       {"*083#", "083=0000c"}, {"*0830#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(SystemByteBlock()[28], 0);
   EXPECT_EQ(SystemByteBlock()[29], 0);
   EXPECT_EQ(SystemByteBlock()[30], 0xAA);
@@ -312,18 +338,22 @@ TEST_F(TerminalFlags, FiveDigitValues) {
   ExpectLines({{"*930000000#", "9300=00000P"}, {"*9300#", "9300=00000c"}});
 
   // *164: up to four digits; five only as zeros, which clear
+  // clang-format off
   ExpectLines({
       {"*16412#", "164=12P"}, {"*164#", "164=12c"}, {"*1649876#", "164=9876P"}, {"*16412345#", "--P"},
       {"*16400000#", "164=00000P"}, {"*164#", "164=c"}, {"*1640#", "164=0P"}, {"*164#", "164=0c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(99)[0], 0xA0);
   EXPECT_EQ(ImageArea(99)[1], 0x00);
 
   // *163: five digits not starting with 0; a lone 0 clears
+  // clang-format off
   ExpectLines({
       {"*16312345#", "163=12345P"}, {"*163#", "163=12345c"}, {"*163012#", "--P"}, {"*16300000#", "--P"},
       {"*1637#", "163=7P"}, {"*163#", "163=7c"}, {"*1630#", "163=0P"}, {"*163#", "163=c"},
   });
+  // clang-format on
   for (int i = 31; i <= 33; ++i) EXPECT_EQ(ImageArea(80)[i], 0) << i;
 
   PutRow("9301", FieldsRow(kSlotFiveDigitValue, 0x01, {0x15}, 4));
@@ -336,6 +366,7 @@ TEST_F(TerminalFlags, RegisteredAndSixDigitNumbers) {
   PutRow("9302", {kKindHexData, 0x01, {0x10}, 0, kSlotRegisteredNumber, 3, 0, 0});
   PutRow("9303", FieldsRow(kSlotRegisteredNumber, 0x01, {0x15}, 2, 8));
   PutRow("9304", FieldsRow(kSlotSixDigitNumber, 0x01, {0x66}));
+  // clang-format off
   ExpectLines({
       {"*9300987#", "9300=987P"}, {"*9300#", "9300=987c"}, {"*930012345#", "--P"},
       {"*930000000#", "9300=00000P"}, {"*9300#", "9300=c"},
@@ -347,6 +378,7 @@ TEST_F(TerminalFlags, RegisteredAndSixDigitNumbers) {
       {"*9303123456789#", "--P"}, {"*9303#", "--P"},  // item 8 is past the eight records
       {"*9304123456#", "9304=123456P"}, {"*9304#", "9304=123456c"},
   });
+  // clang-format on
   EXPECT_EQ(RegisteredNumberBlock[8], 0);
   EXPECT_EQ(LoadDword(ImageArea(kAreaSystemValueBlock)), 123456u);
   PutRow("9301", {kKindHexData, 0x01, {0x1A}, 0, kSlotRegisteredNumber, 2, 3, 0});
@@ -358,11 +390,13 @@ TEST_F(TerminalFlags, RegisteredAndSixDigitNumbers) {
 TEST_F(TerminalFlags, LineStatusDisplays) {
   ImageArea(121)[12 * 2] = 0x3B;
   ImageArea(39)[24 * 7 + 16] = 0x43;
+  // clang-format off
   ExpectLines({
       {"*01403#", "014=03-Bc"}, {"*01408#", "014=08-0c"}, {"*01400#", "--P"}, {"*01409#", "--P"},
       {"*09907#", "099=07-1,3c"}, {"*09901#", "099=01-0,0c"}, {"*09908#", "--P"},
       {"*0143", "014=3"},
   });
+  // clang-format on
 
   // *015: the terminal on the line, through its entry record
   LinePortTable[1] = 9;
@@ -371,10 +405,12 @@ TEST_F(TerminalFlags, LineStatusDisplays) {
   EntryRecords[127].terminal[7] = 4;
   LinePortTable[4] = 129;  // no terminal has entry record 129
   LinePortTable[5] = 255;
+  // clang-format off
   ExpectLines({
       {"*01501#", "--P"}, {"*01502#", "015=02-137c"}, {"*01504#", "015=04-104c"},
       {"*01505#", "--P"}, {"*01506#", "--P"}, {"*01509#", "--P"},
   });
+  // clang-format on
 }
 
 TEST_F(TerminalFlags, TerminalState) {

@@ -13,12 +13,14 @@ using namespace handler_lines;
 class ThreeBitFields : public HandlerTest {};
 
 TEST_F(ThreeBitFields, SmallValuesByVariant) {
+  // clang-format off
   ExpectLines({
       {"*033#", "033=0c"}, {"*036#", "036=0c"}, {"*037#", "037=0c"}, {"*044#", "044=3c"},  // defaults
       {"*0336#", "--P"}, {"*0335#", "033=5P"}, {"*033#", "033=5c"},
       {"*0362#", "036=2P"}, {"*0373#", "037=3P"}, {"*036#", "036=2c"}, {"*037#", "037=3c"},
       {"*0445#", "044=5P"}, {"*044#", "044=5c"}, {"*0446#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(105)[0], 5);
   EXPECT_EQ(NibbleOptionByte, 0x32);
   EXPECT_EQ(ImageArea(55)[22], 0x15);  // bits 7-3 of the default 19 kept
@@ -36,10 +38,12 @@ TEST_F(ThreeBitFields, RaisedFieldAndItemsWithoutTarget) {
 
 TEST_F(ThreeBitFields, RecordNibbles) {
   ImageArea(80)[18] = 0x50;
+  // clang-format off
   ExpectLines({
       {"*92303#", "9230=3-0c"}, {"*923034#", "9230=3-4P"}, {"*92303#", "9230=3-4c"},
       {"*923025#", "9230=2-5P"}, {"*923054#", "--P"}, {"*923006#", "--P"}, {"*923036#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(80)[18], 0x54);
   EXPECT_EQ(ImageArea(80)[17], 0x50);
   // variant 1: bits 2-0 of byte 5 of the records of area 64, raised by 2
@@ -72,6 +76,7 @@ TEST_F(ThreeBitFields, GroupFieldsOverARange) {
   PutRow("9300", {kKindOrdinary, 0x21, {0x22, 0x02, 0x11}, 1, 155, 3, 0, 0});
   PutRow("9301", {kKindOrdinary, 0x21, {0x22, 0x02, 0x11}, 1, 155, 4, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x21, {0x22, 0x02, 0x11}, 1, 155, 6, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*930003##", "9300=03,-4c"}, {"*930103##", "9301=03,-3c"},  // defaults 196 and 211
       {"*930002056#", "9300=02,05-6P"}, {"*930003##", "9300=03,-6c"}, {"*93000205#", "--P"},
@@ -80,6 +85,7 @@ TEST_F(ThreeBitFields, GroupFieldsOverARange) {
       {"*930101#7#", "9301=01,-7P"},
       {"*930201#1#", "--P"}, {"*930201##", "--P"},
   });
+  // clang-format on
   for (int g = 1; g <= 8; ++g) {
     const uint8_t* record = ImageArea(53) + 16 * (g - 1);
     EXPECT_EQ(record[11], g >= 2 && g <= 5 ? 0xE4 : 196) << g;
@@ -101,6 +107,7 @@ TEST_F(ThreeBitFields, DestinationFlagsOverAPortRange) {
   for (int p : {37, 64, 69, 77, 96, 101, 128, 131}) EXPECT_EQ(DestinationRecord(p)[8], 0) << p;
   EXPECT_EQ(PageChangedFlags()[2], 255);
 
+  // clang-format off
   ExpectLines({
       {"*9300137##", "9300=137,-1c"}, {"*9300802##", "9300=802,-0c"},
       {"*9300137#0#", "9300=137,-0P"}, {"*9300137##", "9300=137,-0c"},
@@ -108,12 +115,14 @@ TEST_F(ThreeBitFields, DestinationFlagsOverAPortRange) {
       {"*930010111#1#", "--P"},                      // a last code of two digits
       {"*9300101112#", "--P"}, {"*9300101#2#", "--P"},
   });
+  // clang-format on
   PutRow("9301", {kKindOrdinary, 0x21, {0x33, 0x03, 0x11}, 1, 156, 0, 0, 0});  // no mask bit
   ExpectLines({{"*9301101#1#", "--P"}, {"*9301101##", "--P"}});
 }
 
 TEST_F(ThreeBitFields, DestinationNumberSlots) {
   PutRow("9300", {kKindOrdinary, 0x32, {0x33, 0x03, 0x11, 0x11, 0x14}, 1, 157, 0, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*9300101#11045#", "9300=101,,1-1,045P"}, {"*9300101#1#", "9300=101,,1-1,045c"},
       {"*9300101#2021#", "9300=101,,2-0,21P"}, {"*9300101#2#", "9300=101,,2-0,21c"},
@@ -122,6 +131,7 @@ TEST_F(ThreeBitFields, DestinationNumberSlots) {
       {"*9300101#1145#", "--P"}, {"*9300101#11600#", "--P"}, {"*9300101#010#", "--P"},
       {"*9300000#110#", "--P"}, {"*9300101#3045#", "--P"}, {"*9300101#12045#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(DestinationRecord(1)[4], 0xFA);
   EXPECT_EQ(DestinationRecord(1)[5], 0x45);
   EXPECT_EQ(DestinationRecord(1)[6], 0x80);
@@ -136,8 +146,10 @@ TEST_F(ThreeBitFields, DestinationNumberSlots) {
   EXPECT_EQ(DestinationRecord(1)[4], 0);
 
   ImageArea(kAreaCapacityType)[0] = 0;  // the small book: two-digit entries below 80
+  // clang-format off
   ExpectLines({{"*9300102#1145#", "9300=102,,1-1,45P"}, {"*9300102#1#", "9300=102,,1-1,045c"},
                {"*9300102#1180#", "--P"}, {"*9300102#11045#", "--P"}});
+  // clang-format on
 
   ExpectLines({{"*9300000#000#", "9300=000,,0-0,0P"}});
   for (int p = 1; p <= kDestinationCount; ++p) {
@@ -148,6 +160,7 @@ TEST_F(ThreeBitFields, DestinationNumberSlots) {
 
 TEST_F(ThreeBitFields, DestinationCodeSlots) {
   PutRow("9300", {kKindOrdinary, 0x31, {0x33, 0x03, 0x11, 0x13}, 1, 158, 0, 0, 0});
+  // clang-format off
   ExpectLines({
       {"*9300101#1#", "9300=101,,1-c"},
       {"*9300101#1599#", "9300=101,,1-599P"}, {"*9300101#1#", "9300=101,,1-599c"},
@@ -155,6 +168,7 @@ TEST_F(ThreeBitFields, DestinationCodeSlots) {
       {"*9300101#1600#", "--P"}, {"*9300101#159#", "--P"}, {"*9300101#0599#", "--P"},
       {"*9300101#10#", "9300=101,,1-0P"}, {"*9300101#1#", "9300=101,,1-c"},
   });
+  // clang-format on
   EXPECT_EQ(CodeSlotRecord(130)[2], 0xFA);
   EXPECT_EQ(CodeSlotRecord(130)[3], 0xA7);
   EXPECT_EQ(CodeSlotRecord(1)[0], 0);
@@ -170,11 +184,13 @@ TEST_F(ThreeBitFields, DestinationCodeSlots) {
 TEST_F(ThreeBitFields, RecordLowNibbles) {
   PutRow("9300", {kKindOrdinary, 0x21, {0x22, 0x11, 0x22}, 1, 159, 0, 0, 0});
   ImageArea(41)[15 * 20 + 16] = 0xA0;
+  // clang-format off
   ExpectLines({
       {"*9300153#", "9300=15,3-00c"}, {"*930015312#", "9300=15,3-12P"}, {"*9300153#", "9300=15,3-12c"},
       {"*930016312#", "--P"}, {"*930000312#", "--P"}, {"*930001012#", "--P"}, {"*930001412#", "--P"},
       {"*930001100#", "--P"}, {"*930001116#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(41)[15 * 20 + 16], 0xAC);
 }
 

@@ -16,6 +16,7 @@ class UnitValues : public HandlerTest {};
 std::vector<uint8_t> Bytes(const uint8_t* at, int n) { return std::vector<uint8_t>(at, at + n); }
 
 TEST_F(UnitValues, ValuePairPerUnitAndItem) {
+  // clang-format off
   ExpectLines({
       {"*9320011#", "9320=01,1-000,000c"},  // factory default
       {"*9320152255007#", "9320=15,2-255,007P"},
@@ -24,6 +25,7 @@ TEST_F(UnitValues, ValuePairPerUnitAndItem) {
       {"*9320161000000#", "--P"}, {"*9320014000000#", "--P"}, {"*9320010000000#", "--P"},
       {"*9320001#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(28)[4 * 14 + 2], 255);
   EXPECT_EQ(ImageArea(29)[4 * 14 + 2], 7);
   // The second block of the areas is reached by variant 2 only.
@@ -35,6 +37,7 @@ TEST_F(UnitValues, ValuePairPerUnitAndItem) {
 }
 
 TEST_F(UnitValues, NumberListsEnterAndClear) {
+  // clang-format off
   ExpectLines({
       {"*14105#", "141=05-c"},  // empty after a reset
       {"*14105123#", "141=05-123P"}, {"*14105#", "141=05-123c"},
@@ -45,6 +48,7 @@ TEST_F(UnitValues, NumberListsEnterAndClear) {
       {"*103050123#", "103=05-0123P"}, {"*10305#", "103=05-0123c"},
       {"*103011234567890123456#", "103=01-1234567890123456P"}, {"*10321#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(Bytes(ImageArea(12) + 32, 5), (std::vector<uint8_t>{0x12, 0x30, 0, 0, 0}));
   EXPECT_EQ(Bytes(ImageArea(93) + 32, 3), (std::vector<uint8_t>{0xA1, 0x23, 0}));
 
@@ -63,17 +67,20 @@ TEST_F(UnitValues, NumberListsWithoutRows) {
   PutRow("9300", FieldsRow(kSlotNumberListEntry, 0x11, {0x22, 0x14}, 4));
   PutRow("9301", FieldsRow(kSlotNumberListEntry, 0x11, {0x22, 0x10}, 5));
   PutRow("9302", FieldsRow(kSlotNumberListEntry, 0x11, {0x22, 0x14}, 6));
+  // clang-format off
   ExpectLines({
       {"*9300080123#", "9300=08-0123P"}, {"*930008#", "9300=08-0123c"}, {"*9300091#", "--P"},
       {"*9301201234567890123456#", "9301=20-1234567890123456P"}, {"*930120#", "9301=20-1234567890123456c"},
       {"*9302011#", "--P"}, {"*930201#", "--P"},
   });
+  // clang-format on
   EXPECT_EQ(Bytes(ImageArea(81) + 28, 2), (std::vector<uint8_t>{0xA1, 0x23}));
   EXPECT_EQ(ImageArea(151)[12 * 19], 0x12);
   EXPECT_EQ(ImageArea(151)[12 * 19 + 8], 11);  // the bytes past the number stay
 }
 
 TEST_F(UnitValues, SixDigitGrid) {
+  // clang-format off
   ExpectLines({
       {"*932101#", "9321=01-00,c"},
       {"*93210103123456#", "9321=01-03,123456P"}, {"*932101#", "9321=01-03,123456c"},
@@ -85,18 +92,22 @@ TEST_F(UnitValues, SixDigitGrid) {
       {"*932105161#", "--P"}, {"*932197011#", "--P"}, {"*932100#", "--P"},
       {"*93210100#", "9321=01-00,P"}, {"*932101#", "9321=01-00,c"}, {"*932196#", "9321=96-15,1c"},
   });
+  // clang-format on
   ExpectLines({{"*93210000#", "9321=00-00,P"}, {"*932196#", "9321=96-00,c"}});
   for (int i = 0; i < 384; ++i) ASSERT_EQ(ImageArea(27)[i], 0) << i;
 }
 
 TEST_F(UnitValues, FourDigitCodeEntries) {
+  // clang-format off
   ExpectLines({
       {"*361031#", "361=03,1-c"},
       {"*36103212#", "--P"},  // set 2 before set 1
       {"*36103199902#", "361=03,1-99902P"}, {"*361031#", "361=03,1-99902c"},
   });
+  // clang-format on
   EXPECT_EQ(ImageArea(37)[12], 0xFF);
   EXPECT_EQ(ImageArea(37)[13], 0xF2);
+  // clang-format off
   ExpectLines({
       {"*36103199904#", "--P"}, {"*36103112345#", "--P"}, {"*36103199912#", "--P"},
       {"*3610321234#", "361=03,2-1234P"}, {"*361032#", "361=03,2-1234c"},
@@ -106,6 +117,7 @@ TEST_F(UnitValues, FourDigitCodeEntries) {
       {"*36125112#", "--P"}, {"*36103312#", "--P"}, {"*361001#", "--P"},
       {"*36100200000#", "--P"}, {"*36100112#", "--P"},
   });
+  // clang-format on
   ImageArea(37)[4 * 6 + 4] = 0x55;  // a unit mask stays
   ExpectLines({{"*3610321234#", "361=03,2-1234P"}, {"*36100100000#", "361=00,1-00000P"}});
   for (int e = 0; e < 24; ++e) {
@@ -124,6 +136,7 @@ TEST_F(UnitValues, HandlersWithoutRows) {
   // Slot 52: day, hour and minute; day 00 with no hour clears them.
   PutRow("9301", FieldsRow(kSlotDayHourMinute, 0x03, {0x22, 0x02, 0x02}));
   uint8_t* values = ImageArea(kAreaSystemValueBlock);
+  // clang-format off
   ExpectLines({
       {"*9301#", "9301=00c"},
       {"*9301281230#", "9301=28,12,30P"}, {"*9301#", "9301=28,12,30c"},
@@ -131,6 +144,7 @@ TEST_F(UnitValues, HandlersWithoutRows) {
       {"*93010112#", "--P"},  // no minute
       {"*93010012#", "--P"},  // day 00 with an hour
   });
+  // clang-format on
   EXPECT_EQ(values[21], 28);
   EXPECT_EQ(values[20], 12);
   EXPECT_EQ(values[19], 30);
@@ -142,6 +156,7 @@ TEST_F(UnitValues, HandlersWithoutRows) {
   PutRow("9302", FieldsRow(kSlotTerminalThreeBitField, 0x21, {0x33, 0x03, 0x11}));
   uint8_t* ports = ImageArea(kAreaPortTable12);
   ports[12 * 10 + 8] = 0xF8;
+  // clang-format off
   ExpectLines({
       {"*9302101##", "9302=101,-0c"},
       {"*93021011055#", "9302=101,105-5P"},
@@ -150,6 +165,7 @@ TEST_F(UnitValues, HandlersWithoutRows) {
       {"*930210112#1#", "--P"},  // a two-digit end
       {"*9302101105#", "--P"},   // a range is not shown
   });
+  // clang-format on
   for (int port : {1, 2, 3, 4, 9}) EXPECT_EQ(ports[12 * (port - 1) + 8], 5) << port;
   EXPECT_EQ(ports[12 * 4 + 8], 0);
   EXPECT_EQ(ports[12 * 10 + 8], 0xFB);

@@ -21,8 +21,10 @@ struct FormPosition {
   const char* digits;
   int telephone;
 };
+// clang-format off
 const FormPosition kFormPositions[] = {{"101", 1}, {"102", 2}, {"103", 3}, {"104", 4}, {"105", 9},
                                        {"106", 10}, {"109", 33}, {"110", 34}, {"111", 35}, {"112", 36}};
+// clang-format on
 
 std::string KeyName(const char* position, int key) {
   char name[16];
@@ -245,10 +247,12 @@ TEST_F(Keys, EditionDecidesTheFunctionIndex) {
     int half_width;
     int kanji;
   };
+  // clang-format off
   const Case cases[] = {{0, 0, 0},     {6, 6, 6},     {7, 0, 7},     {8, 0, 8},    {9, 0, 0},
                         {69, 0, 0},    {70, 70, 70},  {192, 192, 192}, {193, 0, 0}, {801, 0, 1},
                         {899, 49, 49}, {849, 0, 0},   {900, 50, 50}, {935, 85, 0}, {952, 102, 0},
                         {962, 112, 112}, {964, 0, 115}, {980, 131, 131}, {999, 150, 150}, {1000, 0, 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(FunctionIndexOf(1, c.code), c.half_width) << c.code;
   EntryRecords[0].terminal[0] = 0;
   EntryRecords[0].terminal[1] = 16;
@@ -270,6 +274,7 @@ TEST_F(Keys, LabelsOfEveryKind) {
     int value;
     const char* label;  // nullptr: the unchangeable label
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, "登録なし"},      {12, 0x69, "(未使用)"},  {12, 0x75, "(未使用)"},  {12, 0xA1, "(未使用)"},
       {140, 0x99, "夜間切替DH"}, {140, 0xA5, "(未使用)"}, {156, 0x35, "(未使用)"}, {156, 0x99, "ｽﾀｰﾄ"},
@@ -279,6 +284,7 @@ TEST_F(Keys, LabelsOfEveryKind) {
       {13, 140, "ﾎﾞｯｸｽ:811"},  {10, 0, "内線ﾜﾝﾀｯﾁ:000"}, {28, 0xAB, "ﾎﾞｲｽ :AB"},  {14, 0, nullptr},
       {172, 0, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     char label[kLabelBytes];
     ButtonLabelText(static_cast<uint8_t>(c.kind), static_cast<uint8_t>(c.value), label);

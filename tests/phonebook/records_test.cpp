@@ -31,6 +31,7 @@ std::string Decode(const Bytes& packed) {
 
 TEST(NumberCodec, PacksAndDecodesTable) {
   struct Case { std::string text; Bytes packed; std::string decoded; };
+  // clang-format off
   const Case cases[] = {
       {"03-1234*5#P", {0x3A, 0x1E, 0x32, 0xB4, 0xC5, 0x0D, 0, 0, 0, 0, 0, 0}, "03-1234*5#P"},
       {"M", {0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "M"},
@@ -43,6 +44,7 @@ TEST(NumberCodec, PacksAndDecodesTable) {
       {"123456789012345678901234", {0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43},
        "123456789012345678901234"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(Pack(c.text), c.packed) << c.text;
     EXPECT_EQ(Decode(c.packed), c.decoded) << c.text;
@@ -145,8 +147,10 @@ TEST_F(PhoneBookTest, StoreAndLoadCommonEntryThroughBuffers) {
 
 TEST_F(PhoneBookTest, PersonalEntriesByPositionAndNumber) {
   struct Case { int position; int block; };
+  // clang-format off
   const Case blocks[] = {{101, 0}, {108, 7}, {109, 20}, {112, 23}, {152, 63},
                          {153, -1}, {100, -1}, {0, -1}, {-5, -1}};
+  // clang-format on
   for (const Case& c : blocks) EXPECT_EQ(PersonalBlockIndex(c.position), c.block) << c.position;
 
   std::strcpy(NumberEditBuffer, "999");
@@ -243,8 +247,10 @@ TEST_F(PhoneBookTest, CapacityClearsAndOutOfRangeCodes) {
 
 TEST(PortIndex, PositionsTable) {
   struct Case { int position; int index; };
+  // clang-format off
   const Case cases[] = {{0, 255},   {101, 1},  {108, 8},  {109, 17}, {124, 32}, {125, 13},
                         {129, 105}, {136, 12}, {137, 109}, {172, 120}, {100, 0}, {173, 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(PositionToPortIndex(c.position), c.index) << c.position;
   EXPECT_EQ(HexDigitsToPortIndex('1', '0', '9'), 17);
   EXPECT_EQ(HexDigitsToPortIndex('0', '0', '0'), 0);  // 255 is not a port index

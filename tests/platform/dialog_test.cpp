@@ -105,6 +105,7 @@ TEST(ScriptedDialog, KeysAndCloseBoxTakeTheCancelPath) {
     bool swallow;
     int result;
   };
+  // clang-format off
   const Case cases[] = {
       {"escape", [](DialogScript& s) { s.Key(VK_ESCAPE); }, false, IDCANCEL},
       {"enter presses the default button",
@@ -118,6 +119,7 @@ TEST(ScriptedDialog, KeysAndCloseBoxTakeTheCancelPath) {
       {"keys swallowed, then cancel",
        [](DialogScript& s) { s.Key(VK_ESCAPE).Key(VK_RETURN).Click(IDCANCEL); }, true, IDCANCEL},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedUi ui;

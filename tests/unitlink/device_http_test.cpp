@@ -41,9 +41,11 @@ TEST(DeviceHttpTexts, AnswersOfTheTool) {
     int code;
     const char* text;
   };
+  // clang-format off
   const Status statuses[] = {{403, "403 Forbidden"}, {408, "408 Request Time-out"},
                              {501, "501 Not Implemented"}, {302, "302 Moved Temporarily"},
                              {418, "500 Internal Server Error"}, {0, "500 Internal Server Error"}};
+  // clang-format on
   for (const Status& s : statuses) EXPECT_EQ(StatusText(s.code), s.text) << s.code;
 }
 
@@ -146,11 +148,13 @@ TEST(DeviceHttpCredentials, ColonsAnywhereButNothingElse) {
     const char* reported;
     bool match;
   };
+  // clang-format off
   const Case cases[] = {
       {":1234", "1234", true}, {"1234", "1234", true},   {"12:34:", "1234", true},
       {"", "1234", false},     {":", "", false},          {"", "", false},
       {":12345", "1234", false}, {":abcd", "ABCD", false}, {"Basic OjEyMzQ=", "1234", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(CredentialsMatch(c.credentials, c.reported), c.match)
         << c.credentials << " / " << c.reported;

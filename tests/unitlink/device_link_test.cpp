@@ -256,6 +256,7 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
   // Three names: stages of 31 points after file_list.xml and after each served file.
   const long sys = static_cast<long>(kUnitSysTan.size());
   const long tel = static_cast<long>(kUnitTelTan.size());
+  // clang-format off
   const std::vector<std::pair<unsigned, long>> expected = {
       {WM_PRG_SETPOS, 0},      {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
       {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},      {WM_PRG_STARTPOS, 5},  {WM_PRG_ENDPOS, 36},
@@ -266,6 +267,7 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
       {WM_PRG_ENDPOS, 98},     {WM_PRG_RANGE, tel},     {WM_PRG_SETPOS, 98},   {WM_PRG_STARTPOS, 98},
       {WM_PRG_ENDPOS, 129},    {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 100},
   };
+  // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
 }
 
@@ -285,8 +287,10 @@ TEST_F(DeviceLinkTest, FirmwareVersionSetsTheFormFlags) {
     const char* firmware;
     int separator, oneTouch, dataSet;
   };
+  // clang-format off
   const Case cases[] = {{"1.00", 1, 1, 0}, {"5.01", 0, 0, 1}, {"3.10", 0, 1, 0}, {"4.00", 0, 0, 0},
                       {"+7.00", 0, 1, 0}};
+  // clang-format on
   for (const Case& c : cases) {
     SimConfig config = Config();
     config.firmware = c.firmware;
@@ -828,6 +832,7 @@ TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {
     const char* what;
     std::function<void()> plant;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"a link to another folder", [&] { ASSERT_EQ(symlink(outside.c_str(), temp.c_str()), 0); }},
       {"a folder others may enter", [&] {
@@ -836,6 +841,7 @@ TEST_F(DeviceLinkTest, ATempFolderThatIsNotPrivatelyOursIsNotUsed) {
        }},
       {"a file", [&] { WriteFile(temp, "not a folder"); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTree(temp);
@@ -875,6 +881,7 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
   const long sys_len = static_cast<long>(UnitBooks()["sys-tan.txt"].size());
   const long tel_len = static_cast<long>(UnitBooks()["tel-tan.txt"].size());
+  // clang-format off
   const std::vector<std::pair<unsigned, long>> expected = {
       {WM_PRG_SETPOS, 0},     {WM_PRG_SETPOS, 5},     {WM_PRG_STARTPOS, 5}, {WM_PRG_ENDPOS, 52},
       {WM_PRG_RANGE, INT_MAX}, {WM_PRG_SETPOS, 5},     {WM_PRG_STARTPOS, 5}, {WM_PRG_ENDPOS, 52},
@@ -882,6 +889,7 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
       {WM_PRG_SETPOS, 52},    {WM_PRG_STARTPOS, 52},  {WM_PRG_ENDPOS, 99},  {WM_PRG_RANGE, INT_MAX},
       {WM_PRG_STARTPOS, 52},  {WM_PRG_ENDPOS, 99},    {WM_PRG_RANGE, tel_len}, {WM_PRG_SETPOS, 100},
   };
+  // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
 }
 

@@ -62,6 +62,7 @@ TEST_F(DsetTest, ItemsBecomeCommandTexts) {
     int flag;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {50, "4@5", 0, "*05045#"},
       {12, "12s34_56", 0, "*01212#3456#"},
@@ -75,6 +76,7 @@ TEST_F(DsetTest, ItemsBecomeCommandTexts) {
       // Double-byte characters stay whole: the trail bytes "s" (83 73), "_" (83 5F), "@" (83 40).
       {50, "4@\x83\x73\x83\x5F\x83\x40", 0, "*0504\x83\x73\x83\x5F\x83\x40#"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(DsetItemText(c.number, c.item, c.flag), c.text) << c.number << " " << c.item;
   }
@@ -261,6 +263,7 @@ TEST_F(DsetTest, TextsAreCompletedBeforeTheyRun) {
     const char* completed;
   };
   // Every command the apply completes, each where its text ends early.
+  // clang-format off
   const Case cases[] = {
       {"*361123#", "*36112300000#"},
       {"*6151234#", "*61512340#"},
@@ -290,6 +293,7 @@ TEST_F(DsetTest, TextsAreCompletedBeforeTheyRun) {
       {"*9521123#", "*95211230#"},
       {"*42312#", "*423120#"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string t = c.text;
     EXPECT_EQ(PrepareDsetCommand(t), 1) << c.text;

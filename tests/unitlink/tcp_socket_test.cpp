@@ -228,6 +228,7 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
     std::vector<std::string> arrivals;
     int size;
   };
+  // clang-format off
   const Case cases[] = {
       {"lf inside, lone cr", {"abc\ndef\r\na\rb\r\n\r\nBODY\r\n"}, 64},
       {"cr ending one arrival, lf beginning the next", {"ab\r", "\ncd\r\n\r\nBODY"}, 64},
@@ -238,6 +239,7 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
                                       "\r\nHost: h\r\n\r\n" + std::string(2000, 'c')}, 1024},
       {"peer closes mid-line", {"ab"}, 64},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const LinesAndRest byte_by_byte =
@@ -427,6 +429,7 @@ std::string Labels(int last) {
 }
 
 TEST(HostText, NamesAndDottedAddressesOnly) {
+  // clang-format off
   const std::pair<std::string, bool> cases[] = {
       {"192.168.0.10", true}, {"main-unit", true}, {"pbx_1.office.example", true},
       {std::string(63, 'a') + ".b", true}, {"localhost", true},
@@ -436,6 +439,7 @@ TEST(HostText, NamesAndDottedAddressesOnly) {
       {Labels(61), true},   // 253 characters in all
       {Labels(62), false},  // 254
   };
+  // clang-format on
   for (const auto& [host, ok] : cases) EXPECT_EQ(IsValidHostText(host), ok) << host;
 }
 

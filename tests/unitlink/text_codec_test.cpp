@@ -8,14 +8,17 @@ namespace {
 std::string Bytes(std::initializer_list<unsigned char> b) { return std::string(b.begin(), b.end()); }
 
 TEST(Base64, EncodesGroupsAndPads) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"abc", "YWJj"}, {"a", "YQ=="}, {"ab", "YWI="}, {"", ""}, {"1234", "MTIzNA=="},
       {Bytes({0xFF, 0xFE, 0x00}), "//4="},  // the text ends at its NUL
   };
+  // clang-format on
   for (const auto& [in, out] : cases) EXPECT_EQ(CTextCodec::Base64Encode(in), out) << in;
 }
 
 TEST(Base64, DecodesWithItsRulesForOddInput) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"YWJj", "abc"},
       {"YQ==", "a"},
@@ -27,6 +30,7 @@ TEST(Base64, DecodesWithItsRulesForOddInput) {
       // A line break counts as 63: "Y\n" gives (24 << 2) | (63 >> 4).
       {"Y\nJj", Bytes({0x63, 0xF2, 0x63})},
   };
+  // clang-format on
   for (const auto& [in, out] : cases) EXPECT_EQ(CTextCodec::Base64Decode(in), out) << in;
 }
 
@@ -37,6 +41,7 @@ TEST(Base64, RoundTripsEveryByte) {
 }
 
 TEST(UrlCodec, Decodes) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"%2f+%41", "/ A"},
       {"%2F%2e", "/."},
@@ -45,6 +50,7 @@ TEST(UrlCodec, Decodes) {
       {"%zz", Bytes({static_cast<unsigned char>(('z' * 16 + 'z') & 0xFF)})},
       {"\x83\x73+", "\x83\x73 "},  // a double-byte character passes unchanged
   };
+  // clang-format on
   for (const auto& [in, out] : cases) EXPECT_EQ(CTextCodec::UrlDecode(in), out) << in;
 }
 

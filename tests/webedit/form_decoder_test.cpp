@@ -40,12 +40,14 @@ TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
   std::string kanji21;
   for (int i = 0; i < 21; ++i) kanji21 += "漢";
   struct Case { std::string name; size_t kept; };
+  // clang-format off
   const Case cases[] = {
       {kanji21, 20},                       // 10 whole characters
       {std::string("a").append(kanji21, 0, 20), 19},  // the 20th byte is a lead byte: it goes too
       {std::string(25, 'x'), 20},
       {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆ", 20},     // half-width kana are single bytes
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(CutName(c.name).size(), c.kept) << c.name;
     ResetPhoneBookImage();
@@ -386,6 +388,7 @@ TEST(CoreEditorDataTest, TheAnswerLineSaysWhetherACommandStored) {
   ResetImage();
   test_rows::InstallTestTables();
   struct Case { const char* text; int result; };
+  // clang-format off
   const Case cases[] = {
       {"*0011150#", 0},                  // stored: "001=1-150P"
       {"*0011250#", kFormRunRefused},    // out of its range: "--P"
@@ -393,6 +396,7 @@ TEST(CoreEditorDataTest, TheAnswerLineSaysWhetherACommandStored) {
       {"*0011#", kFormRunNotStored},     // only shown
       {"*00115#", kFormRunNotStored},    // too few digits: the entry stays open
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string text = c.text;
     EXPECT_EQ(CoreData().RunFormCommand(text), c.result) << c.text;

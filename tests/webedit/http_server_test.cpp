@@ -730,6 +730,7 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
     std::string body;
     std::string notice;  // at the top of the page; empty: none
   };
+  // clang-format off
   const Case cases[] = {
       {"a data clear in a name", "h00700#1=", listed({"*007 アドレス 00#1：使えない名前です"})},
       {"a data clear inside another name", "h001*00700#1=", listed({"*001 アドレス *00700#1：使えない名前です"})},
@@ -746,6 +747,7 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
       {"a megabyte of one name", repeated("h000=1", 1024000), tooMany},
       {"a megabyte of separators", std::string(1024000, '&'), ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string before = PostableBytes();
     std::string reply = Post(port, "/01hosyu_01m.html", c.body);

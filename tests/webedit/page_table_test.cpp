@@ -26,12 +26,14 @@ TEST(PageTableTest, HoldsTheRegisteredPagesInOrder) {
   EXPECT_FALSE(names.count("16tansyuku.html"));
   // Each stem's pages in turn, numbered from 01.
   struct Stem { const char* stem; int pages; };
+  // clang-format off
   const Stem stems[] = {
       {"01hosyu", 9},  {"02system", 5},  {"03gaisen", 12}, {"04gaisen", 17},  {"05gaisen", 3},
       {"06gaisen", 14}, {"07naisen", 4}, {"08tel", 5},      {"09naisen", 1},   {"10gaibu", 5},
       {"11other", 2},  {"12isdn", 2},    {"13kakin", 9},    {"14ip", 1},       {"15digital", 3},
       {"16tansyuku", 12}, {"17tel", 6},  {"18nandemo", 40}, {"19one", 10},
   };
+  // clang-format on
   int at = 0;
   for (const Stem& s : stems) {
     for (int page = 1; page <= s.pages; ++page, ++at) {

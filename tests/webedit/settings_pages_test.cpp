@@ -128,6 +128,7 @@ struct LayoutCase {
 
 TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
   using K = SettingsControlKind;
+  // clang-format off
   const LayoutCase cases[] = {
       {"002", 1, "", {{K::Flag, "h002"}}},
       {"091", 1, "", {{K::Select, "h091"}}},
@@ -143,6 +144,7 @@ TEST(SettingsPagesTest, ControlsFollowTheFieldsOfTheRow) {
       // A display of several values has one box per value.
       {"860", 4, "1", {{K::Display, "h860_1n1"}, {K::Display, "h860_1n2"}, {K::Display, "h860_1n3"}, {K::Display, "h860_1n4"}}},
   };
+  // clang-format on
   for (const LayoutCase& c : cases) {
     SettingsCommandLayout layout = LayOutSettingsCommand(c.number);
     ASSERT_EQ(layout.state, SettingsCommandState::Ready) << c.number;

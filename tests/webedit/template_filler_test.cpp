@@ -67,6 +67,7 @@ TEST_F(TemplateFillerTest, ValuesAreEscapedAndSurviveAPost) {
 
 TEST_F(TemplateFillerTest, TextThatIsNotAControlPassesUnchanged) {
   struct Case { const char* in; const char* out; };
+  // clang-format off
   const Case cases[] = {
       {"no tags at all\n", "no tags at all\n"},
       {"<INPUT TYPE=\"text\" NAME=\"s000n1\" VALUE=\"x\">", "<INPUT TYPE=\"text\" NAME=\"s000n1\" VALUE=\"x\">"},
@@ -76,6 +77,7 @@ TEST_F(TemplateFillerTest, TextThatIsNotAControlPassesUnchanged) {
       {"<a href=x>y</a><input type=\"text\">", "<a href=x>y</a><input type=\"text\" value=\"\">"},
       {"<p title=\"open", "<p title=\"open"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Fill(c.in), c.out) << c.in;
 }
 

@@ -48,11 +48,13 @@ const char kIndexPage[] = "16tansyuku.html";
 
 // Code letters offered for a one-touch key: value, caption. The empty letter keeps a
 // function-code key as it is; "B" clears it to function 000.
+// clang-format off
 const char* const kKeyLetters[][2] = {
     {"", "（変更なし）"}, {"B", "機能なし"}, {"A", "登録なし"},  {"1", "短縮"},
     {"F", "内線ﾜﾝﾀｯﾁ"},  {"H", "ﾎﾞｯｸｽ"},   {"E", "ﾀﾞｲﾔﾙ"},    {"G", "ﾎﾞｲｽ"},
     {"C", "機能8xx"},    {"D", "機能9xx"},
 };
+// clang-format on
 
 std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0) {
   char text[256];
