@@ -33,8 +33,7 @@ std::optional<std::uint64_t> QueryFreeDisk(const std::string& folder) {
 
 void SetEditorDocumentRoot(const std::string& folder) { g_documentRoot = folder; }
 std::string EditorDocumentRoot() {
-  return g_documentRoot.empty() ? platform::ProgramFolder() + kHtmlFolder
-                                : platform::WithTrailingSlash(g_documentRoot);
+  return g_documentRoot.empty() ? platform::ProgramFolder() + kHtmlFolder : platform::WithTrailingSlash(g_documentRoot);
 }
 void SetEditorPort(unsigned port) { g_editorPort = port; }
 unsigned EditorPort() { return g_editorPort; }

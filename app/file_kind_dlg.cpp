@@ -1,7 +1,6 @@
 // The file-kind dialog: picks the common or the personal books, then loads or saves files.
 #include "app/file_kind_dlg.h"
 
-
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -83,10 +82,8 @@ std::string ColumnText(int kind, int column) {
   int book = kind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks;
   const char* name = BookColumnName(book, kUserFileColumnOrder, column);
   char text[kReasonBytes];
-  if (name)
-    std::snprintf(text, sizeof text, kColumnNameFormat, name);
-  else
-    std::snprintf(text, sizeof text, kColumnPlaceFormat, column);
+  if (name) std::snprintf(text, sizeof text, kColumnNameFormat, name);
+  else std::snprintf(text, sizeof text, kColumnPlaceFormat, column);
   return text;
 }
 
@@ -191,9 +188,9 @@ void CFileKindDlg::LoadLocalFile() {
     result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
   }
   if (result == kDataFileDone) return;
-  std::string message = result == kDataFileFailed ? std::string(kNoSuchFileText)
-                                                  : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine,
-                                                                      DataFileRefusedColumn);
+  std::string message = result == kDataFileFailed
+                            ? std::string(kNoSuchFileText)
+                            : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine, DataFileRefusedColumn);
   ui.MessageBox(GetSafeHwnd(), message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
 }
 

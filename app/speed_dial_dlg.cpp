@@ -231,9 +231,8 @@ void CSpeedDialDlg::WriteRoad() {
   std::string password;
   if (!AskToStart(password, kWriteConfirmText, kWriteConfirmCaption)) return;
   // Empty books would empty the unit's and the last read's local copies: only on a clear Yes.
-  if (PhoneBooksStoredFlag == 0 &&
-      ui.MessageBox(GetSafeHwnd(), kEmptyWriteText, kWriteConfirmCaption,
-                    MB_YESNO | MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) != IDYES) {
+  if (PhoneBooksStoredFlag == 0 && ui.MessageBox(GetSafeHwnd(), kEmptyWriteText, kWriteConfirmCaption,
+                                                 MB_YESNO | MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) != IDYES) {
     return;
   }
   auto files = std::make_unique<CFileProgressDlg>(GetSafeHwnd());

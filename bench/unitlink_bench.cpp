@@ -19,8 +19,7 @@ constexpr int kWaitSeconds = 10;
 
 // The head: a request line, the huge header line, one more header line and the empty line.
 std::string HugeHead() {
-  return "GET /file_list.xml HTTP/1.1\r\nX-Pad: " + std::string(kHugeLineBytes, 'a') +
-         "\r\nHost: 127.0.0.1\r\n\r\n";
+  return "GET /file_list.xml HTTP/1.1\r\nX-Pad: " + std::string(kHugeLineBytes, 'a') + "\r\nHost: 127.0.0.1\r\n\r\n";
 }
 
 // A socket of ours connected to a raw peer over loopback.

@@ -73,9 +73,9 @@ void ReportCopyFloor(benchmark::State& state, const PathClock& clock, const char
   const std::string text = Template(name);
   if (text.empty()) state.SkipWithError("no template to copy");
   ReportFloor(state, clock, FloorNanoseconds(20000, [&] {
-    std::string copy(text);
-    benchmark::DoNotOptimize(copy.data());
-  }));
+                std::string copy(text);
+                benchmark::DoNotOptimize(copy.data());
+              }));
 }
 
 void BM_CopyTemplateBytes(benchmark::State& state) {
@@ -244,7 +244,8 @@ bool SettingsPosts(std::string& toChanged, std::string& toReset, int& rows, int&
   std::vector<std::vector<std::string>> changed, back;
   for (const SettingsRow& row : layout) {
     std::vector<std::string> shown;
-    for (const SettingsControl& c : row.controls) shown.push_back(HasShownTwin(c) ? TwinValue(resetPage, c.name) : std::string());
+    for (const SettingsControl& c : row.controls)
+      shown.push_back(HasShownTwin(c) ? TwinValue(resetPage, c.name) : std::string());
     bool stores = false;
     std::vector<std::string> other = OtherValues(data, row, shown, resetPage, stores);
     if (other.empty()) break;
@@ -256,12 +257,14 @@ bool SettingsPosts(std::string& toChanged, std::string& toReset, int& rows, int&
   toChanged.clear();
   toReset.clear();
   bool ok = changed.size() == layout.size();
-  for (size_t r = 0; ok && r < layout.size(); ++r) toChanged.append(r ? "&" : "").append(RowBody(layout[r], changed[r], resetPage));
+  for (size_t r = 0; ok && r < layout.size(); ++r)
+    toChanged.append(r ? "&" : "").append(RowBody(layout[r], changed[r], resetPage));
   data.runs = 0;
   if (ok) DecodeFormPost(toChanged);
   const std::string changedPage = RenderedSettingsPage();
   ok = ok && data.runs == static_cast<int>(layout.size());
-  for (size_t r = 0; ok && r < layout.size(); ++r) toReset.append(r ? "&" : "").append(RowBody(layout[r], back[r], changedPage));
+  for (size_t r = 0; ok && r < layout.size(); ++r)
+    toReset.append(r ? "&" : "").append(RowBody(layout[r], back[r], changedPage));
   data.runs = 0;
   if (ok) DecodeFormPost(toReset);
   ok = ok && data.runs == static_cast<int>(layout.size()) && RenderedSettingsPage() == resetPage;

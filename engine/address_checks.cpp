@@ -22,9 +22,7 @@ bool SameAddress(const uint8_t* stored, const uint8_t octets[4]) { return std::m
 
 bool AllZero(const uint8_t octets[4]) { return (octets[0] | octets[1] | octets[2] | octets[3]) == 0; }
 
-bool AnyZero(const uint8_t octets[4]) {
-  return octets[0] == 0 || octets[1] == 0 || octets[2] == 0 || octets[3] == 0;
-}
+bool AnyZero(const uint8_t octets[4]) { return octets[0] == 0 || octets[1] == 0 || octets[2] == 0 || octets[3] == 0; }
 
 // Whether an address table entry first..last other than `own` holds the address.
 bool HeldByAnother(uint8_t* (*entry)(int), int first, int last, int own, const uint8_t octets[4]) {

@@ -65,13 +65,9 @@ int PortToSlot(int port) {
   return (port - 1) / kSlotCircuits;
 }
 
-uint8_t SlotKindOf(int slot) {
-  return (slot >= 0 && slot < kSlotCount) ? SlotKindTable[slot] : kNoKind;
-}
+uint8_t SlotKindOf(int slot) { return (slot >= 0 && slot < kSlotCount) ? SlotKindTable[slot] : kNoKind; }
 
-uint8_t SlotUnitTypeOf(int slot) {
-  return (slot >= 0 && slot < kSlotCount) ? SlotUnitTypeTable[slot] : kNoKind;
-}
+uint8_t SlotUnitTypeOf(int slot) { return (slot >= 0 && slot < kSlotCount) ? SlotUnitTypeTable[slot] : kNoKind; }
 
 uint8_t SlotCircuitValueOf(int slot, int circuit) {
   if (slot < 0 || slot >= kSlotCount || circuit < 0 || circuit >= kSlotCircuits) return kNoKind;
@@ -163,9 +159,7 @@ int NthSlotOfKind(uint8_t kind, int n) {
   return kNoCardSlot;
 }
 
-int FirstPortOfSlot(int slot) {
-  return (slot >= 0 && slot < kSlotCount) ? slot * kSlotCircuits + 1 : 0;
-}
+int FirstPortOfSlot(int slot) { return (slot >= 0 && slot < kSlotCount) ? slot * kSlotCircuits + 1 : 0; }
 
 uint8_t PortToDeviceCode(int port, bool alternate) {
   if (port >= kFirstGroupPort && port < kFirstGroupPort + kFirstGroupPorts)

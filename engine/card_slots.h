@@ -14,11 +14,11 @@ constexpr int kHighestSlotPort = 133;
 uint8_t* SlotCardTable();
 
 // Live accessors.
-int PortToSlot(int port);                         // 1..133 -> (port-1)/4, else 27
-uint8_t SlotKindOf(int slot);                     // 255 above 26
-uint8_t SlotUnitTypeOf(int slot);                 // 255 above 26
+int PortToSlot(int port);                           // 1..133 -> (port-1)/4, else 27
+uint8_t SlotKindOf(int slot);                       // 255 above 26
+uint8_t SlotUnitTypeOf(int slot);                   // 255 above 26
 uint8_t SlotCircuitValueOf(int slot, int circuit);  // 255 outside 0..26 / 0..3
-int SlotOfCabinetNumber(int number);              // cabinet slot 11..14 -> card slot, else 27
+int SlotOfCabinetNumber(int number);                // cabinet slot 11..14 -> card slot, else 27
 
 // Stores for the data-set apply. A slot of 27 or more (an unknown cabinet) stores nothing.
 void StoreSlotKind(int slot, uint8_t kind);

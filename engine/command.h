@@ -13,10 +13,10 @@
 // Row kinds (byte 0).
 enum : uint8_t {
   kKindOrdinary = 0,
-  kKindDataClear = 1,     // 007
-  kKindCharCodes = 2,     // 679, 721
-  kKindMemoryShow = 3,    // 023
-  kKindMemoryWrite = 4,   // 024
+  kKindDataClear = 1,    // 007
+  kKindCharCodes = 2,    // 679, 721
+  kKindMemoryShow = 3,   // 023
+  kKindMemoryWrite = 4,  // 024
   kKindSeries = 5,
   kKindList = 6,
   kKindHexData = 7,
@@ -37,15 +37,15 @@ struct CommandRow {
 static_assert(sizeof(CommandRow) == 13);
 
 constexpr int kCommandGroupCount = 19;
-constexpr int kCommandRowCount = 843;    // 823 commands, 19 terminators, the not-available row
+constexpr int kCommandRowCount = 843;  // 823 commands, 19 terminators, the not-available row
 constexpr int kNotAvailableRow = 842;
 constexpr int kHandlerSlotCount = 209;
 
 // Result codes of a SET or SHOW handler.
 enum : uint8_t {
   kHandlerOk = 0,
-  kHandlerInvalid = 1,   // shown as "--P"
-  kHandlerDiffers = 2,   // any other non-zero result: shown as "--c"
+  kHandlerInvalid = 1,  // shown as "--P"
+  kHandlerDiffers = 2,  // any other non-zero result: shown as "--c"
 };
 
 using CommandHandler = uint8_t (*)(EntryRecord*);
@@ -84,8 +84,8 @@ constexpr CommandRow DigitRow(uint8_t slot, uint8_t variant, uint8_t item = 0, u
 }
 // An ordinary row with `counts` as byte 1 and the limits of its fields; with address fields it
 // resumes a series entry at field 1 (ResumeAt moves that).
-constexpr CommandRow FieldsRow(uint8_t slot, uint8_t counts, FieldLimits limits, uint8_t variant = 0,
-                               uint8_t item = 0, uint8_t mask = 0) {
+constexpr CommandRow FieldsRow(uint8_t slot, uint8_t counts, FieldLimits limits, uint8_t variant = 0, uint8_t item = 0,
+                               uint8_t mask = 0) {
   const uint8_t* l = limits.bytes;
   const uint8_t resume = (counts >> 4) != 0 ? 1 : 0;
   return {kKindOrdinary, counts, {l[0], l[1], l[2], l[3], l[4], l[5]}, resume, slot, variant, item, mask};

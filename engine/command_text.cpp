@@ -17,9 +17,7 @@ int AnswerLength(const EntryRecord* r) {
   return n;
 }
 
-bool BeginsNotAvailable(const EntryRecord* r) {
-  return r->line[0] == '-' && r->line[1] == '-' && r->line[2] == 'P';
-}
+bool BeginsNotAvailable(const EntryRecord* r) { return r->line[0] == '-' && r->line[1] == '-' && r->line[2] == 'P'; }
 
 bool IsKeyDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexLetter(char c) { return c >= 'A' && c <= 'F'; }
@@ -29,8 +27,7 @@ bool IsHexLetter(char c) { return c >= 'A' && c <= 'F'; }
 int KeysTakenAfter(const char* text, size_t end, size_t length) {
   size_t last = end;
   for (size_t i = end + 1; i < length; ++i) {
-    if (IsKeyDigit(text[i]) || IsHexLetter(text[i]) || text[i] == '*' || (text[i] == '#' && i + 1 < length))
-      last = i;
+    if (IsKeyDigit(text[i]) || IsHexLetter(text[i]) || text[i] == '*' || (text[i] == '#' && i + 1 < length)) last = i;
   }
   return static_cast<int>(last - end);
 }

@@ -15,9 +15,7 @@ namespace {
 void Put(uint8_t* base, int offset, std::initializer_list<uint8_t> bytes) {
   for (uint8_t b : bytes) base[offset++] = b;
 }
-void PutArea(int area, int offset, std::initializer_list<uint8_t> bytes) {
-  Put(ImageArea(area), offset, bytes);
-}
+void PutArea(int area, int offset, std::initializer_list<uint8_t> bytes) { Put(ImageArea(area), offset, bytes); }
 void Fill(uint8_t* base, int offset, int count, uint8_t value) { std::memset(base + offset, value, count); }
 void FillArea(int area, int offset, int count, uint8_t value) { Fill(ImageArea(area), offset, count, value); }
 
@@ -129,7 +127,10 @@ void SettingAreaDefaults() {
   PutArea(30, 9, {168, 170});
 
   PutArea(32, 12, {104, 1, 104, 1, 224, 1});
-  struct Timer { int offset; uint8_t value; };
+  struct Timer {
+    int offset;
+    uint8_t value;
+  };
   // clang-format off
   const Timer kTimers32[] = {
       {24, 180}, {26, 180}, {28, 240}, {36, 120}, {38, 150}, {40, 180}, {48, 120}, {50, 150},
@@ -309,8 +310,7 @@ void PortRegionDefaults() {
 void TableRegionDefaults() {
   for (int b = 1; b <= kNumberBlockCount; ++b) {
     for (int e = 1; e <= kNumberBlockEntries; ++e) NumberBlockEntry(b, e)[8] = 11;
-    Put(NumberBlock(b) - kNumberBlockLead, 2,
-        {16, 17, 17, 17, 16, 16, 16, 16, 2, 16, 0, 0, 48, 16, 17, 17, 17, 1});
+    Put(NumberBlock(b) - kNumberBlockLead, 2, {16, 17, 17, 17, 16, 16, 16, 16, 2, 16, 0, 0, 48, 16, 17, 17, 17, 1});
   }
   FillRecords(ItemPairRecords, kItemPairRecordSize, 0, kItemPairRecordCount - 1, 0, kItemPairItemBytes, 255);
   FillRecords(ExtensionDialPairs, kExtensionDialPairSize, 0, kExtensionDialPairCount - 1, 0, 8, 151);

@@ -48,9 +48,7 @@ void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, con
   ActiveLayout = WalkGroups(rows);
 }
 
-void RestoreCommandTables() {
-  InstallCommandTables(CommandTable, SetHandlerTable.data(), ShowHandlerTable.data());
-}
+void RestoreCommandTables() { InstallCommandTables(CommandTable, SetHandlerTable.data(), ShowHandlerTable.data()); }
 
 namespace {
 

@@ -40,19 +40,19 @@ enum : uint8_t {
 // The 80-byte entry record of one terminal. Every field is one byte; handlers address the
 // line by column.
 struct EntryRecord {
-  uint8_t terminal[28];  // 0: terminal kind (163 = none); 1, 2, 5, 7: attributes; rest unused here
-  uint8_t state;         // 28: entry state
-  uint8_t cursor_high;   // 29: list cursor, high byte
-  uint8_t first_shown;   // 30: first column shown in the display window
-  uint8_t length;        // 31: characters entered = column of the next character
+  uint8_t terminal[28];          // 0: terminal kind (163 = none); 1, 2, 5, 7: attributes; rest unused here
+  uint8_t state;                 // 28: entry state
+  uint8_t cursor_high;           // 29: list cursor, high byte
+  uint8_t first_shown;           // 30: first column shown in the display window
+  uint8_t length;                // 31: characters entered = column of the next character
   char line[kEntryLineColumns];  // 32-58: the entry line, blanks where nothing is written
-  uint8_t line_end;      // 59: 0 after "*" so the line reads as a string; kind-5 item count
-  uint8_t field_start;   // 60: column where the field to re-enter starts
-  uint8_t value_shown;   // 61: 255 while a shown value (or a resumed SET) waits
-  uint8_t digits;        // 62: digits typed in the current field
-  uint8_t field;         // 63: 0 in the command digits, then 1.. over address then data fields
-  uint8_t cursor_low;    // 64: list cursor, low byte
-  uint8_t unused[15];    // 65-79
+  uint8_t line_end;              // 59: 0 after "*" so the line reads as a string; kind-5 item count
+  uint8_t field_start;           // 60: column where the field to re-enter starts
+  uint8_t value_shown;           // 61: 255 while a shown value (or a resumed SET) waits
+  uint8_t digits;                // 62: digits typed in the current field
+  uint8_t field;                 // 63: 0 in the command digits, then 1.. over address then data fields
+  uint8_t cursor_low;            // 64: list cursor, low byte
+  uint8_t unused[15];            // 65-79
 };
 static_assert(sizeof(EntryRecord) == 80);
 static_assert(offsetof(EntryRecord, state) == 28);
@@ -68,9 +68,7 @@ inline EntryRecord* EntryRecordOf(int terminal) {
   return &EntryRecords[terminal - 1];
 }
 
-inline uint16_t ListCursor(const EntryRecord* r) {
-  return static_cast<uint16_t>(r->cursor_high << 8 | r->cursor_low);
-}
+inline uint16_t ListCursor(const EntryRecord* r) { return static_cast<uint16_t>(r->cursor_high << 8 | r->cursor_low); }
 inline void SetListCursor(EntryRecord* r, uint16_t v) {
   r->cursor_high = static_cast<uint8_t>(v >> 8);
   r->cursor_low = static_cast<uint8_t>(v);

@@ -52,8 +52,7 @@ uint8_t CharToDigitNibble(char c) {
 }
 
 char DigitNibbleToChar(uint8_t nibble) {
-  static const char kChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7',
-                                  '8', '9', '0', '#', 'c', ',', '-', '='};
+  static const char kChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '#', 'c', ',', '-', '='};
   return kChars[nibble & 0x0F];
 }
 
@@ -69,8 +68,7 @@ uint8_t CharToCodeNibble(char c) {
 }
 
 char CodeNibbleToChar(uint8_t nibble) {
-  static const char kChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                  '8', '9', ':', '#', 'c', ',', '-', '='};
+  static const char kChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', '#', 'c', ',', '-', '='};
   return kChars[nibble & 0x0F];
 }
 
@@ -124,9 +122,7 @@ void AppendLongNumber(EntryRecord* r, uint32_t value, int n, unsigned base) {
   }
 }
 
-void AppendNumber(EntryRecord* r, uint16_t value, int n, unsigned base) {
-  AppendLongNumber(r, value, n, base);
-}
+void AppendNumber(EntryRecord* r, uint16_t value, int n, unsigned base) { AppendLongNumber(r, value, n, base); }
 
 namespace {
 
@@ -150,8 +146,7 @@ void Pack(const EntryRecord* r, int n, int column, uint8_t* out, Encode encode, 
   }
 }
 
-uint8_t Compare(const EntryRecord* r, int n, int column, const uint8_t* packed, Decode decode,
-                bool high_first) {
+uint8_t Compare(const EntryRecord* r, int n, int column, const uint8_t* packed, Decode decode, bool high_first) {
   for (int i = 0; i < n; ++i) {
     uint8_t byte = packed[i / 2];
     uint8_t nibble = i % 2 == 0 ? FirstNibble(byte, high_first) : SecondNibble(byte, high_first);
@@ -181,9 +176,7 @@ void PackDigits(const EntryRecord* r, int n, int column, uint8_t* out) {
 uint8_t CompareDigits(const EntryRecord* r, int n, int column, const uint8_t* packed) {
   return Compare(r, n, column, packed, DigitNibbleToChar, true);
 }
-void AppendDigits(EntryRecord* r, int n, const uint8_t* packed) {
-  AppendPacked(r, n, packed, DigitNibbleToChar, true);
-}
+void AppendDigits(EntryRecord* r, int n, const uint8_t* packed) { AppendPacked(r, n, packed, DigitNibbleToChar, true); }
 
 void PackDigitsLowFirst(const EntryRecord* r, int n, int column, uint8_t* out) {
   Pack(r, n, column, out, CharToDigitNibble, false);
@@ -232,9 +225,7 @@ void LoadNibbleShiftedDigits(int n, const uint8_t* target, uint8_t* packed) {
   for (int i = 0; i < n; ++i) PutNibble(packed, i, NibbleAt(target, i + 1));
 }
 
-void PackHexDigits(const EntryRecord* r, int n, int column, uint8_t* out) {
-  Pack(r, n, column, out, HexEncode, true);
-}
+void PackHexDigits(const EntryRecord* r, int n, int column, uint8_t* out) { Pack(r, n, column, out, HexEncode, true); }
 
 uint8_t CompareHexDigits(const EntryRecord* r, int n, int column, const uint8_t* packed) {
   return Compare(r, n, column, packed, HexDecode, true);
@@ -245,13 +236,11 @@ void AppendHexDigits(EntryRecord* r, int n, const uint8_t* packed) {
 }
 
 void PackCodeByte(const EntryRecord* r, int column, uint8_t* out) {
-  *out = static_cast<uint8_t>(CharToCodeNibble(LineAt(r, column)) << 4 |
-                              CharToCodeNibble(LineAt(r, column + 1)));
+  *out = static_cast<uint8_t>(CharToCodeNibble(LineAt(r, column)) << 4 | CharToCodeNibble(LineAt(r, column + 1)));
 }
 
 uint8_t CompareCodeByte(const EntryRecord* r, int column, uint8_t byte) {
-  return CodeNibbleToChar(byte >> 4) == LineAt(r, column) &&
-                 CodeNibbleToChar(byte & 0x0F) == LineAt(r, column + 1)
+  return CodeNibbleToChar(byte >> 4) == LineAt(r, column) && CodeNibbleToChar(byte & 0x0F) == LineAt(r, column + 1)
              ? kCompareEqual
              : kCompareDiffers;
 }

@@ -22,11 +22,9 @@ inline char LineAt(const EntryRecord* r, int column) {
 inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // Character and number conversion.
-uint8_t DigitToNibble(char c);           // "1"-"9" 1-9, "0" 10, else 0
+uint8_t DigitToNibble(char c);  // "1"-"9" 1-9, "0" 10, else 0
 // 0-9 "0"-"9", above 9 value + 55
-inline char NibbleToHexChar(unsigned value) {
-  return static_cast<char>(value <= 9 ? '0' + value : value + 55);
-}
+inline char NibbleToHexChar(unsigned value) { return static_cast<char>(value <= 9 ? '0' + value : value + 55); }
 // "0"-"9" 0-9, else c - 55
 inline uint8_t HexCharToNibble(char c) {
   if (IsDigitChar(c)) return static_cast<uint8_t>(c - '0');

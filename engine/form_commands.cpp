@@ -22,7 +22,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t AnswerLength(const char* line) { return strnlen(line, kAnswerLineChars); }
 
-
 // Column of the first of `chars` in line[from, n), or n.
 size_t FindFirst(const char* line, size_t from, size_t n, const char* chars) {
   for (size_t i = from; i < n; ++i) {
@@ -392,8 +391,7 @@ int FormatQueryCommand(char* buffer, size_t size, const char* number, ...) {
   return n;
 }
 
-int RunFormattedCommand(int terminal, const char* letters, const char* number, char* const* outputs,
-                        size_t size, ...) {
+int RunFormattedCommand(int terminal, const char* letters, const char* number, char* const* outputs, size_t size, ...) {
   if (letters == nullptr || letters[0] == '\0' || letters[1] == '\0') return -1;
   char buffer[kFormattedCommandBytes] = {letters[0], letters[1]};
   va_list values;

@@ -66,5 +66,4 @@ int VFormatQueryCommand(char* buffer, size_t size, const char* number, va_list v
 // Formats a query (outputs given) or a set (no outputs) from `letters` and the values and runs
 // it on the terminal: the query's ParseDisplayFieldArray result (count 0, buffers of `size`
 // bytes), 0 for a set, -1 when refused.
-int RunFormattedCommand(int terminal, const char* letters, const char* number, char* const* outputs,
-                        size_t size, ...);
+int RunFormattedCommand(int terminal, const char* letters, const char* number, char* const* outputs, size_t size, ...);

@@ -97,14 +97,9 @@ void StepLamp(Lamp& lamp) {
       lamp.hold -= kLampStepEvery;
       if (lamp.hold <= 0) lamp.state = kLampOff;
       break;
-    case kLampBlinkOn:
-      lamp.state = kLampBlinkOff;
-      break;
-    case kLampBlinkOff:
-      lamp.state = --lamp.blinks > 0 ? kLampBlinkOn : kLampOff;
-      break;
-    default:
-      break;
+    case kLampBlinkOn: lamp.state = kLampBlinkOff; break;
+    case kLampBlinkOff: lamp.state = --lamp.blinks > 0 ? kLampBlinkOn : kLampOff; break;
+    default: break;
   }
 }
 
@@ -172,22 +167,16 @@ int ParseSlotInfoMessage(int record, const uint8_t* message, int length) {
     const uint8_t* data = message + at + 2;
     if (at + 2 + n > length) break;
     switch (type) {
-      case kSlotItemShortText:
-        StoreSlotShortInfo(record, data, n);
-        break;
-      case kSlotItemLongText:
-        StoreSlotLongInfo(record, data, n);
-        break;
-      case kSlotItemSkipped:
-        break;
+      case kSlotItemShortText: StoreSlotShortInfo(record, data, n); break;
+      case kSlotItemLongText: StoreSlotLongInfo(record, data, n); break;
+      case kSlotItemSkipped: break;
       case kSlotItemStoredMessage: {
         int kept = std::min(n, kStoredSlotMessageMax);
         std::memcpy(g_stored_message[record], data, kept);
         g_stored_message_length[record] = static_cast<uint8_t>(kept);
         break;
       }
-      default:
-        return items;
+      default: return items;
     }
     ++items;
     at += 2 + n;
@@ -213,9 +202,7 @@ void RecordPortBusy(int port, bool busy) {
 
 uint8_t PortBusyMask(int slot) { return (slot >= 0 && slot < kSlotCount) ? g_busy_mask[slot] : 0; }
 
-int LowestBusyPort(int slot) {
-  return (slot >= 0 && slot < kSlotCount) ? g_lowest_busy_port[slot] : 0;
-}
+int LowestBusyPort(int slot) { return (slot >= 0 && slot < kSlotCount) ? g_lowest_busy_port[slot] : 0; }
 
 void ClearSlotInfoTable() {
   std::memset(SlotInfoTable, 0, sizeof SlotInfoTable);
@@ -249,9 +236,7 @@ void SetLampState(int lamp, LampState state) {
   OutputLamps();
 }
 
-LampState LampStateOf(int lamp) {
-  return (lamp >= 0 && lamp < kLampCount) ? g_lamps[lamp].state : kLampOff;
-}
+LampState LampStateOf(int lamp) { return (lamp >= 0 && lamp < kLampCount) ? g_lamps[lamp].state : kLampOff; }
 
 uint8_t LitLampMask() {
   uint8_t mask = 0;

@@ -212,18 +212,14 @@ void EraseLongCommandDigit(EntryRecord* r) {
 uint8_t FirstFieldState(EntryRecord* r) {
   const CommandRow& row = CommandRowOf(r);
   switch (row.kind) {
-    case kKindDataClear:
-      return kStateClearCode;
+    case kKindDataClear: return kStateClearCode;
     case kKindMemoryShow:
-    case kKindMemoryWrite:
-      r->field_start = r->length;
-      return kStateMemoryStart;
+    case kKindMemoryWrite: r->field_start = r->length; return kStateMemoryStart;
     case kKindSeries:
       if (AddressFieldCount(row) != 0) return kStateAddress;
       r->field_start = r->length;
       return kStateSeries;
-    case kKindNoFields:
-      return kStateDataComplete;
+    case kKindNoFields: return kStateDataComplete;
     default:
       if (AddressFieldCount(row) != 0) return kStateAddress;
       if (DataFieldCount(row) == 0) return kStateFieldless;

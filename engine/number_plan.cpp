@@ -24,9 +24,9 @@ bool EqualsTwoDigits(const uint8_t* code, uint8_t first) { return code[0] == fir
 bool TwoByteCodeCollides(const uint8_t* code, uint8_t a, uint8_t b, int digits) {
   const uint8_t a1 = a & kHighNibble;
   if (digits == 1) return FirstDigitIs(code, a);
-  if (code[0] == a1) return true;                    // its one-digit prefix
-  if (digits == 2) return code[0] == a;              // the code itself or one that continues it
-  if (EqualsTwoDigits(code, a)) return true;         // its two-digit prefix
+  if (code[0] == a1) return true;             // its one-digit prefix
+  if (digits == 2) return code[0] == a;       // the code itself or one that continues it
+  if (EqualsTwoDigits(code, a)) return true;  // its two-digit prefix
   if (code[0] != a) return false;
   if (digits == 3) return (code[1] & kHighNibble) == (b & kHighNibble);
   return code[1] == (b & kHighNibble) || code[1] == b;
@@ -79,9 +79,7 @@ bool TerminalCodeHasFirstDigit(int index, uint8_t first) { return FirstDigitIs(T
 bool DestinationCodeHasFirstDigit(int index, uint8_t first) { return FirstDigitIs(DestinationCode(index), first); }
 bool Code601HasFirstDigit(int index, uint8_t first) { return FirstDigitIs(Code601(index), first); }
 bool TerminalCodeEqualsTwoDigits(int index, uint8_t first) { return EqualsTwoDigits(TerminalCode(index), first); }
-bool DestinationCodeEqualsTwoDigits(int index, uint8_t first) {
-  return EqualsTwoDigits(DestinationCode(index), first);
-}
+bool DestinationCodeEqualsTwoDigits(int index, uint8_t first) { return EqualsTwoDigits(DestinationCode(index), first); }
 bool Code601EqualsTwoDigits(int index, uint8_t first) { return EqualsTwoDigits(Code601(index), first); }
 
 void PurgeDialCode(uint8_t first, uint8_t second, int digits, int family) {

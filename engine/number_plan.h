@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kDialCodes00Count = 54;      // image area 15
-constexpr int kDialCodes700Count = 104;    // image area 16, bytes 0-103
-constexpr int kDialCodes601Count = 48;     // two-byte codes from area 16 byte 104
+constexpr int kDialCodes00Count = 54;        // image area 15
+constexpr int kDialCodes700Count = 104;      // image area 16, bytes 0-103
+constexpr int kDialCodes601Count = 48;       // two-byte codes from area 16 byte 104
 constexpr int kTerminalNumberEntrySize = 8;  // image area 17, bytes 0-1 the code
 constexpr int kFirstFurtherDestination = 128;
 constexpr int kLastFurtherDestination = 143;

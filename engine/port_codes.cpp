@@ -111,8 +111,8 @@ void AppendPortCode(EntryRecord* r, uint8_t internal) {
   } else if (internal <= kSecondBlockOffset) {
     AppendThreeDigits(r, PortSlotToNumber(internal));
   } else if (internal <= 128) {
-    AppendThreeDigits(r, PortSlotToNumber(static_cast<uint8_t>(internal - kSecondBlockOffset)) +
-                             kSecondGroupNumberShift);
+    AppendThreeDigits(r,
+                      PortSlotToNumber(static_cast<uint8_t>(internal - kSecondBlockOffset)) + kSecondGroupNumberShift);
   } else {
     AppendChar(r, '8');
     unsigned group = internal - kFirstGroupPort;
@@ -121,8 +121,6 @@ void AppendPortCode(EntryRecord* r, uint8_t internal) {
   }
 }
 
-uint8_t SkipPortIndexGap(uint8_t index) {
-  return index == kPositionsPerGroup + 1 ? kSecondGroupFirstIndex : index;
-}
+uint8_t SkipPortIndexGap(uint8_t index) { return index == kPositionsPerGroup + 1 ? kSecondGroupFirstIndex : index; }
 
 uint8_t PassPortIndex(uint8_t index) { return index; }

@@ -26,7 +26,7 @@ uint8_t ParseRestrictedLinePortCode(const EntryRecord* r, int column);
 // Position index -> internal port byte.
 uint8_t DecodePortByte(uint8_t index);
 uint8_t DecodePortCode(uint8_t index);
-uint8_t PortIndexToSlot(uint8_t index);     // 1-4 kept, 5-8 +4, 9-12 +24, else 0
+uint8_t PortIndexToSlot(uint8_t index);       // 1-4 kept, 5-8 +4, 9-12 +24, else 0
 uint16_t PortSlotToNumber(uint8_t internal);  // 1-4, 9-12, 33-36 -> 101..112, else 0
 
 // Appends the typed form of an internal port byte (three digits). Positions unknown to

@@ -142,8 +142,8 @@ const uint8_t CodeValueTable[kCodeValueTableSize] = {
 const uint8_t CabinetNumberList[kCabinetIpAddressCount] = {13};
 
 uint16_t ExcludedPortNumber() {
-  return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] |
-                               OwnIpSettings[kExcludedPortNumberOffset + 1] << 8);
+  return static_cast<uint16_t>(OwnIpSettings[kExcludedPortNumberOffset] | OwnIpSettings[kExcludedPortNumberOffset + 1]
+                                                                              << 8);
 }
 
 void SetExcludedPortNumber(uint16_t port) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kAreaFlagByte = 126;       // one flag byte, 1 after reset
+constexpr int kAreaFlagByte = 126;  // one flag byte, 1 after reset
 constexpr int kAreaModelKeyRequest = 105;
 constexpr int kTemplateRequestByte = 25;  // SystemByteBlock: bit 0 keys, bit 1 extra keys
 constexpr uint8_t kTemplateKeys = 0x01;
@@ -124,7 +124,6 @@ void ClearImageAfterLoad() {
   }
   SetDefaultButtons();
 }
-
 
 // Flat forms. Each form lists its areas in copy order; the last area of a form may be cut
 // short so the form keeps its fixed size. Forms 3, 7 and 51 are other forms one after another.

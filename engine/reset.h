@@ -23,7 +23,6 @@ void ClearNameListIndexes();
 // Prepares the image for the replay of a data file of command records.
 void ClearImageAfterLoad();
 
-
 // Flat forms: fixed sets of areas copied one after another into or out of one buffer.
 uint32_t ImageFormSize(int form);
 uint32_t AreaTypeSize(int form);

@@ -98,17 +98,17 @@ enum HandlerSlotId : uint8_t {
   kSlotTerminalThreeBitField = 59,
   // handlers/idle_slots.h: served by the engine's refusal and no-op handlers
   kSlotNotAvailable = 60,  // the commands this system does not offer
-  kSlotIdle115 = 115,  // selected by no row; accepts on both sides
-  kSlotIdle122 = 122,  // selected by no row; accepts on both sides
-  kSlotIdle126 = 126,  // selected by no row; accepts on both sides
-  kSlotIdle130 = 130,  // selected by no row; accepts on both sides
-  kSlotIdle169 = 169,  // selected by no row; accepts on both sides
-  kSlotIdle198 = 198,  // selected by no row; accepts on both sides
-  kSlotIdle199 = 199,  // selected by no row; accepts on both sides
-  kSlotIdle200 = 200,  // selected by no row; accepts on both sides
-  kSlotIdle201 = 201,  // selected by no row; accepts on both sides
-  kSlotIdle202 = 202,  // selected by no row; accepts on both sides
-  kSlotIdle203 = 203,  // selected by no row; accepts on both sides
+  kSlotIdle115 = 115,      // selected by no row; accepts on both sides
+  kSlotIdle122 = 122,      // selected by no row; accepts on both sides
+  kSlotIdle126 = 126,      // selected by no row; accepts on both sides
+  kSlotIdle130 = 130,      // selected by no row; accepts on both sides
+  kSlotIdle169 = 169,      // selected by no row; accepts on both sides
+  kSlotIdle198 = 198,      // selected by no row; accepts on both sides
+  kSlotIdle199 = 199,      // selected by no row; accepts on both sides
+  kSlotIdle200 = 200,      // selected by no row; accepts on both sides
+  kSlotIdle201 = 201,      // selected by no row; accepts on both sides
+  kSlotIdle202 = 202,      // selected by no row; accepts on both sides
+  kSlotIdle203 = 203,      // selected by no row; accepts on both sides
   // handlers/port_settings.cpp
   kSlotTerminalLevelPair = 70,
   kSlotTerminalDialString = 71,

@@ -22,6 +22,4 @@ constexpr int kUnitCodeEntryMask = 4;  // bytes 4-5
 inline uint8_t* UnitItemByte(int unit, int item) {
   return ImageArea(kAreaUnitItemRows) + kUnitRowSize * unit + item - 1;
 }
-inline uint8_t* UnitCodeEntry(int value) {
-  return ImageArea(kAreaUnitCodeEntries) + kUnitCodeEntrySize * (value - 1);
-}
+inline uint8_t* UnitCodeEntry(int value) { return ImageArea(kAreaUnitCodeEntries) + kUnitCodeEntrySize * (value - 1); }

@@ -170,8 +170,7 @@ uint8_t ShowRecordCodeByte(EntryRecord* r) {
   uint8_t record = ParseRecord39(r, FirstFieldColumn());
   if (record == kInvalidByte) return kHandlerInvalid;
   switch (CurrentRow().variant) {
-    case kRecordNibbleVariant:
-      return ShowChar(r, NibbleToHexChar(GetLowNibble(Records39(record) + kRecordNibbleByte)));
+    case kRecordNibbleVariant: return ShowChar(r, NibbleToHexChar(GetLowNibble(Records39(record) + kRecordNibbleByte)));
     case kRecordCodeVariant:
       if (!HasShowRoom(r, 2)) return kHandlerInvalid;
       AppendCodeByte(r, Records39(record)[kRecordCodeByte]);
@@ -379,9 +378,7 @@ constexpr uint8_t kLastGapIndex = 26;
 constexpr uint8_t kClassLengthBits = 0x03;
 constexpr int kDialCodeDigits = 2;
 
-bool IsDialCodeIndex(uint8_t i) {
-  return i < kDialCodes00Count && (i < kFirstGapIndex || i > kLastGapIndex);
-}
+bool IsDialCodeIndex(uint8_t i) { return i < kDialCodes00Count && (i < kFirstGapIndex || i > kLastGapIndex); }
 
 }  // namespace
 
@@ -544,9 +541,9 @@ uint8_t ShowTwoDigitValue(EntryRecord* r) {
 namespace {
 
 constexpr int kSpeedDialDigits = 12;
-constexpr int kSpeedDialBytes = 6;      // digits 1-12
+constexpr int kSpeedDialBytes = 6;  // digits 1-12
 constexpr int kEntryDigits = 3;
-constexpr int kShortEntryDigits = 2;    // capacity type 0: entries 00..79
+constexpr int kShortEntryDigits = 2;  // capacity type 0: entries 00..79
 constexpr unsigned kLastTypedEntry = 989;
 constexpr unsigned kLastShortEntry = 79;
 constexpr unsigned kType1Entries = 600;
@@ -711,8 +708,7 @@ uint8_t SetPortAssignment(EntryRecord* r) {
   const uint8_t b = DecodePortByte(code_b);
   // A pairing needs a terminal A (no record stands for "000"), a partner B of its own, and
   // neither may be taken already.
-  if (a == 0 || b == 0 || a == b || a == KeyContext.current_terminal || IsSomeonesPartner(a) ||
-      PartnerOf(b) != 0)
+  if (a == 0 || b == 0 || a == b || a == KeyContext.current_terminal || IsSomeonesPartner(a) || PartnerOf(b) != 0)
     return kHandlerInvalid;
   uint8_t* b_port = PortTable12Record(b);
   if (b_port == nullptr) return kHandlerInvalid;
@@ -721,8 +717,7 @@ uint8_t SetPortAssignment(EntryRecord* r) {
   uint8_t* pairs = ImageArea(kPairArea);
   for (int j = 1; j <= kPairCount; ++j) {
     const uint8_t t = pairs[j - 1];
-    if (t == a || (IsTerminal(t) && PartnerOf(t) == b && PairFlag(t) == 1 && PairValue(t) == value))
-      DissolvePair(j);
+    if (t == a || (IsTerminal(t) && PartnerOf(t) == b && PairFlag(t) == 1 && PairValue(t) == value)) DissolvePair(j);
   }
   for (int t = 1; t <= kTerminalCount; ++t) {
     if (PartnerOf(t) != b || PairFlag(t) == 1) continue;

@@ -106,7 +106,7 @@ uint8_t ShowDigitByte(EntryRecord* r) {
 namespace {
 
 constexpr int kMaxDialCodeDigits = 4;
-constexpr uint8_t kClassLengthBits = 0x03;  // code length less one
+constexpr uint8_t kClassLengthBits = 0x03;   // code length less one
 constexpr uint8_t kClassTwoByteCode = 0x02;  // three- and four-digit codes
 constexpr unsigned kFirst700Code = 700;
 constexpr unsigned kFirst601Code = 601;
@@ -223,10 +223,10 @@ uint8_t ShowModeAndNumber(EntryRecord* r) {
 namespace {
 
 enum : uint8_t {
-  kFlagOfRecord = 1,      // byte 0 of record i (0..3) of the 39-byte records
-  kFlagOfAreaByte0 = 2,   // byte 0 of record i - 1 of image area 7
-  kFlagOfAreaByte1 = 3,   // byte 1 of the same record
-  kFlagOfTerminal = 4,    // byte 5 of the entry record of the terminal that entry n names
+  kFlagOfRecord = 1,     // byte 0 of record i (0..3) of the 39-byte records
+  kFlagOfAreaByte0 = 2,  // byte 0 of record i - 1 of image area 7
+  kFlagOfAreaByte1 = 3,  // byte 1 of the same record
+  kFlagOfTerminal = 4,   // byte 5 of the entry record of the terminal that entry n names
 };
 constexpr int kTerminalFlagByte = 5;
 
@@ -368,8 +368,8 @@ constexpr unsigned kSpecialTerminalCode = 188;
 constexpr int kRecordNumbersOffset = 5;  // number k at record byte 5 + 8(k - 1)
 
 uint8_t* RecordNumber(int record, int item) {
-  return RecordAt(Records39(record) + kRecordNumbersOffset, kRecords39Size - kRecordNumbersOffset,
-                  kRecordNumberBytes, item);
+  return RecordAt(Records39(record) + kRecordNumbersOffset, kRecords39Size - kRecordNumbersOffset, kRecordNumberBytes,
+                  item);
 }
 
 struct RecordItem {

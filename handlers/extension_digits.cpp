@@ -227,7 +227,7 @@ struct DigitArray {
   uint8_t items;   // 0: no array
 };
 constexpr DigitArray kNoArray = {0, 0};
-constexpr DigitArray kEightDigitArrays[] = {kNoArray, {0, 8}, {4, 8}};        // 310, 311
+constexpr DigitArray kEightDigitArrays[] = {kNoArray, {0, 8}, {4, 8}};          // 310, 311
 constexpr DigitArray kTwentyFourDigitArrays[] = {kNoArray, {8, 24}, {20, 24}};  // 312, 313
 
 uint8_t* DigitArrayOf(int port, const DigitArray& a) {
@@ -396,7 +396,7 @@ uint8_t* DialTable3Record(int n) {
 
 constexpr DialTable kDialTable0 = {DialTable0Record, 80, 1, 6, 1, 0, 6, 0, 12, 7};  // 185
 constexpr DialTable kDialTable1 = {DialTable1Record, 10, 2, 8, 1, 0, 6, 0, 12, 7};
-constexpr DialTable kDialTable3 = {DialTable3Record, 32, 1, 8, 5, 4, 0, 1, 6, 4};   // 161
+constexpr DialTable kDialTable3 = {DialTable3Record, 32, 1, 8, 5, 4, 0, 1, 6, 4};  // 161
 enum : uint8_t { kVariantTextTable = 2 };
 
 // By variant. Variant 0 is a table of its own, so this table has no empty entry 0 and a
@@ -461,7 +461,7 @@ uint8_t SetDialText(EntryRecord* r) {
   if (flag == kInvalidByte) return kHandlerInvalid;
   const int text = range.next + 2;
   const bool clear = IsZeroClearText(r, text);  // five zeros empty the entry
-  uint8_t result = kHandlerOk;  // a difference does not stop the range
+  uint8_t result = kHandlerOk;                  // a difference does not stop the range
   for (int n = range.first; n <= range.last; ++n) {
     uint8_t* record = TextRecord(n);
     if (record == nullptr) return kHandlerInvalid;

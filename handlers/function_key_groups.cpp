@@ -262,13 +262,13 @@ namespace {
 
 constexpr uint8_t kCodeValueLowest = 9;  // codes of CodeValueTable from 09 to 24
 constexpr uint8_t kCodeValueHighest = 24;
-constexpr uint32_t kCodeValueSet = 0;    // the code is checked by CodeValueTable
+constexpr uint32_t kCodeValueSet = 0;  // the code is checked by CodeValueTable
 
 struct GroupCode {
-  uint8_t first_byte;    // 0: no target
-  uint8_t last_position; // highest position a SET takes
-  uint8_t all_position;  // a position that writes every byte, or 0xFF
-  uint32_t codes;        // kCodeValueSet, or the set of codes taken
+  uint8_t first_byte;     // 0: no target
+  uint8_t last_position;  // highest position a SET takes
+  uint8_t all_position;   // a position that writes every byte, or 0xFF
+  uint32_t codes;         // kCodeValueSet, or the set of codes taken
 };
 constexpr uint8_t kNoAllPosition = 0xFF;
 constexpr int kPositions = 4;  // positions 0..3 each name one byte
@@ -495,8 +495,7 @@ uint8_t SetTwoDigitSetting(EntryRecord* r) {
     case kShapeRecordCode:
       if (ParseCodeIn(r, at.value, kCodes9243) == kInvalidByte) return kHandlerInvalid;
       return StoreCodeByte(r, at.value, at.byte);
-    case kShapeRecordDigits:
-      return StoreDigits(r, at.value, 2, at.byte);
+    case kShapeRecordDigits: return StoreDigits(r, at.value, 2, at.byte);
     case kShapeRecordPair: {
       uint8_t first = ParseByteField(r, at.value, 2, 0, kSettingValueMax);
       uint8_t second = ParseByteField(r, at.value + 3, 2, 0, kSettingValueMax);
@@ -528,8 +527,7 @@ uint8_t ShowTwoDigitSetting(EntryRecord* r) {
   switch (s.shape) {
     case kShapeGroupCode:
     case kShapeRecordCode: return ShowCodeByte(r, at.byte);
-    case kShapeRecordDigits:
-      return ShowDigits(r, at.byte, 2);
+    case kShapeRecordDigits: return ShowDigits(r, at.byte, 2);
     case kShapeRecordPair:
       if (!HasShowRoom(r, 5)) return kHandlerInvalid;
       AppendNumber(r, at.byte[0], 2, 10);

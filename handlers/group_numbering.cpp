@@ -151,8 +151,9 @@ uint8_t* GroupNibbleByte(const GroupNibbleVariant& v, int g) {
 uint8_t SetGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
   if (v.record == nullptr) return kHandlerInvalid;
-  return SetFieldOverRecordRange(r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field,
-                                 kGroupNibbleDigits, v.min, v.max);
+  return SetFieldOverRecordRange(
+      r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field, kGroupNibbleDigits, v.min,
+      v.max);
 }
 
 bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
@@ -163,8 +164,8 @@ bool GroupNibbleChoices(const CommandRow& row, int field, FieldChoices* out) {
 uint8_t ShowGroupNibble(EntryRecord* r) {
   const GroupNibbleVariant& v = ByVariant(kGroupNibbleVariants, CurrentRow().variant);
   if (v.record == nullptr) return kHandlerInvalid;
-  return ShowRecordField(r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field,
-                         kGroupNibbleDigits);
+  return ShowRecordField(
+      r, kFirstGroup, kLastGroup, [&v](int g) { return GroupNibbleByte(v, g); }, *v.field, kGroupNibbleDigits);
 }
 
 // --- Slot 93: ee,[ff],s-v1,v2, four code pairs of an entry, two two-digit values packed low
@@ -245,7 +246,7 @@ uint8_t ShowDialStringPair(EntryRecord* r) {
 namespace {
 
 constexpr int kPlanDigitsMax = 4;
-constexpr int kOwner800 = 21;     // the one settable 8yy owner
+constexpr int kOwner800 = 21;  // the one settable 8yy owner
 constexpr int kFirstOwner601 = 1;
 constexpr int kLastOwner601 = 4;
 constexpr int kDialCode700Size = 1;  // owner 7yy at byte yy of image area 16
@@ -372,10 +373,10 @@ uint8_t ShowNumberPlanEntry(EntryRecord* r) {
 
 namespace {
 
-constexpr int kGroupClassByte = 2;      // high nibble
-constexpr int kPortClassBits = 5;       // TerminalRecord bytes 5-6, bit k for class k
+constexpr int kGroupClassByte = 2;  // high nibble
+constexpr int kPortClassBits = 5;   // TerminalRecord bytes 5-6, bit k for class k
 struct PortPairVariant {
-  uint8_t first;   // GroupRecord bytes; first 0: no target
+  uint8_t first;  // GroupRecord bytes; first 0: no target
   uint8_t second;
   bool class_check;  // every non-zero port must carry the group's class
 };

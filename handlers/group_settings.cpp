@@ -27,9 +27,7 @@ bool ParseGroups(const EntryRecord* r, AddressRange* range) {
   return ParseGroupRange(r, FirstFieldColumn(), 1, kGroupCount, range);
 }
 
-bool OpenGroup(const EntryRecord* r, int n, AddressRange* range) {
-  return OpenGroupShow(r, 1, kGroupCount, n, range);
-}
+bool OpenGroup(const EntryRecord* r, int n, AddressRange* range) { return OpenGroupShow(r, 1, kGroupCount, n, range); }
 
 // Byte b of the record of group g (record g-1) of a per-group table.
 constexpr AreaRecordByte kNoGroupByte = {0, 0, 0};
@@ -54,8 +52,8 @@ constexpr uint8_t kLevelMax = 5;
 
 // Stores a value pair into the field of both members of every group of the range; `stop` ends
 // the walk at the first group that reads back different.
-uint8_t StorePairOverGroups(const AddressRange& range, const MemberPair& pair, const BitField& field,
-                            uint8_t first, uint8_t second, bool stop) {
+uint8_t StorePairOverGroups(const AddressRange& range, const MemberPair& pair, const BitField& field, uint8_t first,
+                            uint8_t second, bool stop) {
   uint8_t result = kHandlerOk;
   for (int g = range.first; g <= range.last; ++g) {
     uint8_t* record = GroupRecord(g);
@@ -491,13 +489,14 @@ constexpr int kRecordNibbleDigits = 2;
 uint8_t SetGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
   if (at.stride == 0) return kHandlerInvalid;
-  return SetFieldOverRecordRange(r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField,
-                                 kRecordNibbleDigits, 0, kRecordNibbleMax);
+  return SetFieldOverRecordRange(
+      r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField, kRecordNibbleDigits, 0,
+      kRecordNibbleMax);
 }
 
 uint8_t ShowGroupRecordNibble(EntryRecord* r) {
   const AreaRecordByte& at = ByVariant(kRecordNibbles, CurrentRow().variant);
   if (at.stride == 0) return kHandlerInvalid;
-  return ShowRecordField(r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField,
-                         kRecordNibbleDigits);
+  return ShowRecordField(
+      r, 1, kGroupCount, [&at](int g) { return GroupByteOf(at, g); }, kLowNibbleField, kRecordNibbleDigits);
 }

@@ -212,8 +212,7 @@ bool QuadEntryFieldChoices(const CommandRow& row, int field, FieldChoices* out) 
 uint8_t ShowQuadEntryField(EntryRecord* r) {
   const uint8_t variant = CurrentRow().variant;
   AddressRange range;
-  if ((variant != kVariantQuadValue && variant != kVariantQuadFlag) ||
-      !OpenGroupShow(r, 1, kQuadEntries, 1, &range)) {
+  if ((variant != kVariantQuadValue && variant != kVariantQuadFlag) || !OpenGroupShow(r, 1, kQuadEntries, 1, &range)) {
     return kHandlerInvalid;
   }
   const uint8_t* entry = QuadEntry(range.first);
@@ -367,13 +366,11 @@ bool ResolveIpTarget(const EntryRecord* r, uint8_t variant, IpTarget* t) {
       if (port == 0) return false;
       uint8_t* record = IpTerminalAt(port);
       if (record == nullptr) return false;
-      *t = {record, kHostOctets,
-            kCheckOwnSettings | kCheckOtherTerminals | kCheckAux | kCheckCabinets | kCheckPairs, port, c + 4};
+      *t = {record, kHostOctets, kCheckOwnSettings | kCheckOtherTerminals | kCheckAux | kCheckCabinets | kCheckPairs,
+            port, c + 4};
       return true;
     }
-    case kVariantAuxFirst:
-      *t = {AuxIpSettings + kAuxIpFirstAddress, kHostOctets, 0, 0, c};
-      return true;
+    case kVariantAuxFirst: *t = {AuxIpSettings + kAuxIpFirstAddress, kHostOctets, 0, 0, c}; return true;
     case kVariantAuxSecond:
       *t = {AuxIpSettings + kAuxIpSecondAddress, kHostOctets,
             kCheckOwnSettings | kCheckTerminals | kCheckCabinets | kCheckPairs, 0, c};
@@ -500,15 +497,15 @@ constexpr int kPortNumberDigits = 5;
 constexpr uint32_t kPortNumberMax = 65535;
 constexpr uint32_t kLeastPortNumber = 1024;
 constexpr uint16_t kExchangePortNumber = 9000;  // the port of the main unit's exchange
-constexpr int kEntryPortByte = 4;                 // of an entry or pair record
+constexpr int kEntryPortByte = 4;               // of an entry or pair record
 
 enum : uint8_t {
-  kVariantLinkPort = 1,  // 9402
-  kVariantAuxFirstPort,  // 9404
-  kVariantAuxSecondPort, // 9409
-  kVariantEntryPort,     // 9413
-  kVariantTerminalPort,  // 9421
-  kVariantPairPort,      // 9423
+  kVariantLinkPort = 1,   // 9402
+  kVariantAuxFirstPort,   // 9404
+  kVariantAuxSecondPort,  // 9409
+  kVariantEntryPort,      // 9413
+  kVariantTerminalPort,   // 9421
+  kVariantPairPort,       // 9423
 };
 
 struct PortTarget {

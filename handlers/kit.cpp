@@ -338,8 +338,8 @@ uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value) {
   return ReadBackResult(equal && list[index] == value);
 }
 
-uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
-                            const BitField& field, int value, bool go_on) {
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at, const BitField& field,
+                            int value, bool go_on) {
   uint8_t result = kHandlerOk;
   for (int index = range.first; index <= range.last; index = NextTypedPortIndex(index)) {
     uint8_t* byte = PortByteOf(at, kind.decode(static_cast<uint8_t>(index)));
@@ -351,8 +351,8 @@ uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, con
   return result;
 }
 
-uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
-                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on) {
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                              int digits, unsigned min, unsigned max, bool go_on) {
   AddressRange range;
   if (!ParsePortRange(r, FirstFieldColumn(), kind.parse, &range)) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, range.next, digits, min, max);
@@ -408,8 +408,7 @@ uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byt
   return ShowDecimal(r, value, digits);
 }
 
-uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
-                      int digits) {
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field, int digits) {
   AddressRange range;
   if (!OpenPortShow(r, kind.parse, digits, &range)) return kHandlerInvalid;
   const uint8_t* byte = PortByteOf(at, kind.decode(range.first));

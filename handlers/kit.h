@@ -61,10 +61,10 @@ const T& ByVariant(const T (&table)[N], uint8_t variant) {
 
 // Where a target byte lives.
 enum TargetBase : uint8_t {
-  kTargetNone = 0,    // no target: the handler answers "--P"
-  kTargetArea,        // image area `where`, byte `offset`
-  kTargetRegion,      // region `where` (see TargetRegion), byte `offset`
-  kTargetPointer,     // FieldPointerTable entry `where` + the row's item, inside its block
+  kTargetNone = 0,  // no target: the handler answers "--P"
+  kTargetArea,      // image area `where`, byte `offset`
+  kTargetRegion,    // region `where` (see TargetRegion), byte `offset`
+  kTargetPointer,   // FieldPointerTable entry `where` + the row's item, inside its block
 };
 
 // Regions beside the image areas that rows reach by variant.
@@ -91,9 +91,7 @@ constexpr ByteTarget AreaByte(int area, int offset) {
 constexpr ByteTarget RegionByte(TargetRegion region, int offset) {
   return {kTargetRegion, region, static_cast<uint16_t>(offset)};
 }
-constexpr ByteTarget PointerEntry(int block_first) {
-  return {kTargetPointer, static_cast<uint8_t>(block_first), 0};
-}
+constexpr ByteTarget PointerEntry(int block_first) { return {kTargetPointer, static_cast<uint8_t>(block_first), 0}; }
 
 // The byte a target names for the row's item; nullptr when there is none (no target, a byte
 // outside its area or region, an item outside its block).
@@ -112,12 +110,12 @@ uint8_t* CurrentVariantByte(const T (&table)[N], const T** entry) {
 // adds the row's item to a block's first entry; the item must stay inside that block.
 constexpr int kFieldPointerCount = 86;
 enum : uint8_t {
-  kPointerSystemBytes = 0,   // entries 0-31: SystemByteBlock
-  kPointerArea40 = 32,       // entries 32-39
-  kPointerArea55 = 40,       // entries 40-57
-  kPointerArea63 = 58,       // entries 58-62
-  kPointerWatched = 63,      // entries 63-79: WatchedSettingBytes 0-16
-  kPointerRegistered = 80,   // entries 80-85: RegisteredNumberBlock
+  kPointerSystemBytes = 0,  // entries 0-31: SystemByteBlock
+  kPointerArea40 = 32,      // entries 32-39
+  kPointerArea55 = 40,      // entries 40-57
+  kPointerArea63 = 58,      // entries 58-62
+  kPointerWatched = 63,     // entries 63-79: WatchedSettingBytes 0-16
+  kPointerRegistered = 80,  // entries 80-85: RegisteredNumberBlock
 };
 extern const ByteTarget FieldPointerTable[kFieldPointerCount];
 // The byte of entry `block_first` + item, or nullptr when block_first is not a block's first
@@ -131,9 +129,8 @@ struct BitField {
   uint8_t largest;
 };
 
-extern const BitField kBits76Field, kBits54Field, kBits32Field, kBits10Field, kBits43Field,
-    kBits21Field, kBits765Field, kBits654Field, kBits210Field, kHighNibbleField, kLowNibbleField,
-    kWholeByteField;
+extern const BitField kBits76Field, kBits54Field, kBits32Field, kBits10Field, kBits43Field, kBits21Field, kBits765Field,
+    kBits654Field, kBits210Field, kHighNibbleField, kLowNibbleField, kWholeByteField;
 
 // Record n (1..) of a table of records of `size` bytes that fills `bytes` bytes from `base`;
 // nullptr when record n does not lie whole inside the table. `AreaRecord` is the same over
@@ -152,8 +149,8 @@ uint8_t* RecordByteOf(const AreaRecordByte& at, int record);
 
 // Record p-1 of a per-port table, for internal port p (1..128).
 using PortRecordOf = uint8_t* (*)(int port);
-uint8_t* PortTable12Record(int port);   // image area 52, 12-byte records
-uint8_t* PortTable116Record(int port);  // image area 83, 116-byte records
+uint8_t* PortTable12Record(int port);    // image area 52, 12-byte records
+uint8_t* PortTable116Record(int port);   // image area 83, 116-byte records
 uint8_t* TerminalTableRecord(int port);  // image area 1, 48-byte records (TerminalRecord, checked)
 
 // Image area 54: 24 records of 12 bytes; record n (1..24), nullptr past them.
@@ -291,21 +288,21 @@ uint8_t StoreUniqueByte(uint8_t* list, int count, int index, uint8_t value);
 
 // Stores the value into the field of that byte for every port of the range, each read back: a
 // difference gives 2 at once, or with `go_on` is remembered while the walk goes on.
-uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at,
-                            const BitField& field, int value, bool go_on);
+uint8_t StoreFieldOverPorts(const AddressRange& range, const PortForm& kind, const PortByte& at, const BitField& field,
+                            int value, bool go_on);
 
 // A port range of the kind at the first field and one value of `digits` digits (min..max)
 // after it, stored as above.
-uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at,
-                              const BitField& field, int digits, unsigned min, unsigned max, bool go_on);
+uint8_t SetFieldOverPortRange(const EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
+                              int digits, unsigned min, unsigned max, bool go_on);
 
 // The same over records numbered lo..hi: the group-range form at the first field and one value
 // of `digits` digits (min..max) after it, stored into the field of `byte_of(n)` for every record
 // n of the range, each read back. A difference gives 2 while the walk goes on; a record without
 // its byte (nullptr) answers "--P".
 template <typename ByteOf>
-uint8_t SetFieldOverRecordRange(const EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of,
-                                const BitField& field, int digits, unsigned min, unsigned max) {
+uint8_t SetFieldOverRecordRange(const EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of, const BitField& field,
+                                int digits, unsigned min, unsigned max) {
   AddressRange range;
   if (!ParseGroupRange(r, FirstFieldColumn(), lo, hi, &range)) return kHandlerInvalid;
   uint8_t value = ParseByteField(r, range.next, digits, min, max);
@@ -350,8 +347,7 @@ inline char MaskBitsChar(uint8_t mask, const uint8_t* byte) { return (*byte & ma
 // 1 ("--P") when it would not fit, else 0.
 uint8_t ShowFieldValue(EntryRecord* r, const BitField& field, const uint8_t* byte, int digits);
 // The SHOW of a per-port field for one port, as `ShowFieldValue` shows it.
-uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field,
-                      int digits);
+uint8_t ShowPortField(EntryRecord* r, const PortForm& kind, const PortByte& at, const BitField& field, int digits);
 // The SHOW of a field of `SetFieldOverRecordRange` for one record.
 template <typename ByteOf>
 uint8_t ShowRecordField(EntryRecord* r, unsigned lo, unsigned hi, ByteOf byte_of, const BitField& field, int digits) {

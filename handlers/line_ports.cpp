@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr uint8_t kLowFiveBits = 0x1F;   // byte 0: the id; byte 1: the low part of the value
+constexpr uint8_t kLowFiveBits = 0x1F;    // byte 0: the id; byte 1: the low part of the value
 constexpr uint8_t kHighThreeBits = 0xE0;  // byte 1: the high part of the value
 constexpr uint8_t kLineIdMax = 31;
 constexpr uint8_t kLineHighMax = 7;
 constexpr uint8_t kLineInUse = 0;
 constexpr int kLinePositionsPerDigit = 36;
 constexpr int kLinePositions = 12;
-constexpr int kFirstMissingLine = 7;   // positions 7 and 8 ("107", "108") name no line
+constexpr int kFirstMissingLine = 7;  // positions 7 and 8 ("107", "108") name no line
 constexpr int kSecondMissingLine = 8;
 
 uint8_t LineId(const uint8_t* entry) { return entry[0] & kLowFiveBits; }
@@ -77,8 +77,7 @@ uint8_t ParseLinePort(const EntryRecord* r, int column) {
 }
 
 uint8_t ParseEmptyPortCode(const EntryRecord* r, int column) {
-  return LineAt(r, column) == '0' && LineAt(r, column + 1) == '0' && LineAt(r, column + 2) == '0' ? 0
-                                                                                                : kInvalidPort;
+  return LineAt(r, column) == '0' && LineAt(r, column + 1) == '0' && LineAt(r, column + 2) == '0' ? 0 : kInvalidPort;
 }
 
 // The unit compares the lines below the edited one differently from those above it (by slot),

@@ -432,7 +432,9 @@ uint8_t SetTwelveByteField(EntryRecord* r) {
   return StoreTextAsTyped(r, FirstFieldColumn(), kTwelveCount, ImageArea(kTwelveArea) + kTwelveFirst);
 }
 
-uint8_t ShowTwelveByteField(EntryRecord* r) { return ShowTextAsStored(r, ImageArea(kTwelveArea) + kTwelveFirst, kTwelveCount); }
+uint8_t ShowTwelveByteField(EntryRecord* r) {
+  return ShowTextAsStored(r, ImageArea(kTwelveArea) + kTwelveFirst, kTwelveCount);
+}
 
 // --- Slots 114, 116 and 117: five entries, image area 61 (five 4-byte records) and the five
 // bytes after image area 116; 9208 and 9209 take entries 1..3 of image area 80 bytes 14-16.
@@ -474,11 +476,15 @@ const IndexedField kFiveEntryFields[] = {
 }  // namespace
 
 uint8_t SetFiveEntryLevel(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryLevels, CurrentRow().variant)); }
-uint8_t ShowFiveEntryLevel(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryLevels, CurrentRow().variant)); }
+uint8_t ShowFiveEntryLevel(EntryRecord* r) {
+  return ShowIndexed(r, FindIndexed(kFiveEntryLevels, CurrentRow().variant));
+}
 uint8_t SetFiveEntryByte(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryBytes, CurrentRow().variant)); }
 uint8_t ShowFiveEntryByte(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryBytes, CurrentRow().variant)); }
 uint8_t SetFiveEntryField(EntryRecord* r) { return SetIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
-uint8_t ShowFiveEntryField(EntryRecord* r) { return ShowIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant)); }
+uint8_t ShowFiveEntryField(EntryRecord* r) {
+  return ShowIndexed(r, FindIndexed(kFiveEntryFields, CurrentRow().variant));
+}
 bool FiveEntryLevelChoices(const CommandRow& row, int field, FieldChoices* out) {
   return IndexedChoices(FindIndexed(kFiveEntryLevels, row.variant), field, out);
 }

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kKeyBytes = 3;
-constexpr int kKeyDigits = 5;     // a sixth digit typed is dropped
+constexpr int kKeyDigits = 5;  // a sixth digit typed is dropped
 constexpr int kTypedDigits = 6;
 constexpr uint8_t kKeyEnd = 0x0F;
 constexpr uint8_t kFreeByte = 0xFF;
@@ -138,7 +138,7 @@ uint8_t StoreKey(const Key& key, const uint8_t packed[kKeyBytes], const uint8_t 
   int i = SortedPlace(key);
   if (i < kNumberClassEntries && !IsFree(i) && SameKey(Entry(i), packed)) return StoreClasses(Entry(i), classes);
   if (!IsFree(kLastEntry)) return kHandlerInvalid;  // the table is full
-  uint8_t* entry = Entry(i);  // below kNumberClassEntries: the last entry is free
+  uint8_t* entry = Entry(i);                        // below kNumberClassEntries: the last entry is free
   std::memmove(entry + kNumberClassEntrySize, entry, static_cast<size_t>(kNumberClassEntrySize) * (kLastEntry - i));
   std::memset(entry, 0, kNumberClassEntrySize);
   std::memcpy(entry, packed, kKeyBytes);

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kNibbleArea = 127;      // 128 records of 4 bytes
+constexpr int kNibbleArea = 127;  // 128 records of 4 bytes
 constexpr int kNibbleRecordSize = 4;
-constexpr int kFlagArrayArea = 69;    // 128 records of 24 bytes
+constexpr int kFlagArrayArea = 69;  // 128 records of 24 bytes
 constexpr int kFlagArrayRecordSize = 24;
 
 uint8_t* NibbleAreaRecord(int port) { return AreaRecord(kNibbleArea, kNibbleRecordSize, port); }
@@ -194,7 +194,8 @@ uint8_t SetTerminalDialString(EntryRecord* r) {
   if (flag == 1) {
     for (int k = 1; k <= kDialStringCount; ++k) {
       uint8_t* other = DialStringRecord(k);
-      if (k != n && other != nullptr && other[kDialStringPortByte] == port) other[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
+      if (k != n && other != nullptr && other[kDialStringPortByte] == port)
+        other[kDialStringFlagByte] &= static_cast<uint8_t>(~mask);
     }
   }
   for (int k = 1; digits > 0 && k <= kDialStringCount; ++k) {

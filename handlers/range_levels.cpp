@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kFirstLevelByte = 4;
 constexpr int kSecondLevelByte = 5;
-constexpr uint8_t kLevelLow = 0;   // the only two levels taken
+constexpr uint8_t kLevelLow = 0;  // the only two levels taken
 constexpr uint8_t kLevelHigh = 5;
 
 bool IsTakenLevel(uint8_t v) { return v == kLevelLow || v == kLevelHigh; }
@@ -175,7 +175,7 @@ namespace {
 
 constexpr int kSpecialDigits = 4;
 constexpr char kLastSpecialFirstDigit = '7';
-constexpr int kClassByteOfDigit0 = 10;  // the class of the first digit 0 is kept in byte 10
+constexpr int kClassByteOfDigit0 = 10;      // the class of the first digit 0 is kept in byte 10
 constexpr uint8_t kClassLengthMask = 0x03;  // bits 1-0: the code length minus 1
 
 uint8_t* SpecialNumber(int n) { return RecordAt(SpecialNumbers, sizeof SpecialNumbers, kSpecialNumberSize, n); }

@@ -173,8 +173,9 @@ const EntryFieldTarget& RecordByteVariant(uint8_t variant) {
 
 uint8_t SetEntryField(const EntryRecord* r, const EntryFieldTarget& t) {
   if (t.field == nullptr) return kHandlerInvalid;
-  return SetFieldOverRecordRange(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
-                                 kEntryFieldDigits, t.min, t.max);
+  return SetFieldOverRecordRange(
+      r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field, kEntryFieldDigits, t.min,
+      t.max);
 }
 
 bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) {
@@ -183,8 +184,8 @@ bool EntryFieldChoices(const EntryFieldTarget& t, int field, FieldChoices* out) 
 
 uint8_t ShowEntryField(EntryRecord* r, const EntryFieldTarget& t) {
   if (t.field == nullptr) return kHandlerInvalid;
-  return ShowRecordField(r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field,
-                         kEntryFieldDigits);
+  return ShowRecordField(
+      r, 1, kRangeEntries, [&t](int e) { return RecordByteOf(t.at, e - 1); }, *t.field, kEntryFieldDigits);
 }
 
 }  // namespace
@@ -307,7 +308,8 @@ void DropLinePartner(uint8_t line) {
   if (record == nullptr) return;
   uint8_t& partner = record[kLinkPartnerByte];
   if (partner == kNoPort) return;
-  if (EntryRecord* e = EntryRecordOf(partner)) e->terminal[kPartnerEntryByte] &= static_cast<uint8_t>(~kPartnerEntryBit);
+  if (EntryRecord* e = EntryRecordOf(partner))
+    e->terminal[kPartnerEntryByte] &= static_cast<uint8_t>(~kPartnerEntryBit);
   partner = kNoPort;
 }
 

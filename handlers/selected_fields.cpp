@@ -410,9 +410,7 @@ constexpr int kMirroredHighest = 7;
 constexpr uint8_t kLengthLowest = 1;
 constexpr uint8_t kLengthHighest = 4;
 
-uint8_t* DialClassByte(int digit) {
-  return ImageArea(kAreaDialCodeClassTable) + (digit == 0 ? kClassOfZero : digit);
-}
+uint8_t* DialClassByte(int digit) { return ImageArea(kAreaDialCodeClassTable) + (digit == 0 ? kClassOfZero : digit); }
 
 }  // namespace
 

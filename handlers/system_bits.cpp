@@ -143,9 +143,7 @@ constexpr int kValueDigits = 1;
 // The coded byte of slot 8: value v is stored as kValueCodes[v].
 constexpr uint8_t kValueCodes[4] = {2, 7, 10, 15};
 
-constexpr ValueVariant V(ByteTarget t, const BitField* f, uint8_t after = kAfterNothing) {
-  return {t, f, 0, 3, after};
-}
+constexpr ValueVariant V(ByteTarget t, const BitField* f, uint8_t after = kAfterNothing) { return {t, f, 0, 3, after}; }
 constexpr ValueVariant kNoValue = {NoTarget(), nullptr, 0, 0, kAfterNothing};
 
 const ValueVariant kValueVariants[kValueVariantCount] = {

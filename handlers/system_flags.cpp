@@ -70,7 +70,7 @@ uint8_t ShowRangeFlagPair(EntryRecord* r) {
 
 namespace {
 
-constexpr int kOptionByte = 31;     // of the system value block
+constexpr int kOptionByte = 31;  // of the system value block
 constexpr int kOptionMarkerArea = 147;
 constexpr int kOptionFlagCount = 4;  // bits 7, 6, 5, 4
 constexpr uint8_t kOptionValueMax = 6;

@@ -43,16 +43,16 @@ constexpr int kCodeNumberDigits = 4;
 namespace {
 
 enum : uint8_t {
-  kInfoWords = 1,      // command 004: words, or a card's short information
+  kInfoWords = 1,         // command 004: words, or a card's short information
   kInfoUnitTerminal = 2,  // command 020: a digit of the terminal a unit names
-  kInfoTexts = 3,      // command 003: texts, or a card's long information
-  kInfoTail = 4,       // seven text bytes, ",", two bytes
+  kInfoTexts = 3,         // command 003: texts, or a card's long information
+  kInfoTail = 4,          // seven text bytes, ",", two bytes
 };
 constexpr int kWordHexDigits = 4;
 constexpr int kInfoTextChars = 6;
 constexpr int kLastUnitEntry = 4;
 constexpr uint8_t kSumItem = 90;
-constexpr int kSumFirstWord = 4;   // the words of items 98 and 99
+constexpr int kSumFirstWord = 4;  // the words of items 98 and 99
 constexpr int kSumSecondWord = 5;
 constexpr int kUnitTerminalByte = 5;
 
@@ -167,7 +167,9 @@ uint8_t SetPackedDigitsField(EntryRecord* r) {
   return StoreDigits(r, c, kPackedDigitsStored, bytes);
 }
 
-uint8_t ShowPackedDigitsField(EntryRecord* r) { return ShowDigits(r, ImageArea(kPackedDigitsArea), kPackedDigitsShown); }
+uint8_t ShowPackedDigitsField(EntryRecord* r) {
+  return ShowDigits(r, ImageArea(kPackedDigitsArea), kPackedDigitsShown);
+}
 
 // --- Slot 102: seven number tables.
 
@@ -316,8 +318,8 @@ uint8_t SetDaySchedule(EntryRecord* r) {
   }
   TypedTime start, end;
   uint8_t mode = ParseByteField(r, c + 12, 1, kLowestMode, kLargestMode);
-  if (!ParseTime(r, c + 2, &start) || !ParseTime(r, c + 7, &end) || mode == kInvalidByte ||
-      start.hour() > kLastHour || end.hour() > kLastHour)
+  if (!ParseTime(r, c + 2, &start) || !ParseTime(r, c + 7, &end) || mode == kInvalidByte || start.hour() > kLastHour ||
+      end.hour() > kLastHour)
     return kHandlerInvalid;
   for (int d = days.first; d <= days.last; ++d) {
     uint8_t* e = DayEntry(d);
@@ -326,14 +328,18 @@ uint8_t SetDaySchedule(EntryRecord* r) {
       const BitField& field;
       uint8_t value;
       uint8_t* byte;
-    // clang-format off
+      // clang-format off
     } stores[] = {
         {kBits76Field, mode, e + 3},        {kBits54Field, start.hour_tens, e + 3},
-    // clang-format on
-        {kLowNibbleField, start.hour_units, e + 3}, {kBits654Field, start.minute_tens, e + 2},
-        {kLowNibbleField, start.minute_units, e + 2}, {kBits76Field, mode, e + 1},
-        {kBits54Field, end.hour_tens, e + 1},     {kLowNibbleField, end.hour_units, e + 1},
-        {kBits654Field, end.minute_tens, e},      {kLowNibbleField, end.minute_units, e},
+        // clang-format on
+        {kLowNibbleField, start.hour_units, e + 3},
+        {kBits654Field, start.minute_tens, e + 2},
+        {kLowNibbleField, start.minute_units, e + 2},
+        {kBits76Field, mode, e + 1},
+        {kBits54Field, end.hour_tens, e + 1},
+        {kLowNibbleField, end.hour_units, e + 1},
+        {kBits654Field, end.minute_tens, e},
+        {kLowNibbleField, end.minute_units, e},
     };
     for (const auto& s : stores) {
       if (StoreField(s.field, s.value, s.byte) != kHandlerOk) return kHandlerDiffers;
@@ -385,14 +391,15 @@ uint8_t SetGroupSchedule(EntryRecord* r) {
     return kHandlerOk;
   }
   TypedTime start, end;
-  if (period == kEveryPeriod || !ParseTime(r, c + 7, &start) || !ParseTime(r, c + 12, &end) ||
-      !IsWindowTime(start) || !IsWindowTime(end))
+  if (period == kEveryPeriod || !ParseTime(r, c + 7, &start) || !ParseTime(r, c + 12, &end) || !IsWindowTime(start) ||
+      !IsWindowTime(end))
     return kHandlerInvalid;
   if (end.hour() < start.hour() || (end.hour() == start.hour() && end.minute() < start.minute()))
     return kHandlerInvalid;
-  const uint8_t window[kWindowBytes] = {
-      PackedTime(start.minute_tens, start.minute_units), PackedTime(start.hour_tens, start.hour_units),
-      PackedTime(end.minute_tens, end.minute_units), PackedTime(end.hour_tens, end.hour_units)};
+  const uint8_t window[kWindowBytes] = {PackedTime(start.minute_tens, start.minute_units),
+                                        PackedTime(start.hour_tens, start.hour_units),
+                                        PackedTime(end.minute_tens, end.minute_units),
+                                        PackedTime(end.hour_tens, end.hour_units)};
   for (int b = blocks.first; b <= blocks.last; ++b) {
     for (int d = days.first; d <= days.last; ++d) {
       uint8_t* e = WeeklyModeEntry(b, d, period);
@@ -535,9 +542,9 @@ uint8_t ShowNibbleValue(EntryRecord* r) {
 namespace {
 
 enum : uint8_t {
-  kStatusLongWord = 1,   // image area 122 bytes 68-71, eight hexadecimal digits
+  kStatusLongWord = 1,  // image area 122 bytes 68-71, eight hexadecimal digits
   kStatus021 = 2,
-  kStatusDate = 4,       // image area 46 bytes 0..2
+  kStatusDate = 4,  // image area 46 bytes 0..2
   kStatus9410 = 5,
 };
 constexpr int kStatusWordArea = 122;

@@ -63,8 +63,7 @@ struct TerminalFlagVariant {
   uint8_t after;
 };
 
-constexpr TerminalFlagVariant TF(PortRecordOf record, uint8_t offset, const PortForm& form,
-                                 uint8_t after = kFlagOnly) {
+constexpr TerminalFlagVariant TF(PortRecordOf record, uint8_t offset, const PortForm& form, uint8_t after = kFlagOnly) {
   return {{record, offset}, &form, after};
 }
 constexpr TerminalFlagVariant kNoTerminalFlag = {{nullptr, 0}, nullptr, kFlagOnly};

@@ -222,8 +222,8 @@ uint8_t* GroupPairByte(const GroupPairVariant& v, int g) {
 uint8_t SetGroupThreeBitPair(EntryRecord* r) {
   const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
   if (v.offset < 0) return kHandlerInvalid;
-  uint8_t result = SetFieldOverRecordRange(r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); },
-                                           *v.field, 1, 0, v.field->largest);
+  uint8_t result = SetFieldOverRecordRange(
+      r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); }, *v.field, 1, 0, v.field->largest);
   if (result == kHandlerOk) PushCharTable();
   return result;
 }
@@ -231,7 +231,8 @@ uint8_t SetGroupThreeBitPair(EntryRecord* r) {
 uint8_t ShowGroupThreeBitPair(EntryRecord* r) {
   const GroupPairVariant& v = ByVariant(kGroupPairVariants, CurrentRow().variant);
   if (v.offset < 0) return kHandlerInvalid;
-  return ShowRecordField(r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); }, *v.field, 1);
+  return ShowRecordField(
+      r, 1, kGroupEntries, [&v](int g) { return GroupPairByte(v, g); }, *v.field, 1);
 }
 
 // --- Slot 156: the flag bits of the row's mask in byte 8 of the destination records, over a

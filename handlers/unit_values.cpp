@@ -119,12 +119,12 @@ namespace {
 
 struct NumberList {
   uint8_t area;
-  uint8_t entries;   // 0: no list
-  uint8_t digits;    // digits a number may have
-  uint8_t nibbles;   // nibbles a store writes (the ones past the digits are cleared)
-  uint8_t stride;    // bytes from one entry to the next
-  uint8_t bytes;     // bytes of one entry
-  bool leading_zero; // a number may start with "0"
+  uint8_t entries;    // 0: no list
+  uint8_t digits;     // digits a number may have
+  uint8_t nibbles;    // nibbles a store writes (the ones past the digits are cleared)
+  uint8_t stride;     // bytes from one entry to the next
+  uint8_t bytes;      // bytes of one entry
+  bool leading_zero;  // a number may start with "0"
 };
 
 constexpr NumberList kNumberLists[] = {
@@ -249,7 +249,7 @@ constexpr int kCodeEntryCount = 24;
 constexpr int kCodeEntrySize = 6;
 constexpr int kCodeSetBytes = 2;
 constexpr int kCodeDigits = 4;
-constexpr int kLongCodeChars = 5;       // only the two special forms have five characters
+constexpr int kLongCodeChars = 5;           // only the two special forms have five characters
 constexpr uint8_t kSpecialCodeMark = 0xFF;  // first byte of the special form 999 0d
 constexpr uint8_t kSpecialCodeBase = 0xF0;  // second byte: F0 + d
 constexpr char kSpecialCodeLast = '3';

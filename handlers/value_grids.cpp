@@ -268,8 +268,8 @@ uint8_t* EightNibbleByte(const NibbleVariant& v, int n) {
 uint8_t SetEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
   if (v.field == nullptr) return kHandlerInvalid;
-  uint8_t result = SetFieldOverRecordRange(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); },
-                                           *v.field, 1, 0, kNibbleMax);
+  uint8_t result = SetFieldOverRecordRange(
+      r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); }, *v.field, 1, 0, kNibbleMax);
   // Pushed after every store, equal or not; nothing was stored when the command was refused.
   if (v.pushes_char_table && result != kHandlerInvalid) PushCharTable();
   return result;
@@ -282,7 +282,8 @@ bool EightEntryNibbleChoices(const CommandRow& row, int field, FieldChoices* out
 uint8_t ShowEightEntryNibble(EntryRecord* r) {
   const NibbleVariant& v = ByVariant(kNibbleVariants, CurrentRow().variant);
   if (v.field == nullptr) return kHandlerInvalid;
-  return ShowRecordField(r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); }, *v.field, 1);
+  return ShowRecordField(
+      r, 1, kEightRecords, [&v](int n) { return EightNibbleByte(v, n); }, *v.field, 1);
 }
 
 // --- Slot 136 (*090): a line port byte kept unique among the records of image area 53.
@@ -649,7 +650,7 @@ uint8_t ShowTerminalSlotList(EntryRecord* r) {
 struct SubHandlers {
   CommandHandler set;  // nullptr: the variant has no sub-handler
   CommandHandler show;
-  ChoicesOf choices;   // nullptr: no field of fixed values
+  ChoicesOf choices;  // nullptr: no field of fixed values
 };
 
 constexpr SubHandlers kSubHandlers[] = {

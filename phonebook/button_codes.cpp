@@ -20,7 +20,9 @@ void TwoDigits(char* out, int n) {
   out[1] = static_cast<char>('0' + n % 10);
 }
 
-bool IsKeyPosition(int position) { return (position >= 101 && position <= 112) || (position >= 137 && position <= 148); }
+bool IsKeyPosition(int position) {
+  return (position >= 101 && position <= 112) || (position >= 137 && position <= 148);
+}
 
 // Speed dials 600-979 do not exist.
 constexpr int kSpeedDialGapFirst = 600;
@@ -148,14 +150,10 @@ void ButtonLabelText(uint8_t kind, uint8_t value, char* label) {
     return;
   }
   switch (kind) {
-    case kKindNone:
-      StartLabel(label, kKeyKindLabels[kKindRowNone][0]);
-      return;
+    case kKindNone: StartLabel(label, kKeyKindLabels[kKindRowNone][0]); return;
     case kKindFunction:
     case kKindFunction800:
-    case kKindFunction900:
-      StartLabel(label, FunctionLabel(kind, value));
-      return;
+    case kKindFunction900: StartLabel(label, FunctionLabel(kind, value)); return;
     case kKindDialKey:
       if (value < kDialKeyRows) {
         StartLabel(label, kDialKeyLabels[value]);
@@ -296,7 +294,6 @@ int ParseButtonCode(char letter, const char* value, size_t length, uint8_t* kind
       *out_value = SlotToPortValue(static_cast<uint8_t>(PositionSlot(h, t, u)));
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -133,13 +133,9 @@ void PutLineMapByte(uint8_t* row, int byte, int value) {
 
 }  // namespace
 
-void CopyTemplatePhoneButtons() {
-  CopyTemplateKeys(kTemplateKeyFirst, kTemplateKeyLast, kLineMapFirst, kLineMapLast);
-}
+void CopyTemplatePhoneButtons() { CopyTemplateKeys(kTemplateKeyFirst, kTemplateKeyLast, kLineMapFirst, kLineMapLast); }
 
-void CopyTemplatePhoneExtraButtons() {
-  CopyTemplateKeys(kExtraKeyFirst, kExtraKeyLast, kExtraMapFirst, kExtraMapLast);
-}
+void CopyTemplatePhoneExtraButtons() { CopyTemplateKeys(kExtraKeyFirst, kExtraKeyLast, kExtraMapFirst, kExtraMapLast); }
 
 void ApplyTypeDefaultButtons() {
   int type = SystemByteBlock()[kSystemTypeByte];

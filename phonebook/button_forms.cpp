@@ -23,12 +23,12 @@ struct KeyText {
 
 // Where a key string points.
 struct KeyAddress {
-  bool page_key;     // "i14_"
-  int telephone;     // 1..64
-  int position;      // the three-digit position as typed
-  int key;           // 1..32, or 1..16 on a page
-  int page;          // 1..8 for a page key
-  size_t letter;     // column of the code letter
+  bool page_key;  // "i14_"
+  int telephone;  // 1..64
+  int position;   // the three-digit position as typed
+  int key;        // 1..32, or 1..16 on a page
+  int page;       // 1..8 for a page key
+  size_t letter;  // column of the code letter
 };
 
 enum AddressResult { kAddressOk, kAddressRefused, kAddressBadPage };
@@ -116,9 +116,7 @@ void SetFixed(const KeyAddress& a, bool fixed) {
   }
 }
 
-bool IsCodeLetter(char c) {
-  return c == '0' || c == '1' || (c >= 'A' && c <= 'H');
-}
+bool IsCodeLetter(char c) { return c == '0' || c == '1' || (c >= 'A' && c <= 'H'); }
 
 bool IsFixedMarkLetter(char c) { return c == '\0' || c == 'I' || c == 'J' || c == 'K' || c == 'L'; }
 

@@ -14,4 +14,6 @@ inline int DigitValue(char c) { return c - '0'; }
 
 // The slot of a three-digit position: (hundreds - 1) x 36 + tens x 10 + units.
 constexpr int kSlotsPerHundred = 36;
-inline int PositionSlot(int hundreds, int tens, int units) { return (hundreds - 1) * kSlotsPerHundred + tens * 10 + units; }
+inline int PositionSlot(int hundreds, int tens, int units) {
+  return (hundreds - 1) * kSlotsPerHundred + tens * 10 + units;
+}

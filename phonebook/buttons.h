@@ -28,19 +28,19 @@ constexpr int kPageSize = 32;
 
 // Kind bytes.
 enum : uint8_t {
-  kKindNone = 0,            // "A"
-  kKindOneTouch = 10,       // "F": value is a port value
-  kKindSpeedDial = 11,      // "0"/"1": bits 3-0 = 11, hundreds code in bits 7-4
-  kKindFunction = 12,       // "B": function code 000-069
-  kKindBox = 13,            // "H"
-  kKindDialKey = 15,        // "E"
-  kKindVoice = 28,          // "G"
-  kKindDilIn = 30,          // "I"
-  kKindPark = 46,           // "J"
-  kKindIncomingI = 62,      // "K"
-  kKindIncomingD = 78,      // "L"
-  kKindFunction800 = 140,   // "C"
-  kKindFunction900 = 156,   // "D"
+  kKindNone = 0,           // "A"
+  kKindOneTouch = 10,      // "F": value is a port value
+  kKindSpeedDial = 11,     // "0"/"1": bits 3-0 = 11, hundreds code in bits 7-4
+  kKindFunction = 12,      // "B": function code 000-069
+  kKindBox = 13,           // "H"
+  kKindDialKey = 15,       // "E"
+  kKindVoice = 28,         // "G"
+  kKindDilIn = 30,         // "I"
+  kKindPark = 46,          // "J"
+  kKindIncomingI = 62,     // "K"
+  kKindIncomingD = 78,     // "L"
+  kKindFunction800 = 140,  // "C"
+  kKindFunction900 = 156,  // "D"
   kKindLastSpeedDial = 171,
 };
 constexpr uint8_t kKindLowMask = 0x0F;

@@ -1,7 +1,6 @@
 // Saves and loads the local data files: header line, then CSV body or listing rows.
 #include "phonebook/data_files.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +76,7 @@ constexpr int kHeaderFormBytes = 186;
 constexpr int kFieldsPerLine = 5;
 constexpr const char* kCommonColumnNames[kFieldsPerLine] = {"短縮番号", "電話番号", "カナ名称", "漢字名称",
                                                             "グループ番号"};
-constexpr const char* kMyBookColumnNames[kFieldsPerLine] = {"収容位置", "短縮番号", "電話番号", "漢字名称",
-                                                            "カナ名称"};
+constexpr const char* kMyBookColumnNames[kFieldsPerLine] = {"収容位置", "短縮番号", "電話番号", "漢字名称", "カナ名称"};
 constexpr int kCommonFirstNameField = 2;  // the field of the name that comes first
 constexpr char kLineEnd[] = "\r\n";
 
@@ -280,9 +278,9 @@ bool NextCsvLine(LineCursor& c, std::string& text, CsvFields& f, bool& broken) {
 // The lines of a body as the rules read them, with their line numbers in the file.
 struct BookLines {
   LineCursor c;
-  bool csv;    // a user's file: whole lines of CSV
-  int limit;   // a local copy: the bytes of a line that are read
-  int number;  // the file line of the line last read
+  bool csv;          // a user's file: whole lines of CSV
+  int limit;         // a local copy: the bytes of a line that are read
+  int number;        // the file line of the line last read
   std::string text;  // the line last read (a user's file: its fields decoded)
   CsvFields f;
 };
@@ -712,9 +710,9 @@ struct LoadedFile {
   long header_bytes = 0;          // 0 when the file has no header line
   const char* body = nullptr;     // in the listing rows
   long body_bytes = 0;
-  int body_line = 1;        // the file line the body starts on
-  long file_bytes = 0;      // a user's file: every byte read, from its first
-  bool too_large = false;   // a user's file: longer than the listing rows
+  int body_line = 1;       // the file line the body starts on
+  long file_bytes = 0;     // a user's file: every byte read, from its first
+  bool too_large = false;  // a user's file: longer than the listing rows
 };
 
 // The whole characters of a text that lie inside its bytes [from, to): the first byte of the
@@ -844,8 +842,7 @@ void FormatDataFileHeaderLine(char line[kHeaderLineBytes]) {
   std::string time = platform::LocalTimeDigits();
   std::memcpy(line, time.data(), time.size() < kHeaderTimeDigits ? time.size() : kHeaderTimeDigits);
   for (int column : kHeaderCommaColumns) line[column] = ',';
-  for (const HeaderField& f : kHeaderFields)
-    std::memcpy(line + f.column, f.text, strnlen(f.text, f.width));
+  for (const HeaderField& f : kHeaderFields) std::memcpy(line + f.column, f.text, strnlen(f.text, f.width));
   line[kHeaderLineBytes - 2] = '\r';
   line[kHeaderLineBytes - 1] = '\n';
 }
@@ -1011,10 +1008,8 @@ void CopySliceAreas(int kind, size_t limit, bool into_image) {
   for (int a = kSliceStart[slice]; a < kSliceStart[slice + 1] && at + ImageAreaSize[a] <= limit; ++a) {
     uint32_t size = 0;
     int index = a - kSliceStart[slice];
-    if (into_image)
-      CopyAreasIn(slice, index, rows + at, &size);
-    else
-      CopyAreasOut(slice, index, rows + at, &size);
+    if (into_image) CopyAreasIn(slice, index, rows + at, &size);
+    else CopyAreasOut(slice, index, rows + at, &size);
     at += size;
   }
 }
@@ -1127,10 +1122,8 @@ int LoadDataFile(int kind, int rules) {
   size_t size = static_cast<size_t>(file.body_bytes);
   if (!user_file) {
     TakeHeaderTexts(file);
-    if (k->read)
-      k->read(kind, size);
-    else
-      k->read_book(file.body, size, kReadAsLocalCopy, file.body_line);
+    if (k->read) k->read(kind, size);
+    else k->read_book(file.body, size, kReadAsLocalCopy, file.body_line);
     return kDataFileDone;
   }
   // A refused file leaves the header texts as they were, too.

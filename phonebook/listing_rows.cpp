@@ -50,8 +50,7 @@ void TakeEditBuffers(const char* row) {
 }
 
 bool MyRangeOk(const PhoneBookLayout& layout, int first_position, int first_number) {
-  return IsPagePosition(first_position) && first_number >= layout.first_speed_dial &&
-         first_number <= kLastSpeedDial;
+  return IsPagePosition(first_position) && first_number >= layout.first_speed_dial && first_number <= kLastSpeedDial;
 }
 
 }  // namespace
@@ -112,8 +111,7 @@ int ReadMyBookRows(int first_position, int first_number) {
       if (row[kRowNumberColumn] == ' ') continue;
       int position = ParseDecimalPrefix(row + kRowEntryColumn);
       int number = ParseDecimalPrefix(row + kRowSpeedDialColumn);
-      if (position < first_position || position > kLastPagePosition || number < first_number ||
-          number > kLastSpeedDial)
+      if (position < first_position || position > kLastPagePosition || number < first_number || number > kLastSpeedDial)
         return 0;
       TakeEditBuffers(row);
       StoreMyEntry(position, number);

@@ -46,15 +46,12 @@ void StoreKeyRequest() {
   int telephone = KeyContext.request_byte;
   int key = KeyContext.request_key;
   int code = KeyContext.request_value;
-  if (telephone < 1 || telephone > kButtonTelephones || key < 1 || key > kButtonKeys || code > kMaxRequestCode)
-    return;
+  if (telephone < 1 || telephone > kButtonTelephones || key < 1 || key > kButtonKeys || code > kMaxRequestCode) return;
   AssignFunctionKey(telephone, key, code);
 }
 
 // Keys of an entry: up to 16, ending at a NUL.
-int KeyCount(const KeyListEntry& entry) {
-  return static_cast<int>(strnlen(entry.keys, kKeyListKeys));
-}
+int KeyCount(const KeyListEntry& entry) { return static_cast<int>(strnlen(entry.keys, kKeyListKeys)); }
 
 }  // namespace
 

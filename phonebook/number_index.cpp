@@ -153,8 +153,7 @@ uint16_t FindOtherEntryWithNumber(const char* text, int entry) {
 
 void ShiftNumberIndexUp(int new_capacity, int old_capacity) {
   if (new_capacity <= old_capacity || new_capacity >= kNumberIndexSlots || old_capacity < 0) return;
-  for (int i = 0; i < old_capacity; ++i)
-    SetNumberIndexSlot(new_capacity - i, NumberIndexSlot(old_capacity - i));
+  for (int i = 0; i < old_capacity; ++i) SetNumberIndexSlot(new_capacity - i, NumberIndexSlot(old_capacity - i));
   for (int s = 0; s <= new_capacity - old_capacity; ++s) SetNumberIndexSlot(s, 0);
 }
 

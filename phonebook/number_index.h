@@ -7,9 +7,9 @@
 #include "phonebook/records.h"
 
 constexpr int kNumberIndexSlots = 1001;
-constexpr uint16_t kNumberIndexMatch = 0x0000;     // the slot's number equals the text
-constexpr uint16_t kNumberIndexGreater = 0x1000;   // the last number compared was greater
-constexpr uint16_t kNumberIndexSmaller = 0x2000;   // the last slot was smaller or empty
+constexpr uint16_t kNumberIndexMatch = 0x0000;    // the slot's number equals the text
+constexpr uint16_t kNumberIndexGreater = 0x1000;  // the last number compared was greater
+constexpr uint16_t kNumberIndexSmaller = 0x2000;  // the last slot was smaller or empty
 constexpr uint16_t kNumberIndexPositionMask = 0x0FFF;
 constexpr uint16_t kNumberIndexFlagMask = 0xF000;
 constexpr uint16_t kNoOtherEntry = 0xFFFF;

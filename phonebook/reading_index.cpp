@@ -18,7 +18,10 @@ constexpr uint8_t kOtherBucket = 18;
 constexpr std::array<uint8_t, 256> MakeBucketTable() {
   std::array<uint8_t, 256> t{};
   for (auto& b : t) b = kOtherBucket;
-  struct Range { int first, last; uint8_t bucket; };
+  struct Range {
+    int first, last;
+    uint8_t bucket;
+  };
   // clang-format off
   constexpr Range kKana[] = {{0xA7, 0xAB, 0}, {0xB1, 0xB5, 0}, {0xB6, 0xBA, 1}, {0xBB, 0xBF, 2},
                              {0xAF, 0xAF, 3}, {0xC0, 0xC4, 3}, {0xC5, 0xC9, 4}, {0xCA, 0xCE, 5},
@@ -45,9 +48,7 @@ struct Ring {
 };
 
 Ring AllEntriesRing() { return {0, ImageArea(kAreaReadingIndexHeads), 0}; }
-Ring GroupRing(int g) {
-  return {1, ImageArea(kAreaReadingIndexGroupHeads) + 2 * kReadingHeadWords * g, g};
-}
+Ring GroupRing(int g) { return {1, ImageArea(kAreaReadingIndexGroupHeads) + 2 * kReadingHeadWords * g, g}; }
 
 int Capacity() {
   const PhoneBookLayout* layout = CurrentLayout();
@@ -343,9 +344,7 @@ void UnlinkReadingEntry(int entry) {
 
 uint16_t ReadingPrev(int table, int s) { return Prev(table, s); }
 uint16_t ReadingNext(int table, int s) { return Next(table, s); }
-uint16_t ReadingHead(int group, int bucket) {
-  return Head(group == 0 ? AllEntriesRing() : GroupRing(group), bucket);
-}
+uint16_t ReadingHead(int group, int bucket) { return Head(group == 0 ? AllEntriesRing() : GroupRing(group), bucket); }
 uint16_t ReadingCount(int group) { return ReadingHead(group, kReadingCountWord); }
 uint16_t ReadingStart(int group) { return Start(group == 0 ? AllEntriesRing() : GroupRing(group)); }
 

@@ -180,13 +180,11 @@ int PutCommonRecordChecked(int entry, const uint8_t* record, int source_form) {
   uint8_t* base = source_form == kSourceTextRecord ? PhoneBookEditCopy : PhoneBookArea();
   Scratch s(record);
   uint8_t* target = CommonRecordIn(base, entry);
-  if (source_form == kSourcePackedRecord)
-    std::memset(target, 0, kRecordSize);
+  if (source_form == kSourcePackedRecord) std::memset(target, 0, kRecordSize);
   else if (entry % kEntriesPerCommonPage == 0)
     std::memset(target, 0, kRecordSize * kEntriesPerCommonPage);  // a page starts afresh
   WriteNumber(target, s, source_form);
-  if (DuplicateCheckEnabled == 1)
-    DetectDuplicates(base, kStoreLayout.common_entries, entry, 0, source_form, -1);
+  if (DuplicateCheckEnabled == 1) DetectDuplicates(base, kStoreLayout.common_entries, entry, 0, source_form, -1);
   WriteNames(target, s);
   target[kGroupOffset] = static_cast<uint8_t>(s.bytes[kGroupOffset]) & kGroupMask;
   // A packed record is the working copy's own, re-stored by a copy-back; a text record is new.
@@ -225,10 +223,8 @@ int PutMyRecordChecked(int position, int number, const uint8_t* record, int sour
   if (!target) return 0;
   uint8_t* block = StoreMyRecord(base, position, kStoreLayout.first_speed_dial);
   Scratch s(record);
-  if (source_form == kSourcePackedRecord)
-    std::memset(target, 0, kRecordSize);
-  else if (target == block)
-    std::memset(block, 0, kStoreLayout.block_size);  // a position's page starts afresh
+  if (source_form == kSourcePackedRecord) std::memset(target, 0, kRecordSize);
+  else if (target == block) std::memset(block, 0, kStoreLayout.block_size);  // a position's page starts afresh
   WriteNumber(target, s, source_form);
   DetectDuplicates(block, kStoreLayout.per_position, SpeedDialIndex(kStoreLayout, number),
                    kStoreLayout.first_speed_dial, source_form, position);

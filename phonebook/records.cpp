@@ -28,8 +28,7 @@ constexpr int kAreaPhoneBookSupport = 142;
 constexpr int kAreaCapacityWork = 167;
 
 // Dial characters by code; code 0 is the end (a blank when shown).
-constexpr char kNumberCodeChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7',
-                                       '8', '9', '0', '*', '#', 'P', '-', 'M'};
+constexpr char kNumberCodeChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '*', '#', 'P', '-', 'M'};
 
 // Shift-JIS lead bytes as the kanji filter sees them.
 bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
@@ -93,8 +92,7 @@ const PhoneBookLayout* CurrentLayout() {
 }
 
 int PersonalBlockIndex(int position) {
-  int block = position < kFirstHighPosition ? position - kFirstPagePosition
-                                            : position - kHighPositionBlockBias;
+  int block = position < kFirstHighPosition ? position - kFirstPagePosition : position - kHighPositionBlockBias;
   if (block < 0 || block >= kPersonalBlockCount) return -1;
   return block;
 }
@@ -312,7 +310,9 @@ int ParseDecimalPrefix(const char* text) {
 }
 
 int PositionToPortIndex(int position) {
-  struct Range { int first, last, base; };
+  struct Range {
+    int first, last, base;
+  };
   // clang-format off
   static constexpr Range kRanges[] = {
       {101, 108, 1}, {109, 124, 17}, {125, 128, 13}, {129, 132, 105}, {133, 136, 9}};

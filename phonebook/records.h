@@ -48,9 +48,7 @@ int CurrentCapacityType();
 const PhoneBookLayout* CurrentLayout();
 
 // True for the extension positions 101..112, the only ones the pages and files carry.
-inline bool IsPagePosition(int position) {
-  return position >= kFirstPagePosition && position <= kLastPagePosition;
-}
+inline bool IsPagePosition(int position) { return position >= kFirstPagePosition && position <= kLastPagePosition; }
 
 // Personal block of an extension position: 101-108 use blocks 0-7, 109 on use position - 89.
 // Returns -1 for a block outside 0..63.
@@ -62,10 +60,10 @@ inline uint8_t* CommonRecordIn(uint8_t* base, int entry) { return base + kRecord
 uint8_t* MyRecordIn(uint8_t* base, const PhoneBookLayout& layout, int block, int index);
 
 // Number codec. Codes: 0 end, 1-9 "1"-"9", 10 "0", 11 "*", 12 "#", 13 "P", 14 "-", 15 "M".
-char NumberCodeChar(uint8_t code);        // low four bits; 0 gives a blank
-char NumberCodeCharHigh(uint8_t byte);    // high four bits
-uint8_t NumberCharCode(char c);           // 0 for any other character
-uint8_t NumberCharCodeHigh(char c);       // the code in bits 7-4
+char NumberCodeChar(uint8_t code);      // low four bits; 0 gives a blank
+char NumberCodeCharHigh(uint8_t byte);  // high four bits
+uint8_t NumberCharCode(char c);         // 0 for any other character
+uint8_t NumberCharCodeHigh(char c);     // the code in bits 7-4
 // Code i (0..23) of a packed number.
 inline uint8_t PackedNumberCode(const uint8_t* packed, int i) {
   return static_cast<uint8_t>((i % 2 == 0 ? packed[i / 2] : packed[i / 2] >> 4) & 0x0F);

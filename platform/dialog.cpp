@@ -60,8 +60,7 @@ void DataExchange::Radio(int first_id, int& index) {
 
 // ---- Dialog: life -----------------------------------------------------------------------------
 
-Dialog::Dialog(const DialogTemplate& tmpl, WindowHandle owner)
-    : template_(tmpl), owner_(owner) {
+Dialog::Dialog(const DialogTemplate& tmpl, WindowHandle owner) : template_(tmpl), owner_(owner) {
   controls_.resize(template_.controls.size());
 }
 
@@ -163,13 +162,9 @@ bool Dialog::PreTranslateMessage(const Message&) { return false; }
 
 LResult Dialog::WindowProc(unsigned message, WParam wparam, LParam lparam) {
   switch (message) {
-    case WM_COMMAND:
-      return OnCommand(CommandId(wparam), CommandCode(wparam)) ? 1 : 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
-    default:
-      return DefWindowProc(message, wparam, lparam);
+    case WM_COMMAND: return OnCommand(CommandId(wparam), CommandCode(wparam)) ? 1 : 0;
+    case WM_CLOSE: OnClose(); return 0;
+    default: return DefWindowProc(message, wparam, lparam);
   }
 }
 
@@ -195,9 +190,7 @@ bool Dialog::OnCommand(int id, unsigned code) {
 
 void Dialog::OnClose() { OnCommand(IDCANCEL, BN_CLICKED); }
 
-void Dialog::OnCommandId(int id, std::function<void()> handler) {
-  commands_[id] = std::move(handler);
-}
+void Dialog::OnCommandId(int id, std::function<void()> handler) { commands_[id] = std::move(handler); }
 
 bool Dialog::UpdateData(bool save) {
   DataExchange dx(*this, save);
@@ -353,8 +346,8 @@ bool Dialog::UserTypes(int id, const std::string& text) {
   if (i < 0 || !open_ || !TakesInput()) return false;
   const ControlTemplate& c = template_.controls[i];
   ControlState& s = controls_[i];
-  if ((c.kind != ControlKind::Edit && c.kind != ControlKind::IpAddress) || !s.visible ||
-      !s.enabled || (c.style & control_style::kReadOnly)) {
+  if ((c.kind != ControlKind::Edit && c.kind != ControlKind::IpAddress) || !s.visible || !s.enabled ||
+      (c.style & control_style::kReadOnly)) {
     return false;
   }
   std::string typed;
@@ -394,8 +387,7 @@ bool Dialog::UserClicks(int id) {
       Changed(id);
       break;
     case ControlKind::PushButton:
-    case ControlKind::DefaultPushButton:
-      break;
+    case ControlKind::DefaultPushButton: break;
     default:  // clicking anything else only moves the focus
       GotoDlgCtrl(id);
       return true;

@@ -20,9 +20,7 @@ inline constexpr WParam MakeCommandParam(int id, unsigned code) {
   return (static_cast<WParam>(code & 0xFFFF) << 16) | (static_cast<unsigned>(id) & 0xFFFF);
 }
 inline constexpr int CommandId(WParam wparam) { return static_cast<int>(wparam & 0xFFFF); }
-inline constexpr unsigned CommandCode(WParam wparam) {
-  return static_cast<unsigned>((wparam >> 16) & 0xFFFF);
-}
+inline constexpr unsigned CommandCode(WParam wparam) { return static_cast<unsigned>((wparam >> 16) & 0xFFFF); }
 
 // The state of one control.
 struct ControlState {
@@ -30,8 +28,8 @@ struct ControlState {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
-  int limit = 0;             // edit: most bytes a user can type, 0 = none
-  int range_low = 0;         // progress bar
+  int limit = 0;      // edit: most bytes a user can type, 0 = none
+  int range_low = 0;  // progress bar
   int range_high = 100;
   int position = 0;
 };

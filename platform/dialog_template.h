@@ -82,9 +82,9 @@ struct ControlTemplate {
 // clang-format on
 
 struct DialogTemplate {
-  int id = 0;                // resource number
-  std::string caption;       // CP932
-  int width = 0;             // dialog units
+  int id = 0;           // resource number
+  std::string caption;  // CP932
+  int width = 0;        // dialog units
   int height = 0;
   unsigned style = 0;
   std::string font = kTemplateFont;

@@ -140,9 +140,7 @@ bool SetKeepAlive(Socket s, bool on) {
   return setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &value, sizeof value) == 0;
 }
 
-bool SetReceiveBuffer(Socket s, int bytes) {
-  return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
-}
+bool SetReceiveBuffer(Socket s, int bytes) { return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0; }
 
 long long MonotonicMs() {
   timespec ts{};

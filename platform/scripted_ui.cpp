@@ -48,16 +48,15 @@ ScriptedUi::~ScriptedUi() {
   std::lock_guard<std::mutex> lock(script_mutex_);
   if (!script_.empty() && std::uncaught_exceptions() == 0) {
     // A test that ends with interactions still expected has not done what it meant to do.
-    std::fprintf(stderr, "ScriptedUi: %zu expected interaction(s) never happened; next: %s\n",
-                 script_.size(), Describe(script_.front()).c_str());
+    std::fprintf(stderr, "ScriptedUi: %zu expected interaction(s) never happened; next: %s\n", script_.size(),
+                 Describe(script_.front()).c_str());
     std::abort();
   }
 }
 
 // ---- Script -----------------------------------------------------------------------------------
 
-ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption,
-                                         int answer) {
+ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption, int answer) {
   Expectation e;
   e.what = Expectation::What::MessageBox;
   e.text = text;
@@ -68,8 +67,8 @@ ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::str
   return *this;
 }
 
-ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption,
-                                         unsigned type, int answer) {
+ScriptedUi& ScriptedUi::ExpectMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                                         int answer) {
   ExpectMessageBox(text, caption, answer);
   std::lock_guard<std::mutex> lock(script_mutex_);
   script_.back().check_type = true;
@@ -170,17 +169,15 @@ void ScriptedUi::Verify() {
     next = Describe(script_.front());
     script_.clear();
   }
-  throw ScriptFailure(std::to_string(n) + " expected interaction(s) never happened; next: " +
-                      next + "\ntranscript:\n" + TranscriptText());
+  throw ScriptFailure(std::to_string(n) + " expected interaction(s) never happened; next: " + next + "\ntranscript:\n" +
+                      TranscriptText());
 }
 
 std::string ScriptedUi::Describe(const Expectation& e) const {
   switch (e.what) {
-    case Expectation::What::MessageBox:
-      return "message box [" + U(e.caption) + "] \"" + U(e.text) + "\"";
+    case Expectation::What::MessageBox: return "message box [" + U(e.caption) + "] \"" + U(e.text) + "\"";
     case Expectation::What::Dialog:
-      return e.template_id != 0 ? "dialog " + std::to_string(e.template_id)
-                                : "dialog [" + U(e.caption) + "]";
+      return e.template_id != 0 ? "dialog " + std::to_string(e.template_id) : "dialog [" + U(e.caption) + "]";
     case Expectation::What::FileDialog:
       return e.cancel ? std::string("file dialog (cancel)") : "file dialog -> " + U(e.path);
   }
@@ -209,8 +206,7 @@ ScriptedUi::Expectation ScriptedUi::Next(Expectation::What what, const std::stri
 
 // ---- Backend ----------------------------------------------------------------------------------
 
-int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text,
-                             const std::string& caption, unsigned type) {
+int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   std::string asked = "message box [" + U(caption) + "] \"" + U(text) + "\"";
   Expectation e = Next(Expectation::What::MessageBox, asked);
   if (e.text != text || e.caption != caption) {
@@ -236,8 +232,7 @@ int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text,
 }
 
 FileDialogResult ScriptedUi::DoFileDialog(const FileDialogRequest& request) {
-  std::string asked = std::string(request.open ? "open" : "save") + " file dialog [" +
-                      U(request.title) + "]";
+  std::string asked = std::string(request.open ? "open" : "save") + " file dialog [" + U(request.title) + "]";
   Expectation e = Next(Expectation::What::FileDialog, asked);
   FileDialogResult r;
   if (!e.cancel) r = MakeFileDialogResult(WithDefaultExtension(e.path, request.default_extension));
@@ -262,8 +257,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
   const DialogTemplate& t = dialog.Template();
   std::string asked = "dialog " + std::to_string(t.id) + " [" + U(t.caption) + "]";
   Expectation e = Next(Expectation::What::Dialog, asked);
-  if ((e.template_id != 0 && e.template_id != t.id) ||
-      (e.template_id == 0 && e.caption != t.caption)) {
+  if ((e.template_id != 0 && e.template_id != t.id) || (e.template_id == 0 && e.caption != t.caption)) {
     Fail("unexpected " + asked + "; the script expected " + Describe(e));
   }
   dialog.AttachWindow(*this, nullptr);
@@ -277,21 +271,11 @@ int ScriptedUi::RunModal(Dialog& dialog) {
     }
     bool done = true;
     switch (step.what) {
-      case DialogScript::Step::What::Type:
-        done = dialog.UserTypes(step.id, step.text);
-        break;
-      case DialogScript::Step::What::Click:
-        done = dialog.UserClicks(step.id);
-        break;
-      case DialogScript::Step::What::Key:
-        done = dialog.UserPressesKey(static_cast<unsigned>(step.id));
-        break;
-      case DialogScript::Step::What::Close:
-        done = dialog.UserCloses();
-        break;
-      case DialogScript::Step::What::Inspect:
-        step.look(dialog);
-        break;
+      case DialogScript::Step::What::Type: done = dialog.UserTypes(step.id, step.text); break;
+      case DialogScript::Step::What::Click: done = dialog.UserClicks(step.id); break;
+      case DialogScript::Step::What::Key: done = dialog.UserPressesKey(static_cast<unsigned>(step.id)); break;
+      case DialogScript::Step::What::Close: done = dialog.UserCloses(); break;
+      case DialogScript::Step::What::Inspect: step.look(dialog); break;
       // clang-format off
       case DialogScript::Step::What::PumpUntil:
         try {
@@ -305,8 +289,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
     }
     if (!done) {
       dialog.DetachWindow();
-      Fail(where + ": control " + std::to_string(step.id) +
-           " cannot be used (missing, hidden or disabled)");
+      Fail(where + ": control " + std::to_string(step.id) + " cannot be used (missing, hidden or disabled)");
     }
   }
   if (!dialog.HasEnded()) {
@@ -409,21 +392,16 @@ std::string ScriptedUi::TranscriptText() const {
       case Kind::Dialog:
       case Kind::ModelessCreated:
       case Kind::ModelessDestroyed:
-      case Kind::FileDialog:
-        out += " [" + U(e.text) + "] -> " + std::to_string(e.result);
-        break;
+      case Kind::FileDialog: out += " [" + U(e.text) + "] -> " + std::to_string(e.result); break;
       case Kind::Posted:
       case Kind::Sent:
         std::snprintf(buf, sizeof buf, " window %llu message %u (%llu, %lld)",
                       static_cast<unsigned long long>(e.message.window), e.message.message,
-                      static_cast<unsigned long long>(e.message.wparam),
-                      static_cast<long long>(e.message.lparam));
+                      static_cast<unsigned long long>(e.message.wparam), static_cast<long long>(e.message.lparam));
         out += buf;
         break;
       case Kind::Enabled:
-      case Kind::WaitCursor:
-        out += e.on ? " on" : " off";
-        break;
+      case Kind::WaitCursor: out += e.on ? " on" : " off"; break;
       case Kind::Shown:
         out += ' ';
         out += std::to_string(e.command);

@@ -70,8 +70,7 @@ class ScriptedUi : public UiPort {
   // A message box with this text and caption is answered with `answer`. The variant with a type
   // also checks the box's button set and icon.
   ScriptedUi& ExpectMessageBox(const std::string& text, const std::string& caption, int answer);
-  ScriptedUi& ExpectMessageBox(const std::string& text, const std::string& caption, unsigned type,
-                               int answer);
+  ScriptedUi& ExpectMessageBox(const std::string& text, const std::string& caption, unsigned type, int answer);
   // A file dialog is answered with a path (the default extension applies as in a real dialog),
   // or cancelled.
   ScriptedUi& ExpectFileDialog(const std::string& path);
@@ -88,19 +87,29 @@ class ScriptedUi : public UiPort {
   void Verify();
 
   // ---- The transcript ----
-  enum class Kind { MessageBox, Dialog, ModelessCreated, ModelessDestroyed, FileDialog, Posted,
-                    Sent, Enabled, Shown, WaitCursor };
+  enum class Kind {
+    MessageBox,
+    Dialog,
+    ModelessCreated,
+    ModelessDestroyed,
+    FileDialog,
+    Posted,
+    Sent,
+    Enabled,
+    Shown,
+    WaitCursor
+  };
   struct Event {
     Kind kind = Kind::MessageBox;
-    std::string text;        // message box text, dialog caption, file dialog title
-    std::string caption;     // message box caption
-    unsigned type = 0;       // message box type
-    int result = 0;          // the answer given, or the dialog's result
-    Message message;         // posted or sent message; window of Enabled/Shown events
+    std::string text;                // message box text, dialog caption, file dialog title
+    std::string caption;             // message box caption
+    unsigned type = 0;               // message box type
+    int result = 0;                  // the answer given, or the dialog's result
+    Message message;                 // posted or sent message; window of Enabled/Shown events
     WindowHandle owner = kNoWindow;  // message box, dialog, modeless window, file dialog
-    bool on = false;         // Enabled, WaitCursor
-    int command = 0;         // Shown
-    FileDialogRequest file;  // FileDialog
+    bool on = false;                 // Enabled, WaitCursor
+    int command = 0;                 // Shown
+    FileDialogRequest file;          // FileDialog
   };
   std::vector<Event> Transcript() const;
   std::vector<Event> Transcript(Kind kind) const;
@@ -112,8 +121,7 @@ class ScriptedUi : public UiPort {
   void DestroyModeless(Dialog& dialog) override;
 
  protected:
-  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                   unsigned type) override;
+  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) override;
   FileDialogResult DoFileDialog(const FileDialogRequest& request) override;
   void DoSetWaitCursor(bool on) override;
   void OnPosted(const Message& m) override;

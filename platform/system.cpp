@@ -78,9 +78,7 @@ void Sleep(int milliseconds) {
   }
 }
 
-ScopedSleeper::ScopedSleeper(SleeperFn sleeper) : previous_(CurrentSleeper()) {
-  SetSleeper(std::move(sleeper));
-}
+ScopedSleeper::ScopedSleeper(SleeperFn sleeper) : previous_(CurrentSleeper()) { SetSleeper(std::move(sleeper)); }
 
 ScopedSleeper::~ScopedSleeper() { SetSleeper(std::move(previous_)); }
 
@@ -109,9 +107,8 @@ std::string HttpDate(const CalendarTime& gmt) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT",
-                kDays[(gmt.weekday % 7 + 7) % 7], gmt.day, kMonths[(gmt.month + 11) % 12],
-                gmt.year, gmt.hour, gmt.minute, gmt.second);
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[(gmt.weekday % 7 + 7) % 7], gmt.day,
+                kMonths[(gmt.month + 11) % 12], gmt.year, gmt.hour, gmt.minute, gmt.second);
   return buf;
 }
 
@@ -120,8 +117,7 @@ std::string HttpDateNow() { return HttpDate(GmtNow()); }
 std::string LocalTimeDigits() {
   CalendarTime c = LocalNow();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d", c.year, c.month, c.day, c.hour,
-                c.minute);
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d", c.year, c.month, c.day, c.hour, c.minute);
   return buf;
 }
 

@@ -50,9 +50,8 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int rc = argv[0].find('/') == std::string::npos
-               ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-               : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int rc = argv[0].find('/') == std::string::npos ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+                                                  : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   std::thread([pid] {

@@ -7,9 +7,7 @@
 namespace platform {
 
 // True for a byte that starts a double-byte CP932 character.
-inline bool IsSjisLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Whether a folder text ends in a separator: '/', or a '\' that is a character of its own and
 // not the second byte of a double-byte one (ソ is 0x83 0x5C).

@@ -11,10 +11,8 @@ bool FitsToText(ControlKind kind) {
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton:
     case ControlKind::AutoRadio:
-    case ControlKind::CheckBox:
-      return true;
-    default:
-      return false;
+    case ControlKind::CheckBox: return true;
+    default: return false;
   }
 }
 

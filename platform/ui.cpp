@@ -244,8 +244,7 @@ void UiPort::CallOnUiThread(const std::function<void()>& call) {
   state->done_cv.wait(lock, [&] { return state->done; });
 }
 
-int UiPort::MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                       unsigned type) {
+int UiPort::MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   int result = IDCANCEL;
   CallOnUiThread([&] {
     OwnerLock lock(*this, owner);
@@ -280,16 +279,12 @@ class NoUi final : public UiPort {
  public:
   NoUi() { any_thread_ = true; }
   int RunModal(Dialog&) override { throw std::logic_error("dialog shown with no UiPort installed"); }
-  bool CreateModeless(Dialog&) override {
-    throw std::logic_error("modeless dialog created with no UiPort installed");
-  }
+  bool CreateModeless(Dialog&) override { throw std::logic_error("modeless dialog created with no UiPort installed"); }
   void DestroyModeless(Dialog&) override {}
 
  protected:
-  int DoMessageBox(WindowHandle, const std::string& text, const std::string& caption,
-                   unsigned) override {
-    throw std::logic_error("message box with no UiPort installed: [" + Cp932ToUtf8(caption) +
-                           "] " + Cp932ToUtf8(text));
+  int DoMessageBox(WindowHandle, const std::string& text, const std::string& caption, unsigned) override {
+    throw std::logic_error("message box with no UiPort installed: [" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
   }
   FileDialogResult DoFileDialog(const FileDialogRequest& request) override {
     throw std::logic_error("file dialog with no UiPort installed: " + Cp932ToUtf8(request.title));

@@ -189,8 +189,7 @@ class UiPort {
 
   // A message box; returns IDOK, IDCANCEL, IDYES or IDNO. From a worker thread the box is shown
   // by the user-interface thread, and the worker waits for the answer.
-  int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                 unsigned type);
+  int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type);
 
   // A file dialog (user-interface thread, handed over like the message box).
   FileDialogResult FileDialog(const FileDialogRequest& request);
@@ -228,8 +227,7 @@ class UiPort {
 
  protected:
   // Backend parts. They always run on the user-interface thread.
-  virtual int DoMessageBox(WindowHandle owner, const std::string& text,
-                           const std::string& caption, unsigned type) = 0;
+  virtual int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) = 0;
   virtual FileDialogResult DoFileDialog(const FileDialogRequest& request) = 0;
   virtual void DoSetWaitCursor(bool on) = 0;
   // Set by a port that has no user-interface thread of its own.

@@ -28,9 +28,11 @@ inline std::string ImageAndHeaderBytes() {
 // fix-ups.
 template <typename Fn>
 void ForEachPostablePart(Fn fn) {
-  for (int a = 0; a < kImageAreaCount; ++a) fn(reinterpret_cast<const char*>(ImageAreaAddress[a]), size_t{ImageAreaSize[a]});
+  for (int a = 0; a < kImageAreaCount; ++a)
+    fn(reinterpret_cast<const char*>(ImageAreaAddress[a]), size_t{ImageAreaSize[a]});
   unsigned size = 0;
-  for (int r = 0; const uint8_t* bytes = WritableRegion(r, &size); ++r) fn(reinterpret_cast<const char*>(bytes), size_t{size});
+  for (int r = 0; const uint8_t* bytes = WritableRegion(r, &size); ++r)
+    fn(reinterpret_cast<const char*>(bytes), size_t{size});
   fn(reinterpret_cast<const char*>(ChangeMarkBlock), size_t{kChangeMarkBytes});
   fn(reinterpret_cast<const char*>(Command619Flags), sizeof Command619Flags);
 }

@@ -50,8 +50,8 @@ int main() {
     std::string keys;
     int terminal = SplitTerminal(line, &keys);
     if (terminal < 1 || terminal > kEntryTerminalCount) {
-      std::fprintf(stderr, "keypad: no terminal %s (terminals are 1 to %d)\n",
-                   line.substr(0, line.find(':')).c_str(), kEntryTerminalCount);
+      std::fprintf(stderr, "keypad: no terminal %s (terminals are 1 to %d)\n", line.substr(0, line.find(':')).c_str(),
+                   kEntryTerminalCount);
       std::cout << '\n';
       status = 1;
       continue;

@@ -13,8 +13,7 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 
 // The codes the link answers the main unit with; any other answers as kUnknownStatus.
-constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304, 400,
-                                  401, 403, 404, 408, 500, 501, 502, 503};
+constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304, 400, 401, 403, 404, 408, 500, 501, 502, 503};
 constexpr char kUnknownStatus[] = "500 Internal Server Error";
 
 // Answers to these paths carry the status line alone.
@@ -80,9 +79,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 bool EqualsNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
 }
@@ -104,9 +101,7 @@ std::string BuildRequestText(int kind, const std::string& fileName, const std::s
       target = kConnectionFileName;
       host_header = authorization = false;
       break;
-    case kRequestFileList:
-      target = kFileListName;
-      break;
+    case kRequestFileList: target = kFileListName; break;
     case kRequestPullPlain:
       target = fileName;
       authorization = false;
@@ -166,14 +161,10 @@ int StatusClassOf(int code) {
 
 bool SplitRequestLine(const std::string& line, int& method, std::string& target) {
   if (line.size() < 5) return false;
-  if (StartsWithNoCase(line, "GET "))
-    method = kMethodGet;
-  else if (StartsWithNoCase(line, "POST "))
-    method = kMethodPost;
-  else if (StartsWithNoCase(line, "HEAD "))
-    method = kMethodHead;
-  else
-    method = kMethodOther;
+  if (StartsWithNoCase(line, "GET ")) method = kMethodGet;
+  else if (StartsWithNoCase(line, "POST ")) method = kMethodPost;
+  else if (StartsWithNoCase(line, "HEAD ")) method = kMethodHead;
+  else method = kMethodOther;
   size_t first = line.find(' ');
   if (first == std::string::npos) return false;
   size_t second = line.find(' ', first + 1);
@@ -200,12 +191,9 @@ bool SplitHeaderLine(const std::string& line, std::string& name, std::string& va
 
 std::string* KeptHeaderField(CDeviceHttpHeader& header, int state, const std::string& name) {
   bool response_side;
-  if (state == kStateConnectionInfo)
-    response_side = true;
-  else if (state == kStateFileList || state == kStateDataFiles)
-    response_side = false;
-  else
-    return nullptr;
+  if (state == kStateConnectionInfo) response_side = true;
+  else if (state == kStateFileList || state == kStateDataFiles) response_side = false;
+  else return nullptr;
   for (const KeptHeaderRow& row : kKeptHeaders) {
     if (row.response == response_side && EqualsNoCase(name, row.name)) return &(header.*row.field);
   }
@@ -244,15 +232,13 @@ std::string CanonicalExchangeName(const std::string& name) {
   return "";
 }
 
-std::string BuildFileListXml(const std::vector<std::string>& names, bool download,
-                             const std::string& address) {
+std::string BuildFileListXml(const std::vector<std::string>& names, bool download, const std::string& address) {
   std::string text = std::string("<root>") + kCrLf;
   text += std::string("<UD-TYPE>") + (download ? "DOWNLOAD" : "UPLOAD") + "</UD-TYPE>" + kCrLf;
   for (const std::string& entry : names) {
     for (const FileListRow& row : kFileListTable) {
       if (EqualsNoCase(entry, row.name)) {
-        text += std::string("<") + row.tag + ">" + address + "/" + row.name + "</" + row.tag + ">" +
-                kCrLf;
+        text += std::string("<") + row.tag + ">" + address + "/" + row.name + "</" + row.tag + ">" + kCrLf;
         break;
       }
     }

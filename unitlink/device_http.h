@@ -87,8 +87,7 @@ std::string CanonicalExchangeName(const std::string& name);
 
 // The text of "file_list.xml" for the names (CR LF line ends); an entry that is no listed
 // file name gets no line.
-std::string BuildFileListXml(const std::vector<std::string>& names, bool download,
-                             const std::string& address);
+std::string BuildFileListXml(const std::vector<std::string>& names, bool download, const std::string& address);
 
 // Progress points per moved file; never divides by zero.
 int StageWidth(int fileCount);

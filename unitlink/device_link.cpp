@@ -84,7 +84,6 @@ std::string DataFileHeaderLine() {
   return std::string(line, sizeof line);
 }
 
-
 // Removes a file when it goes out of scope, so a file holding the password never stays behind.
 struct RemoveOnExit {
   std::string path;
@@ -188,9 +187,7 @@ void CDeviceLink::SetFileList(std::vector<std::string> names) {
 
 // ---- Entry points -------------------------------------------------------------------------------
 
-int CDeviceLink::ReadPhoneBooks(int slow) {
-  return ExchangeList({kSysTanName, kTelTanName}, slow, kDownload);
-}
+int CDeviceLink::ReadPhoneBooks(int slow) { return ExchangeList({kSysTanName, kTelTanName}, slow, kDownload); }
 
 int CDeviceLink::WritePhoneBooks(int slow) {
   // tel-tan.txt twice: the unit fetches the personal books in two turns.
@@ -331,8 +328,7 @@ int CDeviceLink::ConnectDevice() {
 int CDeviceLink::ListenDevice() {
   if (listener_ == nullptr) listener_ = std::make_unique<CTcpSocket>();
   listener_->SetOwnerWindow(progressWindow_);
-  if (!listener_->Create(CTcpSocket::kStream) ||
-      !listener_->Listen({listeningPort_, kListenBacklog})) {
+  if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog})) {
     listener_->Close();
     return 0;
   }
@@ -546,10 +542,8 @@ int CDeviceLink::ServeFile(const std::string& name) {
       std::FILE* out = platform::OpenFileStream(temp, "wb");
       ok = in != nullptr && out != nullptr;
       if (ok) {
-        if (name == kSysTanName)
-          CsvToSysTan(in, out, separatorFlag_);
-        else
-          CsvToTelTan(in, out, separatorFlag_);
+        if (name == kSysTanName) CsvToSysTan(in, out, separatorFlag_);
+        else CsvToTelTan(in, out, separatorFlag_);
       }
       if (in) std::fclose(in);
       if (out) ok = std::fclose(out) == 0 && ok;
@@ -581,8 +575,7 @@ int CDeviceLink::ServeFile(const std::string& name) {
 }
 
 int CDeviceLink::SendDeviceResponse(int code, CTcpSocket& socket) {
-  std::string text =
-      BuildResponseText(code, header_ ? header_->contentLength : -1, requestPath_);
+  std::string text = BuildResponseText(code, header_ ? header_->contentLength : -1, requestPath_);
   return socket.SendLine(text) == static_cast<int>(text.size()) + 2 ? 1 : 0;
 }
 
@@ -706,9 +699,7 @@ void CDeviceLink::DiscardPulledFiles() {
 
 // ---- Parsing ------------------------------------------------------------------------------------
 
-int CDeviceLink::ParseStatusLine(const std::string& line) {
-  return ParseStatusCode(line, lastStatus_) ? 1 : 0;
-}
+int CDeviceLink::ParseStatusLine(const std::string& line) { return ParseStatusCode(line, lastStatus_) ? 1 : 0; }
 
 int CDeviceLink::ParseDeviceRequest(const std::string& line) {
   std::string target;
@@ -752,8 +743,7 @@ int CDeviceLink::WriteFileListXml(int direction) {
   std::string path = MakeTempFile();
   if (path.empty()) return 0;
   bool download = direction == kDownload;
-  if (!platform::WriteWholeFile(path, BuildFileListXml(fileList_, download, download ? host_ : ownAddress_)))
-    return 0;
+  if (!platform::WriteWholeFile(path, BuildFileListXml(fileList_, download, download ? host_ : ownAddress_))) return 0;
   fileListPath_ = path;
   return 1;
 }

@@ -43,8 +43,8 @@ const PartRow kParts[kDsetPartCount] = {
 // clang-format on
 
 constexpr int kFirstFourDigitNumber = 1000;
-constexpr int kCommandColumn = 1;   // the command digits follow the "*"
-constexpr int kFieldColumn = 4;     // first field of a three-digit command
+constexpr int kCommandColumn = 1;  // the command digits follow the "*"
+constexpr int kFieldColumn = 4;    // first field of a three-digit command
 constexpr int kLongFieldColumn = 5;
 
 // An element's last command of at most this many characters carried no setting, so the
@@ -306,7 +306,8 @@ void BeforeRun(const std::string& text, int number) {
       break;
     case 0: ApplyDefaultCommands(); break;
     case 9410:
-      if (IsDigit(t.At(kLongFieldColumn))) StatusInfoBytes[kStatusDigit9410] = static_cast<uint8_t>(t.At(kLongFieldColumn) - '0');
+      if (IsDigit(t.At(kLongFieldColumn)))
+        StatusInfoBytes[kStatusDigit9410] = static_cast<uint8_t>(t.At(kLongFieldColumn) - '0');
       break;
     case 21: {
       constexpr uint8_t kSetValue = 16;
@@ -331,9 +332,7 @@ std::string CommandStart(int number) {
 
 // ---- Names ----
 
-std::string DsetFileName(int part) {
-  return part >= 0 && part < kDsetPartCount ? kParts[part].name : "";
-}
+std::string DsetFileName(int part) { return part >= 0 && part < kDsetPartCount ? kParts[part].name : ""; }
 
 int DsetPartOfName(const std::string& name) {
   for (int part = 0; part < kDsetPartCount; ++part) {
@@ -676,7 +675,8 @@ std::string DsetText(const ListingRow* rows, int count, int part, int dataSetFla
   while (i < count && rows[i][0] != ' ') {
     const std::string digits(rows[i] + kCommandColumn, digit_count);
     int end = i;
-    while (end < count && rows[end][0] != ' ' && digits.compare(0, digit_count, rows[end] + kCommandColumn, digit_count) == 0)
+    while (end < count && rows[end][0] != ' ' &&
+           digits.compare(0, digit_count, rows[end] + kCommandColumn, digit_count) == 0)
       ++end;
     if (digits == "081") text += "<h082>\n" + BuildH082Body(h082_digits) + "</h082>\n";
     text += "<h" + digits + ">\n";

@@ -11,8 +11,7 @@ constexpr size_t kMaxHostChars = 253;
 constexpr size_t kMaxLabelChars = 63;
 
 bool IsLabelChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
 bool IsHostName(std::string_view host) {

@@ -294,8 +294,8 @@ std::string GroupText(int first, int end, int fileIndex, int oneTouchFlag, int d
 
 }  // namespace
 
-int WriteOneTouchFiles(const std::string& oneTouchPath, const std::string& nandemoPath, int oneTouchFlag,
-                       int progress, int dataSetFlag, OneTouchListingFn build) {
+int WriteOneTouchFiles(const std::string& oneTouchPath, const std::string& nandemoPath, int oneTouchFlag, int progress,
+                       int dataSetFlag, OneTouchListingFn build) {
   CFileStepCounter steps(progress);
   steps.Post();
   build(kOneTouchCategory);

@@ -46,5 +46,5 @@ using OneTouchListingFn = int (*)(int category);
 // Builds the one-touch listing and writes its first group of rows into the one-touch file and
 // its second into the nandemo file. 1 when written; 0 when the listing is empty or a file
 // cannot be created. With `progress`, WM_PRG_STEP goes to "ファイル作成中".
-int WriteOneTouchFiles(const std::string& oneTouchPath, const std::string& nandemoPath, int oneTouchFlag,
-                       int progress, int dataSetFlag, OneTouchListingFn build = BuildOneTouchListing);
+int WriteOneTouchFiles(const std::string& oneTouchPath, const std::string& nandemoPath, int oneTouchFlag, int progress,
+                       int dataSetFlag, OneTouchListingFn build = BuildOneTouchListing);

@@ -73,8 +73,8 @@ std::string CsvToExchangeText(std::string_view all, int separatorFlag, const cha
   return out;
 }
 
-int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const char* element,
-                  int lastRecord, bool personal) {
+int CsvToExchange(std::FILE* local, std::FILE* temp, int separatorFlag, const char* element, int lastRecord,
+                  bool personal) {
   std::rewind(local);
   Write(temp, CsvToExchangeText(ReadAll(local), separatorFlag, element, lastRecord, personal));
   return 1;

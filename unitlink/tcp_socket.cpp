@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kNotReadyPauseMs = 50;       // a wait that woke without our socket
-constexpr int kPauseBeforeBodyMs = 1000;   // the receives pause once before their first wait
-constexpr int kGrowBytes = 16 * 1024;      // a growing receive asks for at most this at a time
+constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket
+constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
+constexpr int kGrowBytes = 16 * 1024;     // a growing receive asks for at most this at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";

@@ -20,8 +20,8 @@ void SocketCleanup();
 
 class CTcpSocket {
  public:
-  static constexpr int kStream = 1;           // the one socket type in use
-  static constexpr int kChunkBytes = 1024;    // transfers with progress go in such chunks
+  static constexpr int kStream = 1;         // the one socket type in use
+  static constexpr int kChunkBytes = 1024;  // transfers with progress go in such chunks
   static constexpr int kAcceptWaitSeconds = 10;
   // No receive accepts a length above this, whatever a peer announces.
   static constexpr int kMaxReceiveBytes = 16 * 1024 * 1024;

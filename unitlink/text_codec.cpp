@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kBase64Pad = '=';
 constexpr int kOutsideAlphabetValue = 63;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -46,8 +45,8 @@ void AppendPercent(std::string& out, unsigned char b) {
 }
 
 bool IsKeptInUrl(unsigned char b) {
-  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' ||
-         b == '-' || b == '.' || b == '@' || b == '_';
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
+         b == '.' || b == '@' || b == '_';
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The main unit declares its files as Shift_JIS but uses the vendor characters of CP932
 // (circled digits and the like), so every Shift_JIS name is read as CP932.
 constexpr const char* kParseEncoding = "CP932";
@@ -81,8 +80,7 @@ int CXmlDocReader::Load(const std::string& path) {
   const bool wellFormed = ctxt->wellFormed != 0;
   if (doc == nullptr || !wellFormed) {
     const xmlError* err = xmlCtxtGetLastError(ctxt);
-    TraceSink("ErrorCode=%05d %s(%s)", err ? err->code : 0, err && err->message ? err->message : "",
-              path.c_str());
+    TraceSink("ErrorCode=%05d %s(%s)", err ? err->code : 0, err && err->message ? err->message : "", path.c_str());
     if (doc != nullptr) xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return 0;

@@ -67,19 +67,19 @@ UINT CodePageOf(const std::string& encoding) {
 bool Decode(const std::string& bytes, UINT code_page, std::wstring& out) {
   out.clear();
   if (bytes.empty()) return true;
-  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
-                                    static_cast<int>(bytes.size()), nullptr, 0);
+  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                    nullptr, 0);
   if (n <= 0) return false;
   out.resize(static_cast<size_t>(n));
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                      out.data(), n);
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
   return true;
 }
 
 std::wstring Wide(const std::string& cp932) {
   std::wstring out;
   // A name the program built itself; failing that, a lenient conversion.
-  if (!platform::win32::Cp932ToWide(cp932, out)) out = platform::win32::LenientWide(platform::win32::kCodePage932, cp932);
+  if (!platform::win32::Cp932ToWide(cp932, out))
+    out = platform::win32::LenientWide(platform::win32::kCodePage932, cp932);
   return out;
 }
 

@@ -38,8 +38,7 @@ std::string DeclaredEncoding(const std::string& text) {
 
 bool IsShiftJisName(const std::string& encoding) {
   const std::string lower = devicehttp::ToLower(encoding);
-  return std::any_of(std::begin(kShiftJisNames), std::end(kShiftJisNames),
-                     [&](const char* n) { return lower == n; });
+  return std::any_of(std::begin(kShiftJisNames), std::end(kShiftJisNames), [&](const char* n) { return lower == n; });
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -48,4 +47,3 @@ std::string TrimBlanks(const std::string& s) {
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
-

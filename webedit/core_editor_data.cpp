@@ -20,7 +20,6 @@ constexpr size_t kShownValueBytes = 32;
 
 uint8_t* Bytes(PhoneBookText& record) { return reinterpret_cast<uint8_t*>(record.bytes); }
 
-
 }  // namespace
 
 int CoreEditorData::RunFormCommand(std::string& text) {
@@ -73,7 +72,9 @@ int CoreEditorData::GetButtonForForm(const std::string& key, std::string& code, 
   return result;
 }
 
-int CoreEditorData::PutCommonRecord(int entry, PhoneBookText& record) { return ::PutCommonRecord(entry, Bytes(record)); }
+int CoreEditorData::PutCommonRecord(int entry, PhoneBookText& record) {
+  return ::PutCommonRecord(entry, Bytes(record));
+}
 
 int CoreEditorData::PutCommonRecordChecked(int entry, PhoneBookText& record) {
   return ::PutCommonRecordChecked(entry, Bytes(record), kSourceTextRecord);
@@ -92,10 +93,13 @@ int CoreEditorData::PutMyRecordChecked(int position, int number, PhoneBookText& 
 }
 
 int CoreEditorData::GetMyRecord(int position, int number, PhoneBookText& record, bool workingCopy) {
-  return workingCopy ? ::GetMyRecordEdit(position, number, Bytes(record)) : ::GetMyRecord(position, number, Bytes(record));
+  return workingCopy ? ::GetMyRecordEdit(position, number, Bytes(record))
+                     : ::GetMyRecord(position, number, Bytes(record));
 }
 
-void CoreEditorData::SyncPhoneBookCopies(int direction, int page, int kind) { ::SyncPhoneBookCopies(direction, page, kind); }
+void CoreEditorData::SyncPhoneBookCopies(int direction, int page, int kind) {
+  ::SyncPhoneBookCopies(direction, page, kind);
+}
 
 bool CoreEditorData::DuplicateCheckEnabled() { return ::DuplicateCheckEnabled == 1; }
 

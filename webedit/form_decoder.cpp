@@ -25,8 +25,8 @@ const char kPostTooManyFields[] = "項目数が多すぎるため登録されま
 namespace {
 
 constexpr size_t kNone = std::string::npos;
-constexpr size_t kLongStem = 15;       // a name part longer than this is not a numbered stem
-constexpr size_t kKeyBufferLimit = 63; // bytes of a built key string
+constexpr size_t kLongStem = 15;        // a name part longer than this is not a numbered stem
+constexpr size_t kKeyBufferLimit = 63;  // bytes of a built key string
 constexpr size_t kOneTouchValueLength = 3;
 constexpr size_t kNandemoValueLength = 5;
 constexpr size_t kMinNandemoKeyLength = 12;
@@ -46,9 +46,9 @@ constexpr unsigned char kTrailFirst = 0x40, kTrailGapByte = 0x7F, kTrailLast = 0
 // One field "name=value" of the body.
 struct Field {
   size_t begin = 0;
-  size_t nameEnd = 0;   // the "=" or the end of the field
-  size_t value = kNone; // after the "=", none without one
-  size_t end = 0;       // the "&" or the end of the body
+  size_t nameEnd = 0;    // the "=" or the end of the field
+  size_t value = kNone;  // after the "=", none without one
+  size_t end = 0;        // the "&" or the end of the body
 };
 
 Field FieldAt(const std::string& body, size_t pos) {
@@ -104,7 +104,7 @@ std::string StemOf(const std::string& name) {
 struct NumberedSet {
   bool complete = false;
   std::string stem;
-  std::string raw[kMaxCommandFields + 1];   // raw values, 1..K
+  std::string raw[kMaxCommandFields + 1];  // raw values, 1..K
   size_t valuePos[kMaxCommandFields + 1] = {};
   size_t next = 0;
 };
@@ -169,10 +169,8 @@ void PutText(PhoneBookText& record, int offset, const std::string& text, size_t 
 PhoneBookText RecordFromSet(const std::string& body, const NumberedSet& set) {
   PhoneBookText record;
   PutText(record, kTextNumberOffset, UrlDecodeValue(body, set.valuePos[1], kRecordValueBuffer), kNumberChars);
-  PutText(record, kKanjiOffset, CutName(UrlDecodeValue(body, set.valuePos[2], kRecordValueBuffer)),
-          kNameChars);
-  PutText(record, kKanaOffset, CutName(UrlDecodeValue(body, set.valuePos[3], kRecordValueBuffer)),
-          kNameChars);
+  PutText(record, kKanjiOffset, CutName(UrlDecodeValue(body, set.valuePos[2], kRecordValueBuffer)), kNameChars);
+  PutText(record, kKanaOffset, CutName(UrlDecodeValue(body, set.valuePos[3], kRecordValueBuffer)), kNameChars);
   return record;
 }
 
@@ -185,10 +183,8 @@ size_t PostCommonSet(const std::string& body, size_t pos) {
   const std::string& group = set.raw[4];
   record.bytes[kGroupOffset] = group.size() >= 2 ? group[1] : '\0';
   EditorDataPort& data = EditorData();
-  if (data.DuplicateCheckEnabled())
-    data.PutCommonRecordChecked(entry, record);
-  else
-    data.PutCommonRecord(entry, record);
+  if (data.DuplicateCheckEnabled()) data.PutCommonRecordChecked(entry, record);
+  else data.PutCommonRecord(entry, record);
   return set.next;
 }
 
@@ -200,10 +196,8 @@ size_t PostPersonalSet(const std::string& body, size_t pos) {
     return set.next;
   PhoneBookText record = RecordFromSet(body, set);
   EditorDataPort& data = EditorData();
-  if (data.DuplicateCheckEnabled())
-    data.PutMyRecordChecked(position, number, record);
-  else
-    data.PutMyRecord(position, number, record);
+  if (data.DuplicateCheckEnabled()) data.PutMyRecordChecked(position, number, record);
+  else data.PutMyRecord(position, number, record);
   return set.next;
 }
 
@@ -250,10 +244,8 @@ void AppendField(std::string& out, const CommandFieldLimits& limits, int field, 
   int min = limits.minDigits[field];
   std::string text = value.substr(0, max);
   std::string pad(max - text.size(), ' ');
-  if (min != 0 && min != max)
-    out += text + pad;  // left-aligned in exactly max characters
-  else
-    out += pad + text;  // right-aligned
+  if (min != 0 && min != max) out += text + pad;  // left-aligned in exactly max characters
+  else out += pad + text;                         // right-aligned
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -508,7 +500,8 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   std::string values[kMaxCommandFields];
   for (int j = 0; j < k; ++j) {
     values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
-    std::string problem = values[j].empty() ? kRefusedUnchosen : ValueProblem(values[j], limits, limits.addressFields + j);
+    std::string problem = values[j].empty() ? kRefusedUnchosen
+                                            : ValueProblem(values[j], limits, limits.addressFields + j);
     if (problem.empty() && !Offered(limits, j, values[j])) problem = kRefusedOutOfRange;
     if (!problem.empty()) {
       Refuse(post, name, problem);
@@ -615,8 +608,7 @@ std::string CutName(const std::string& name, size_t limit) {
   return cut;
 }
 
-void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values,
-                           int count) {
+void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values, int count) {
   for (int j = 0; j < limits.dataFields && j < count; ++j) {
     int field = limits.addressFields + j;
     if (field >= kMaxCommandFields) break;

@@ -78,5 +78,4 @@ std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit);
 std::string CutName(const std::string& name, size_t limit = kNameChars);
 
 // Appends each data field's value formatted to the field's digit counts.
-void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values,
-                           int count);
+void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values, int count);

@@ -26,11 +26,13 @@ const char kRefererName[] = "Referer";
 const char kHttpScheme[] = "http://";
 
 // The codes the editor answers with; any other answers as kUnknownStatus.
-constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304,
-                                  400, 401, 403, 404, 500, 501, 502, 503};
+constexpr int kAnsweredCodes[] = {200, 201, 202, 204, 300, 301, 302, 304, 400, 401, 403, 404, 500, 501, 502, 503};
 constexpr int kUnknownStatus = 200;
 
-struct ExtensionRow { const char* extension; int kind; };
+struct ExtensionRow {
+  const char* extension;
+  int kind;
+};
 // clang-format off
 const ExtensionRow kExtensionRows[] = {
     {".txt", kContentText},  {".html", kContentHtml},   {".htm", kContentHtml},
@@ -74,7 +76,8 @@ bool SameHeaderName(const std::string& name, const char* known) {
   while (n > 0 && (known[n - 1] == ' ' || known[n - 1] == ':')) --n;
   if (name.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(known[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(known[i])))
+      return false;
   return true;
 }
 

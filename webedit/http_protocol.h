@@ -23,7 +23,7 @@ enum ContentKind {
 };
 
 constexpr int kMaxQueryPairs = 200;
-constexpr size_t kMaxRequestPath = 259;   // bytes of the decoded path
+constexpr size_t kMaxRequestPath = 259;  // bytes of the decoded path
 constexpr int kMaxRequestLine = 1023;
 constexpr int kMaxHeaderLine = 1023;
 

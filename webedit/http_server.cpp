@@ -1,7 +1,6 @@
 // The browser editor's HTTP server: loopback listener and one worker per request.
 #include "webedit/http_server.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -206,7 +205,9 @@ void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
     // Those that sent nothing end at their deadline, unanswered.
     const long long now = platform::net::MonotonicMs();
     held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const HeldConnection& c) { return !c.hasBytes && c.deadlineMs && c.deadlineMs <= now; }),
+                              [&](const HeldConnection& c) {
+                                return !c.hasBytes && c.deadlineMs && c.deadlineMs <= now;
+                              }),
                held.end());
     const int withBytes = static_cast<int>(held.size() - std::count_if(held.begin(), held.end(), quiet));
     int waitMs = withBytes > 0 ? kWorkerWaitMs : kListenerTickMs;
@@ -399,18 +400,15 @@ void CEasyHttpWorker::HandleFormPost() {
 void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
   DuplicateReport report = EditorData().Duplicates();
   char text[256];
-  if (common)
-    std::snprintf(text, sizeof text, kDuplicateCommonText, report.lower, report.higher);
-  else
-    std::snprintf(text, sizeof text, kDuplicatePersonalText, report.position, report.lower, report.higher);
+  if (common) std::snprintf(text, sizeof text, kDuplicateCommonText, report.lower, report.higher);
+  else std::snprintf(text, sizeof text, kDuplicatePersonalText, report.position, report.lower, report.higher);
   std::string title = MakePageWindowTitle(page, common);
   platform::UiPort& ui = platform::Ui();
   platform::WindowHandle browser = ui.FindWindow(title);
   if (browser != platform::kNoWindow)
     ui.MessageBox(browser, text, kErrorCaption,
                   platform::MB_ICONWARNING | platform::MB_SETFOREGROUND | platform::MB_TOPMOST);
-  else
-    ShowErrorDialog(owner_, text);
+  else ShowErrorDialog(owner_, text);
 }
 
 void CEasyHttpWorker::SendStatus(int status) { SendAll(FormatResponseHeader(status, 0, 0, config_->serverName)); }

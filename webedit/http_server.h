@@ -176,7 +176,7 @@ class CEasyHttpWorker {
   CHttpRequestInfo info_;
   std::string path_;
   bool refresh_ = false;
-  int decoded_ = 0;                       // what the form decoder answered
+  int decoded_ = 0;                      // what the form decoder answered
   std::vector<RefusedSetting> refused_;  // what the post did not store, named on its answer
 };
 

@@ -263,7 +263,8 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
       control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
       settingsRow.controls.push_back(control);
     }
-    if (layout.rows.empty()) layout.problems.insert(layout.problems.end(), controlProblems.begin(), controlProblems.end());
+    if (layout.rows.empty())
+      layout.problems.insert(layout.problems.end(), controlProblems.begin(), controlProblems.end());
     CaptionControls(layout.label, settingsRow.controls);
     layout.rows.push_back(settingsRow);
   }

@@ -185,7 +185,8 @@ int ValueIndex(const std::string& name) {
 }
 
 void TemplateScanner::TakeValue(size_t begin, size_t end, bool quoted) {
-  std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2) : text_.substr(begin, end - begin);
+  std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2)
+                                                 : text_.substr(begin, end - begin);
   switch (attribute_) {
     case Attribute::Type: type_ = InputTypeOf(value); break;
     case Attribute::Name:
@@ -220,7 +221,8 @@ void TemplateScanner::EndOfTag() {
       slot.shownOf = ControlOfShownTwin(name_);
       out_.hasTwins = true;
     }
-  } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None))) {
+  } else if (writes && (type_ == InputType::Radio || type_ == InputType::Checkbox ||
+                        (tag_ == TagKind::Option && type_ == InputType::None))) {
     runs_.back() += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
     bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
@@ -617,7 +619,9 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
         ok = data.GetMyRecord(position, number, record, edit);
       }
       if (!ok) return -1;
-      auto text = [&](int offset, int length) { return std::string_view(record.bytes + offset, strnlen(record.bytes + offset, length)); };
+      auto text = [&](int offset, int length) {
+        return std::string_view(record.bytes + offset, strnlen(record.bytes + offset, length));
+      };
       values[0].assign(text(kTextNumberOffset, kNumberChars));
       values[1].assign(text(kKanjiOffset, kNameChars));
       values[2].assign(text(kKanaOffset, kNameChars));

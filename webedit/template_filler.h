@@ -43,8 +43,8 @@ std::string WithCrLfLineEnds(const std::string& text);
 
 // What a render needs from its server.
 struct RenderContext {
-  std::string documentRoot;                 // ends with '/'
-  int* postedFlag = nullptr;                // set after a phone-book post, cleared here
+  std::string documentRoot;   // ends with '/'
+  int* postedFlag = nullptr;  // set after a phone-book post, cleared here
   platform::WindowHandle owner = platform::kNoWindow;
 };
 

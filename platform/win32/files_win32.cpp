@@ -80,8 +80,8 @@ bool OwnedByThisUser(const std::wstring& path) {
   if (user.empty()) return false;
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                            nullptr, &sd) != ERROR_SUCCESS)
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                            &sd) != ERROR_SUCCESS)
     return false;
   bool mine = owner != nullptr && EqualSid(owner, SidOf(user));
   LocalFree(sd);
@@ -196,7 +196,8 @@ bool OpenedFileStamp(int fd, FileStamp& stamp) {
   BY_HANDLE_FILE_INFORMATION info;
   if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return false;
   auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-  const auto ticks = static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  const auto ticks = static_cast<std::int64_t>(
+      wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
   stamp = FileStamp{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
                     static_cast<std::int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow)), ticks / kTicksPerSecond,
                     ticks % kTicksPerSecond * kNanosecondsPerTick};
@@ -287,7 +288,8 @@ std::string PrivateFolder(const std::string& path, std::string& fallback) {
   std::wstring wfallback;
   if (!fallback.empty() && WidePath(fallback, wfallback) && MakeFolderPrivate(wfallback)) return fallback;
   for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
-    std::string fresh = path + kFreshFolderSuffix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    std::string fresh = path + kFreshFolderSuffix + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(attempt);
     std::wstring wfresh;
     if (!WidePath(fresh, wfresh)) return "";
     if (CreatePrivateFolder(wfresh)) {
@@ -301,8 +303,8 @@ std::string PrivateFolder(const std::string& path, std::string& fallback) {
 
 std::string CreateUniqueFile(const std::string& folder, const std::string& suffix) {
   for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
-    std::string name = folder + "/" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64() % 100000) +
-                       "-" + std::to_string(attempt) + suffix;
+    std::string name = folder + "/" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(GetTickCount64() % 100000) + "-" + std::to_string(attempt) + suffix;
     std::wstring wide;
     if (!WidePath(name, wide)) return "";
     HANDLE h = CreateNew(wide, false);

@@ -28,10 +28,8 @@ static_assert(kBoxIconHand == MB_ICONHAND && kBoxIconQuestion == MB_ICONQUESTION
               kBoxIconExclamation == MB_ICONEXCLAMATION && kBoxIconAsterisk == MB_ICONASTERISK &&
               kBoxIconMask == MB_ICONMASK);
 static_assert(kBoxDefaultButton2 == MB_DEFBUTTON2 && kBoxDefaultMask == MB_DEFMASK);
-static_assert(kBoxSystemModal == MB_SYSTEMMODAL && kBoxSetForeground == MB_SETFOREGROUND &&
-              kBoxTopmost == MB_TOPMOST);
-static_assert(kResultOk == IDOK && kResultCancel == IDCANCEL && kResultYes == IDYES &&
-              kResultNo == IDNO);
+static_assert(kBoxSystemModal == MB_SYSTEMMODAL && kBoxSetForeground == MB_SETFOREGROUND && kBoxTopmost == MB_TOPMOST);
+static_assert(kResultOk == IDOK && kResultCancel == IDCANCEL && kResultYes == IDYES && kResultNo == IDNO);
 static_assert(kKeyReturn == VK_RETURN && kKeyEscape == VK_ESCAPE);
 
 namespace {
@@ -50,8 +48,7 @@ constexpr DWORD kStaticId = 0xFFFF;
 // Longest path a file dialog hands back, in UTF-16 units.
 constexpr DWORD kPathBufferChars = 1024;
 // Said when the chosen file's name has characters the program's code page cannot hold.
-constexpr char kUnusableNameText[] =
-    "このファイル名には使用できない文字が含まれています。\n別の名前を選んでください。";
+constexpr char kUnusableNameText[] = "このファイル名には使用できない文字が含まれています。\n別の名前を選んでください。";
 
 // The waker's message and class.
 constexpr UINT kWakeMessage = WM_APP + 1;
@@ -96,17 +93,15 @@ struct DialogData {
   std::vector<int> right_limits;
   bool syncing = false;
   int applied_focus = -1;
-  bool enabled = true;       // as the model last said
-  int modal_children = 0;    // modal loops that keep it disabled
+  bool enabled = true;     // as the model last said
+  int modal_children = 0;  // modal loops that keep it disabled
 };
 
 // The dialogs of this thread (all of the program's are on the user-interface thread).
 std::set<HWND> g_dialogs;
 bool g_wait_cursor = false;
 
-DialogData* DataOf(HWND dialog) {
-  return reinterpret_cast<DialogData*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
+DialogData* DataOf(HWND dialog) { return reinterpret_cast<DialogData*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 int IndexOf(const DialogData& d, HWND control) {
   for (std::size_t i = 0; i < d.controls.size(); ++i) {
@@ -116,8 +111,8 @@ int IndexOf(const DialogData& d, HWND control) {
 }
 
 bool IsButtonKind(ControlKind kind) {
-  return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton ||
-         kind == ControlKind::AutoRadio || kind == ControlKind::CheckBox;
+  return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton || kind == ControlKind::AutoRadio ||
+         kind == ControlKind::CheckBox;
 }
 
 bool IsEditKind(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::IpAddress; }
@@ -182,23 +177,15 @@ DWORD ControlStyle(const ControlTemplate& c) {
   const bool center = c.style & control_style::kCenter;
   const bool right = c.style & control_style::kRight;
   switch (c.kind) {
-    case ControlKind::PushButton:
-      return s | BS_PUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
-    case ControlKind::DefaultPushButton:
-      return s | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
+    case ControlKind::PushButton: return s | BS_PUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
+    case ControlKind::DefaultPushButton: return s | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
     // Radio buttons and check boxes are checked by the model, not by the control itself.
-    case ControlKind::AutoRadio:
-      return s | BS_RADIOBUTTON | BS_NOTIFY;
-    case ControlKind::CheckBox:
-      return s | BS_CHECKBOX | BS_NOTIFY;
-    case ControlKind::GroupBox:
-      return s | BS_GROUPBOX;
-    case ControlKind::Static:
-      return s | SS_NOPREFIX | (center ? SS_CENTER : right ? SS_RIGHT : SS_LEFT);
-    case ControlKind::IconStatic:
-      return s | SS_ICON;
-    case ControlKind::Progress:
-      return s | ((c.style & control_style::kSmooth) ? PBS_SMOOTH : 0);
+    case ControlKind::AutoRadio: return s | BS_RADIOBUTTON | BS_NOTIFY;
+    case ControlKind::CheckBox: return s | BS_CHECKBOX | BS_NOTIFY;
+    case ControlKind::GroupBox: return s | BS_GROUPBOX;
+    case ControlKind::Static: return s | SS_NOPREFIX | (center ? SS_CENTER : right ? SS_RIGHT : SS_LEFT);
+    case ControlKind::IconStatic: return s | SS_ICON;
+    case ControlKind::Progress: return s | ((c.style & control_style::kSmooth) ? PBS_SMOOTH : 0);
     case ControlKind::Edit:
     case ControlKind::IpAddress:
       s |= center ? ES_CENTER : right ? ES_RIGHT : ES_LEFT;
@@ -223,19 +210,11 @@ void WriteControl(TemplateWriter& w, const ControlTemplate& c) {
   w.Dword(c.id == kNoControlId ? kStaticId : static_cast<DWORD>(c.id));
   switch (c.kind) {
     case ControlKind::Edit:
-    case ControlKind::IpAddress:
-      w.Ordinal(kEditClass);
-      break;
+    case ControlKind::IpAddress: w.Ordinal(kEditClass); break;
     case ControlKind::Static:
-    case ControlKind::IconStatic:
-      w.Ordinal(kStaticClass);
-      break;
-    case ControlKind::Progress:
-      w.Text(PROGRESS_CLASSW);
-      break;
-    default:
-      w.Ordinal(kButtonClass);
-      break;
+    case ControlKind::IconStatic: w.Ordinal(kStaticClass); break;
+    case ControlKind::Progress: w.Text(PROGRESS_CLASSW); break;
+    default: w.Ordinal(kButtonClass); break;
   }
   // An icon static gets its picture after creation: a missing resource must not fail the dialog.
   w.Text(c.kind == ControlKind::IconStatic ? std::wstring() : Wide(c.text));
@@ -371,12 +350,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
   DialogData* d = DataOf(dialog);
   if (d == nullptr) return FALSE;
   switch (message) {
-    case WM_COMMAND:
-      OnCommand(*d, wparam, lparam);
-      return TRUE;
-    case WM_CLOSE:
-      d->events->CloseRequested();
-      return TRUE;
+    case WM_COMMAND: OnCommand(*d, wparam, lparam); return TRUE;
+    case WM_CLOSE: d->events->CloseRequested(); return TRUE;
     case WM_SETCURSOR:
       if (!g_wait_cursor) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -387,8 +362,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
       g_dialogs.erase(dialog);
       delete d;
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -446,10 +420,8 @@ NativeWindow CreateDialogWindow(const DialogTemplate& tmpl, NativeWindow owner, 
     d->right_limits.push_back(RightEdgeLimit(tmpl, i));
   }
   const TemplateWriter t = BuildTemplate(tmpl);
-  HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                           reinterpret_cast<LPCDLGTEMPLATEW>(t.Data()),
-                                           static_cast<HWND>(owner), DialogProc,
-                                           reinterpret_cast<LPARAM>(d));
+  HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(t.Data()),
+                                           static_cast<HWND>(owner), DialogProc, reinterpret_cast<LPARAM>(d));
   if (dialog == nullptr) {
     // WM_INITDIALOG may have stored it before the creation failed.
     delete d;
@@ -494,8 +466,7 @@ void SyncControl(NativeWindow dialog, int index, const ControlView& view) {
       if (WindowText(c) != text) SetWindowTextW(c, text.c_str());
       SendMessageW(c, BM_SETCHECK, view.checked ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
-    case ControlKind::IconStatic:
-      break;
+    case ControlKind::IconStatic: break;
     default:
       if (WindowText(c) != text) SetWindowTextW(c, text.c_str());
       break;
@@ -538,8 +509,8 @@ void SetDialogIcon(NativeWindow dialog, int resource) {
   };
   const Size sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
   for (const Size& s : sizes) {
-    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_ICON,
-                             GetSystemMetrics(s.cx), GetSystemMetrics(s.cy), LR_SHARED);
+    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_ICON, GetSystemMetrics(s.cx),
+                             GetSystemMetrics(s.cy), LR_SHARED);
     if (icon != nullptr) SendMessageW(h, WM_SETICON, s.which, reinterpret_cast<LPARAM>(icon));
   }
 }
@@ -590,8 +561,7 @@ bool PumpOneMessage() {
 
 // ---- Boxes and file dialogs ----
 
-int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption,
-                   unsigned style) {
+int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption, unsigned style) {
   HWND o = owner != nullptr ? static_cast<HWND>(owner) : ActiveDialog();
   return MessageBoxW(o, Wide(text).c_str(), Wide(caption).c_str(), style);
 }
@@ -662,8 +632,7 @@ NativeWindow CreateWaker(std::function<void()> wake) {
   }
   HWND waker = CreateWindowExW(0, kWakerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   if (waker != nullptr) {
-    SetWindowLongPtrW(waker, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(new std::function<void()>(std::move(wake))));
+    SetWindowLongPtrW(waker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::function<void()>(std::move(wake))));
   }
   return waker;
 }

@@ -77,8 +77,7 @@ struct WindowView {
 };
 
 // Builds the dialog (hidden) from the template in memory; null when the system refuses it.
-NativeWindow CreateDialogWindow(const DialogTemplate& tmpl, NativeWindow owner,
-                                DialogEvents* events);
+NativeWindow CreateDialogWindow(const DialogTemplate& tmpl, NativeWindow owner, DialogEvents* events);
 void DestroyDialogWindow(NativeWindow dialog);
 void SyncControl(NativeWindow dialog, int index, const ControlView& view);
 void SyncWindow(NativeWindow dialog, const WindowView& view);
@@ -93,8 +92,7 @@ void RunModalLoop(NativeWindow dialog, NativeWindow owner, const std::function<b
 bool PumpOneMessage();
 
 // A message box in Windows' own style bits; returns a kResult value.
-int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption,
-                   unsigned style);
+int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption, unsigned style);
 
 struct FileRequest {
   bool open = true;

@@ -10,20 +10,20 @@ static_assert(MB_OK == native::kBoxOk && MB_OKCANCEL == native::kBoxOkCancel &&
               MB_YESNOCANCEL == native::kBoxYesNoCancel && MB_YESNO == native::kBoxYesNo &&
               MB_TYPEMASK == native::kBoxButtonMask);
 static_assert(MB_ICONHAND == native::kBoxIconHand && MB_ICONQUESTION == native::kBoxIconQuestion &&
-              MB_ICONEXCLAMATION == native::kBoxIconExclamation &&
-              MB_ICONASTERISK == native::kBoxIconAsterisk && MB_ICONMASK == native::kBoxIconMask);
+              MB_ICONEXCLAMATION == native::kBoxIconExclamation && MB_ICONASTERISK == native::kBoxIconAsterisk &&
+              MB_ICONMASK == native::kBoxIconMask);
 static_assert(MB_DEFBUTTON2 == native::kBoxDefaultButton2 && MB_DEFMASK == native::kBoxDefaultMask);
-static_assert(MB_SYSTEMMODAL == native::kBoxSystemModal &&
-              MB_SETFOREGROUND == native::kBoxSetForeground && MB_TOPMOST == native::kBoxTopmost);
-static_assert(IDOK == native::kResultOk && IDCANCEL == native::kResultCancel &&
-              IDYES == native::kResultYes && IDNO == native::kResultNo);
+static_assert(MB_SYSTEMMODAL == native::kBoxSystemModal && MB_SETFOREGROUND == native::kBoxSetForeground &&
+              MB_TOPMOST == native::kBoxTopmost);
+static_assert(IDOK == native::kResultOk && IDCANCEL == native::kResultCancel && IDYES == native::kResultYes &&
+              IDNO == native::kResultNo);
 static_assert(VK_RETURN == native::kKeyReturn && VK_ESCAPE == native::kKeyEscape);
 
 namespace {
 
 // The box styles the backend passes on; anything else the program never asks for.
-constexpr unsigned kBoxStyleBits = MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK | MB_SYSTEMMODAL |
-                                   MB_SETFOREGROUND | MB_TOPMOST;
+constexpr unsigned kBoxStyleBits = MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK | MB_SYSTEMMODAL | MB_SETFOREGROUND |
+                                   MB_TOPMOST;
 
 }  // namespace
 
@@ -191,8 +191,7 @@ void Win32Ui::DestroyModeless(Dialog& dialog) { Drop(dialog); }
 
 void Win32Ui::SetWindowIcon(const Dialog& dialog, int icon) { native::SetDialogIcon(WindowOf(dialog), icon); }
 
-int Win32Ui::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                          unsigned type) {
+int Win32Ui::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   switch (native::ShowMessageBox(NativeOf(owner), text, caption, type & kBoxStyleBits)) {
     case native::kResultOk: return IDOK;
     case native::kResultYes: return IDYES;

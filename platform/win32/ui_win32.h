@@ -36,8 +36,7 @@ class Win32Ui : public UiPort {
   void WakeLoop() { native::Wake(waker_); }
 
  protected:
-  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                   unsigned type) override;
+  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) override;
   FileDialogResult DoFileDialog(const FileDialogRequest& request) override;
   void DoSetWaitCursor(bool on) override;
   void OnQueued() override;

@@ -7,9 +7,7 @@ namespace platform::win32 {
 namespace {
 
 // UTF-8 takes no look-alike flag and no mark.
-DWORD NarrowFlags(unsigned codePage, bool exact) {
-  return exact && codePage != CP_UTF8 ? WC_NO_BEST_FIT_CHARS : 0;
-}
+DWORD NarrowFlags(unsigned codePage, bool exact) { return exact && codePage != CP_UTF8 ? WC_NO_BEST_FIT_CHARS : 0; }
 
 }  // namespace
 

@@ -117,11 +117,9 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
         return new wxStaticText(this, wxID_ANY, label, pos, size, align | wxST_NO_AUTORESIZE);
       }
       case ControlKind::IconStatic:
-        return new wxStaticBitmap(this, wxID_ANY,
-                                  wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX, size),
-                                  pos, size);
-      case ControlKind::GroupBox:
-        return new wxStaticBox(this, wxID_ANY, label, pos, size);
+        return new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX, size), pos,
+                                  size);
+      case ControlKind::GroupBox: return new wxStaticBox(this, wxID_ANY, label, pos, size);
       case ControlKind::Progress:
         return new wxGauge(this, wxID_ANY, 100, pos, size,
                            wxGA_HORIZONTAL | ((c.style & control_style::kSmooth) ? wxGA_SMOOTH : 0));
@@ -144,9 +142,8 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
         if (c.style & control_style::kRight) style |= wxTE_RIGHT;
         if (c.style & control_style::kCenter) style |= wxTE_CENTRE;
         if (!(c.style & control_style::kBorder)) style |= wxBORDER_NONE;
-        wxValidator const& validator = (c.style & control_style::kNumber)
-                                           ? static_cast<const wxValidator&>(digits_)
-                                           : wxDefaultValidator;
+        wxValidator const& validator = (c.style & control_style::kNumber) ? static_cast<const wxValidator&>(digits_)
+                                                                          : wxDefaultValidator;
         auto* e = new wxTextCtrl(this, wxID_ANY, label, pos, size, style, validator);
         e->Bind(wxEVT_TEXT, [this, i, e](wxCommandEvent&) {
           if (syncing_) return;
@@ -188,8 +185,7 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
         if (w->GetLabel() != text) w->SetLabel(text);
         static_cast<wxCheckBox*>(w)->SetValue(s.checked);
         break;
-      case ControlKind::IconStatic:
-        break;
+      case ControlKind::IconStatic: break;
       default:
         if (auto* control = dynamic_cast<wxControl*>(w)) {
           if (control->GetLabelText() != text) control->SetLabelText(text);
@@ -245,14 +241,9 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   void OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
       case WXK_RETURN:
-      case WXK_NUMPAD_ENTER:
-        model_.UserPressesKey(VK_RETURN);
-        break;
-      case WXK_ESCAPE:
-        model_.UserPressesKey(VK_ESCAPE);
-        break;
-      default:
-        event.Skip();
+      case WXK_NUMPAD_ENTER: model_.UserPressesKey(VK_RETURN); break;
+      case WXK_ESCAPE: model_.UserPressesKey(VK_ESCAPE); break;
+      default: event.Skip();
     }
   }
 
@@ -367,8 +358,7 @@ void WxUi::DestroyModeless(Dialog& dialog) {
   windows_.erase(it);
 }
 
-int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                       unsigned type) {
+int WxUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   long style = 0;
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
@@ -403,13 +393,12 @@ FileDialogResult WxUi::DoFileDialog(const FileDialogRequest& request) {
   // existing "book.qbdat" unasked.
   long style = request.open ? wxFD_OPEN : wxFD_SAVE;
   bool ask_overwrite = !request.open && request.overwrite_prompt;
-  wxFileDialog dialog(ToolkitWindow(request.owner), W(request.title), wxEmptyString,
-                      W(request.initial_name), W(filter), style);
+  wxFileDialog dialog(ToolkitWindow(request.owner), W(request.title), wxEmptyString, W(request.initial_name), W(filter),
+                      style);
   for (;;) {
     if (dialog.ShowModal() != wxID_OK) return FileDialogResult{};
     // File names on this system are the file system's own bytes (UTF-8), not CP932.
-    std::string path = WithDefaultExtension(dialog.GetPath().ToUTF8().data(),
-                                            request.default_extension);
+    std::string path = WithDefaultExtension(dialog.GetPath().ToUTF8().data(), request.default_extension);
     wxString shown = wxString::FromUTF8(path.c_str());
     if (ask_overwrite && wxFileExists(shown)) {
       wxString question = shown + W(kReplaceQuestion);

@@ -42,8 +42,7 @@ class WxUi : public UiPort {
   void DispatchQueued() { DispatchOne(); }
 
  protected:
-  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                   unsigned type) override;
+  int DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) override;
   FileDialogResult DoFileDialog(const FileDialogRequest& request) override;
   void DoSetWaitCursor(bool on) override;
   void OnQueued() override;

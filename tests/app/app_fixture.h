@@ -197,7 +197,8 @@ class ShellTest : public ::testing::Test {
   // The scripted user's messages, as "caption|text" lines.
   std::vector<std::string> Boxes() const {
     std::vector<std::string> lines;
-    for (const auto& e : ui.Transcript(platform::ScriptedUi::Kind::MessageBox)) lines.push_back(e.caption + "|" + e.text);
+    for (const auto& e : ui.Transcript(platform::ScriptedUi::Kind::MessageBox))
+      lines.push_back(e.caption + "|" + e.text);
     return lines;
   }
 

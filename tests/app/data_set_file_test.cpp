@@ -38,8 +38,8 @@ TEST_F(DataSetFileTest, BodiesInOrderWithOnlyTheirLeadingSpaceLeftOut) {
   PutDset("dset-9000.txt", "*9000#");  // the last file's end stays as it is
   PutDset("dset-800.txt", "*800#\n");
   PutDset("dset-000.txt", longBody);
-  PutDset("dset-900.txt", "*900#\n");   // not a name of the join
-  PutDset("dset-100.txt", "");          // its first line only: nothing
+  PutDset("dset-900.txt", "*900#\n");            // not a name of the join
+  PutDset("dset-100.txt", "");                   // its first line only: nothing
   WriteFile(folder + "/dset-200.txt", "short");  // shorter than a first line: nothing
   ASSERT_TRUE(WriteDataSetFile(folder));
   std::string joined = ReadFile(folder + "/data-set.txt");

@@ -68,7 +68,8 @@ class EditRoadTest : public ShellTest {
   void SetUp() override {
     // Taken before the fixture changes the current directory: on Windows the build folder's
     // path has no drive of its own.
-    const std::string pages = std::filesystem::absolute(std::string(SD_BINARY_DIR) + "/app/HTMLFiles/").generic_string();
+    const std::string pages =
+        std::filesystem::absolute(std::string(SD_BINARY_DIR) + "/app/HTMLFiles/").generic_string();
     ASSERT_EQ(platform::net::Startup(), 0);  // the socket library, readied as the program does
     ShellTest::SetUp();
     SetEditorDocumentRoot(pages);
@@ -99,8 +100,7 @@ class EditRoadTest : public ShellTest {
         .Click(IDCANCEL);
   }
   void ExpectExit() {
-    ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, platform::MB_YESNO | platform::MB_ICONQUESTION,
-                        IDYES);
+    ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, platform::MB_YESNO | platform::MB_ICONQUESTION, IDYES);
   }
 };
 
@@ -124,7 +124,8 @@ TEST_F(EditRoadTest, WithTheCheckOffThePostGoesStraightIntoTheImage) {
   // The browser was sent to the editor on this machine's loopback address, and the menu showed
   // that address for a browser that does not come up.
   ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0], (std::vector<std::string>{platform::kBrowserOpener, "http://127.0.0.1:" + std::to_string(port) + "/"}));
+  EXPECT_EQ(launched[0],
+            (std::vector<std::string>{platform::kBrowserOpener, "http://127.0.0.1:" + std::to_string(port) + "/"}));
   EXPECT_EQ(shownAddress, "ブラウザで開くアドレス：\nhttp://127.0.0.1:" + std::to_string(port) + "/");
 }
 

@@ -30,8 +30,8 @@ namespace {
 
 using namespace apptest;
 using platform::IDCANCEL;
-using platform::IDOK;
 using platform::IDNO;
+using platform::IDOK;
 using platform::IDYES;
 using platform::MB_ICONEXCLAMATION;
 using platform::MB_ICONQUESTION;
@@ -84,7 +84,7 @@ TEST_F(FileKindTest, SaveAndLoadBackBothBooks) {
         EXPECT_TRUE(d.CloseItemEnabled());
       })
       .Click(IDCANCEL);
-  ui.ExpectFileDialog(folder + "/common");          // the default extension is added
+  ui.ExpectFileDialog(folder + "/common");  // the default extension is added
   ui.ExpectFileDialog(folder + "/mine.qbdat");
   EXPECT_EQ(RunKindDialog(1), IDCANCEL);
   ui.Verify();
@@ -126,8 +126,9 @@ TEST_F(FileKindTest, SaveAndLoadBackBothBooks) {
 TEST_F(FileKindTest, ACsvFileLoadsThroughTheCommonBook) {
   std::string header = "202612160930";
   for (int width : {24, 24, 24, 24, 72, 4}) header += "," + std::string(width, ' ');
-  WriteFile(folder + "/list.csv", header + "\r\n短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n"
-                                           "000,0455556666,ｻﾄｳ,佐藤,03\r\n");
+  WriteFile(folder + "/list.csv", header +
+                                      "\r\n短縮番号,電話番号,カナ名称,漢字名称,グループ番号\r\n"
+                                      "000,0455556666,ｻﾄｳ,佐藤,03\r\n");
   ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
   ui.ExpectFileDialog(folder + "/list.csv");
   RunKindDialog(0);
@@ -136,7 +137,9 @@ TEST_F(FileKindTest, ACsvFileLoadsThroughTheCommonBook) {
 }
 
 std::string HeaderText1Now() { return std::string(HeaderText1, kHeaderText1Width); }
-std::string Padded(const std::string& text, size_t width, char pad) { return text + std::string(width - text.size(), pad); }
+std::string Padded(const std::string& text, size_t width, char pad) {
+  return text + std::string(width - text.size(), pad);
+}
 
 // A header line in the tool's form, with `text1` as its first text.
 std::string ToolHeaderLine(const std::string& text1) {
@@ -233,8 +236,8 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   std::vector<std::string> reversed = CrLfLines(ownMyFile);
   std::reverse(reversed.begin() + 2, reversed.end());
   std::vector<std::string> padded = CrLfLines(ownMyFile);
-  const std::string spreadsheetMy =
-      padded[0] + "\r\n" + CrLfFile(std::vector<std::string>(padded.begin() + 1, padded.end()), ",,");
+  const std::string spreadsheetMy = padded[0] + "\r\n" +
+                                    CrLfFile(std::vector<std::string>(padded.begin() + 1, padded.end()), ",,");
 
   // Exactly as long as the reader's buffer, and one byte more.
   std::string fullFile = common + sato;
@@ -254,10 +257,10 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     const char* what;
     int button;
     std::string file;
-    int answer;               // to the lost-zeros question; 0: not asked
-    std::string message;      // the refusal shown; empty: the file loads
+    int answer;                                  // to the lost-zeros question; 0: not asked
+    std::string message;                         // the refusal shown; empty: the file loads
     std::vector<std::pair<int, Entry>> entries;  // by key, the others as they were
-    std::string text1;        // HeaderText1 after a load
+    std::string text1;                           // HeaderText1 after a load
   };
   const std::string text1 = Padded("本社", 24, ' ');
   const std::string taken1 = Padded("本社", 24, '\0');
@@ -517,7 +520,8 @@ TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
   WriteFile(folder + "/taken.qbdat/x", "x");
   auto usable = [](platform::Dialog& d) {
     EXPECT_FALSE(d.HasEnded());
-    for (int id : {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(IDCANCEL)}) EXPECT_TRUE(d.IsControlEnabled(id));
+    for (int id : {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(IDCANCEL)})
+      EXPECT_TRUE(d.IsControlEnabled(id));
     EXPECT_TRUE(d.CloseItemEnabled());
     EXPECT_FALSE(platform::Ui().WaitCursor());
   };
@@ -554,7 +558,10 @@ TEST_F(FileKindTest, ALoadWaitsForTheRequestThatHoldsTheLockAndKeepsPumping) {
   ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
   ui.ExpectFileDialog(path);
   FileDialogMode = 1;
-  { CFileKindDlg save; save.DoModal(); }
+  {
+    CFileKindDlg save;
+    save.DoModal();
+  }
   ResetImage();
 
   // A "request" holds the lock; it releases it only once the user-interface thread has

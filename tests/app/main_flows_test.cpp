@@ -106,7 +106,9 @@ class MainFlowTest : public ShellTest {
         .Click(IDOK);
     ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, password).Click(IDOK);
   }
-  void ScriptExitYes() { ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES); }
+  void ScriptExitYes() {
+    ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES);
+  }
   // A write whose save of the local copies fails: its message, and the exit.
   void ScriptWriteWhoseSaveFails() {
     ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
@@ -279,7 +281,8 @@ TEST_F(MainFlowTest, AReadLoadsTheUnitsBooksByTheLocalCopiesRules) {
     SCOPED_TRACE(form.firmware);
     unitsim::SimConfig config = Config();
     config.firmware = form.firmware;
-    config.files = {{"sys-tan.txt", unitsim::SysTanXml(form.common)}, {"tel-tan.txt", unitsim::TelTanXml(form.personal)}};
+    config.files = {{"sys-tan.txt", unitsim::SysTanXml(form.common)},
+                    {"tel-tan.txt", unitsim::TelTanXml(form.personal)}};
     unitsim::SimMainUnit unit(config);
     unit.Start();
     TestApp app;
@@ -515,7 +518,11 @@ TEST_F(MainFlowTest, DuringAReadTheProgramCannotBeLeftAndTheReadGoesOn) {
 
 TEST_F(MainFlowTest, CancelledDialogsAndConfirmationsChangeNothing) {
   TestApp app;
-  ui.ExpectDialog(kMainDialogTemplate).Click(kIdReadButton).Click(kIdReadButton).Click(kIdWriteButton).Click(kIdExitButton);
+  ui.ExpectDialog(kMainDialogTemplate)
+      .Click(kIdReadButton)
+      .Click(kIdReadButton)
+      .Click(kIdWriteButton)
+      .Click(kIdExitButton);
   ui.ExpectDialog(kHostDialogTemplate).Click(IDCANCEL);
   ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
   ui.ExpectDialog(kPasswordTemplate).Key(platform::VK_ESCAPE);
@@ -689,7 +696,8 @@ TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
   EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
   EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"sys-tan.txt", "tel-tan.txt"}));
 #endif

@@ -44,8 +44,8 @@ TEST_F(AddressChecks, AddressInUseTable) {
   struct Case {
     const char* what;
     Octets a;
-    bool own, mask, gateway, aux, term_other, term_own, term_any, list_other, list_own, list_any,
-        pair_other, pair_own, pair_any;
+    bool own, mask, gateway, aux, term_other, term_own, term_any, list_other, list_own, list_any, pair_other, pair_own,
+        pair_any;
   };
   const Case cases[] = {
       {"own", own, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -154,7 +154,7 @@ TEST_F(UnitItems, ReleaseKeepsTheMaskWhileAnotherItemHoldsTheValue) {
   EXPECT_EQ(*UnitItemByte(1, 6), 0);
   EXPECT_EQ(Mask(7), 0x0004);
   EXPECT_EQ(ImageArea(37)[6 * 6 + 4], 0x04);  // entry 7 at byte 6(v - 1)
-  ReleaseUnitAssignment(1, 6);  // empty: nothing changes
+  ReleaseUnitAssignment(1, 6);                // empty: nothing changes
   EXPECT_EQ(Mask(7), 0x0004);
 }
 

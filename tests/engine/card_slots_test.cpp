@@ -17,13 +17,17 @@ class CardSlots : public ::testing::Test {
 };
 
 TEST_F(CardSlots, PortToSlot) {
-  struct Case { int port, slot; };
+  struct Case {
+    int port, slot;
+  };
   const Case cases[] = {{1, 0}, {4, 0}, {5, 1}, {108, 26}, {109, 27}, {133, 33}, {0, 27}, {134, 27}, {-1, 27}};
   for (const Case& c : cases) EXPECT_EQ(PortToSlot(c.port), c.slot) << c.port;
 }
 
 TEST_F(CardSlots, CabinetNumbers) {
-  struct Case { int number, slot; };
+  struct Case {
+    int number, slot;
+  };
   const Case cases[] = {{11, 7}, {12, 6}, {13, 8}, {14, 12}, {15, 27}, {18, 27}, {10, 27}, {19, 27}, {39, 27}};
   for (const Case& c : cases) EXPECT_EQ(SlotOfCabinetNumber(c.number), c.slot) << c.number;
 }
@@ -66,7 +70,10 @@ TEST_F(CardSlots, KindTestsInEveryForm) {
   LinePortTable[0] = 10;
   LinePortTable[1] = 13;
   LinePortTable[2] = 17;
-  struct Case { CardKindTest test; bool slot2, slot3, slot4; };
+  struct Case {
+    CardKindTest test;
+    bool slot2, slot3, slot4;
+  };
   // clang-format off
   const Case cases[] = {
       {kKind18Or23Or228, true, true, false}, {kKind23Or228, true, false, false},
@@ -152,7 +159,10 @@ TEST_F(CardSlots, NthSlotOfKindSkipsTheSecondSlotOfDoubleCards) {
 }
 
 TEST_F(CardSlots, DeviceCodesMapBothWays) {
-  struct Case { int port; uint8_t code, alternate; };
+  struct Case {
+    int port;
+    uint8_t code, alternate;
+  };
   // clang-format off
   const Case cases[] = {{1, 68, 68},  {4, 71, 71},  {5, 76, 76},  {48, 159, 159}, {49, 36, 36},
                         {53, 44, 44}, {60, 55, 55}, {61, 64, 49}, {62, 65, 51},   {63, 50, 50},

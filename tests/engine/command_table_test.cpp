@@ -145,8 +145,8 @@ TEST(CommandTable, NotAvailableCommands) {
 TEST(CommandTable, NumbersOutsideTheGroups) {
   for (int n = 200; n <= 299; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
   for (int n = 900; n <= 999; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
-  const int outside[] = {190, 199, 397, 426, 525, 734, 861, 9144, 9199, 9254, 9259, 9275, 9298, 9393,
-                         9424, 9480, 9489, 9492, 9540, 9600, 9000, 9099, 9700, 9999, 9440, 9479};
+  const int outside[] = {190,  199,  397,  426,  525,  734,  861,  9144, 9199, 9254, 9259, 9275, 9298,
+                         9393, 9424, 9480, 9489, 9492, 9540, 9600, 9000, 9099, 9700, 9999, 9440, 9479};
   for (int n : outside) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
   for (int n = 9480; n <= 9489; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
   for (int n = 9540; n <= 9599; ++n) EXPECT_EQ(LookupCommandRowByCode(NumberText(n).c_str()), kNotAvailableRow) << n;
@@ -156,8 +156,8 @@ TEST(CommandTable, NumbersOutsideTheGroups) {
 
 TEST(CommandTable, KeypadAnswersNotAvailable) {
   ResetImage();
-  const char* commands[] = {"*299#", "*190#", "*9144#", "*9254#", "*9480#", "*9600#",
-                            "*005#", "*9100#", "*9216#", "*9539#"};
+  const char* commands[] = {"*299#",  "*190#", "*9144#", "*9254#", "*9480#",
+                            "*9600#", "*005#", "*9100#", "*9216#", "*9539#"};
   for (const char* text : commands) {
     EXPECT_EQ(RunCommandOnTerminal(1, text), nullptr) << text;
     EXPECT_EQ(AnswerLineOf(1), std::string("--P") + std::string(24, ' ')) << text;

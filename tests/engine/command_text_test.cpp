@@ -99,7 +99,7 @@ TEST_F(CommandText, SurplusKeysAgreeWithTheKeyMachine) {
 
 TEST_F(CommandText, SurplusKeysOfOtherTexts) {
   EXPECT_EQ(CommandTextSurplusKeys("*001*0011123#"), 9);  // a second command inside
-  EXPECT_EQ(CommandTextSurplusKeys("*93001#2#3#"), 0);     // a series is not judged
+  EXPECT_EQ(CommandTextSurplusKeys("*93001#2#3#"), 0);    // a series is not judged
   EXPECT_EQ(CommandTextSurplusKeys("0011123#"), 0);
   EXPECT_EQ(CommandTextSurplusKeys("*0"), 0);
   EXPECT_EQ(CommandTextSurplusKeys(nullptr), 0);

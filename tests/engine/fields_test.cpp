@@ -12,7 +12,12 @@ EntryRecord LineOf(const char* text) { return RecordWithLine(text); }
 std::string Line(const EntryRecord& r) { return AppendedText(r); }
 
 TEST(Fields, ParseByteField) {
-  struct Case { const char* text; int n; unsigned min, max; uint8_t want; };
+  struct Case {
+    const char* text;
+    int n;
+    unsigned min, max;
+    uint8_t want;
+  };
   const Case cases[] = {
       {"188", 3, 188, 188, 188}, {"444", 3, 0, 255, 255}, {"444", 3, 188, 188, 255},
       {"07", 2, 1, 8, 7},        {"09", 2, 1, 8, 255},    {"1 ", 2, 0, 99, 255},  // a blank is invalid

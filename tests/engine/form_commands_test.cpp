@@ -106,9 +106,9 @@ TEST_F(FormCommands, Fixup619RemembersEachEntry) {
   EXPECT_EQ(Fixed("*6191112345#"), "*6191112#");
   EXPECT_EQ(Fixed("*6192212345#"), "*6192212345#");  // another entry has its own flag
   EXPECT_EQ(Command619Flags[1][1][1], 1);
-  EXPECT_EQ(Fixed("*61911105#"), "*61911105#");      // flag off again
+  EXPECT_EQ(Fixed("*61911105#"), "*61911105#");  // flag off again
   EXPECT_EQ(Fixed("*6191112345#"), "*6191112345#");
-  EXPECT_EQ(Fixed("*619a1110 #"), "*619a1110 #");    // no digits, no flag
+  EXPECT_EQ(Fixed("*619a1110 #"), "*619a1110 #");  // no digits, no flag
   EXPECT_EQ(Fixed("*619-1110 #"), "*619-1110 #");
   for (const auto& a : Command619Flags)
     for (const auto& b : a)
@@ -152,7 +152,8 @@ TEST_F(FormCommands, Fixup030StoresTheKey) {
   FixupFormCommand(two);
   EXPECT_EQ(KeyPair(9, 5), std::make_pair(12, 0x08));
 
-  std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  std::vector<uint8_t> before(ImageArea(kAreaButtonTable),
+                              ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
   std::vector<uint8_t> area175(ImageArea(175), ImageArea(175) + ImageAreaSize[175]);
   const char* refused[] = {
       "*03010105809#",  // 809 lies outside the assignable codes

@@ -57,11 +57,11 @@ TEST_F(SlotInfo, RecordOfCardSlotIsOnePast) {
 }
 
 TEST_F(SlotInfo, MessageItems) {
-  const uint8_t message[] = {15, 3, 'a', 'b', 'c',                      // short text, cut to 2
-                             17, 2, 'z', 'z',                           // skipped
+  const uint8_t message[] = {15, 3,  'a', 'b', 'c',                                     // short text, cut to 2
+                             17, 2,  'z', 'z',                                          // skipped
                              16, 10, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',  // cut to 8
-                             18, 3, 7, 8, 9,                            // kept
-                             16, 9, 'x'};                               // runs past the end
+                             18, 3,  7,   8,   9,                                       // kept
+                             16, 9,  'x'};                                              // runs past the end
   EXPECT_EQ(ParseSlotInfoMessage(3, message, sizeof message), 4);
   uint8_t out[kStoredSlotMessageMax];
   EXPECT_EQ(CopySlotShortInfo(out, 3), 2);

@@ -58,7 +58,10 @@ TEST(ImageAreas, CopyOutAndIn) {
 }
 
 TEST(ChangeMarks, PagesByFifty) {
-  struct Case { int n; int page; };
+  struct Case {
+    int n;
+    int page;
+  };
   const Case cases[] = {{50, 1}, {51, 2}, {144, 3}, {0, 1}, {1, 1}, {250, 5}};
   for (const Case& c : cases) {
     std::memset(ChangeMarkBlock, 0, kChangeMarkBytes);

@@ -71,9 +71,12 @@ class Purge : public ::testing::Test {
   Left LeftOf(const std::string& code, int slot) {
     bool one = code.size() <= 2;
     uint8_t b = Pack(code).first;
-    return {one && ImageArea(kAreaDialCodes00)[slot] == b, one && ImageArea(kAreaDialCodes700)[slot] == b,
-            one && DialCodes800[slot] == b, HoldsTwo(Terminal(slot), code),
-            HoldsTwo(Destination(kFirstFurtherDestination + slot), code), HoldsTwo(Code601(slot), code)};
+    return {one && ImageArea(kAreaDialCodes00)[slot] == b,
+            one && ImageArea(kAreaDialCodes700)[slot] == b,
+            one && DialCodes800[slot] == b,
+            HoldsTwo(Terminal(slot), code),
+            HoldsTwo(Destination(kFirstFurtherDestination + slot), code),
+            HoldsTwo(Code601(slot), code)};
   }
 };
 
@@ -146,7 +149,7 @@ TEST_F(Purge, NumberFamilyLeavesTheFeatureCodes) {
 TEST_F(Purge, ClearedTerminalsAndDestinationsMarkTheirPages) {
   PutTwo(Terminal(60), "312");  // terminal 61, page 2
   PutTwo(Destination(60), "312");
-  Destination(60)[4] = 0x77;    // the rest of the record stays
+  Destination(60)[4] = 0x77;  // the rest of the record stays
   Terminal(60)[2] = 0x55;
   PutTwo(Destination(140), "31");  // destination 141, page 3
   PutTwo(Terminal(1), "41");

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(PortCodes, ParsersAcceptTheirCodes) {
-  struct Case { const char* code; uint8_t port, no_group, terminal, line, restricted; };
+  struct Case {
+    const char* code;
+    uint8_t port, no_group, terminal, line, restricted;
+  };
   // clang-format off
   const Case cases[] = {
       {"000", 0, 0, 0, 0, 0},
@@ -47,7 +50,9 @@ TEST(PortCodes, ParsersAcceptTheirCodes) {
 }
 
 TEST(PortCodes, DecodeIndexToInternalPort) {
-  struct Case { uint8_t index, code, byte; };
+  struct Case {
+    uint8_t index, code, byte;
+  };
   // clang-format off
   const Case cases[] = {
       {0, 0, 0},     {1, 1, 1},       {4, 4, 4},       {5, 9, 9},     {8, 12, 12},
@@ -66,7 +71,10 @@ TEST(PortCodes, DecodeIndexToInternalPort) {
 }
 
 TEST(PortCodes, AppendShowsTheTypedForm) {
-  struct Case { uint8_t internal; const char* shown; };
+  struct Case {
+    uint8_t internal;
+    const char* shown;
+  };
   // clang-format off
   const Case cases[] = {
       {0, "000"},   {1, "101"},   {12, "108"},  {36, "112"},  {65, "137"},  {97, "145"},

@@ -87,12 +87,11 @@ TEST(Reset, FactoryDefaultBytes) {
 // hold anything after a reset; a default written into the wrong area shows up here.
 TEST(Reset, AreasWithoutDefaultsStayZero) {
   ResetImage();
-  const int kWithDefaults[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  13,  14,  15,
-                               16,  17,  18,  20,  26,  30,  32,  34,  36,  39,  40,  41,  44,
-                               52,  53,  54,  55,  57,  58,  59,  61,  62,  63,  64,  69,  78,
-                               80,  82,  83,  85,  87,  88,  89,  90,  91,  92,  99,  119, 120,
-                               121, 122, 126, 127, 128, 130, 132, 139, 140, 141, 148, 149, 150,
-                               151, 158, 159, 160, 169, 176, 178, 179};
+  const int kWithDefaults[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  13,  14,  15,  16,  17,
+                               18,  20,  26,  30,  32,  34,  36,  39,  40,  41,  44,  52,  53,  54,  55,
+                               57,  58,  59,  61,  62,  63,  64,  69,  78,  80,  82,  83,  85,  87,  88,
+                               89,  90,  91,  92,  99,  119, 120, 121, 122, 126, 127, 128, 130, 132, 139,
+                               140, 141, 148, 149, 150, 151, 158, 159, 160, 169, 176, 178, 179};
   bool has_defaults[kImageAreaCount] = {};
   for (int a : kWithDefaults) has_defaults[a] = true;
   for (int a = 0; a < kImageAreaCount; ++a) {
@@ -165,7 +164,11 @@ TEST(Reset, EngineStateAndEveryRegionStartClean) {
   EXPECT_EQ(KeyContext.request_value, 0);
   EXPECT_EQ(ChangeMarkBlock[2], 0);
   EXPECT_EQ(MemoryScratch[5], 0);
-  struct Zeroed { const char* what; const uint8_t* bytes; size_t size; };
+  struct Zeroed {
+    const char* what;
+    const uint8_t* bytes;
+    size_t size;
+  };
   const Zeroed zeroed[] = {
       {"port lists", PortListBytes, sizeof PortListBytes},
       {"destinations", DestinationRecords, sizeof DestinationRecords},
@@ -289,7 +292,10 @@ TEST(Reset, NameListIndexesAndSortKeys) {
 }
 
 TEST(Reset, FlatForms) {
-  struct Form { int id; uint32_t size; };
+  struct Form {
+    int id;
+    uint32_t size;
+  };
   // clang-format off
   const Form forms[] = {{0, 39664}, {1, 41247}, {2, 173684}, {4, 133480}, {5, 144430}, {6, 144434},
                         {7, 45634}, {8, 27},   {9, 181298}, {10, 36864}, {11, 108},   {48, 40311},

@@ -106,7 +106,7 @@ TEST_F(SpecialEntry, SeriesEntry) {
   EXPECT_EQ(Terminal1().state, kStateSeries);
   Type("3#");  // a new item replaces the stored one
   EXPECT_EQ(Shown(), "9300=3P");
-  Type("#");   // nothing typed after an item: nothing
+  Type("#");  // nothing typed after an item: nothing
   EXPECT_EQ(Shown(), "9300=3P");
   Type("45#");  // the third item ends the series
   EXPECT_EQ(Shown(), "9300=45P");

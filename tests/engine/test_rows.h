@@ -15,11 +15,11 @@ namespace test_rows {
 
 // Made-up handler slots.
 enum : uint8_t {
-  kPortSlot = 0,      // SET accepts a data value 100..199, SHOW appends the stored value
-  kPairSlot = 1,      // SET and SHOW always succeed; SHOW appends "V"
-  kWideSlot = 2,      // SHOW appends `show_width` characters
-  kDiffersSlot = 3,   // SET answers "read back differs"
-  kListSlot = 4,      // SHOW appends "L" and counts the list cursor down
+  kPortSlot = 0,     // SET accepts a data value 100..199, SHOW appends the stored value
+  kPairSlot = 1,     // SET and SHOW always succeed; SHOW appends "V"
+  kWideSlot = 2,     // SHOW appends `show_width` characters
+  kDiffersSlot = 3,  // SET answers "read back differs"
+  kListSlot = 4,     // SHOW appends "L" and counts the list cursor down
 };
 
 inline uint8_t g_stored = 101;
@@ -42,8 +42,15 @@ inline uint8_t PortShow(EntryRecord* r) {
   AppendNumber(r, g_stored, 3, 10);
   return kHandlerOk;
 }
-inline uint8_t PairSet(EntryRecord*) { ++g_sets; return kHandlerOk; }
-inline uint8_t PairShow(EntryRecord* r) { ++g_shows; AppendChar(r, 'V'); return kHandlerOk; }
+inline uint8_t PairSet(EntryRecord*) {
+  ++g_sets;
+  return kHandlerOk;
+}
+inline uint8_t PairShow(EntryRecord* r) {
+  ++g_shows;
+  AppendChar(r, 'V');
+  return kHandlerOk;
+}
 inline uint8_t WideShow(EntryRecord* r) {
   ++g_shows;
   if (g_show_text) {
@@ -53,7 +60,10 @@ inline uint8_t WideShow(EntryRecord* r) {
   }
   return kHandlerOk;
 }
-inline uint8_t DiffersSet(EntryRecord*) { ++g_sets; return 2; }
+inline uint8_t DiffersSet(EntryRecord*) {
+  ++g_sets;
+  return 2;
+}
 inline uint8_t ListShow(EntryRecord* r) {
   ++g_shows;
   AppendChar(r, 'L');
@@ -74,11 +84,16 @@ inline void InstallTestTables() {
   std::memcpy(g_set, SetHandlerTable.data(), sizeof g_set);
   std::memcpy(g_show, ShowHandlerTable.data(), sizeof g_show);
   InstallCommandTables(g_rows, g_set, g_show);
-  g_set[kPortSlot] = PortSet;     g_show[kPortSlot] = PortShow;
-  g_set[kPairSlot] = PairSet;     g_show[kPairSlot] = PairShow;
-  g_set[kWideSlot] = PairSet;     g_show[kWideSlot] = WideShow;
-  g_set[kDiffersSlot] = DiffersSet; g_show[kDiffersSlot] = PairShow;
-  g_set[kListSlot] = PairSet;     g_show[kListSlot] = ListShow;
+  g_set[kPortSlot] = PortSet;
+  g_show[kPortSlot] = PortShow;
+  g_set[kPairSlot] = PairSet;
+  g_show[kPairSlot] = PairShow;
+  g_set[kWideSlot] = PairSet;
+  g_show[kWideSlot] = WideShow;
+  g_set[kDiffersSlot] = DiffersSet;
+  g_show[kDiffersSlot] = PairShow;
+  g_set[kListSlot] = PairSet;
+  g_show[kListSlot] = ListShow;
 
   // 001: one 1-digit address field, one 3-digit data field (a port code), resume field 1.
   PutRow("001", {kKindOrdinary, 0x11, {0x11, 0x33}, 1, kPortSlot, 0, 0, 0});

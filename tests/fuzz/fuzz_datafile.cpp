@@ -20,10 +20,16 @@
 namespace {
 
 // Every kind that has a reader.
-constexpr int kLoadedKinds[] = {kDataFileCommonBook, kDataFilePersonalBooks, kDataFileCommandRecords,
-                                kDataFileEverything, kDataFileFirstSliceKind, kDataFileFirstSliceKind + 1,
-                                kDataFileFirstSliceKind + 2, kDataFileFirstCategoryKind,
-                                kDataFileFirstCategoryKind + 9, kDataFileOneTouch};
+constexpr int kLoadedKinds[] = {kDataFileCommonBook,
+                                kDataFilePersonalBooks,
+                                kDataFileCommandRecords,
+                                kDataFileEverything,
+                                kDataFileFirstSliceKind,
+                                kDataFileFirstSliceKind + 1,
+                                kDataFileFirstSliceKind + 2,
+                                kDataFileFirstCategoryKind,
+                                kDataFileFirstCategoryKind + 9,
+                                kDataFileOneTouch};
 constexpr int kKindCount = sizeof kLoadedKinds / sizeof kLoadedKinds[0];
 
 // The fixed-name files of the listing kinds: the one a load reads and the one a save writes.

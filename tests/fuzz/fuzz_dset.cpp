@@ -191,10 +191,8 @@ void PulledFiles(const Input& in) {
     Before().Take();
     const CXmlElementList elements = reader.GetElementsByTagName(nandemo ? kNandemoElement : kOneTouchElement);
     Local keys;
-    if (nandemo)
-      NandemoElementToLines(elements, keys.file, in.oneTouchFlag);
-    else
-      OneTouchElementToLines(elements, keys.file);
+    if (nandemo) NandemoElementToLines(elements, keys.file, in.oneTouchFlag);
+    else OneTouchElementToLines(elements, keys.file);
     const std::string lines = keys.Close();
     if (lines.size() != ItemCount(elements) * (kOneTouchLineChars + 1))
       fuzz::Fail("a key file's items did not give one 190-character line each");

@@ -60,10 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   root.Text();
   std::FILE* local = std::tmpfile();
   if (!local) fuzz::Fail("no temporary file");
-  if (personal)
-    TelTanToCsv(reader.GetElementsByTagName("teltan"), local, separator);
-  else
-    SysTanToCsv(reader.GetElementsByTagName("systan"), local, separator);
+  if (personal) TelTanToCsv(reader.GetElementsByTagName("teltan"), local, separator);
+  else SysTanToCsv(reader.GetElementsByTagName("systan"), local, separator);
   std::string converted = std::string(kLocalHeaderLine - 2, ' ') + "\r\n" + Contents(local);
   std::fclose(local);
   Upload(converted, personal, separator);

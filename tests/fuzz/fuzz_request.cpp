@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     request = std::string("POST /") + (data[0] & 2 ? "17tel_01.html" : "16tansyuku_01.html") +
               " HTTP/1.0\r\nHost: " + kHost +
-              "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-              std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+              "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(bytes.size()) +
+              "\r\n\r\n" + bytes;
   } else {
     request = bytes;
   }

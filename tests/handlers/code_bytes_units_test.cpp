@@ -119,7 +119,8 @@ TEST_F(CodeBytesUnits, UnitItemSlotsWithoutRows) {
   ExpectLines({{"*362010607#", "362=01,06-07P"}});
   UnitListTable(1, 1) = 6;
   UnitSlot(72, 1, 6) = 1;
-  ExpectLines({{"*9300010509#", "9300=01,05-09P"}, {"*9300010609#", "9300=01,06-09P"}, {"*93000106#", "9300=01,06-09c"}});
+  ExpectLines(
+      {{"*9300010509#", "9300=01,05-09P"}, {"*9300010609#", "9300=01,06-09P"}, {"*93000106#", "9300=01,06-09c"}});
   // a value stands at one item of its row; the item leaves the lists, area 72 and area 38
   EXPECT_EQ(UnitSlot(67, 1, 5), 0);
   EXPECT_EQ(UnitSlot(72, 1, 6), 0);
@@ -340,7 +341,8 @@ TEST_F(PortAssignment, PairsAndDissolves) {
   EXPECT_EQ(Bits(2), 0x90);
   EXPECT_EQ(Pair(3), 4);
   // flag 0 with an empty value, or with every field zero, dissolves
-  ExpectLines({{"*930030#", "9300=3-0,P"}, {"*9300400000000#", "9300=4-0,0,000,000P"}, {"*93004#", "9300=4-0,0,000,000c"}});
+  ExpectLines(
+      {{"*930030#", "9300=3-0,P"}, {"*9300400000000#", "9300=4-0,0,000,000P"}, {"*93004#", "9300=4-0,0,000,000c"}});
   EXPECT_EQ(Pair(3), 0);
   EXPECT_EQ(Pair(4), 0);
   EXPECT_EQ(Partner(4), 0);

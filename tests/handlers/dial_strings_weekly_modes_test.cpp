@@ -77,7 +77,9 @@ TEST_F(DialStringsWeeklyModes, ValueOrNumberRecords) {
   for (int i = 0; i < kIndexOrNumberRecordCount * kIndexOrNumberRecordSize; ++i) EXPECT_EQ(IndexOrNumberRecords[i], 0);
 }
 
-std::vector<uint8_t> ModeTableCopy() { return std::vector<uint8_t>(WeeklyModeTable, WeeklyModeTable + kWeeklyModeTableSize); }
+std::vector<uint8_t> ModeTableCopy() {
+  return std::vector<uint8_t>(WeeklyModeTable, WeeklyModeTable + kWeeklyModeTableSize);
+}
 
 TEST_F(DialStringsWeeklyModes, ModeEntriesByType) {
   // clang-format off

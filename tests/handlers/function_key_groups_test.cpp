@@ -17,7 +17,8 @@ using namespace handler_lines;
 class FunctionKeyGroups : public HandlerTest {};
 
 std::vector<uint8_t> ButtonBytes() {
-  return std::vector<uint8_t>(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  return std::vector<uint8_t>(ImageArea(kAreaButtonTable),
+                              ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
 }
 
 void ClearRequest() {

@@ -105,7 +105,7 @@ TEST_F(GroupNumbering, NumberPlanOwnersAndShows) {
 }
 
 TEST_F(GroupNumbering, NumberPlanGivesANumberOneOwner) {
-  ClassTable()[2] = 2;  // numbers that begin with 2 have three digits
+  ClassTable()[2] = 2;      // numbers that begin with 2 have three digits
   ImageArea(16)[1] = 0x2A;  // owner 701 holds 20, a prefix of 201
   // clang-format off
   ExpectLines({

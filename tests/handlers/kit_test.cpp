@@ -36,8 +36,8 @@ TEST_F(Kit, FieldPointerTableStaysInsideItsBlocks) {
   EXPECT_EQ(FieldPointerByte(kPointerArea63, 5), nullptr);
   EXPECT_EQ(FieldPointerByte(kPointerRegistered, 6), nullptr);
   EXPECT_EQ(FieldPointerByte(kPointerSystemBytes, -1), nullptr);
-  EXPECT_EQ(FieldPointerByte(33, 0), nullptr);                    // not a block's first entry
-  EXPECT_EQ(ResolveTarget(AreaByte(105, 1), 0), nullptr);         // past a one-byte area
+  EXPECT_EQ(FieldPointerByte(33, 0), nullptr);             // not a block's first entry
+  EXPECT_EQ(ResolveTarget(AreaByte(105, 1), 0), nullptr);  // past a one-byte area
   EXPECT_EQ(ResolveTarget(RegionByte(kRegionAuxIp, 15), 0), nullptr);
   EXPECT_EQ(ResolveTarget(NoTarget(), 0), nullptr);
 }
@@ -145,9 +145,9 @@ TEST_F(Kit, CodeValuesAndShowRoom) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(ParseCodeValue(&r, 4 + 3 * i), expected[i]) << i;
 
   EntryRecord full = LineOf("9300=1-0123456789012345");  // 23 characters
-  EXPECT_EQ(ShowDecimal(&full, 12, 2), kHandlerOk);       // 25 characters
-  EXPECT_EQ(ShowChar(&full, '1'), kHandlerOk);            // 26: the "c" still fits
-  EXPECT_EQ(ShowChar(&full, '1'), kHandlerInvalid);       // 27 would leave no room for it
+  EXPECT_EQ(ShowDecimal(&full, 12, 2), kHandlerOk);      // 25 characters
+  EXPECT_EQ(ShowChar(&full, '1'), kHandlerOk);           // 26: the "c" still fits
+  EXPECT_EQ(ShowChar(&full, '1'), kHandlerInvalid);      // 27 would leave no room for it
   EXPECT_EQ(ShowDecimal(&full, 1, 1), kHandlerInvalid);
   EXPECT_EQ(full.length, 26);
 }
@@ -166,7 +166,7 @@ TEST_F(Kit, DigitCountsAndSecondGroupCodes) {
   const struct {
     const char* code;
     uint8_t index;
-  } codes[] = {{"137", 37}, {"148", 48}, {"000", 0}, {"101", 255}, {"112", 255},
+  } codes[] = {{"137", 37},  {"148", 48},  {"000", 0},   {"101", 255}, {"112", 255},
                {"149", 255}, {"136", 255}, {"801", 255}, {"1 7", 255}};
   for (const auto& c : codes) {
     EntryRecord line = LineOf((std::string("9534=1-") + c.code).c_str());

@@ -144,7 +144,7 @@ TEST_F(LinePorts, PortValueUniqueAmongThePorts) {
 }
 
 TEST_F(LinePorts, PortMarkingFollowsTheLeadTerminal) {
-  PortRecord16(66)[13] = 0x01;  // bits other than 7 are kept
+  PortRecord16(66)[13] = 0x01;                                      // bits other than 7 are kept
   EntryRecords[0].terminal[0] = EntryRecords[0].terminal[1] = 255;  // terminal 1 leads ports 65-68
   ExpectLines({{"*9521138123456789#", "9521=138-123456789P"}});
   EXPECT_EQ(EntryRecords[65].terminal[0], kNoTerminalHere);  // a value that is set marks nothing

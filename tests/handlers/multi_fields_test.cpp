@@ -258,7 +258,8 @@ TEST_F(MultiFields, PointedChangeVariantsWithoutRows) {
   EXPECT_EQ(SettingsChangedFlag(), 0);
   ExpectDigitSweep({"9301", "", [] { return WatchedSettingBytes + 3; }, 0, 3, 0, 6});
   EXPECT_EQ(SettingsChangedFlag(), 255);
-  ExpectLines({{"*93025#", "9302=5P"}, {"*9302#", "9302=c"}, {"*93027#", "--P"}, {"*93031#", "--P"}, {"*9303#", "--P"}});
+  ExpectLines(
+      {{"*93025#", "9302=5P"}, {"*9302#", "9302=c"}, {"*93027#", "--P"}, {"*93031#", "--P"}, {"*9303#", "--P"}});
 }
 
 }  // namespace

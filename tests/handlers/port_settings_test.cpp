@@ -252,7 +252,7 @@ TEST_F(PortSettings, DialStringsKeepPortFlagAndNumberUnique) {
   SystemByteBlock()[19] = (SystemByteBlock()[19] & 0xF8) | 3;  // numbers of three digits
   DialString(5)[2] = 1;                                        // port 101, flagged
   DialString(5)[3] = 0x81;
-  DialString(7)[0] = 0x12;                                     // the number 123
+  DialString(7)[0] = 0x12;  // the number 123
   DialString(7)[1] = 0x30;
   DialString(7)[2] = 9;
   // clang-format off
@@ -266,7 +266,7 @@ TEST_F(PortSettings, DialStringsKeepPortFlagAndNumberUnique) {
   EXPECT_EQ(DialString(2)[2], 1);
   EXPECT_EQ(DialString(2)[3], 0x01);
   EXPECT_EQ(DialString(5)[2], 1);
-  EXPECT_EQ(DialString(5)[3], 0x80);  // the port's flag moved to record 2
+  EXPECT_EQ(DialString(5)[3], 0x80);                                // the port's flag moved to record 2
   for (int b = 0; b < 4; ++b) EXPECT_EQ(DialString(7)[b], 0) << b;  // the number moved too
 
   // clang-format off

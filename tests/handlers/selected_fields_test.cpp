@@ -128,7 +128,7 @@ TEST_F(SelectedFields, DigitsIntoNibbles) {
 }
 
 TEST_F(SelectedFields, DigitVariantsWithoutRows) {
-  PutRow("9300", DigitRow(kSlotDigitField, 0, 4));   // registered block byte 49 (entry 80 + 4)
+  PutRow("9300", DigitRow(kSlotDigitField, 0, 4));  // registered block byte 49 (entry 80 + 4)
   PutRow("9301", DigitRow(kSlotDigitField, 3));
   PutRow("9302", DigitRow(kSlotDigitField, 5));
   PutRow("9303", DigitRow(kSlotDigitField, 6));
@@ -178,8 +178,8 @@ TEST_F(SelectedFields, FiveEntryFlagsAndPorts) {
   EXPECT_EQ(a40[10], 0xF1);
   EXPECT_EQ(a40[13], 0x01);
   EXPECT_EQ(a40[25], 0x00);
-  EXPECT_EQ(a40[9], 36);   // 112
-  EXPECT_EQ(a40[20], 9);   // 105
+  EXPECT_EQ(a40[9], 36);  // 112
+  EXPECT_EQ(a40[20], 9);  // 105
   EXPECT_EQ(a40[24], 0);
   // a row without a mask changes no bit
   PutRow("9300", FieldsRow(kSlotFiveEntryFlag, 0x11, {0x11, 0x11}));
@@ -196,7 +196,9 @@ TEST_F(SelectedFields, FiveEntryTextsByCharacterCode) {
   EXPECT_EQ(record[10], 0);
   // eight characters fill the field; the SHOW gives eight
   EXPECT_EQ(Answer("*72105051525354555657#"), "721=0-\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8P" + std::string(11, ' ') + "5");
-  ExpectLines({{"*7210#", "721=0-\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8" "c"}});
+  ExpectLines({{"*7210#",
+                "721=0-\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8"
+                "c"}});
   ExpectLines({{"*7215#", "--P"}, {"*721520#", "--P"}});
 }
 

@@ -13,7 +13,9 @@ namespace {
 using namespace handler_lines;
 
 template <int N>
-uint8_t* Area() { return ImageArea(N); }
+uint8_t* Area() {
+  return ImageArea(N);
+}
 uint8_t* Extra() { return ExtraSystemBytes; }
 uint8_t* Aux() { return AuxIpSettings; }
 

@@ -22,7 +22,10 @@ TEST_F(SystemInfo, SystemTextsAndCardLongInformation) {
   ExpectLines({{"*00300#", "003=00-      c"}, {"*00301#", "003=01-      c"}, {"*00391#", "003=91-      c"}});
   // item 00 reads the six-byte system text; a 0 or 255 byte ends a text
   std::memcpy(SystemText, "12-34-", 6);
-  std::memcpy(SystemInfoBlock + kSystemInfoTextsOffset + 6, "AB\xFF" "CDE", 6);
+  std::memcpy(SystemInfoBlock + kSystemInfoTextsOffset + 6,
+              "AB\xFF"
+              "CDE",
+              6);
   ExpectLines({{"*00300#", "003=00-12-34-c"}, {"*00390#", "003=90-AB    c"}});
   // cabinet 11 is card slot 7, whose information is record 8
   ExpectLines({{"*00311#", "--P"}});
@@ -41,9 +44,9 @@ TEST_F(SystemInfo, SystemTextsAndCardLongInformation) {
 
 TEST_F(SystemInfo, WordsAndCardShortInformation) {
   ExpectLines({{"*00400#", "004=00-0000c"}, {"*00490#", "004=90-0000c"}, {"*00413#", "--P"}});
-  StoreWord(0x1234, SystemInfoBlock + 8);    // item 98
-  StoreWord(0xFF00, SystemInfoBlock + 10);   // item 99
-  StoreWord(0xABCD, SystemInfoBlock + 6);    // item 09
+  StoreWord(0x1234, SystemInfoBlock + 8);   // item 98
+  StoreWord(0xFF00, SystemInfoBlock + 10);  // item 99
+  StoreWord(0xABCD, SystemInfoBlock + 6);   // item 09
   ExpectLines({{"*00498#", "004=98-1234c"}, {"*00409#", "004=09-ABCDc"}, {"*00490#", "004=90-1134c"}});
   StoreSlotKind(12, 21);  // cabinet 14
   StoreSlotShortInfo(13, U8("\x12\x34"), 2);
@@ -179,7 +182,8 @@ TEST_F(SystemInfo, NibbleSettings) {
   PutRow("9300", {kKindOrdinary, 0x01, {0x11}, 0, kSlotNibbleValue, 3, 0, 0});
   PutRow("9301", {kKindOrdinary, 0x01, {0x11}, 0, kSlotNibbleValue, 2, 0, 0});
   PutRow("9302", {kKindOrdinary, 0x01, {0x11}, 0, kSlotNibbleValue, 6, 0, 0});
-  ExpectLines({{"*93008#", "--P"}, {"*93007#", "9300=7P"}, {"*93016#", "9301=6P"}, {"*93021#", "--P"}, {"*9302#", "--P"}});
+  ExpectLines(
+      {{"*93008#", "--P"}, {"*93007#", "9300=7P"}, {"*93016#", "9301=6P"}, {"*93021#", "--P"}, {"*9302#", "--P"}});
   EXPECT_EQ(ImageArea(130)[0] >> 4, 7);
   EXPECT_EQ(ImageArea(55)[17], 0x62);
 }

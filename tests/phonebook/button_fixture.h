@@ -36,9 +36,7 @@ inline KeyShown ShowKey(const char* name) {
 }
 
 // A label as ButtonLabelText writes it: the text padded to 15 characters, then "c".
-inline std::string Label(const std::string& text) {
-  return text + std::string(kLabelChars - text.size(), ' ') + "c";
-}
+inline std::string Label(const std::string& text) { return text + std::string(kLabelChars - text.size(), ' ') + "c"; }
 
 inline std::pair<int, int> KeyPair(int telephone, int key) {
   const uint8_t* k = ButtonKey(telephone, key);

@@ -116,7 +116,8 @@ TEST_F(Keys, FormStringsStoreAndReadBack) {
 }
 
 TEST_F(Keys, FormStringsThatNameNoKeyStoreNothing) {
-  std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  std::vector<uint8_t> before(ImageArea(kAreaButtonTable),
+                              ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
   // clang-format off
   const char* refused[] = {
       "i92_107_05-B,00", "i92_108_05-B,00", "i92_113_05-B,00", "i92_137_05-B,00", "i92_001_05-B,00",
@@ -231,7 +232,8 @@ TEST_F(Keys, AssignReleaseAndTheFunctionMap) {
   EXPECT_EQ(row[63 + 131], 0);  // the map byte of 980, which key 31 held
 
   // Out of range: nothing moves.
-  std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  std::vector<uint8_t> before(ImageArea(kAreaButtonTable),
+                              ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
   for (auto [t, k] : {std::pair{0, 1}, {65, 1}, {1, 0}, {1, 33}}) {
     AssignButton(t, k, 0x0962);
     ReleaseButton(t, k);
@@ -302,7 +304,8 @@ TEST_F(Keys, LabelsOfEveryKind) {
 }
 
 TEST(KeyConverters, PortValuesHexAndDialCodes) {
-  const std::pair<int, int> to_slot[] = {{0, 0}, {1, 1}, {8, 8}, {9, 0}, {21, 9}, {28, 16}, {29, 0}, {37, 37}, {48, 48}, {49, 0}};
+  const std::pair<int, int> to_slot[] = {{0, 0},   {1, 1},  {8, 8},   {9, 0},   {21, 9},
+                                         {28, 16}, {29, 0}, {37, 37}, {48, 48}, {49, 0}};
   for (auto [value, slot] : to_slot) EXPECT_EQ(PortValueToSlot(static_cast<uint8_t>(value)), slot) << value;
   const std::pair<int, int> to_value[] = {{0, 0}, {8, 8}, {9, 21}, {12, 24}, {13, 0}, {37, 37}, {48, 48}, {49, 0}};
   for (auto [slot, value] : to_value) EXPECT_EQ(SlotToPortValue(static_cast<uint8_t>(slot)), value) << slot;
@@ -355,7 +358,8 @@ TEST_F(Keys, TemplateAndTypeDefaults) {
 
   // No template telephone: nothing is copied.
   SystemByteBlock()[kTemplateTelephoneByte] = 0;
-  std::vector<uint8_t> before(ImageArea(kAreaButtonTable), ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
+  std::vector<uint8_t> before(ImageArea(kAreaButtonTable),
+                              ImageArea(kAreaButtonTable) + ImageAreaSize[kAreaButtonTable]);
   CopyTemplatePhoneButtons();
   CopyTemplatePhoneExtraButtons();
   EXPECT_TRUE(std::equal(before.begin(), before.end(), ImageArea(kAreaButtonTable)));

@@ -34,9 +34,7 @@ namespace {
 constexpr std::int64_t kFixedClock = 1797413400000LL;  // 2026-12-16 09:30 UTC
 constexpr char kFixedTime[] = "202612160930";
 
-std::string Fixture(const char* name) {
-  return ReadFile(fs::path(SD_FIXTURES) / "phonebook" / name);
-}
+std::string Fixture(const char* name) { return ReadFile(fs::path(SD_FIXTURES) / "phonebook" / name); }
 
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -118,9 +116,8 @@ class DataFileTest : public PhoneBookTest {
     platform::SetClock([] { return kFixedClock; });
     BlankHeaderTexts();
     ColumnOrderFlag = 0;
-    dir_ = fs::temp_directory_path() /
-           ("data_files_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("data_files_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     folder_ = dir_.string() + "/";
@@ -151,8 +148,7 @@ class DataFileTest : public PhoneBookTest {
     pid_t child = ::fork();
     if (child == 0) {
       constexpr uid_t kNobody = 65534;
-      bool dropped =
-          ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+      bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
       ::_exit(dropped ? Save(name, kind) : 255);
     }
     int status = 0;
@@ -185,8 +181,7 @@ std::string CommonBody(const std::vector<std::string>& lines) {
 
 TEST_F(DataFileTest, HeaderLineOfAFreshImage) {
   // The reset itself blanks texts left by an earlier load.
-  for (char* text : {HeaderText1, HeaderText2, HeaderText5})
-    std::memset(text, 'o', kHeaderText1Width);
+  for (char* text : {HeaderText1, HeaderText2, HeaderText5}) std::memset(text, 'o', kHeaderText1Width);
   std::memset(HeaderText3, 'o', kHeaderText3Width);
   std::memset(HeaderText4, 'o', kHeaderText4Width);
   std::memset(HeaderText6, 'o', kHeaderText6Width);
@@ -260,10 +255,8 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
     ResetPhoneBookImage();
     // The other book holds what the small image holds, so the whole area can be compared.
     PutSmallImage();
-    if (c.kind == kDataFileCommonBook)
-      ResetCommonPhoneBook(1);
-    else
-      ResetPhoneBookTables(1);
+    if (c.kind == kDataFileCommonBook) ResetCommonPhoneBook(1);
+    else ResetPhoneBookTables(1);
     WriteFile(dir_ / "in", Fixture(c.fixture));
     ASSERT_EQ(kDataFileDone, Load("in", c.kind, c.order, c.rules)) << c.fixture;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), PhoneBookArea())) << c.fixture;
@@ -365,8 +358,7 @@ TEST_F(DataFileTest, CommonReaderFillsGapsAndNeverEmptiesWhatItLoaded) {
   // Lines out of order: 003 and 004 after 005 do not move the expected entry back, so 010
   // empties only 8 and 9 and entry 5 keeps what was just loaded.
   for (int e : {5, 6, 7, 8, 9}) PutCommonRecord(e, keep.data());
-  LoadCommonBytes(CommonBody({"000,20,,,01", "005,25,,,01", "003,23,,,01", "004,24,,,01",
-                              "010,30,,,01"}));
+  LoadCommonBytes(CommonBody({"000,20,,,01", "005,25,,,01", "003,23,,,01", "004,24,,,01", "010,30,,,01"}));
   EXPECT_EQ("25", TextNumber(Common(5)));
   EXPECT_EQ("23", TextNumber(Common(3)));
   EXPECT_EQ("24", TextNumber(Common(4)));
@@ -518,11 +510,11 @@ TEST_F(DataFileTest, UserFileFieldRules) {
       {"000,1,,,0", kDataFileDone, "1", "", '0'},
       {"000,1,,,00", kDataFileDone, "1", "", '0'},
       {"000,1,,,7", kDataFileDone, "1", "", '7'},
-      {"000,1,,,07,,  ,", kDataFileDone, "1", "", '7'},  // empty fields after the five
+      {"000,1,,,07,,  ,", kDataFileDone, "1", "", '7'},          // empty fields after the five
       {"000,1,\"ｱ\"\"ｲ\",,01", kDataFileDone, "1", "ｱ ｲ", '1'},  // "" is one quote, stored as a blank
-      {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},         // bytes after the closing quote stay
-      {"000,1,ｱ\"ｲ,,01", kDataFileDone, "1", "ｱ ｲ", '1'},            // a quote inside a field is a byte
-      {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},         // one field, comma and all
+      {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},       // bytes after the closing quote stay
+      {"000,1,ｱ\"ｲ,,01", kDataFileDone, "1", "ｱ ｲ", '1'},        // a quote inside a field is a byte
+      {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},     // one field, comma and all
       {"000,03\t1234,,,01", kDataFileBadNumber, "", "", 0},
       {"000,0312p,,,01", kDataFileBadNumber, "", "", 0},
       {"000,0123456789012345678901234,,,01", kDataFileNumberTooLong, "", "", 0},
@@ -559,8 +551,8 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
   EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
   EXPECT_EQ(2, DataFileRefusedLine);
-  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n",
-                                         kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileDone,
+            LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFilePersonalBooks));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
   EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
 }
@@ -643,9 +635,9 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
   } cases[] = {
       {{"0,312345678,,,1", "1,,,,1"}, kDataFileZerosLost, ""},
       {{"0,,,,1", "1,110,,,1"}, kDataFileZerosLost, "110"},
-      {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},  // every number starts with 0 or a sign
+      {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},         // every number starts with 0 or a sign
       {{"000,312345678,,,01", "001,110,,,01"}, kDataFileDone, "110"},  // entry numbers as the tool writes them
-      {{"000,312345678,,,01", "1,,,,01"}, kDataFileZerosLost, ""},      // a later row's entry number
+      {{"000,312345678,,,01", "1,,,,01"}, kDataFileZerosLost, ""},     // a later row's entry number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -674,7 +666,7 @@ TEST_F(DataFileTest, UserRowsInAnyOrderLoadAsTheSortedRows) {
   // entries above it and the pairs no row names left as they were. Any other order of the same
   // rows leaves the very same image, indexes included.
   const std::vector<std::string> common = {"000,0312345678,ﾔﾏﾀﾞ,山田,02", "003,0312345678,ｱｵｷ,青木,01",
-                                           "004,110,ｹｲｻﾂ,,07",          "250,0455556666,ﾔﾏﾀﾞ,,02",
+                                           "004,110,ｹｲｻﾂ,,07", "250,0455556666,ﾔﾏﾀﾞ,,02",
                                            "400,09011112222,ｱｵｷ,青木,03"};
   const std::string myColumns = "収容位置,短縮番号,電話番号,漢字名称,カナ名称";
   const std::vector<std::string> personal = {"101,980,0311112222,鈴木,ｽｽﾞｷ", "101,999,0311113333,,ｽｽﾞｷ",
@@ -785,7 +777,9 @@ TEST_F(DataFileTest, UserHeaderLineQuotedOrShortIsTakenFieldByField) {
   // third text's end belongs to neither.
   std::string twelve;
   for (int i = 0; i < 12; ++i) twelve += "\x88\x9F";
-  std::string cut = "202612160930,A" + twelve + ",,ABCDEFGHIJKLMNO\x88\x9F" "XYZ,,\r\n";
+  std::string cut = "202612160930,A" + twelve +
+                    ",,ABCDEFGHIJKLMNO\x88\x9F"
+                    "XYZ,,\r\n";
   ASSERT_EQ(kDataFileDone, LoadUserBytes(cut + body));
   EXPECT_EQ("A" + twelve.substr(0, 22) + std::string(1, '\0'), std::string(HeaderText1, kHeaderText1Width));
   EXPECT_EQ(padded("ABCDEFGHIJKLMNO", 16), std::string(HeaderText3, kHeaderText3Width));

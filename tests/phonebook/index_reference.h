@@ -111,9 +111,7 @@ struct Ring {
 };
 
 inline Ring AllEntriesRing() { return {0, ImageArea(kAreaReadingIndexHeads), 0}; }
-inline Ring GroupRing(int g) {
-  return {1, ImageArea(kAreaReadingIndexGroupHeads) + 2 * kReadingHeadWords * g, g};
-}
+inline Ring GroupRing(int g) { return {1, ImageArea(kAreaReadingIndexGroupHeads) + 2 * kReadingHeadWords * g, g}; }
 inline bool ValidLink(int s) { return s >= 1 && s <= Capacity(); }
 inline uint8_t* LinkTable(int table) { return ImageArea(kAreaReadingIndexLinks) + kLinkTableBytes * table; }
 inline uint16_t LinkWord(int table, int word) {

@@ -18,9 +18,8 @@
 namespace {
 
 constexpr int kEntries = 600;
-constexpr int kIndexAreas[] = {kAreaPhoneBookArea, kAreaNumberSortIndex, kAreaReadingIndexLinks,
-                               kAreaReadingIndexHeads, kAreaReadingIndexGroupHeads,
-                               kAreaReadingIndexGroupCounts};
+constexpr int kIndexAreas[] = {kAreaPhoneBookArea,     kAreaNumberSortIndex,        kAreaReadingIndexLinks,
+                               kAreaReadingIndexHeads, kAreaReadingIndexGroupHeads, kAreaReadingIndexGroupCounts};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -65,8 +64,8 @@ TextRecord RandomText(std::mt19937& rng) {
 void ScrambleIndexes(std::mt19937& rng) {
   for (int s = 0; s < kNumberIndexSlots; ++s)
     SetNumberIndexSlot(s, static_cast<uint16_t>(rng() % 3 == 0 ? 0 : rng() % 700));
-  for (int a : {kAreaReadingIndexLinks, kAreaReadingIndexHeads, kAreaReadingIndexGroupHeads,
-                kAreaReadingIndexGroupCounts})
+  for (int a :
+       {kAreaReadingIndexLinks, kAreaReadingIndexHeads, kAreaReadingIndexGroupHeads, kAreaReadingIndexGroupCounts})
     for (uint32_t i = 0; i + 1 < ImageAreaSize[a]; i += 2)
       PutImageWord(ImageArea(a) + i, 0, static_cast<uint16_t>(rng() % 4 == 0 ? rng() : rng() % 640));
 }
@@ -124,13 +123,16 @@ TEST_F(IndexReferenceTest, StoresAndTakeOutsFromConsistentAndScrambledIndexes) {
       std::string what = "step " + std::to_string(step) + " entry " + std::to_string(entry);
       switch (rng() % 8) {
         case 0:  // taken out, as a copy-back does first
-          Step(what + " take out", [&] {
-            RemoveFromNumberIndex(entry, kEntries);
-            UnlinkReadingEntry(entry);
-          }, [&](const Bytes&) {
-            reference::RemoveFromNumberIndex(entry, kEntries);
-            reference::UnlinkReadingEntry(entry);
-          });
+          Step(
+              what + " take out",
+              [&] {
+                RemoveFromNumberIndex(entry, kEntries);
+                UnlinkReadingEntry(entry);
+              },
+              [&](const Bytes&) {
+                reference::RemoveFromNumberIndex(entry, kEntries);
+                reference::UnlinkReadingEntry(entry);
+              });
           break;
         case 1: {  // renamed without a re-index, as a copy-back leaves records for a while
           TextRecord t = RandomText(rng);
@@ -146,13 +148,15 @@ TEST_F(IndexReferenceTest, StoresAndTakeOutsFromConsistentAndScrambledIndexes) {
           break;
         }
         case 2:
-          Step(what + " number index by kind", [&] { UpdateNumberIndexEntry(entry, 2); },
-               [&](const Bytes&) { reference::UpdateNumberIndexEntry(entry, 2); });
+          Step(
+              what + " number index by kind", [&] { UpdateNumberIndexEntry(entry, 2); },
+              [&](const Bytes&) { reference::UpdateNumberIndexEntry(entry, 2); });
           break;
         default: {
           TextRecord t = RandomText(rng);
-          Step(what + " store", [&] { PutCommonRecord(entry, t.data()); },
-               [&](const Bytes& image) { StoreAsReference(image, entry); });
+          Step(
+              what + " store", [&] { PutCommonRecord(entry, t.data()); },
+              [&](const Bytes& image) { StoreAsReference(image, entry); });
         }
       }
       if (HasFatalFailure()) return;
@@ -163,7 +167,10 @@ TEST_F(IndexReferenceTest, StoresAndTakeOutsFromConsistentAndScrambledIndexes) {
 // Bytes that spell the entry across two slots (a high byte, then the next slot's low byte)
 // are no slot of it.
 TEST_F(IndexReferenceTest, TakeOutFindsTheSlotNotBytesAcrossTwoSlots) {
-  struct Case { int entry; bool listed; };
+  struct Case {
+    int entry;
+    bool listed;
+  };
   const Case cases[] = {{4, true}, {4, false}, {299, true}, {255, true}, {599, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -174,8 +181,9 @@ TEST_F(IndexReferenceTest, TakeOutFindsTheSlotNotBytesAcrossTwoSlots) {
     SetNumberIndexSlot(12, 9);
     if (c.listed) SetNumberIndexSlot(20, value);
     StartBoth();
-    Step("take out", [&] { RemoveFromNumberIndex(c.entry, kEntries); },
-         [&](const Bytes&) { reference::RemoveFromNumberIndex(c.entry, kEntries); });
+    Step(
+        "take out", [&] { RemoveFromNumberIndex(c.entry, kEntries); },
+        [&](const Bytes&) { reference::RemoveFromNumberIndex(c.entry, kEntries); });
     if (HasFatalFailure()) return;
   }
 }
@@ -270,15 +278,16 @@ TEST_F(LoadReferenceTest, LoadsReindexAsStoringEveryLineInTurn) {
     }
     if (c.scrambled) ScrambleIndexes(rng);
     StartBoth();
-    Step("load", [&] { ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommonBook)); },
-         [&](const Bytes& image) {
-           int k = 0;  // the loader's order: each line's entry, then the entries it skipped
-           for (int e : entries) {
-             StoreAsReference(image, e);
-             for (int i = k; i < e; ++i) StoreAsReference(image, i);
-             k = std::max(e, k) + 1;
-           }
-         });
+    Step(
+        "load", [&] { ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileCommonBook)); },
+        [&](const Bytes& image) {
+          int k = 0;  // the loader's order: each line's entry, then the entries it skipped
+          for (int e : entries) {
+            StoreAsReference(image, e);
+            for (int i = k; i < e; ++i) StoreAsReference(image, i);
+            k = std::max(e, k) + 1;
+          }
+        });
     if (HasFatalFailure()) return;
   }
 }

@@ -75,9 +75,8 @@ class ListingFileTest : public PhoneBookTest {
   void SetUp() override {
     PhoneBookTest::SetUp();
     BlankHeaderTexts();
-    dir_ = fs::temp_directory_path() /
-           ("listing_files_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("listing_files_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
 #ifdef _WIN32
     // The data folder is the user's local application data folder: no variable moves it. The

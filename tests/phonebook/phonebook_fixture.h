@@ -31,8 +31,8 @@ class PhoneBookTest : public ::testing::Test {
 using TextRecord = std::array<uint8_t, kTextRecordSize>;
 
 // A text record as the pages hand it over; the group as its character.
-inline TextRecord MakeText(const std::string& number, const std::string& kana = "",
-                           const std::string& kanji = "", char group = '1') {
+inline TextRecord MakeText(const std::string& number, const std::string& kana = "", const std::string& kanji = "",
+                           char group = '1') {
   TextRecord t{};
   std::memcpy(t.data(), number.data(), std::min<size_t>(number.size(), kNumberChars));
   std::memcpy(t.data() + kKanaOffset, kana.data(), std::min<size_t>(kana.size(), kNameChars));
@@ -41,9 +41,7 @@ inline TextRecord MakeText(const std::string& number, const std::string& kana = 
   return t;
 }
 
-inline std::string TextNumber(const TextRecord& t) {
-  return std::string(reinterpret_cast<const char*>(t.data()));
-}
+inline std::string TextNumber(const TextRecord& t) { return std::string(reinterpret_cast<const char*>(t.data())); }
 inline std::string TextKana(const TextRecord& t) {
   return std::string(reinterpret_cast<const char*>(t.data() + kKanaOffset));
 }

@@ -34,7 +34,11 @@ class ReadingIndexTest : public PhoneBookTest {
 };
 
 TEST(CompareReading, OrderTable) {
-  struct Case { const char* a; const char* b; int before; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int before;
+  };
   // clang-format off
   const Case cases[] = {
       {"ab", "abc", 1}, {"abc", "ab", 0}, {"A", "b", 1}, {"a", "B", 1}, {"b", "A", 0},
@@ -51,13 +55,15 @@ TEST(CompareReading, OrderTable) {
 }
 
 TEST(ReadingBuckets, FirstBytes) {
-  struct Case { const char* name; int bucket; };
+  struct Case {
+    const char* name;
+    int bucket;
+  };
   // clang-format off
   const Case cases[] = {{"ｱ", 0}, {"ｧ", 0}, {"ｶ", 1}, {"ｯ", 3}, {"ｬ", 7}, {"ﾜ", 9}, {"ﾝ", 18},
                         {"a", 10}, {"S", 15}, {"z", 17}, {"1", 18}, {" ", 18}};
   // clang-format on
-  for (const Case& c : cases)
-    EXPECT_EQ(ReadingBucketOf[static_cast<uint8_t>(c.name[0])], c.bucket) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ReadingBucketOf[static_cast<uint8_t>(c.name[0])], c.bucket) << c.name;
 }
 
 TEST_F(ReadingIndexTest, KanaNamesLinkInReadingOrder) {

@@ -264,8 +264,7 @@ TEST_F(RecordStoreTest, SnapshotAndFullCopyBackKeepTheBooks) {
     ASSERT_EQ(PutCommonRecord(e, t.data()), 1);
   }
   for (int p = 101; p <= 112; ++p)
-    for (int n = 980; n <= 999; n += 3)
-      ASSERT_EQ(PutMyRecord(p, n, MakeText(std::to_string(n), "ｶﾅ").data()), 1);
+    for (int n = 980; n <= 999; n += 3) ASSERT_EQ(PutMyRecord(p, n, MakeText(std::to_string(n), "ｶﾅ").data()), 1);
   std::vector<uint8_t> before(PhoneBookArea(), PhoneBookArea() + kPhoneBookAreaBytes);
   std::vector<int> listed = ListedEntries();
   CheckOn();

@@ -30,7 +30,11 @@ std::string Decode(const Bytes& packed) {
 }
 
 TEST(NumberCodec, PacksAndDecodesTable) {
-  struct Case { std::string text; Bytes packed; std::string decoded; };
+  struct Case {
+    std::string text;
+    Bytes packed;
+    std::string decoded;
+  };
   // clang-format off
   const Case cases[] = {
       {"03-1234*5#P", {0x3A, 0x1E, 0x32, 0xB4, 0xC5, 0x0D, 0, 0, 0, 0, 0, 0}, "03-1234*5#P"},
@@ -63,7 +67,11 @@ TEST(NumberCodec, CodeCharsBothNibbles) {
 }
 
 TEST(NumberCodec, CompareOrdersByDialCharacters) {
-  struct Case { const char* a; const char* b; int result; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int result;
+  };
   const Case cases[] = {
       {"0312", "0312", 0}, {"0312", "0311", 1}, {"0311", "0312", 2}, {"031", "0312", 2},
       {"#", "*", 2},       {"9", "M", 2},       {"P", "M", 1},       {"0312    ", "0312", 1},
@@ -77,7 +85,11 @@ TEST(NumberCodec, CompareOrdersByDialCharacters) {
 }
 
 TEST(NameFilters, KanjiAndKanaTable) {
-  struct Case { std::string in; bool kana; std::string out; };
+  struct Case {
+    std::string in;
+    bool kana;
+    std::string out;
+  };
   // clang-format off
   const Case cases[] = {
       {"表示", false, "表示"},                   // trail byte 0x5C stays
@@ -93,7 +105,8 @@ TEST(NameFilters, KanjiAndKanaTable) {
   for (const Case& c : cases) {
     char name[kNameFieldBytes] = {};
     std::memcpy(name, c.in.data(), c.in.size());
-    if (c.kana) FilterKanaName(name); else FilterKanjiName(name);
+    if (c.kana) FilterKanaName(name);
+    else FilterKanjiName(name);
     EXPECT_EQ(std::string(name), c.out) << c.in;
   }
   EXPECT_EQ(static_cast<uint8_t>(std::string("表")[1]), 0x5C);
@@ -113,8 +126,7 @@ TEST(NameFilters, CopyCutsAtTwentyAndBlanksCommas) {
 TEST_F(PhoneBookTest, ResetLeavesEmptyRecordsWithGroupOne) {
   const uint8_t* area = PhoneBookArea();
   for (int e = 0; e < 600; ++e)
-    for (int b = 0; b < kRecordSize; ++b)
-      ASSERT_EQ(area[71 * e + b], b == kGroupOffset ? 1 : 0) << e << ":" << b;
+    for (int b = 0; b < kRecordSize; ++b) ASSERT_EQ(area[71 * e + b], b == kGroupOffset ? 1 : 0) << e << ":" << b;
   for (int b = 42600; b < 133480; ++b) ASSERT_EQ(area[b], 0) << b;
 }
 
@@ -146,7 +158,10 @@ TEST_F(PhoneBookTest, StoreAndLoadCommonEntryThroughBuffers) {
 }
 
 TEST_F(PhoneBookTest, PersonalEntriesByPositionAndNumber) {
-  struct Case { int position; int block; };
+  struct Case {
+    int position;
+    int block;
+  };
   // clang-format off
   const Case blocks[] = {{101, 0}, {108, 7}, {109, 20}, {112, 23}, {152, 63},
                          {153, -1}, {100, -1}, {0, -1}, {-5, -1}};
@@ -246,7 +261,10 @@ TEST_F(PhoneBookTest, CapacityClearsAndOutOfRangeCodes) {
 }
 
 TEST(PortIndex, PositionsTable) {
-  struct Case { int position; int index; };
+  struct Case {
+    int position;
+    int index;
+  };
   // clang-format off
   const Case cases[] = {{0, 255},   {101, 1},  {108, 8},  {109, 17}, {124, 32}, {125, 13},
                         {129, 105}, {136, 12}, {137, 109}, {172, 120}, {100, 0}, {173, 0}};

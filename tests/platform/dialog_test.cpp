@@ -56,15 +56,14 @@ class HostDialog : public Dialog {
   void OnOK() override {
     UpdateData(true);
     if (host.empty()) {
-      Ui().MessageBox(GetSafeHwnd(), "\nホスト名または、IPアドレスを入力してください。\n",
-                      "エラー", MB_ICONEXCLAMATION);
+      Ui().MessageBox(GetSafeHwnd(), "\nホスト名または、IPアドレスを入力してください。\n", "エラー",
+                      MB_ICONEXCLAMATION);
       return;  // stays open
     }
     EndDialog(IDOK);
   }
   bool PreTranslateMessage(const Message& m) override {
-    return swallow_keys && m.message == WM_KEYDOWN &&
-           (m.wparam == VK_RETURN || m.wparam == VK_ESCAPE);
+    return swallow_keys && m.message == WM_KEYDOWN && (m.wparam == VK_RETURN || m.wparam == VK_ESCAPE);
   }
   std::string host;
   std::string password;
@@ -85,8 +84,7 @@ TEST(ScriptedDialog, AnsweredModalDialogReturnsOkWithTypedText) {
         EXPECT_EQ(d.GetDlgItemText(2548), "9000");
       })
       .Click(IDOK);
-  ui.ExpectMessageBox("\nホスト名または、IPアドレスを入力してください。\n", "エラー",
-                      MB_ICONEXCLAMATION, IDOK);
+  ui.ExpectMessageBox("\nホスト名または、IPアドレスを入力してください。\n", "エラー", MB_ICONEXCLAMATION, IDOK);
   HostDialog dlg;
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.host, "192.0.2.10");
@@ -182,10 +180,7 @@ TEST(ScriptedDialog, WorkerBoxesAreAnsweredWhileAModalDialogIsOpen) {
   menu.OnCommandId(2565, [&] {
     worker = std::thread([&] { answer = Ui().MessageBox(kNoWindow, "重複", "エラー", MB_OK); });
   });
-  ui.ExpectDialog(375)
-      .Click(2565)
-      .PumpUntil([&] { return answer != 0; })
-      .Click(IDCANCEL);
+  ui.ExpectDialog(375).Click(2565).PumpUntil([&] { return answer != 0; }).Click(IDCANCEL);
   ui.ExpectMessageBox("重複", "エラー", IDOK);
   EXPECT_EQ(menu.DoModal(), IDCANCEL);
   worker.join();

@@ -105,8 +105,8 @@ TEST(Machine, Queries) {
 TEST(Machine, BrowserVersionComesFromTheRegistry) {
   const wchar_t* key = L"Software\\Microsoft\\Internet Explorer";
   HKEY k = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &k,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &k, nullptr) !=
+      ERROR_SUCCESS)
     GTEST_SKIP() << "the browser's key cannot be written here (it needs an administrator)";
   std::vector<BYTE> kept(4096);
   DWORD keptType = 0, keptSize = static_cast<DWORD>(kept.size());
@@ -115,7 +115,10 @@ TEST(Machine, BrowserVersionComesFromTheRegistry) {
     RegSetValueExW(k, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
                    static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
   };
-  struct Case { const wchar_t* value; std::optional<std::string> read; };
+  struct Case {
+    const wchar_t* value;
+    std::optional<std::string> read;
+  };
   const Case cases[] = {
       {L"7.0.5730.13", "7.0.5730.13"},
       {L"8.0.6001.18702", "8.0.6001.18702"},

@@ -14,7 +14,10 @@ TEST(Charset, NarrowLiteralsAreCp932) {
 }
 
 TEST(Charset, RoundTripsThroughUtf8) {
-  struct Case { std::string cp932; const char* utf8; };
+  struct Case {
+    std::string cp932;
+    const char* utf8;
+  };
   const Case cases[] = {
       {Bytes({0x81, 0x60}), "\xEF\xBD\x9E"},  // FULLWIDTH TILDE, not WAVE DASH
       {Bytes({0x87, 0x40}), "\xE2\x91\xA0"},  // CIRCLED DIGIT ONE

@@ -77,8 +77,8 @@ TEST(UiPort, MessageBoxFromWorkerIsShownByThePumpingUiThread) {
                       MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST, IDOK);
   std::atomic<int> answer{0};
   std::thread worker([&] {
-    answer = Ui().MessageBox(kNoWindow, "短縮番号000番と001番が重複して登録されています。",
-                             "エラー", MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+    answer = Ui().MessageBox(kNoWindow, "短縮番号000番と001番が重複して登録されています。", "エラー",
+                             MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
   });
   ui.PumpUntil([&] { return answer != 0; });
   worker.join();

@@ -156,8 +156,7 @@ TEST(DeviceHttpCredentials, ColonsAnywhereButNothingElse) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(CredentialsMatch(c.credentials, c.reported), c.match)
-        << c.credentials << " / " << c.reported;
+    EXPECT_EQ(CredentialsMatch(c.credentials, c.reported), c.match) << c.credentials << " / " << c.reported;
   }
 }
 
@@ -172,9 +171,8 @@ TEST(DeviceHttpFileList, BothDirections) {
             "<TEL-TAN>10.0.0.5/tel-tan.txt</TEL-TAN>\r\n"
             "<TEL-TAN>10.0.0.5/tel-tan.txt</TEL-TAN>\r\n</root>\r\n");
   // Mixed case names the canonical file; unknown or longer names get no line.
-  EXPECT_EQ(BuildFileListXml({"Sys-Tan.TXT", "sys-tan.txt", "sys-tan.txtx", "dset-9000.txt",
-                              "DSET-900.txt"},
-                             true, "h"),
+  EXPECT_EQ(BuildFileListXml({"Sys-Tan.TXT", "sys-tan.txt", "sys-tan.txtx", "dset-9000.txt", "DSET-900.txt"}, true,
+                             "h"),
             "<root>\r\n<UD-TYPE>DOWNLOAD</UD-TYPE>\r\n<SYS-TAN>h/sys-tan.txt</SYS-TAN>\r\n"
             "<SYS-TAN>h/sys-tan.txt</SYS-TAN>\r\n<DSET-9000>h/dset-9000.txt</DSET-9000>\r\n"
             "</root>\r\n");

@@ -41,8 +41,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* e = readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        names.push_back(e->d_name);
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
     }
     closedir(dir);
   }
@@ -85,8 +84,7 @@ std::map<std::string, std::string> UnitBooks() {
           {"tel-tan.txt", unitsim::TelTanXml("101_980,0311112222,鈴木,ｽｽﾞｷ,\n\n101_981,,,,\n\n")}};
 }
 
-const char kPulledSysTanLines[] =
-    "000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n001,,,,01\r\n002,0452223333,佐藤,ｻﾄｳ,02";
+const char kPulledSysTanLines[] = "000,0312345678,山田,ﾔﾏﾀﾞ,01\r\n001,,,,01\r\n002,0452223333,佐藤,ｻﾄｳ,02";
 const char kPulledTelTanLines[] = "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n101,981,,,";
 
 // The communication progress dialog as the link sees it: a window found by its caption.
@@ -771,8 +769,8 @@ TEST_F(DeviceLinkTest, TheUnitsRequestsForDataSetAndKeyFilesAreWrittenFirst) {
   SimConfig config = Config();  // firmware 2.00: the one-touch form, not the data-set one
   config.requests = {"sys-tan.txt", "DSET-9000.TXT", "nandemo.txt"};
   SimMainUnit unit(config);
-  ASSERT_EQ(ExchangeNames(unit, {"sys-tan.txt", "tel-tan.txt", "tel-tan.txt"}, CDeviceLink::kUpload,
-                          BuildDsetRows, BuildKeyRows),
+  ASSERT_EQ(ExchangeNames(unit, {"sys-tan.txt", "tel-tan.txt", "tel-tan.txt"}, CDeviceLink::kUpload, BuildDsetRows,
+                          BuildKeyRows),
             0)
       << unit.error;
   ASSERT_EQ(unit.received.size(), 3u);
@@ -802,13 +800,18 @@ TEST_F(DeviceLinkTest, UploadFilesAreBuiltWithTheFileProgress) {
 
   std::vector<std::pair<unsigned, long>> posts;
   for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
-    if (e.message.window == files.GetSafeHwnd()) posts.push_back({e.message.message, static_cast<long>(e.message.wparam)});
+    if (e.message.window == files.GetSafeHwnd())
+      posts.push_back({e.message.message, static_cast<long>(e.message.wparam)});
   }
   std::vector<std::pair<unsigned, long>> expected;
   for (int part = 0; part < 9; ++part) {
     const long start = 9 * part;
-    expected.insert(expected.end(), {{WM_PRG_SETPOS, start}, {WM_PRG_STARTPOS, start}, {WM_PRG_ENDPOS, start + 9},
-                                     {WM_PRG_RANGE, 1001}, {WM_PRG_STEP, 0}, {WM_PRG_STEP, 1}});
+    expected.insert(expected.end(), {{WM_PRG_SETPOS, start},
+                                     {WM_PRG_STARTPOS, start},
+                                     {WM_PRG_ENDPOS, start + 9},
+                                     {WM_PRG_RANGE, 1001},
+                                     {WM_PRG_STEP, 0},
+                                     {WM_PRG_STEP, 1}});
   }
   expected.push_back({WM_PRG_SETPOS, 100});
   EXPECT_EQ(posts, expected);
@@ -896,16 +899,16 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
 TEST_F(DeviceLinkTest, PausesOfAWholeRead) {
   SimMainUnit unit(Config());
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
-  std::vector<int> expected = {1000};           // before the body of connection.xml
-  expected.push_back(1000);                     // before the answer with file_list.xml
-  expected.insert(expected.end(), 30, 100);     // between its head and body
-  expected.insert(expected.end(), 30, 100);     // after it
+  std::vector<int> expected = {1000};        // before the body of connection.xml
+  expected.push_back(1000);                  // before the answer with file_list.xml
+  expected.insert(expected.end(), 30, 100);  // between its head and body
+  expected.insert(expected.end(), 30, 100);  // after it
   for (int file = 0; file < 2; ++file) {
     expected.push_back(3000);                   // between the two pull requests
     expected.insert(expected.end(), 10, 1000);  // before the pulled body
     expected.push_back(1000);                   // the socket's own pause before a body
   }
-  expected.insert(expected.end(), 10, 200);     // at the end
+  expected.insert(expected.end(), 10, 200);  // at the end
   EXPECT_EQ(pauses, expected);
 }
 
@@ -923,7 +926,7 @@ TEST_F(DeviceLinkTest, PausesOfASlowWrite) {
     expected.insert(expected.end(), 30, 250);   // between its head and body
     expected.insert(expected.end(), 30, 200);   // after it
   }
-  expected.push_back(5000);                     // at the end
+  expected.push_back(5000);  // at the end
   EXPECT_EQ(pauses, expected);
 }
 

@@ -89,7 +89,8 @@ TEST_F(OneTouchTest, NandemoItemToLineAndKey) {
   NandemoItemToLine("103_03_4@B_034@Label", 1);
   EXPECT_EQ(PageKeyOf(kTelephone103, 4, 3), before);
   // The flag's own form: the key number whole.
-  EXPECT_EQ(NandemoItemToLine("103_403@B_034@Label", 1), ExpectedLine("i14=103#43-", "103", "403", 'A', "034", "Label"));
+  EXPECT_EQ(NandemoItemToLine("103_403@B_034@Label", 1),
+            ExpectedLine("i14=103#43-", "103", "403", 'A', "034", "Label"));
   EXPECT_EQ(PageKeyOf(kTelephone103, 4, 3), Code('B', "034"));
 
   // Brackets become "<" and ">"; a new segment starts after "(".
@@ -164,7 +165,8 @@ class OneTouchFileTest : public OneTouchTest {
     OneTouchTest::SetUp();
     g_rows = {Row("i92=101#05-Alpha c", 'B', "034"), Row("i92=102#07-Beta c", 'B', "056")};
     for (int key = 1; key <= 6; ++key)
-      g_rows.push_back(Row("i14=103#4" + std::to_string(key) + "-L" + std::to_string(key) + " c", 'B', "07" + std::to_string(key)));
+      g_rows.push_back(
+          Row("i14=103#4" + std::to_string(key) + "-L" + std::to_string(key) + " c", 'B', "07" + std::to_string(key)));
   }
   std::string OneTouchPath() const { return folder + "/one-touch.txt"; }
   std::string NandemoPath() const { return folder + "/nandemo.txt"; }
@@ -211,7 +213,8 @@ TEST_F(OneTouchFileTest, RoundTripStoresTheRowsKeys) {
     EXPECT_EQ(KeyOf(kTelephone101, 5), Code('B', "034")) << flag;
     EXPECT_EQ(KeyOf(kTelephone102, 7), Code('B', "056")) << flag;
     for (int key = 1; key <= 6; ++key) {
-      EXPECT_EQ(PageKeyOf(kTelephone103, 4, key), Code('B', ("07" + std::to_string(key)).c_str())) << flag << " " << key;
+      EXPECT_EQ(PageKeyOf(kTelephone103, 4, key), Code('B', ("07" + std::to_string(key)).c_str()))
+          << flag << " " << key;
     }
   }
 }

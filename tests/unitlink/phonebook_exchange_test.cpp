@@ -52,9 +52,9 @@ const std::string kHeaderAndColumns = std::string(192 - 2, ' ') + "\r\n" + "colu
 TEST(SjisReplaceAll, NeverMatchesATrailByte) {
   EXPECT_EQ(SjisReplaceAll("s\x83\x73s", "s", ","), ",\x83\x73,");
   EXPECT_EQ(SjisReplaceAll("a_\x81_b", "_", ","), "a,\x81_b");  // 81 5F is one character
-  EXPECT_EQ(SjisReplaceAll("\xB1s", "s", ","), "\xB1,");          // half-width kana is one byte
+  EXPECT_EQ(SjisReplaceAll("\xB1s", "s", ","), "\xB1,");        // half-width kana is one byte
   EXPECT_EQ(SjisReplaceAll(",\n\n\n\n", "\n\n", "\r\n"), ",\r\n\r\n");
-  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");          // a cut lead byte at the end
+  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");  // a cut lead byte at the end
 }
 
 TEST(CsvToSysTan, BothFormsFromTheLocalFile) {

@@ -242,8 +242,9 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LinesAndRest byte_by_byte =
-        ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) { return s.ReadLineBlocking(b, n); });
+    const LinesAndRest byte_by_byte = ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) {
+      return s.ReadLineBlocking(b, n);
+    });
     const LinesAndRest in_blocks = ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) {
       int timeout = 5;
       const int got = s.ReadLineInBlocks(b, n, timeout);

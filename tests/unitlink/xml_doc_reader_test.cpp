@@ -17,7 +17,8 @@ std::string Bytes(std::initializer_list<unsigned char> b) { return std::string(b
 class TempFile {
  public:
   explicit TempFile(const std::string& name, const std::string& content) {
-    dir_ = std::filesystem::path(SD_BINARY_DIR) / "xmltmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = std::filesystem::path(SD_BINARY_DIR) / "xmltmp" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / name).string();
     std::ofstream(path_, std::ios::binary) << content;
@@ -87,8 +88,10 @@ TEST(XmlDocReader, LoadsNoExternalEntityOrDtd) {
   const TempFile doc("doc.xml",
                      "<?xml version=\"1.0\"?>\n"
                      "<!DOCTYPE root SYSTEM \"http://127.0.0.1:1/none.dtd\" [\n"
-                     "<!ENTITY x SYSTEM \"file://" + secret.path() + "\">]>\n"
-                     "<root><a>[&x;]</a></root>\n");
+                     "<!ENTITY x SYSTEM \"file://" +
+                         secret.path() +
+                         "\">]>\n"
+                         "<root><a>[&x;]</a></root>\n");
   CXmlDocReader reader;
 #if defined(_WIN32)
   // The Windows reader prohibits document type declarations altogether.

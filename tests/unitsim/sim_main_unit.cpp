@@ -167,8 +167,7 @@ std::string SimBase64Encode(const std::string& bytes) {
   std::string out;
   size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
-                 (unsigned char)bytes[i + 2];
+    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
     for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
   }
   size_t rest = bytes.size() - i;
@@ -200,13 +199,11 @@ std::string SimBase64Decode(const std::string& text) {
 }
 
 std::string SysTanXml(const std::string& records) {
-  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<systan>\n\n" + records +
-         "</systan>\n\n</root>\n";
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<systan>\n\n" + records + "</systan>\n\n</root>\n";
 }
 
 std::string TelTanXml(const std::string& records) {
-  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<teltan>\n\n" + records +
-         "</teltan>\n\n</root>\n";
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<teltan>\n\n" + records + "</teltan>\n\n</root>\n";
 }
 
 std::string DsetXml(const std::vector<std::pair<int, std::string>>& elements) {
@@ -220,8 +217,8 @@ std::string DsetXml(const std::vector<std::pair<int, std::string>>& elements) {
 }
 
 std::string KeyFileXml(const std::string& element, const std::string& records) {
-  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<" + element + ">\n\n" + records + "</" +
-         element + ">\n\n</root>\n";
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<root>\n\n<" + element + ">\n\n" + records + "</" + element +
+         ">\n\n</root>\n";
 }
 
 // Ports below the kernel's ephemeral range, so that no outgoing connection of a test running
@@ -260,7 +257,9 @@ SimMainUnit::~SimMainUnit() {
   if (listen_fd_ >= 0) net::Close(listen_fd_);
 }
 
-void SimMainUnit::Start() { thread_ = std::thread([this] { Run(); }); }
+void SimMainUnit::Start() {
+  thread_ = std::thread([this] { Run(); });
+}
 
 void SimMainUnit::Join() {
   if (thread_.joinable()) thread_.join();
@@ -308,12 +307,9 @@ void SimMainUnit::Run() {
               }
               pos = close_tag;
             }
-            if (direction == "DOWNLOAD")
-              Download(fd);
-            else if (direction == "UPLOAD")
-              Upload(fd);
-            else if (error.empty())
-              error = "file_list.xml without a direction";
+            if (direction == "DOWNLOAD") Download(fd);
+            else if (direction == "UPLOAD") Upload(fd);
+            else if (error.empty()) error = "file_list.xml without a direction";
           }
           net::Close(fd);
         }
@@ -340,9 +336,9 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
     SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     return;
   }
-  std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<dev_type>" +
-                    config_.model + "</dev_type>\r\n<fw_ver>" + config_.firmware +
-                    "</fw_ver>\r\n<password>" + config_.password + "</password>\r\n</root>\r\n";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<dev_type>" + config_.model +
+                    "</dev_type>\r\n<fw_ver>" + config_.firmware + "</fw_ver>\r\n<password>" + config_.password +
+                    "</password>\r\n</root>\r\n";
   if (!config_.connectionXml.empty()) xml = config_.connectionXml;
   std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
   if (config_.connectionInfoLength) head += "Content-Length: " + std::to_string(xml.size()) + "\r\n";
@@ -398,11 +394,10 @@ bool SimMainUnit::RunIntruder() {
   return true;
 }
 
-bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, std::string& head,
-                        std::string& body, const std::string& method) {
+bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, std::string& head, std::string& body,
+                        const std::string& method) {
   std::string target = "/" + (config_.upperCaseRequests ? Upper(name) + "?x=1" : name);
-  std::string credentials =
-      config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
+  std::string credentials = config_.basicCredentials.empty() ? ":" + config_.password : config_.basicCredentials;
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n";
   const bool first = requestsSent_++ == 0;
   if (first && config_.hugeHeaderLine > 0) request += "X-Pad: " + std::string(config_.hugeHeaderLine, 'a') + "\r\n";
@@ -426,8 +421,7 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
     error = "body of " + name + " cut";
     return false;
   }
-  if (!withCredentials && head.rfind("HTTP/1.1 401 ", 0) == 0)
-    return Fetch(fd, name, true, head, body, method);
+  if (!withCredentials && head.rfind("HTTP/1.1 401 ", 0) == 0) return Fetch(fd, name, true, head, body, method);
   if (head.rfind("HTTP/1.1 200 ", 0) != 0) {
     if (error.empty()) error = name + " answered " + StatusLineOf(head);
     return false;

@@ -14,13 +14,13 @@ namespace unitsim {
 
 enum class Fault {
   kNone,
-  kConnectionInfo404,   // "connection.xml" answered 404
-  kSilent,              // reads the request for "connection.xml" and answers nothing
-  kNeverConnects,       // never opens the connection to the tool's listener
-  kDropMidFile,         // closes the connection in the middle of a pulled file
-  kShortBody,           // announces more bytes than it sends, then closes
-  kNoContentLength,     // answers a pull without Content-Length
-  kCloseBeforeFileList, // connects to the listener and closes at once
+  kConnectionInfo404,    // "connection.xml" answered 404
+  kSilent,               // reads the request for "connection.xml" and answers nothing
+  kNeverConnects,        // never opens the connection to the tool's listener
+  kDropMidFile,          // closes the connection in the middle of a pulled file
+  kShortBody,            // announces more bytes than it sends, then closes
+  kNoContentLength,      // answers a pull without Content-Length
+  kCloseBeforeFileList,  // connects to the listener and closes at once
 };
 
 // How the unit stalls at one place of the exchange, for the tool's limits on its waits. A stall
@@ -132,8 +132,8 @@ class SimMainUnit {
   bool RunIntruder();
   void Download(int fd);
   void Upload(int fd);
-  bool Fetch(int fd, const std::string& target, bool withCredentials, std::string& head,
-             std::string& body, const std::string& method = "GET");
+  bool Fetch(int fd, const std::string& target, bool withCredentials, std::string& head, std::string& body,
+             const std::string& method = "GET");
   bool StallsAt(StallAt at) const { return config_.stall != Stall::kNone && config_.stallAt == at; }
   // Stalls in sending the message instead of sending it; afterwards the unit only ends.
   void RunStall(int fd, const std::string& head, const std::string& body);

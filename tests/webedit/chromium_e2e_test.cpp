@@ -155,9 +155,12 @@ std::string DriverHead(const std::vector<std::string>& pages) {
   std::string list;
   for (const std::string& page : pages) list += (list.empty() ? "'" : ", '") + page + "'";
   return "<html><head><meta charset=\"utf-8\"></head><body>\n"
-         "<iframe id=\"f\" src=\"/" + pages[0] + "\"></iframe>\n"
+         "<iframe id=\"f\" src=\"/" +
+         pages[0] +
+         "\"></iframe>\n"
          "<script>\n"
-         "var pages = [" + list + "];\n";
+         "var pages = [" +
+         list + "];\n";
 }
 
 std::string SettingsDriverPage(const std::vector<std::string>& pages) {
@@ -226,8 +229,8 @@ TEST_F(SettingsChromiumTest, LoadsAPageOfEveryStemAndPostsAChange) {
     std::string name = SettingsPageName(topic.stem, 1);
     std::string text = ReadFile(HtmlFolder() + name);
     size_t elements = Count(text, "<input ") + Count(text, "<select ");
-    expected += name + "|" + platform::Cp932ToUtf8(SettingsPageTitle(topic.stem, 1)) + "|" + std::to_string(elements) + "|" +
-                name + "\n";
+    expected += name + "|" + platform::Cp932ToUtf8(SettingsPageTitle(topic.stem, 1)) + "|" + std::to_string(elements) +
+                "|" + name + "\n";
   }
   size_t at = dom.find("<pre id=\"result\">");
   ASSERT_NE(at, std::string::npos) << dom;
@@ -250,8 +253,8 @@ namespace {
 // which controls are not valid; with `post`, the last page then gets a letter in a digit box of
 // *361, which the browser finds invalid, and is submitted anyway: the answer's notice is noted.
 std::string ValidityDriverPage(const std::vector<std::string>& pages, bool post) {
-  return DriverHead(pages) +
-         "var post = " + (post ? "true" : "false") + ";\n"
+  return DriverHead(pages) + "var post = " + (post ? "true" : "false") +
+         ";\n"
          "var out = [];\n"
          "var step = 0;\n"
          "function finish() {\n"
@@ -300,18 +303,23 @@ TEST_F(SettingsChromiumTest, EveryPageIsValidAndALetterIsNamedOnTheAnswer) {
     ResetImage();
     if (filled) FillSettingsImage();
     std::string dom;
-    ASSERT_TRUE(RunBrowser(filled ? "chromium_valid_filled" : "chromium_valid", pages, ValidityDriverPage(pages, !filled), dom));
+    ASSERT_TRUE(RunBrowser(filled ? "chromium_valid_filled" : "chromium_valid", pages,
+                           ValidityDriverPage(pages, !filled), dom));
     size_t at = dom.find("<pre id=\"result\">");
     ASSERT_NE(at, std::string::npos) << dom;
     std::string result = dom.substr(at + 17, dom.find("</pre>", at) - at - 17);
     for (const std::string& page : pages) {
       size_t digits = Count(ReadFile(HtmlFolder() + page), "inputmode=\"numeric\"");
       std::string want = page + "|true|" + std::to_string(digits) + "|\n";
-      EXPECT_NE(result.find(want), std::string::npos) << want << (filled ? "(filled image)\n" : "(reset image)\n") << result;
+      EXPECT_NE(result.find(want), std::string::npos)
+          << want << (filled ? "(filled image)\n" : "(reset image)\n") << result;
     }
     if (filled) continue;
     EXPECT_NE(result.find("warns=true\n"), std::string::npos) << result;
-    EXPECT_NE(result.find("refused=" + platform::Cp932ToUtf8("次の設定は登録されませんでした。 *361 アドレス 01,1：使えない文字があります「a」") + "\n"),
+    EXPECT_NE(result.find("refused=" +
+                          platform::Cp932ToUtf8(
+                              "次の設定は登録されませんでした。 *361 アドレス 01,1：使えない文字があります「a」") +
+                          "\n"),
               std::string::npos)
         << result;
     EXPECT_EQ(Answer("*361011#"), "361=01,1-c");

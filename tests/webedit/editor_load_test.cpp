@@ -26,7 +26,7 @@ constexpr int kCommonPosters = 6;    // common-book pages 1..6, one poster each
 constexpr int kPersonalPosters = 2;  // personal-book pages 1..2
 constexpr int kReaders = 4;
 constexpr int kIdlers = 12;
-constexpr int kTruncators = 4;       // post into common page 12, which nobody posts whole
+constexpr int kTruncators = 4;  // post into common page 12, which nobody posts whole
 constexpr int kRequestTimeoutSeconds = 2;
 constexpr int kBacklog = 64;
 constexpr int kAnswerWaitMs = 30000;  // no answer takes this long unless the server is stuck
@@ -111,9 +111,11 @@ class EditorLoad : public WebEditTest {
     fs::remove_all(root_);
     fs::create_directories(root_);
     for (int page = 1; page <= 12; ++page)
-      fs::copy_file(HtmlFolder() + "16tansyuku_" + Digits(page, 2) + "m.html", root_ + "16tansyuku_" + Digits(page, 2) + "m.html");
+      fs::copy_file(HtmlFolder() + "16tansyuku_" + Digits(page, 2) + "m.html",
+                    root_ + "16tansyuku_" + Digits(page, 2) + "m.html");
     for (int page = 1; page <= 2; ++page)
-      fs::copy_file(HtmlFolder() + "17tel_" + Digits(page, 2) + "m.html", root_ + "17tel_" + Digits(page, 2) + "m.html");
+      fs::copy_file(HtmlFolder() + "17tel_" + Digits(page, 2) + "m.html",
+                    root_ + "17tel_" + Digits(page, 2) + "m.html");
     server.SetPort(0);
     // With the configured backlog of 2, connections past the third wait in the kernel's
     // handshake retries (up to a minute) whatever the server does; this test is of the server.
@@ -142,7 +144,7 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   auto running = [&] { return std::chrono::steady_clock::now() < end; };
   std::atomic<int> unanswered{0};
   std::atomic<int> answered{0};
-  std::atomic<int> idleKept{0};  // idle connections the server did not end within its time-out
+  std::atomic<int> idleKept{0};                       // idle connections the server did not end within its time-out
   std::vector<int> commonRounds(kCommonPosters, -1);  // the last round each poster had answered
   std::vector<int> personalRounds(kPersonalPosters, -1);
   std::vector<std::thread> clients;
@@ -172,7 +174,9 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   }
   for (int p = 0; p < kPersonalPosters; ++p) {
     clients.emplace_back(poster(
-        [&, p](int round) { return PostText(port, Numbered("/17tel_", p + 1, 2) + "m.html", PersonalBody(p + 1, p, round)); },
+        [&, p](int round) {
+          return PostText(port, Numbered("/17tel_", p + 1, 2) + "m.html", PersonalBody(p + 1, p, round));
+        },
         personalRounds[p]));
   }
   for (int r = 0; r < kReaders; ++r) {

@@ -39,7 +39,10 @@ TEST_F(FormDecoderTest, CommonEntryFromItsFourFields) {
 TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
   std::string kanji21;
   for (int i = 0; i < 21; ++i) kanji21 += "漢";
-  struct Case { std::string name; size_t kept; };
+  struct Case {
+    std::string name;
+    size_t kept;
+  };
   // clang-format off
   const Case cases[] = {
       {kanji21, 20},                       // 10 whole characters
@@ -57,9 +60,10 @@ TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
 }
 
 TEST_F(FormDecoderTest, PersonalEntryAndSkippedFields) {
-  std::string body = "x=1&&t101_980n1=123&t101_980n2=%96%BC&t101_980n3=%B1&"
-                     "s000n2=lost&s000n3=lost&s000n4=02&"   // a set without its n1 field
-                     "t112_999n1=99&t112_999n2=&t112_999n3=";
+  std::string body =
+      "x=1&&t101_980n1=123&t101_980n2=%96%BC&t101_980n3=%B1&"
+      "s000n2=lost&s000n3=lost&s000n4=02&"  // a set without its n1 field
+      "t112_999n1=99&t112_999n2=&t112_999n3=";
   DecodeFormPost(body);
   PhoneBookText t;
   ASSERT_EQ(data.GetMyRecord(101, 980, t, false), 1);
@@ -93,14 +97,14 @@ TEST_F(FormDecoderTest, WithTheCheckOnEntriesGoToTheWorkingCopyAndDuplicatesAreR
 }
 
 TEST_F(FormDecoderTest, OneTouchAndNandemoKeys) {
-  DecodeFormPost("i92_101_05n1=1&i92_101_05n2=012&"   // speed dial
-                 "i92_101_06n1=B&i92_101_06n2=12&"    // a function code is cleared to 000
-                 "i92_101_07n1=&i92_101_07n2=3&"      // no code letter: nothing stored
-                 "i14_101_11n1=B&"                     // one character: too short to store
-                 "i14_101_101n1=D_980&"
-                 "i99_1=2");
-  EXPECT_EQ(data.storedKeys,
-            (std::vector<std::string>{"i92_101_05-1,012", "i92_101_06-B,00", "i14_101_101D_980"}));
+  DecodeFormPost(
+      "i92_101_05n1=1&i92_101_05n2=012&"  // speed dial
+      "i92_101_06n1=B&i92_101_06n2=12&"   // a function code is cleared to 000
+      "i92_101_07n1=&i92_101_07n2=3&"     // no code letter: nothing stored
+      "i14_101_11n1=B&"                   // one character: too short to store
+      "i14_101_101n1=D_980&"
+      "i99_1=2");
+  EXPECT_EQ(data.storedKeys, (std::vector<std::string>{"i92_101_05-1,012", "i92_101_06-B,00", "i14_101_101D_980"}));
 }
 
 TEST_F(FormDecoderTest, ARefusedKeyEndsTheDecoding) {
@@ -116,14 +120,17 @@ TEST_F(FormDecoderTest, CommandFieldsAreTypedAsKeys) {
   data.commands["104"] = Limits(1, 1, {{0, 4}, {1, 8}});
   data.commands["9306"] = Limits(0, 1, {{0, 0}});
   data.refusedCommands = {"*1016  1#"};
-  DecodeFormPost("h101_5=7&"           // one data field of 0-3 digits: right-aligned
-                 "h101_6=1&"           // refused: decoding goes on
-                 "h102=5&"             // two data fields, no numbered set: no value
-                 "h103n1=1&h103n2=07&" // a numbered set: left-aligned 1-2, exactly two digits
-                 "h104_12s=12&"        // "s" writes its piece twice; 1-8 digits left-aligned
-                 "h9306=123");         // four-digit command; maximum 0 stands for 16
+  DecodeFormPost(
+      "h101_5=7&"            // one data field of 0-3 digits: right-aligned
+      "h101_6=1&"            // refused: decoding goes on
+      "h102=5&"              // two data fields, no numbered set: no value
+      "h103n1=1&h103n2=07&"  // a numbered set: left-aligned 1-2, exactly two digits
+      "h104_12s=12&"         // "s" writes its piece twice; 1-8 digits left-aligned
+      "h9306=123");          // four-digit command; maximum 0 stands for 16
   EXPECT_EQ(data.ran, (std::vector<std::string>{"*1015  7#", "*1016  1#", "*102#", "*1031 07#",
-                                                "*1041212" "12      #", "*9306" + std::string(13, ' ') + "123#"}));
+                                                "*1041212"
+                                                "12      #",
+                                                "*9306" + std::string(13, ' ') + "123#"}));
   // A value shorter than an exact field is right-aligned in it (the post refuses such a value
   // before it gets here).
   std::string text = "*103";
@@ -139,7 +146,10 @@ TEST_F(FormDecoderTest, AnEmptyLastValueBecomesBlanks) {
 }
 
 TEST(FormFieldNameTest, Classification) {
-  struct Case { const char* name; FormFieldKind kind; };
+  struct Case {
+    const char* name;
+    FormFieldKind kind;
+  };
   // clang-format off
   const Case cases[] = {
       {"h0301", FormFieldKind::Command},       {"i92_101_01n1", FormFieldKind::OneTouchKey},
@@ -208,8 +218,8 @@ class CommandRowPostTest : public WebEditTest {
  protected:
   void SetUp() override {
     WebEditTest::SetUp();
-    data.commands["101"] = Limits(1, 1, {{0, 1}, {1, 3}});           // 1-3 digits, left-aligned
-    data.commands["160"] = Limits(1, 2, {{0, 1}, {1, 1}, {2, 2}});   // a radio pair and two digits
+    data.commands["101"] = Limits(1, 1, {{0, 1}, {1, 3}});          // 1-3 digits, left-aligned
+    data.commands["160"] = Limits(1, 2, {{0, 1}, {1, 1}, {2, 2}});  // a radio pair and two digits
   }
   std::vector<RefusedSetting> Post(const std::string& body) {
     std::vector<RefusedSetting> refused;
@@ -227,33 +237,52 @@ TEST_F(CommandRowPostTest, ARowRunsOnlyWhenItDiffersFromWhatThePageShowedAndFrom
   data.shown["*1013#"] = "9c";  // since the page was shown, the keypad set what the post asks
   data.shown["*1604##"] = "1,06c";
   std::vector<RefusedSetting> refused = Post(
-      "h101_1=7&v101_1=7&"                                  // as shown: not run
-      "h101_2=8&v101_2=7&"                                  // changed
-      "h101_3=9&v101_3=7&"                                  // already so: not run
-      "h101_4=5++&v101_4=4&"                                // the blanks are padding
-      "h160_1n1=1&h160_1n2=05&v160_1n1=1&v160_1n2=05&"      // a set as shown
-      "h160_2n1=1&h160_2n2=06&v160_2n1=1&v160_2n2=05&"      // one value of the set changed
-      "h160_3n2=05&v160_3n1=&v160_3n2=05&"                  // a radio pair shown unchosen, left so
-      "h160_4n1=1&h160_4n2=06&v160_4n1=0&v160_4n2=06");     // already so
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "8  #", "*1014" "5  #", "*1602106#"}));
+      "h101_1=7&v101_1=7&"                               // as shown: not run
+      "h101_2=8&v101_2=7&"                               // changed
+      "h101_3=9&v101_3=7&"                               // already so: not run
+      "h101_4=5++&v101_4=4&"                             // the blanks are padding
+      "h160_1n1=1&h160_1n2=05&v160_1n1=1&v160_1n2=05&"   // a set as shown
+      "h160_2n1=1&h160_2n2=06&v160_2n1=1&v160_2n2=05&"   // one value of the set changed
+      "h160_3n2=05&v160_3n1=&v160_3n2=05&"               // a radio pair shown unchosen, left so
+      "h160_4n1=1&h160_4n2=06&v160_4n1=0&v160_4n2=06");  // already so
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012"
+                                                "8  #",
+                                                "*1014"
+                                                "5  #",
+                                                "*1602106#"}));
   EXPECT_EQ(Lines(refused), "");
 }
 
 TEST_F(CommandRowPostTest, ValuesAreCheckedWholeAndRefusalsNamed) {
-  data.answers["*1016" "1  #"] = kFormRunDiffers;
-  data.answers["*1017" "1  #"] = kFormRunNotStored;
-  data.refusedCommands = {"*1018" "1  #", "*299#"};
+  data.answers
+      ["*1016"
+       "1  #"] = kFormRunDiffers;
+  data.answers
+      ["*1017"
+       "1  #"] = kFormRunNotStored;
+  data.refusedCommands = {
+      "*1018"
+      "1  #",
+      "*299#"};
   std::vector<RefusedSetting> refused = Post(
-      "h101_1=12a4&"             // a letter inside digits
-      "h101_2=1234&"             // one digit more than the field holds: not cut
-      "h101_3=%82%A0&"           // a double-byte character is echoed whole
-      "h101_4=&v101_4=7&"        // a value cleared where one was shown
-      "h160_5n1=1&h160_5n2=6&"   // too few digits for an exact field
+      "h101_1=12a4&"                        // a letter inside digits
+      "h101_2=1234&"                        // one digit more than the field holds: not cut
+      "h101_3=%82%A0&"                      // a double-byte character is echoed whole
+      "h101_4=&v101_4=7&"                   // a value cleared where one was shown
+      "h160_5n1=1&h160_5n2=6&"              // too few digits for an exact field
       "h160_6n2=06&v160_6n1=&v160_6n2=05&"  // changed while the radio pair stays unchosen
-      "h160_7n1=1&h160_7n2=&"    // a choice left at "－"
+      "h160_7n1=1&h160_7n2=&"               // a choice left at "－"
       "h101_6=1&h101_7=1&h101_8=1&h299=1&"
-      "h101_9=3");               // a good value in the same post is stored
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1016" "1  #", "*1017" "1  #", "*1018" "1  #", "*299#", "*1019" "3  #"}));
+      "h101_9=3");  // a good value in the same post is stored
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1016"
+                                                "1  #",
+                                                "*1017"
+                                                "1  #",
+                                                "*1018"
+                                                "1  #",
+                                                "*299#",
+                                                "*1019"
+                                                "3  #"}));
   EXPECT_EQ(Lines(refused), std::string("101|1|") + "使えない文字があります「a」\n" +
                                 "101|2|桁数が多すぎます\n"
                                 "101|3|使えない文字があります「あ」\n"
@@ -271,7 +300,9 @@ TEST_F(CommandRowPostTest, RowsWithoutTwinsRunAsBefore) {
   // Posts from tests and tools: every row runs, a shown value or not; an empty value shows.
   data.shown["*1011#"] = "7c";
   std::vector<RefusedSetting> refused = Post("h101_1=7&h101_2=&h160_1n1=1&h160_1n2=05");
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "7  #", "*1012#", "*1601105#"}));
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011"
+                                                "7  #",
+                                                "*1012#", "*1601105#"}));
   EXPECT_EQ(Lines(refused), "");
 }
 
@@ -279,9 +310,10 @@ TEST_F(CommandRowPostTest, TheNoticeEscapesEveryEchoedCharacter) {
   EXPECT_EQ(RefusalNotice({}), "");
   // Names are used as sent: a tool may put markup into one. A lead byte without its second
   // byte would take the first byte of the closing bracket as its own.
-  std::string notice = RefusalNotice(Post("h101_<b>=1x&h101_1=%22%3C&h101_2=1%01&h9306=5&"
-                                          "h101_3=%81&h101_4=1%81&h101_5=%81%31&h101_6=%E0%7F&h101_7=%9F%FD&"
-                                          "h101_8=%82%A0"));
+  std::string notice = RefusalNotice(
+      Post("h101_<b>=1x&h101_1=%22%3C&h101_2=1%01&h9306=5&"
+           "h101_3=%81&h101_4=1%81&h101_5=%81%31&h101_6=%E0%7F&h101_7=%9F%FD&"
+           "h101_8=%82%A0"));
   EXPECT_EQ(notice, std::string("<div id=\"refused\">\n<p>次の設定は登録されませんでした。</p>\n<ul>\n") +
                         "<li>*101 アドレス &lt;b&gt;：使えない名前です</li>\n"
                         "<li>*101 アドレス 1：使えない文字があります「&quot;」</li>\n"
@@ -301,14 +333,18 @@ TEST_F(CommandRowPostTest, ANameWithAnyOtherByteIsRefusedAndTypesNothing) {
   data.commands["007"] = Limits(1, 1, {{2, 2}, {1, 1}});
   data.commands["007"].keypadOnly = true;
   std::vector<RefusedSetting> refused = Post(
-      "h101_1#2=5&"          // "#" would end the command and run it
-      "h101*00700#1=5&"      // "*" would begin another
-      "h101_1%23=5&"         // names are not decoded: "%" is no digit
-      "h101_1\x81=5&"        // a raw byte, shown in its escape
+      "h101_1#2=5&"      // "#" would end the command and run it
+      "h101*00700#1=5&"  // "*" would begin another
+      "h101_1%23=5&"     // names are not decoded: "%" is no digit
+      "h101_1\x81=5&"    // a raw byte, shown in its escape
       "h160_1n=5&h160_1n1x=5&h=5&"
       "h00700=1&h007_00n1=1&h007_00n2=1&"  // the data clear, whatever the name
       "h101_2=5&h101_12s=6&h160_1n1=1&h160_1n2=05");
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "5  #", "*1011212" "6  #", "*1601105#"}));
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012"
+                                                "5  #",
+                                                "*1011212"
+                                                "6  #",
+                                                "*1601105#"}));
   EXPECT_EQ(Lines(refused), std::string("101|1#2|使えない名前です\n") +
                                 "101|*00700#1|使えない名前です\n"
                                 "101|1%23|使えない名前です\n"
@@ -323,20 +359,27 @@ TEST_F(CommandRowPostTest, ANameWithAnyOtherByteIsRefusedAndTypesNothing) {
 TEST_F(CommandRowPostTest, AValueNoneOfItsSelectsOptionsIsOutOfRange) {
   data.commands["101"].selectValues[0] = {"1", "2", "3"};
   data.commands["160"].selectValues[1] = {"05", "06"};
-  std::vector<RefusedSetting> refused =
-      Post("h101_1=4&h101_2=2&h160_1n1=1&h160_1n2=07&h160_2n1=1&h160_2n2=06");
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012" "2  #", "*1602106#"}));
+  std::vector<RefusedSetting> refused = Post("h101_1=4&h101_2=2&h160_1n1=1&h160_1n2=07&h160_2n1=1&h160_2n2=06");
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012"
+                                                "2  #",
+                                                "*1602106#"}));
   EXPECT_EQ(Lines(refused), "101|1|値が範囲外です\n160|1|値が範囲外です\n");
 }
 
 // Key presses, not time: a run of one name is typed once, however the engine answers it.
 TEST_F(CommandRowPostTest, ARunOfOneNameIsOneCommandWithAtMostOneRefusal) {
-  data.refusedCommands = {"*1011" "5  #"};
+  data.refusedCommands = {
+      "*1011"
+      "5  #"};
   std::string body;
   for (int i = 0; i < 1000; ++i) body += "h101_1=5&";
   body += "h160_1n1=1&h160_1n1=0&h160_1n2=05&h160_1n2=06&h101_2=7";
   std::vector<RefusedSetting> refused = Post(body);
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "5  #", "*1601006#", "*1012" "7  #"}));
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011"
+                                                "5  #",
+                                                "*1601006#",
+                                                "*1012"
+                                                "7  #"}));
   EXPECT_EQ(Lines(refused), "101|1|値が範囲外です\n");
 }
 
@@ -353,7 +396,8 @@ TEST_F(CommandRowPostTest, APostOfMoreFieldsThanAnyPageStoresNothing) {
   EXPECT_TRUE(refused.empty());
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
   EXPECT_GT(DecodeFormPost(body(kMaxPostFields), refused), 0);
-  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011" "5  #"}));
+  EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011"
+                                                "5  #"}));
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "123");
   EXPECT_EQ(TooManyFieldsNotice(),
             "<div id=\"refused\">\n<p>項目数が多すぎるため登録されませんでした（上限4096）</p>\n</div>\n");
@@ -379,7 +423,6 @@ TEST_F(CommandRowPostTest, TheNoticeShowsAHundredLinesAndCountsTheRest) {
 
 }  // namespace
 
-
 namespace {
 
 // The engine's port reads the answer line of each posted command: only a line closed by "P"
@@ -387,7 +430,10 @@ namespace {
 TEST(CoreEditorDataTest, TheAnswerLineSaysWhetherACommandStored) {
   ResetImage();
   test_rows::InstallTestTables();
-  struct Case { const char* text; int result; };
+  struct Case {
+    const char* text;
+    int result;
+  };
   // clang-format off
   const Case cases[] = {
       {"*0011150#", 0},                  // stored: "001=1-150P"

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(HttpProtocolTest, ContentKindsByExtension) {
-  struct Case { const char* path; const char* type; };
+  struct Case {
+    const char* path;
+    const char* type;
+  };
   // clang-format off
   const Case cases[] = {
       {"/a/page.html", "text/html"}, {"x.htm", "text/html"},       {"r.txt", "text/plain"},
@@ -29,7 +32,12 @@ TEST(HttpProtocolTest, ContentKindsByExtension) {
 }
 
 TEST(HttpProtocolTest, RequestLines) {
-  struct Case { const char* line; bool ok; const char* path; int pairs; };
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* path;
+    int pairs;
+  };
   const Case cases[] = {
       {"GET /16tansyuku_01m.html HTTP/1.0", true, "\\16tansyuku_01m.html", 0},
       {"POST /sub/page.html?a=1&b&c=%41 HTTP/1.1", true, "\\sub\\page.html", 2},
@@ -54,7 +62,13 @@ TEST(HttpProtocolTest, RequestLines) {
 
 TEST(HttpProtocolTest, HeaderLines) {
   // Names compare without regard to case, with or without the blank after the colon.
-  struct Case { const char* line; int slot; bool origin; bool referer; const char* value; };
+  struct Case {
+    const char* line;
+    int slot;
+    bool origin;
+    bool referer;
+    const char* value;
+  };
   const Case cases[] = {
       {"Content-Length: 42 \t", kHeaderContentLength, false, false, "42"},
       {"Content-Length:42", kHeaderContentLength, false, false, "42"},
@@ -85,7 +99,11 @@ TEST(HttpProtocolTest, HeaderLines) {
 
 TEST(HttpProtocolTest, OnlyPagesOfTheEditorItselfMayPost) {
   const std::string host = "Host: 127.0.0.1:8080";
-  struct Case { std::vector<std::string> lines; bool withBody; bool own; };
+  struct Case {
+    std::vector<std::string> lines;
+    bool withBody;
+    bool own;
+  };
   const Case cases[] = {
       {{host}, true, true},
       {{host, "Origin: http://127.0.0.1:8080"}, true, true},
@@ -121,7 +139,10 @@ TEST(HttpProtocolTest, OnlyPagesOfTheEditorItselfMayPost) {
 }
 
 TEST(HttpProtocolTest, BackslashOfTheBrowserRefused) {
-  struct LineCase { const char* line; const char* path; };
+  struct LineCase {
+    const char* line;
+    const char* path;
+  };
   const LineCase lines[] = {
       {"GET /sub/a.html HTTP/1.0", "\\sub\\a.html"},
       {"GET /sub\\a.html HTTP/1.0", ""},
@@ -141,7 +162,10 @@ TEST(HttpProtocolTest, BackslashOfTheBrowserRefused) {
 }
 
 TEST(HttpProtocolTest, RequestsStayLocal) {
-  struct PathCase { const char* path; bool safe; };
+  struct PathCase {
+    const char* path;
+    bool safe;
+  };
   // clang-format off
   const PathCase paths[] = {
       {"\\16tansyuku_01m.html", true}, {"\\", true},                 {"\\sub\\a.txt", true},
@@ -158,7 +182,11 @@ TEST(HttpProtocolTest, RequestsStayLocal) {
   EXPECT_FALSE(IsSafeRequestPath(std::string("\\a\0b", 4)));
   EXPECT_FALSE(IsSafeRequestPath("\\" + std::string(300, 'a')));
 
-  struct HostCase { const char* host; unsigned port; bool local; };
+  struct HostCase {
+    const char* host;
+    unsigned port;
+    bool local;
+  };
   // clang-format off
   const HostCase hosts[] = {
       {"127.0.0.1:8080", 8080, true}, {"localhost:8080", 8080, true}, {"127.0.0.1", 80, true},

@@ -45,8 +45,9 @@ std::string CommonPageBody(int page, const std::map<int, std::vector<std::string
     auto it = entries.find(e);
     if (it != entries.end()) v = it->second;
     std::string s = Stem("s%03d", e);
-    body += (body.empty() ? "" : "&") + s + "n1=" + CTextCodec::UrlEncode(v[0]) + "&" + s + "n2=" +
-            CTextCodec::UrlEncode(v[1]) + "&" + s + "n3=" + CTextCodec::UrlEncode(v[2]) + "&" + s + "n4=" + v[3];
+    body += (body.empty() ? "" : "&") + s + "n1=" + CTextCodec::UrlEncode(v[0]) + "&" + s +
+            "n2=" + CTextCodec::UrlEncode(v[1]) + "&" + s + "n3=" + CTextCodec::UrlEncode(v[2]) + "&" + s +
+            "n4=" + v[3];
   }
   return body;
 }
@@ -57,7 +58,8 @@ std::string PersonalPageBody(int page, const std::map<std::pair<int, int>, std::
     for (int n = 980; n <= 999; ++n) {
       auto it = numbers.find({position, n});
       std::string s = Stem("t%03d_%03d", position, n);
-      body += (body.empty() ? "" : "&") + s + "n1=" + (it == numbers.end() ? "" : it->second) + "&" + s + "n2=&" + s + "n3=";
+      body += (body.empty() ? "" : "&") + s + "n1=" + (it == numbers.end() ? "" : it->second) + "&" + s + "n2=&" + s +
+              "n3=";
     }
   }
   return body;
@@ -204,7 +206,8 @@ TEST_F(EditorServerTest, ADuplicateIsReportedInTheErrorDialogAndTheNextRenderDro
   ui.ExpectMessageBox("短縮番号100番と149番が重複して登録されています。", "エラー",
                       platform::MB_ICONERROR | platform::MB_SYSTEMMODAL, platform::IDOK);
   std::string reply = Post(port, "/16tansyuku_03m.html",
-                           CommonPageBody(3, {{100, {"0311112222", "", "", "01"}}, {149, {"0311112222", "", "", "01"}}}));
+                           CommonPageBody(3,
+                                          {{100, {"0311112222", "", "", "01"}}, {149, {"0311112222", "", "", "01"}}}));
   ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
   // The render after the post re-stored the page: the later entry lost its number.
   EXPECT_EQ(Field(Common(100), kTextNumberOffset), "0311112222");
@@ -258,8 +261,8 @@ TEST_F(EditorServerTest, ForeignHostsAndOriginsAreRefused) {
             "hello");
   std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
   std::string post = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
-                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-                     "\r\n";
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n";
   EXPECT_EQ(Exchange(port, post + "Origin: http://evil.example\r\n\r\n" + body), forbidden);
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
   std::string own = Exchange(port, post + "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n\r\n" + body);
@@ -272,8 +275,8 @@ TEST_F(EditorServerTest, HeaderNamesIgnoreCaseAndPostsFromElsewhereAreRefused) {
                                 "Server: EasyHttpServer/1.0\r\nCache-Control: no-cache\r\n\r\n";
   std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
   std::string post = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
-                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-                     "\r\n";
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n";
   const std::string own = "http://127.0.0.1:" + std::to_string(port);
   // clang-format off
   const char* const refused[] = {
@@ -305,7 +308,8 @@ TEST_F(EditorServerTest, LinksInsideTheDocumentFolderAreNotFollowed) {
                   "and makes nothing; a POSIX link shows as a plain file), and a named pipe in the "
                   "folder (mkfifo), which Windows has not";
 #else
-  const std::string outside = ScratchFolder() + "outside_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string outside = ScratchFolder() + "outside_" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::remove_all(outside);
   fs::create_directories(outside);
   WriteFile(outside + "/secret.txt", "secret");
@@ -333,7 +337,8 @@ TEST_F(EditorServerTest, ATruncatedOrOversizedPostChangesNothing) {
   std::string body = CommonPageBody(1, {{0, {"0312345678", "", "", "01"}}});
   std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ";
-  EXPECT_EQ(Exchange(port, head + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, body.size() / 2), true), "");
+  EXPECT_EQ(Exchange(port, head + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, body.size() / 2), true),
+            "");
   EXPECT_EQ(Exchange(port, head + "2000000\r\n\r\n" + body, true), "");
   EXPECT_EQ(Exchange(port, head + "-1\r\n\r\n" + body, true), "");
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
@@ -578,7 +583,8 @@ TEST_F(EditorServerTest, Lifecycle) {
   EXPECT_EQ(Exchange(port, "GET / HTTP/1.0\r\n\r\n"), "");
 
   CEasyHttpServer other;
-  for (int i = 0; i < kMaxPageAliases; ++i) EXPECT_EQ(other.AddPageAlias(std::string("p").append(std::to_string(i)), "t"), i + 1);
+  for (int i = 0; i < kMaxPageAliases; ++i)
+    EXPECT_EQ(other.AddPageAlias(std::string("p").append(std::to_string(i)), "t"), i + 1);
   EXPECT_EQ(other.AddPageAlias("p300", "t"), kMaxPageAliases);
   EXPECT_FALSE(other.FindPageAlias("p300", target));
   other.SetDocumentRoot("/docs/");
@@ -639,9 +645,11 @@ TEST_F(EditorServerTest, OneTouchKeysAreStoredInTheKeyTableAndShownAgain) {
   EXPECT_TRUE(shows("i92_101_06", "06"));  // unchanged: function code 006
   EXPECT_TRUE(shows("i92_101_07", "00"));
   EXPECT_TRUE(shows("i92_101_08", "109"));
-  EXPECT_NE(page.find("<select name=\"i92_101_05n1\"><option  value=\"\">（変更なし）</option><option  value=\"B\">機能なし</option>"
-                      "<option  value=\"A\">登録なし</option><option  value=\"1\" selected >"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "<select name=\"i92_101_05n1\"><option  value=\"\">（変更なし）</option><option  value=\"B\">機能なし</option>"
+          "<option  value=\"A\">登録なし</option><option  value=\"1\" selected >"),
+      std::string::npos);
 }
 
 }  // namespace
@@ -657,10 +665,11 @@ TEST_F(EditorServerTest, ASettingsPageMarksItsRadioGroupFromTheEngine) {
             "</form>\n</html>\n");
   data.shown["*0011#"] = "1c";
   std::string page = BodyOf(Get(port, "/01hosyu_01m.html"));
-  EXPECT_EQ(page, "<html>\r\n<form method=\"post\" action=\"01hosyu_01m.html\">\r\n"
-                  "<input type=\"radio\" name=\"h0011\"  value=\"0\">off\r\n"
-                  "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >on\r\n"
-                  "</form>\r\n</html>\r\n");
+  EXPECT_EQ(page,
+            "<html>\r\n<form method=\"post\" action=\"01hosyu_01m.html\">\r\n"
+            "<input type=\"radio\" name=\"h0011\"  value=\"0\">off\r\n"
+            "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >on\r\n"
+            "</form>\r\n</html>\r\n");
   data.commands["001"] = Limits(1, 1, {{1, 1}, {1, 1}});
   Post(port, "/01hosyu_01m.html", "h0011=0");
   EXPECT_EQ(data.ran, (std::vector<std::string>{"*00110#"}));
@@ -676,20 +685,23 @@ TEST_F(EditorServerTest, TheAnswerToAPostNamesWhatItDidNotStore) {
   SetEditorData(nullptr);  // the engine answers
   ResetImage();
   fs::copy_file(HtmlFolder() + "13kakin_06m.html", root_ + "13kakin_06m.html");
-  std::string reply =
-      Post(port, "/13kakin_06m.html", "h9309_01n1=13&h9309_01n2=01&h9309_01n3=0&h9306_2=4321&h9306_3=12%3C4");
+  std::string reply = Post(port, "/13kakin_06m.html",
+                           "h9309_01n1=13&h9309_01n2=01&h9309_01n3=0&h9306_2=4321&h9306_3=12%3C4");
   size_t lengthAt = reply.find("Content-Length: ");
   ASSERT_NE(lengthAt, std::string::npos) << reply.substr(0, 300);
   size_t length = std::stoul(reply.substr(lengthAt + 16));
   std::string page = BodyOf(reply).substr(0, length);
   EXPECT_EQ(BodyOf(reply).substr(length), RefreshDocument("127.0.0.1:" + std::to_string(port) + "/13kakin_06m.html"));
-  const std::string notice = "<body>\r\n<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n"
-                             "<li>*9309 アドレス 01：値が範囲外です</li>\r\n"
-                             "<li>*9306 アドレス 3：使えない文字があります「&lt;」</li>\r\n"
-                             "</ul>\r\n</div>\r\n<h1>";
+  const std::string notice =
+      "<body>\r\n<div id=\"refused\">\r\n<p>次の設定は登録されませんでした。</p>\r\n<ul>\r\n"
+      "<li>*9309 アドレス 01：値が範囲外です</li>\r\n"
+      "<li>*9306 アドレス 3：使えない文字があります「&lt;」</li>\r\n"
+      "</ul>\r\n</div>\r\n<h1>";
   EXPECT_NE(page.find(notice), std::string::npos) << page.substr(0, 600);
-  EXPECT_NE(page.find("name=\"h9306_2\" size=\"7\" maxlength=\"5\" inputmode=\"numeric\" pattern=\"[0-9]{1,5} *\" value=\"4321\""),
-            std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "name=\"h9306_2\" size=\"7\" maxlength=\"5\" inputmode=\"numeric\" pattern=\"[0-9]{1,5} *\" value=\"4321\""),
+      std::string::npos);
   EXPECT_EQ(BodyOf(Get(port, "/13kakin_06m.html")).find("refused"), std::string::npos);
 }
 
@@ -722,9 +734,11 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
     return notice + "</ul>\r\n</div>\r\n";
   };
   std::vector<std::string> hundred;
-  for (int i = 0; i < static_cast<int>(kMaxRefusalLines); ++i) hundred.push_back("*299 アドレス " + std::to_string(i) + "：この設定は使えません");
+  for (int i = 0; i < static_cast<int>(kMaxRefusalLines); ++i)
+    hundred.push_back("*299 アドレス " + std::to_string(i) + "：この設定は使えません");
   hundred.push_back("ほか 3996 件の設定も登録されませんでした");
-  const std::string tooMany = "<div id=\"refused\">\r\n<p>項目数が多すぎるため登録されませんでした（上限4096）</p>\r\n</div>\r\n";
+  const std::string tooMany =
+      "<div id=\"refused\">\r\n<p>項目数が多すぎるため登録されませんでした（上限4096）</p>\r\n</div>\r\n";
   struct Case {
     const char* what;
     std::string body;
@@ -753,10 +767,10 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
     std::string reply = Post(port, "/01hosyu_01m.html", c.body);
     ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << c.what << ": " << reply.substr(0, 200);
     std::string page = BodyOf(reply);
-    if (c.notice.empty())
-      EXPECT_EQ(page.find("id=\"refused\""), std::string::npos) << c.what;
+    if (c.notice.empty()) EXPECT_EQ(page.find("id=\"refused\""), std::string::npos) << c.what;
     else
-      EXPECT_NE(page.find("<body>\r\n" + c.notice + "<h1>"), std::string::npos) << c.what << ": " << page.substr(0, 2000);
+      EXPECT_NE(page.find("<body>\r\n" + c.notice + "<h1>"), std::string::npos)
+          << c.what << ": " << page.substr(0, 2000);
     EXPECT_TRUE(PostableBytes() == before) << c.what << " changed the image";
   }
   // A good field beside them is stored.

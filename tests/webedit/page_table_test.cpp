@@ -25,7 +25,10 @@ TEST(PageTableTest, HoldsTheRegisteredPagesInOrder) {
   EXPECT_TRUE(names.count("18nandemo_40m.html"));
   EXPECT_FALSE(names.count("16tansyuku.html"));
   // Each stem's pages in turn, numbered from 01.
-  struct Stem { const char* stem; int pages; };
+  struct Stem {
+    const char* stem;
+    int pages;
+  };
   // clang-format off
   const Stem stems[] = {
       {"01hosyu", 9},  {"02system", 5},  {"03gaisen", 12}, {"04gaisen", 17},  {"05gaisen", 3},
@@ -51,7 +54,11 @@ std::string Version() { return g_version; }
 
 TEST(PageTableTest, WindowTitles) {
   SetBrowserVersionReader(Version);
-  struct Case { int page; bool common; const char* title; };
+  struct Case {
+    int page;
+    bool common;
+    const char* title;
+  };
   // clang-format off
   const Case cases[] = {
       {0, true, "共通電話帳[PAGE1(短縮番号000～049)]"},
@@ -92,7 +99,8 @@ std::string FirstMarkupFault(const std::string& text) {
       if (eq == std::string::npos) return "unclosed value in <" + tag + ">";
     }
     if (closing) {
-      if (open.empty() || open.back() != name) return "</" + name + "> closes <" + (open.empty() ? "" : open.back()) + ">";
+      if (open.empty() || open.back() != name)
+        return "</" + name + "> closes <" + (open.empty() ? "" : open.back()) + ">";
       open.pop_back();
     } else if (name != "input" && name != "meta" && name != "br") {
       open.push_back(name);

@@ -95,7 +95,8 @@ TEST(SettingsChoicesTest, EverySelectOffersWhatItsHandlerTakes) {
       const int a = AddressFieldCount(row);
       for (const SettingsRow& settingsRow : LayOutSettingsCommand(number).rows) {
         bool hasSelect = false;
-        for (const SettingsControl& c : settingsRow.controls) hasSelect = hasSelect || c.kind == SettingsControlKind::Select;
+        for (const SettingsControl& c : settingsRow.controls)
+          hasSelect = hasSelect || c.kind == SettingsControlKind::Select;
         if (!hasSelect) continue;
         ResetImage();
         // What the page shows in each control.

@@ -78,7 +78,8 @@ TEST(SettingsPagesTest, EveryAvailableCommandIsOnExactlyOnePage) {
       last = -1;
     }
     for (const std::string& number : commands) {
-      EXPECT_TRUE(pageOf.emplace(number, NameOf(page)).second) << "*" << number << " on " << pageOf[number] << " and " << NameOf(page);
+      EXPECT_TRUE(pageOf.emplace(number, NameOf(page)).second)
+          << "*" << number << " on " << pageOf[number] << " and " << NameOf(page);
       EXPECT_GT(std::stoi(number), last) << "*" << number << " out of order on " << NameOf(page);
       last = std::stoi(number);
       EXPECT_TRUE(Available(number)) << "*" << number << " is not offered";
@@ -122,7 +123,7 @@ TEST(SettingsPagesTest, EveryCommandIsLaidOutFromItsRow) {
 struct LayoutCase {
   const char* number;
   size_t rows;
-  const char* address;  // of the first row
+  const char* address;                                                // of the first row
   std::vector<std::pair<SettingsControlKind, std::string>> controls;  // of the first row
 };
 
@@ -214,7 +215,10 @@ std::string Attribute(const std::string& tag, const std::string& name) {
 }
 
 std::string Unescaped(std::string text) {
-  const std::pair<const char*, const char*> references[] = {{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> references[] = {{"&quot;", "\""},
+                                                            {"&lt;", "<"},
+                                                            {"&gt;", ">"},
+                                                            {"&amp;", "&"}};
   for (const auto& r : references)
     for (size_t at; (at = text.find(r.first)) != std::string::npos;) text.replace(at, std::strlen(r.first), r.second);
   return text;
@@ -348,7 +352,8 @@ TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
     std::vector<RenderedControl> controls = ControlsOf(text);
     std::map<std::string, std::vector<const RenderedControl*>> byName;
     for (const RenderedControl& c : controls) byName[c.name].push_back(&c);
-    EXPECT_NE(text.find("<title>" + SettingsPageTitle(page.stem, page.page) + "</title>"), std::string::npos) << NameOf(page);
+    EXPECT_NE(text.find("<title>" + SettingsPageTitle(page.stem, page.page) + "</title>"), std::string::npos)
+        << NameOf(page);
     for (const std::string& number : SettingsPageCommandList(page)) {
       for (const SettingsRow& row : LayOutSettingsCommand(number).rows) {
         for (const SettingsControl& c : row.controls) {
@@ -362,12 +367,11 @@ TEST_F(SettingsPageRenderTest, EveryControlShowsTheValueOfItsCommand) {
           ++filled;
           switch (c.kind) {
             case SettingsControlKind::Text:
-            case SettingsControlKind::Display:
-              EXPECT_EQ(rendered[0]->value, v) << c.name;
-              break;
+            case SettingsControlKind::Display: EXPECT_EQ(rendered[0]->value, v) << c.name; break;
             case SettingsControlKind::Flag:
               ASSERT_EQ(rendered.size(), 2u) << c.name;
-              for (const RenderedControl* r : rendered) EXPECT_EQ(r->checked, r->value == v) << c.name << " shows " << v;
+              for (const RenderedControl* r : rendered)
+                EXPECT_EQ(r->checked, r->value == v) << c.name << " shows " << v;
               break;
             case SettingsControlKind::Select: {
               bool listed = std::find(c.values.begin(), c.values.end(), v) != c.values.end();
@@ -470,8 +474,10 @@ std::string PartName(size_t part) {
 }
 
 void ExpectSame(const ImageState& posted, const ImageState& typed, const std::string& what) {
-  for (size_t a = 0; a < typed.areas.size(); ++a) EXPECT_EQ(posted.areas[a], typed.areas[a]) << what << ": " << PartName(a);
-  for (const auto& page : typed.pages) EXPECT_EQ(posted.pages.at(page.first), page.second) << what << ": " << page.first;
+  for (size_t a = 0; a < typed.areas.size(); ++a)
+    EXPECT_EQ(posted.areas[a], typed.areas[a]) << what << ": " << PartName(a);
+  for (const auto& page : typed.pages)
+    EXPECT_EQ(posted.pages.at(page.first), page.second) << what << ": " << page.first;
 }
 
 // A page posted as it came runs nothing: no byte changes, on a reset image and on a filled one
@@ -495,7 +501,7 @@ TEST_F(SettingsPageRenderTest, PostingAnUnchangedPageChangesNothing) {
 
 // The posted text of these commands is edited before it runs (a value that means "none" ends
 // the command early, a field is filled in), so the keys that type it are not the row's values.
-const std::set<std::string> kEditedWhenPosted = {"030", "085", "161", "165", "166", "185", "351", "601",
+const std::set<std::string> kEditedWhenPosted = {"030", "085", "161", "165",  "166",  "185",  "351",  "601",
                                                  "616", "619", "698", "9309", "9316", "9321", "9337", "9500"};
 
 // For every command shown with a flag or a choice, each row posted with that one control
@@ -516,8 +522,10 @@ TEST_F(SettingsPageRenderTest, EveryFlagAndChoiceChangedOnItsPageStoresAsTheKeyp
         for (size_t i = 0; i < row.controls.size(); ++i) {
           const SettingsControl& c = row.controls[i];
           if (c.kind != SettingsControlKind::Flag && c.kind != SettingsControlKind::Select) continue;
-          std::vector<std::string> choices = c.kind == SettingsControlKind::Flag ? std::vector<std::string>{"1", "0"} : c.values;
-          auto other = std::find_if(choices.begin(), choices.end(), [&](const std::string& v) { return v != shown[i]; });
+          std::vector<std::string> choices = c.kind == SettingsControlKind::Flag ? std::vector<std::string>{"1", "0"}
+                                                                                 : c.values;
+          auto other = std::find_if(choices.begin(), choices.end(),
+                                    [&](const std::string& v) { return v != shown[i]; });
           if (other == choices.end()) continue;  // a single choice, shown already
           std::vector<std::string> values = shown;
           values[i] = *other;
@@ -540,7 +548,8 @@ TEST_F(SettingsPageRenderTest, EveryFlagAndChoiceChangedOnItsPageStoresAsTheKeyp
           if (kEditedWhenPosted.count(number)) {
             // Against the row posted alone.
             std::string alone;
-            for (size_t j = 0; j < row.controls.size(); ++j) alone += (j ? "&" : "") + row.controls[j].name + "=" + values[j];
+            for (size_t j = 0; j < row.controls.size(); ++j)
+              alone += (j ? "&" : "") + row.controls[j].name + "=" + values[j];
             DecodeFormPost(alone);
             ExpectSame(posted, Bytes(), what + " against " + alone);
             continue;
@@ -632,7 +641,8 @@ TEST_F(SettingsPageRenderTest, AReloadAndAStaleTabChangeNothingMore) {
   post(FormBody(stale, {{"h042_02s", "5"}, {"h041_03s", "1"}}));
   ImageState posted = Bytes();
   ResetImage();
-  for (const char* keys : {"*04001#2#", "*04202#5#", "*04103#1#"}) ASSERT_NE(RunCommandOnTerminal(1, keys), nullptr) << keys;
+  for (const char* keys : {"*04001#2#", "*04202#5#", "*04103#1#"})
+    ASSERT_NE(RunCommandOnTerminal(1, keys), nullptr) << keys;
   ExpectSame(posted, Bytes(), "stale tab with a change");
 }
 
@@ -725,7 +735,8 @@ TEST_F(SettingsPageRenderTest, PostingAPageChangesTheImageAsTheTypedCommand) {
     DecodeFormPost(FormBody(controls, c.changes));
     ImageState posted = Snapshot();
 
-    EXPECT_FALSE(typed.areas == before.areas && typed.pages == before.pages) << c.kind << ": the command changes nothing";
+    EXPECT_FALSE(typed.areas == before.areas && typed.pages == before.pages)
+        << c.kind << ": the command changes nothing";
     ExpectSame(posted, typed, c.kind);
   }
 }

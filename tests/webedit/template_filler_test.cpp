@@ -34,39 +34,47 @@ class TemplateFillerTest : public WebEditTest {
 
 TEST_F(TemplateFillerTest, RadioGroupIsCheckedFromTheCurrentValue) {
   data.shown["*0011#"] = "1c";
-  std::string out = Fill("<p><input type=\"radio\" name=\"h0011\" value=\"0\">"
-                         "<input type=\"radio\" name=\"h0011\" value=\"1\">"
-                         "<input type=\"radio\" name=\"h0011\" value=\"2\"></p>");
+  std::string out = Fill(
+      "<p><input type=\"radio\" name=\"h0011\" value=\"0\">"
+      "<input type=\"radio\" name=\"h0011\" value=\"1\">"
+      "<input type=\"radio\" name=\"h0011\" value=\"2\"></p>");
   // The template's value attribute is dropped and written again at the tag's end.
-  EXPECT_EQ(out, "<p><input type=\"radio\" name=\"h0011\"  value=\"0\">"
-                 "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >"
-                 "<input type=\"radio\" name=\"h0011\"  value=\"2\"></p>");
+  EXPECT_EQ(out,
+            "<p><input type=\"radio\" name=\"h0011\"  value=\"0\">"
+            "<input type=\"radio\" name=\"h0011\"  value=\"1\" checked >"
+            "<input type=\"radio\" name=\"h0011\"  value=\"2\"></p>");
 }
 
 TEST_F(TemplateFillerTest, CommonEntryControlsShowTheEntry) {
   PutCommon(50, "0312345678", "山田", "ﾔﾏﾀﾞ", '3');
-  std::string out = Fill("<input type=\"text\" name=\"s050n1\"><input type=\"text\" name=\"s050n2\">"
-                         "<input type=\"text\" name=\"s050n3\">"
-                         "<select name=\"s050n4\"><option value=\"00\">0</option><option value=\"03\">3</option>"
-                         "<option value=\"07\">7</option></select>");
-  EXPECT_EQ(out, "<input type=\"text\" name=\"s050n1\" value=\"0312345678\">"
-                 "<input type=\"text\" name=\"s050n2\" value=\"山田\">"
-                 "<input type=\"text\" name=\"s050n3\" value=\"ﾔﾏﾀﾞ\">"
-                 "<select name=\"s050n4\"><option  value=\"00\">0</option>"
-                 "<option  value=\"03\" selected >3</option><option  value=\"07\">7</option></select>");
+  std::string out = Fill(
+      "<input type=\"text\" name=\"s050n1\"><input type=\"text\" name=\"s050n2\">"
+      "<input type=\"text\" name=\"s050n3\">"
+      "<select name=\"s050n4\"><option value=\"00\">0</option><option value=\"03\">3</option>"
+      "<option value=\"07\">7</option></select>");
+  EXPECT_EQ(out,
+            "<input type=\"text\" name=\"s050n1\" value=\"0312345678\">"
+            "<input type=\"text\" name=\"s050n2\" value=\"山田\">"
+            "<input type=\"text\" name=\"s050n3\" value=\"ﾔﾏﾀﾞ\">"
+            "<select name=\"s050n4\"><option  value=\"00\">0</option>"
+            "<option  value=\"03\" selected >3</option><option  value=\"07\">7</option></select>");
 }
 
 TEST_F(TemplateFillerTest, ValuesAreEscapedAndSurviveAPost) {
   PutCommon(7, "1", "A&B", "<x>", '1');  // the store blanks "<" and ">", keeps "&"
   std::string out = Fill("<input type=\"text\" name=\"s007n2\"><input type=\"text\" name=\"s007n3\">");
-  EXPECT_EQ(out, "<input type=\"text\" name=\"s007n2\" value=\"A&amp;B\">"
-                 "<input type=\"text\" name=\"s007n3\" value=\" x \">");
+  EXPECT_EQ(out,
+            "<input type=\"text\" name=\"s007n2\" value=\"A&amp;B\">"
+            "<input type=\"text\" name=\"s007n3\" value=\" x \">");
   DecodeFormPost("s007n1=1&s007n2=A%26B&s007n3=&s007n4=01");
   EXPECT_EQ(Field(Common(7), kKanjiOffset), "A&B");
 }
 
 TEST_F(TemplateFillerTest, TextThatIsNotAControlPassesUnchanged) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   // clang-format off
   const Case cases[] = {
       {"no tags at all\n", "no tags at all\n"},
@@ -87,37 +95,55 @@ TEST_F(TemplateFillerTest, KeyControlsShowCodeAndLabel) {
   data.keys["i14_101_101n1"] = data.keys["i14_101_101n2"] = {"D,980", "内線           c"};
   auto oneTouch = [](const char* stem) {
     std::string s = stem;
-    return "<select name=\"" + s + "n1\"><option value=\"\">-</option><option value=\"1\">1</option></select>"
-           "<input type=\"text\" name=\"" + s + "n2\"><input type=\"text\" name=\"" + s + "n3\" disabled>";
+    return "<select name=\"" + s +
+           "n1\"><option value=\"\">-</option><option value=\"1\">1</option></select>"
+           "<input type=\"text\" name=\"" +
+           s + "n2\"><input type=\"text\" name=\"" + s + "n3\" disabled>";
   };
-  std::string out = Fill(oneTouch("i92_101_05") + oneTouch("i92_101_06") +
-                         "<input type=\"text\" name=\"i14_101_101n1\"><input type=\"text\" name=\"i14_101_101n2\" disabled>");
-  EXPECT_NE(out.find("<option  value=\"1\" selected >1</option></select><input type=\"text\" name=\"i92_101_05n2\" value=\"012\">"
-                     "<input type=\"text\" name=\"i92_101_05n3\" disabled value=\"短縮 :012      \">"),
-            std::string::npos) << out;
+  std::string out = Fill(
+      oneTouch("i92_101_05") + oneTouch("i92_101_06") +
+      "<input type=\"text\" name=\"i14_101_101n1\"><input type=\"text\" name=\"i14_101_101n2\" disabled>");
+  EXPECT_NE(
+      out.find(
+          "<option  value=\"1\" selected >1</option></select><input type=\"text\" name=\"i92_101_05n2\" value=\"012\">"
+          "<input type=\"text\" name=\"i92_101_05n3\" disabled value=\"短縮 :012      \">"),
+      std::string::npos)
+      << out;
   EXPECT_NE(out.find("<option  value=\"\" selected >-</option><option  value=\"1\">1</option></select>"
                      "<input type=\"text\" name=\"i92_101_06n2\" value=\"03\">"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("name=\"i14_101_101n1\" value=\"D_980\"><input type=\"text\" name=\"i14_101_101n2\" disabled "
                      "value=\"内線           \">"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
 }
 
 TEST_F(TemplateFillerTest, ShownValuesSplitIntoTheGroup) {
   data.shown["*2015##"] = "12,3c";
   data.shown["*202##"] = ",,c";
-  std::string out = Fill("<input type=\"text\" name=\"h201_5n1\"><input type=\"text\" name=\"h201_5n2\">"
-                         "<input type=\"text\" name=\"h202n1\">");
-  EXPECT_EQ(out, "<input type=\"text\" name=\"h201_5n1\" value=\"12\"><input type=\"text\" name=\"h201_5n2\" value=\"3\">"
-                 "<input type=\"text\" name=\"h202n1\" value=\"\">");
+  std::string out = Fill(
+      "<input type=\"text\" name=\"h201_5n1\"><input type=\"text\" name=\"h201_5n2\">"
+      "<input type=\"text\" name=\"h202n1\">");
+  EXPECT_EQ(out,
+            "<input type=\"text\" name=\"h201_5n1\" value=\"12\"><input type=\"text\" name=\"h201_5n2\" value=\"3\">"
+            "<input type=\"text\" name=\"h202n1\" value=\"\">");
   // The first value of a text group makes a single lookup.
-  struct Case { const char* name; const char* query; };
+  struct Case {
+    const char* name;
+    const char* query;
+  };
   const Case queries[] = {{"h0011", "*0011#"}, {"h101_5", "*1015#"}, {"h104_12s3", "*10412#3#"}, {"h103n1", "*103##"}};
   for (const Case& q : queries) EXPECT_EQ(QueryCommandFromName(q.name), q.query) << q.name;
 }
 
 TEST_F(TemplateFillerTest, ScannerTokens) {
-  struct Case { const char* text; size_t pos; int kind; size_t next; };
+  struct Case {
+    const char* text;
+    size_t pos;
+    int kind;
+    size_t next;
+  };
   const std::string text = "<input  \"a b\"<!-- c -->> d<e";
   // clang-format off
   const Case cases[] = {
@@ -241,7 +267,8 @@ TEST_F(TemplateFillerTest, ShownTwinsCarryWhatTheirControlsShow) {
     return "<input type=\"radio\" name=\"" + n + "\" value=\"1\"><input type=\"radio\" name=\"" + n + "\" value=\"0\">";
   };
   auto select = [](const char* name) {
-    return std::string("<select name=\"") + name + "\"><option value=\"\">-</option><option value=\"2\">2</option></select>";
+    return std::string("<select name=\"") + name +
+           "\"><option value=\"\">-</option><option value=\"2\">2</option></select>";
   };
   std::string out = Fill(radios("h0011") + radios("h0021") + select("h0031") + select("h0041") +
                          "<input type=\"text\" name=\"h0051\">"
@@ -251,11 +278,12 @@ TEST_F(TemplateFillerTest, ShownTwinsCarryWhatTheirControlsShow) {
                          // Not twins: no control of that name, another letter, no name of its own.
                          "<input type=\"hidden\" name=\"v0061\"><input type=\"hidden\" name=\"h0011\">"
                          "<input type=\"hidden\" value=\"y\">");
-  EXPECT_NE(out.find("<input type=\"hidden\" name=\"v0011\" value=\"1\"><input type=\"hidden\" name=\"v0021\"  value=\"\">"
-                     "<input type=\"hidden\" name=\"v0031\" value=\"2\"><input type=\"hidden\" name=\"v0041\" value=\"\">"
-                     "<input type=\"hidden\" name=\"v0051\" value=\"1&amp;&quot;2\">"
-                     "<input type=\"hidden\" name=\"v0061\"><input type=\"hidden\" name=\"h0011\">"
-                     "<input type=\"hidden\" >"),
+  EXPECT_NE(out.find(
+                "<input type=\"hidden\" name=\"v0011\" value=\"1\"><input type=\"hidden\" name=\"v0021\"  value=\"\">"
+                "<input type=\"hidden\" name=\"v0031\" value=\"2\"><input type=\"hidden\" name=\"v0041\" value=\"\">"
+                "<input type=\"hidden\" name=\"v0051\" value=\"1&amp;&quot;2\">"
+                "<input type=\"hidden\" name=\"v0061\"><input type=\"hidden\" name=\"h0011\">"
+                "<input type=\"hidden\" >"),
             std::string::npos)
       << out;
 }

@@ -29,7 +29,6 @@ enum class TagKind { None, Input, Select, Option, Other };
 enum class Attribute { None, Type, Name, Value, Other };
 enum class InputType { None, Radio, Checkbox, Text, Button, Submit, Hidden, Other };
 
-
 TagKind TagKindOf(const std::string& word) {
   if (word == "input") return TagKind::Input;
   if (word == "select") return TagKind::Select;
@@ -134,7 +133,8 @@ const std::string& ReferenceFiller::LookUp() {
 }
 
 void ReferenceFiller::TakeValue(size_t begin, size_t end, bool quoted) {
-  std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2) : text_.substr(begin, end - begin);
+  std::string value = quoted && end - begin >= 2 ? text_.substr(begin + 1, end - begin - 2)
+                                                 : text_.substr(begin, end - begin);
   switch (attribute_) {
     case Attribute::Type: type_ = InputTypeOf(value); break;
     case Attribute::Name:
@@ -182,7 +182,8 @@ void ReferenceFiller::EndOfTag() {
       control = shown_.find(controlName);
     }
     if (control != shown_.end()) out_ += " value=\"" + EscapeHtml(control->second) + "\"";
-  } else if (type_ == InputType::Radio || type_ == InputType::Checkbox || (tag_ == TagKind::Option && type_ == InputType::None)) {
+  } else if (type_ == InputType::Radio || type_ == InputType::Checkbox ||
+             (tag_ == TagKind::Option && type_ == InputType::None)) {
     out_ += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
     bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
@@ -257,7 +258,6 @@ int ReferenceFiller::Run() {
   }
   return 0;
 }
-
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -23,11 +23,11 @@
 // Commands and keys are answered from tables the test fills.
 class TestEditorData : public CoreEditorData {
  public:
-  std::map<std::string, CommandFieldLimits> commands;  // by command number
-  std::map<std::string, std::string> shown;            // query text -> shown value
-  std::vector<std::string> ran;                         // command texts run
-  std::vector<std::string> refusedCommands;             // texts answered "--P"
-  std::map<std::string, int> answers;                   // texts answered otherwise than a store
+  std::map<std::string, CommandFieldLimits> commands;               // by command number
+  std::map<std::string, std::string> shown;                         // query text -> shown value
+  std::vector<std::string> ran;                                     // command texts run
+  std::vector<std::string> refusedCommands;                         // texts answered "--P"
+  std::map<std::string, int> answers;                               // texts answered otherwise than a store
   std::map<std::string, std::pair<std::string, std::string>> keys;  // control name -> code, label
   std::vector<std::string> storedKeys;
   std::vector<std::string> refusedKeys;
@@ -97,7 +97,9 @@ class WebEditTest : public ::testing::Test {
     data.GetCommonRecord(entry, t, copy);
     return t;
   }
-  static std::string Field(const PhoneBookText& t, int offset) { return std::string(t.bytes + offset, strnlen(t.bytes + offset, 24)); }
+  static std::string Field(const PhoneBookText& t, int offset) {
+    return std::string(t.bytes + offset, strnlen(t.bytes + offset, 24));
+  }
 
   TestEditorData data;
 };
@@ -107,7 +109,6 @@ inline std::string HtmlFolder() { return std::string(SD_BINARY_DIR) + "/app/HTML
 // Scratch folders of the tests live in the build tree, so runs of other build trees at the
 // same time never share (or delete) them.
 inline std::string ScratchFolder() { return std::string(SD_BINARY_DIR) + "/webedit_scratch/"; }
-
 
 // Sends raw bytes to 127.0.0.1:port and returns everything that comes back until the server
 // closes. While it waits, the calling (user-interface) thread keeps pumping.

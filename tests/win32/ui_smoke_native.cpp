@@ -180,7 +180,8 @@ bool ShowsJapanese(NativeWindow dialog) {
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d, WM_GETFONT, 0, 0)));
   const int n = static_cast<int>(std::wcslen(kJapaneseSample));
   std::vector<WORD> glyphs(static_cast<std::size_t>(n));
-  const bool got = GetGlyphIndicesW(dc, kJapaneseSample, n, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == static_cast<DWORD>(n);
+  const bool got = GetGlyphIndicesW(dc, kJapaneseSample, n, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) ==
+                   static_cast<DWORD>(n);
   SelectObject(dc, old);
   ReleaseDC(d, dc);
   if (!got) return false;

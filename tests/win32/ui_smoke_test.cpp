@@ -60,8 +60,7 @@ TEST(Win32UiSmoke, MainDialogButtonOpensABoxAndTheExitButtonCloses) {
       smoke::PressButton(box, smoke::OkButtonId());
       box_went = smoke::WaitUntilGone(box, kWaitLimitMs);
     }
-    radio_followed = smoke::IsChecked(main, kIdDupRefusedRadio) &&
-                     !smoke::IsChecked(main, kIdDupAllowedRadio);
+    radio_followed = smoke::IsChecked(main, kIdDupRefusedRadio) && !smoke::IsChecked(main, kIdDupAllowedRadio);
     smoke::PressButton(main, kIdExitButton);
   });
   const int result = dialog.DoModal();
@@ -274,7 +273,8 @@ TEST(Win32UiSmoke, EveryTextOfTheShellShowsWholeAndNothingMovesOrOverlaps) {
       EXPECT_GE(now.width, planned.width) << c.id;
       EXPECT_LE(now.x + now.width, client.width) << c.id;
       if (!shown[i].fault.empty()) {
-        ADD_FAILURE() << "control " << c.id << " \"" << platform::Cp932ToUtf8(shown[i].text) << "\": " << shown[i].fault;
+        ADD_FAILURE() << "control " << c.id << " \"" << platform::Cp932ToUtf8(shown[i].text)
+                      << "\": " << shown[i].fault;
       }
       for (size_t j = 0; j < shown.size(); ++j) {
         if (j == i || !shown[j].visible || planned.Intersects(smoke::InPixels(w, t.controls[j].rect))) continue;

@@ -70,9 +70,9 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
   InstallWxDialogIcons();
   CSpeedDialApp app;  // the main dialog creates the link here
   const std::vector<std::function<std::unique_ptr<Dialog>()>> makers = ShellDialogMakers();
-  const std::vector<int> ids = {kMainDialogTemplate,   kMenuDialogTemplate, kCommProgressTemplate,
-                                kHostDialogTemplate,   kFileProgressTemplate, kFileKindTemplate,
-                                kPasswordTemplate,     kErrorMessageTemplate};
+  const std::vector<int> ids = {kMainDialogTemplate, kMenuDialogTemplate,   kCommProgressTemplate,
+                                kHostDialogTemplate, kFileProgressTemplate, kFileKindTemplate,
+                                kPasswordTemplate,   kErrorMessageTemplate};
   for (size_t i = 0; i < makers.size(); ++i) {
     std::unique_ptr<Dialog> dlg = makers[i]();
     SCOPED_TRACE(dlg->Template().id);
@@ -140,7 +140,8 @@ std::string TextFault(const platform::ControlTemplate& c, wxWindow* child, const
       return needed <= rows ? "" : name + "wraps to " + std::to_string(needed) + " rows, has " + std::to_string(rows);
     }
     int wide = dc.GetMultiLineTextExtent(text).x;
-    return wide <= shown.width ? "" : name + "needs " + std::to_string(wide) + " px, has " + std::to_string(shown.width);
+    return wide <= shown.width ? ""
+                               : name + "needs " + std::to_string(wide) + " px, has " + std::to_string(shown.width);
   }
   int wide = child->GetBestSize().x;
   // The toolkit's default button width says nothing about the text; the text itself must fit.
@@ -224,7 +225,7 @@ TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
   // The toolkit's complaints about the widgets our dialogs are built of (a control given less
   // room than its text and box need, for one); the environment's own messages (dconf, D-Bus,
   // the accessibility bus) are no matter here.
-  const char* const widgets[] = {"GtkRadioButton", "GtkCheckButton", "GtkButton", "GtkLabel", "GtkEntry",
+  const char* const widgets[] = {"GtkRadioButton", "GtkCheckButton", "GtkButton", "GtkLabel",  "GtkEntry",
                                  "GtkFrame",       "GtkProgressBar", "GtkImage",  "GtkWindow", "GtkDialog"};
   WxUi ui;
   InstallWxDialogIcons();
@@ -249,7 +250,8 @@ TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
   while (std::getline(lines, line)) {
     if (line.find("Gtk-CRITICAL") == std::string::npos && line.find("Gtk-WARNING") == std::string::npos) continue;
     for (const char* widget : widgets) {
-      if (line.find(widget) != std::string::npos) ADD_FAILURE() << "the toolkit complains about " << widget << ": " << line;
+      if (line.find(widget) != std::string::npos)
+        ADD_FAILURE() << "the toolkit complains about " << widget << ": " << line;
     }
   }
 }

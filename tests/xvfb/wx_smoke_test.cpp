@@ -198,8 +198,8 @@ struct Gtk {
   void (*free)(void*) = Get<void(void*)>("g_free");
   void (*set_name)(void*, const char*) = Get<void(void*, const char*)>("gtk_file_chooser_set_current_name");
   bool Ok() const {
-    return toplevels && free_list && visible && message_type && chooser_type && is_a && respond &&
-           get && free && set_name;
+    return toplevels && free_list && visible && message_type && chooser_type && is_a && respond && get && free &&
+           set_name;
   }
   static constexpr int kAccept = -3, kCancel = -6, kYes = -8, kNo = -9;
 };
@@ -216,7 +216,7 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
     int icon;                          // 0: no picture
     std::string press;
     int result;
-    std::string defaultButton = "";    // the button Enter presses, when the case names it
+    std::string defaultButton = "";  // the button Enter presses, when the case names it
   };
   const std::vector<Case> cases = {
       {MB_OK | MB_ICONINFORMATION, {"OK"}, wxICON_INFORMATION, "OK", IDOK},
@@ -250,7 +250,8 @@ TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
             wxImage shown = p->GetBitmap().ConvertToImage();
             wxImage expected = wxBitmap(wxArtProvider::GetMessageBoxIcon(c.icon)).ConvertToImage();
             pictureMatches = shown.IsOk() && expected.IsOk() && shown.GetSize() == expected.GetSize() &&
-                             std::memcmp(shown.GetData(), expected.GetData(), shown.GetWidth() * shown.GetHeight() * 3) == 0;
+                             std::memcmp(shown.GetData(), expected.GetData(),
+                                         shown.GetWidth() * shown.GetHeight() * 3) == 0;
           }
         }
         std::sort(labels.begin(), labels.end());

@@ -122,7 +122,8 @@ void PersonalPage(Page& p, int page) {
       std::string row = Format("<tr><td>%03d</td>", n);
       row += Format("<td><input type=\"text\" name=\"t%03d_%03dn1\" size=\"26\" maxlength=\"24\"></td>", position, n);
       row += Format("<td><input type=\"text\" name=\"t%03d_%03dn2\" size=\"22\" maxlength=\"20\"></td>", position, n);
-      row += Format("<td><input type=\"text\" name=\"t%03d_%03dn3\" size=\"22\" maxlength=\"20\"></td></tr>", position, n);
+      row += Format("<td><input type=\"text\" name=\"t%03d_%03dn3\" size=\"22\" maxlength=\"20\"></td></tr>", position,
+                    n);
       p.Line(row);
     }
     p.Line("</table>");
@@ -258,8 +259,7 @@ bool SettingsPage(Page& p, int index) {
       for (const SettingsControl& c : row.controls) {
         if (!controls.empty()) controls += ' ';
         controls += CaptionedHtml(c);
-        if (HasShownTwin(c))
-          twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
+        if (HasShownTwin(c)) twins.append("<input type=\"hidden\" name=\"").append(ShownTwinName(c.name)).append("\">");
       }
       controls += twins;
       std::string line = "<tr>";
@@ -324,7 +324,11 @@ int main(int argc, char** argv) {
   }
   std::string folder = argv[1];
   bool ok = true;
-  struct Kind { const char* stem; int pages; void (*build)(Page&, int); };
+  struct Kind {
+    const char* stem;
+    int pages;
+    void (*build)(Page&, int);
+  };
   const Kind kinds[] = {
       {"16tansyuku", kCommonPageCount, CommonPage},
       {"17tel", kPersonalPageCount, PersonalPage},
