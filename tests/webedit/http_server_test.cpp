@@ -750,6 +750,7 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
       {"a data clear inside another name", "h001*00700#1=", listed({"*001 アドレス *00700#1：使えない名前です"})},
       {"escaped keys in a name", "h%2A00700%231=", listed({"*%2A アドレス 00700%231：使えない名前です"})},
       {"the data clear by its own name", "h00700=1&h0070=1", listed({"*007 アドレス 00：この設定は使えません", "*007 アドレス 0：この設定は使えません"})},
+      {"the data clear reached through a separator", "h0_0700=1&h0s700=1", listed({"*007 アドレス 00：この設定は使えません", "*007 アドレス 00：この設定は使えません"})},
       {"a memory write", "h02400000n1=12", listed({"*024 アドレス 00000：この設定は使えません"})},
       {"a value no option offers", "h601_01n1=01&h601_01n2=1&h601_01n3=0", listed({"*601 アドレス 01：値が範囲外です"})},
       {"a lone lead byte", "h9306_2=12%81", listed({"*9306 アドレス 2：使えない文字があります「%81」"})},
