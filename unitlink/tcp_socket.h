@@ -90,6 +90,8 @@ class CTcpSocket {
   // As RecvAll into `buffer`, which grows only as the bytes arrive, whatever length a peer
   // announces; the count received (the buffer's size), or -1 on error.
   int RecvAllGrowing(std::string& buffer, int length, int timeout);
+  // As Recv, but the bytes stay waiting: the next receive gets them again.
+  int Peek(char* buffer, int size);
 
   // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
   // whatever time-out the read was given; 0 or less lifts the limit.
