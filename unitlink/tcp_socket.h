@@ -63,7 +63,9 @@ class CTcpSocket {
   // The text and CR LF in one send; the send's result.
   int SendLine(const std::string& text);
   // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
-  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error.
+  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error. No
+  // flow reads lines with this or ReadLine any more: the link reads them in blocks, and the
+  // editor's listener reads each head itself.
   int ReadLineBlocking(char* buffer, int size);
   // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
   // result is -1 and `timeout` is set to -1.

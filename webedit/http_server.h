@@ -30,8 +30,8 @@ struct HttpServerConfig {
   std::string logFile = "./http.log";  // kept, no log is written
   std::string serverName = "EasyHttpServer/1.0";
   int refreshFlag = 0;
-  // Seconds a worker gives the whole request (line, headers and body) to arrive, and any one
-  // send of its answer to go through.
+  // Seconds a connection's head has to arrive from its accept (the listener closes it then),
+  // the worker gives the whole body, and any one send of its answer has to go through.
   int requestTimeout = 10;
 };
 
