@@ -349,6 +349,12 @@ int CTcpSocket::RecvAllGrowing(std::string& buffer, int length, int timeout) {
   return RecvChunks(nullptr, &buffer, length, timeout, kGrowBytes, 0);
 }
 
+int CTcpSocket::Peek(char* buffer, int size) {
+  const int fd = handle_.load();
+  if (fd < 0 || size < 0) return -1;
+  return net::Peek(fd, buffer, size);
+}
+
 void CTcpSocket::SetReadDeadline(int seconds) {
   readDeadlineMs_ = seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0;
 }

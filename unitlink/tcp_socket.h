@@ -63,7 +63,9 @@ class CTcpSocket {
   // The text and CR LF in one send; the send's result.
   int SendLine(const std::string& text);
   // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
-  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error.
+  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error. No
+  // flow reads lines with this or ReadLine any more: the link reads them in blocks, and the
+  // editor's listener reads each head itself.
   int ReadLineBlocking(char* buffer, int size);
   // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
   // result is -1 and `timeout` is set to -1.
@@ -90,6 +92,8 @@ class CTcpSocket {
   // As RecvAll into `buffer`, which grows only as the bytes arrive, whatever length a peer
   // announces; the count received (the buffer's size), or -1 on error.
   int RecvAllGrowing(std::string& buffer, int length, int timeout);
+  // As Recv, but the bytes stay waiting: the next receive gets them again.
+  int Peek(char* buffer, int size);
 
   // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
   // whatever time-out the read was given; 0 or less lifts the limit.

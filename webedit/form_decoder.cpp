@@ -283,6 +283,14 @@ CommandName CommandFromPostName(std::string& out, const std::string& name) {
   return CommandName::Plain;
 }
 
+// The number of the command a name's keys reach, from the digits they type: a "_" or "s" among
+// the first of them must not hide it. Empty for a name outside the grammar.
+std::string ReachedCommand(const std::string& name) {
+  std::string keys;
+  if (CommandFromPostName(keys, name) == CommandName::Refused) return std::string();
+  return CommandNumberOf(keys.substr(1));
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -336,7 +344,7 @@ struct CommandPost {
 };
 
 const CommandInfo& CommandOf(CommandPost& post, const std::string& name) {
-  std::string number = CommandNumberOf(name.substr(1, 4));
+  std::string number = ReachedCommand(name);
   auto it = post.commands.find(number);
   if (it == post.commands.end()) {
     CommandInfo info;
@@ -401,6 +409,16 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
     else piece += rest[i];
   }
   close();
+  // A name whose first keys hold "_" or "s" names the command they reach, and after it the
+  // digits they type.
+  std::string keys;
+  if (CommandFromPostName(keys, name) != CommandName::Refused) {
+    std::string reached = CommandNumberOf(keys.substr(1));
+    if (reached != command) {
+      command = reached;
+      address = keys.substr(1 + reached.size());
+    }
+  }
   r.command = NameEcho(command);
   r.address = NameEcho(address);
   r.reason = reason;

@@ -1,10 +1,11 @@
-// The browser editor's HTTP server: loopback listener and one worker per request.
+// The browser editor's HTTP server: loopback listener, which reads the heads, and one worker
+// per request.
 #include "webedit/http_server.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <deque>
+#include <list>
 #include <system_error>
 
 #include "platform/app_lock.h"
@@ -31,7 +32,6 @@ constexpr int kBlocksBetweenPauses = 10;
 constexpr int kBlockPauseMs = 100;
 constexpr int kRefreshPasses = 20;
 constexpr int kRefreshPassMs = 100;
-constexpr int kMaxHeaderLines = 200;
 constexpr int kWorkerWaitMs = 10;
 // The longest the listener waits before it looks at the running flag again (where the system
 // cannot wake it by shutting the listening socket down).
@@ -140,10 +140,6 @@ int CEasyHttpServer::StartServer() {
     return 0;
   }
   boundPort_ = static_cast<unsigned>(listenSocket_.LocalPort());
-  {
-    std::lock_guard<std::mutex> hold(waitingMutex_);
-    stopping_ = false;
-  }
   running_ = 1;
   try {
     listener_ = std::thread(ListenThreadProc, this);
@@ -159,104 +155,162 @@ int CEasyHttpServer::StartServer() {
 
 void CEasyHttpServer::StopServer() {
   running_ = 0;
-  // Wakes the listener where the system allows it; it closes the connections that sent
-  // nothing as it ends. The socket is closed only then, so its handle is never reused under
-  // the listener's wait.
+  // Wakes the listener where the system allows it; it closes the connections it holds as it
+  // ends. The socket is closed only then, so its handle is never reused under the listener's
+  // wait.
   listenSocket_.Shutdown();
-  // A spare connection the browser never used would otherwise hold the stop for a whole
-  // request time-out.
-  ShutWaitingConnections();
   if (listener_.joinable()) listener_.join();
   listenSocket_.Close();
   WaitForWorkers();
   boundPort_ = 0;
 }
 
-namespace {
+// The listener's side: the connections it holds, each in the order it came, while its head
+// comes and then until a worker is free; and the steps of its loop.
+class CEasyHttpServer::Listener {
+ public:
+  explicit Listener(CEasyHttpServer& server);
+  // Until the running flag is cleared; the connections still held are closed as it ends.
+  void Run();
 
-// An accepted connection the listener holds: until its first byte, then until a worker is free.
-struct HeldConnection {
-  std::unique_ptr<CTcpSocket> socket;
-  long long deadlineMs = 0;  // when it is closed if it has sent nothing; 0: never
-  bool hasBytes = false;
+ private:
+  struct Held {
+    std::unique_ptr<CTcpSocket> socket;
+    long long deadlineMs = 0;  // when it is closed if its head has not all come; 0: never
+    RequestHeadReader head;
+    bool Whole() const { return head.Progress() == RequestHeadReader::State::kWhole; }
+  };
+  using HeldList = std::list<Held>;
+
+  // Whole heads go to free workers, the first come first.
+  void Dispatch();
+  // Heads not whole by their deadline end unanswered.
+  void Expire(long long now);
+  // One wait for the listening socket (while `accepting`) and the connections whose head is
+  // coming: 1 when some are ready, 0 after the time, -1 when the wait failed.
+  int Wait(bool accepting, long long now);
+  // What has arrived on the ready ones, without blocking; a refused head ends unanswered.
+  void ReadHeads(size_t firstReady);
+  // One waiting connection; false when the loop must end.
+  bool Accept();
+  // Past the limit the connection whose head has been coming longest makes room.
+  void MakeRoom();
+  int Coming() const;
+  int WaitingForWorker() const;
+
+  CEasyHttpServer& server_;
+  const platform::WindowHandle owner_;
+  const long long timeoutMs_;
+  HeldList held_;
+  std::vector<CTcpSocket*> watched_;        // the listening socket first while accepting
+  std::vector<HeldList::iterator> coming_;  // the held connection of each watched one after it
+  // At most the listening socket and kMaxWaitingConnections whose head is coming (MakeRoom).
+  bool ready_[kMaxWaitingConnections + 1] = {};
 };
 
-}  // namespace
+CEasyHttpServer::Listener::Listener(CEasyHttpServer& server)
+    : server_(server),
+      owner_(server.owner_),
+      timeoutMs_(static_cast<long long>(server.workerConfig_.requestTimeout) * 1000) {}
 
-void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
-  server->workerConfig_ = server->config_;
-  const platform::WindowHandle owner = server->owner_;
-  const long long timeoutMs = static_cast<long long>(server->workerConfig_.requestTimeout) * 1000;
-  std::deque<HeldConnection> held;  // in the order they came
-  std::vector<CTcpSocket*> watched;
-  bool ready[kMaxWaitingConnections + 1];
-  const auto quiet = [](const HeldConnection& c) { return !c.hasBytes; };
-  while (server->IsRunning()) {
-    // Those with bytes go to free workers, the first come first.
-    for (auto it = held.begin(); it != held.end();) {
-      if (!it->hasBytes) {
-        ++it;
-      } else if (server->StartWorker(it->socket, owner)) {
-        it = held.erase(it);
-      } else {
-        break;
-      }
-    }
-    // Those that sent nothing end at their deadline, unanswered.
+void CEasyHttpServer::Listener::Run() {
+  while (server_.IsRunning()) {
+    Dispatch();
     const long long now = platform::net::MonotonicMs();
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const HeldConnection& c) {
-                                return !c.hasBytes && c.deadlineMs && c.deadlineMs <= now;
-                              }),
-               held.end());
-    const int withBytes = static_cast<int>(held.size() - std::count_if(held.begin(), held.end(), quiet));
-    int waitMs = withBytes > 0 ? kWorkerWaitMs : kListenerTickMs;
-    // More connections are taken while fewer with bytes than workers wait for one.
-    const bool accepting = withBytes < kMaxWorkers;
-    watched.clear();
-    if (accepting) watched.push_back(&server->listenSocket_);
-    for (const HeldConnection& c : held) {
-      if (c.hasBytes) continue;
-      watched.push_back(c.socket.get());
-      if (c.deadlineMs) waitMs = static_cast<int>(std::min<long long>(waitMs, c.deadlineMs - now));
-    }
-    if (watched.empty()) {
-      server->WaitForWorkerEnd(waitMs);  // every one waiting has bytes, and none may be taken
-      continue;
-    }
-    const int woke = CTcpSocket::WaitAnyReadable(watched.data(), ready, static_cast<int>(watched.size()), waitMs);
+    Expire(now);
+    // More connections are taken while fewer whole heads than workers wait for one.
+    const bool accepting = WaitingForWorker() < kMaxWorkers;
+    const int woke = Wait(accepting, now);
     if (woke < 0) {
       platform::Sleep(kAcceptRetryMs);
       continue;
     }
     if (woke == 0) continue;
-    size_t next = accepting ? 1 : 0;
-    for (HeldConnection& c : held)
-      if (!c.hasBytes) c.hasBytes = ready[next++];
-    if (!accepting || !ready[0]) continue;
-    auto connection = std::make_unique<CTcpSocket>();
-    const int accepted = server->listenSocket_.AcceptPending(*connection);
-    if (accepted < 0) {
-      if (!server->IsRunning()) break;
-      // An accept that fails at once would fail again at once: give the cause time to pass.
-      platform::Sleep(kAcceptRetryMs);
-      continue;
-    }
-    if (accepted == 0) continue;
-    // Past the limit the one that has waited longest for its first byte makes room.
-    if (std::count_if(held.begin(), held.end(), quiet) >= kMaxWaitingConnections)
-      held.erase(std::find_if(held.begin(), held.end(), quiet));
-    held.push_back({std::move(connection), timeoutMs > 0 ? platform::net::MonotonicMs() + timeoutMs : 0, false});
+    ReadHeads(accepting ? 1 : 0);
+    if (accepting && ready_[0] && !Accept()) break;
   }
 }
 
-bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, platform::WindowHandle owner) {
+void CEasyHttpServer::Listener::Dispatch() {
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (!it->Whole()) ++it;
+    else if (server_.StartWorker(it->socket, it->head.Head(), owner_)) it = held_.erase(it);
+    else break;
+  }
+}
+
+void CEasyHttpServer::Listener::Expire(long long now) {
+  held_.remove_if([now](const Held& c) { return !c.Whole() && c.deadlineMs && c.deadlineMs <= now; });
+}
+
+int CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
+  int waitMs = WaitingForWorker() > 0 ? kWorkerWaitMs : kListenerTickMs;
+  watched_.clear();
+  coming_.clear();
+  if (accepting) watched_.push_back(&server_.listenSocket_);
+  for (auto it = held_.begin(); it != held_.end(); ++it) {
+    if (it->Whole()) continue;
+    watched_.push_back(it->socket.get());
+    coming_.push_back(it);
+    if (it->deadlineMs) waitMs = static_cast<int>(std::min<long long>(waitMs, it->deadlineMs - now));
+  }
+  if (watched_.empty()) {
+    server_.WaitForWorkerEnd(waitMs);  // every one held has its head, and none may be taken
+    return 0;
+  }
+  return CTcpSocket::WaitAnyReadable(watched_.data(), ready_, static_cast<int>(watched_.size()), waitMs);
+}
+
+void CEasyHttpServer::Listener::ReadHeads(size_t firstReady) {
+  for (size_t i = 0; i < coming_.size(); ++i) {
+    if (!ready_[firstReady + i]) continue;
+    Held& c = *coming_[i];
+    if (ReadArrivedHead(*c.socket, c.head) == RequestHeadReader::State::kRefused) held_.erase(coming_[i]);
+  }
+}
+
+bool CEasyHttpServer::Listener::Accept() {
+  auto connection = std::make_unique<CTcpSocket>();
+  const int accepted = server_.listenSocket_.AcceptPending(*connection);
+  if (accepted < 0) {
+    if (!server_.IsRunning()) return false;
+    // An accept that fails at once would fail again at once: give the cause time to pass.
+    platform::Sleep(kAcceptRetryMs);
+    return true;
+  }
+  if (accepted == 0) return true;
+  MakeRoom();
+  Held& c = held_.emplace_back();
+  c.socket = std::move(connection);
+  c.deadlineMs = timeoutMs_ > 0 ? platform::net::MonotonicMs() + timeoutMs_ : 0;
+  return true;
+}
+
+void CEasyHttpServer::Listener::MakeRoom() {
+  if (Coming() < kMaxWaitingConnections) return;
+  held_.erase(std::find_if(held_.begin(), held_.end(), [](const Held& c) { return !c.Whole(); }));
+}
+
+int CEasyHttpServer::Listener::Coming() const {
+  return static_cast<int>(std::count_if(held_.begin(), held_.end(), [](const Held& c) { return !c.Whole(); }));
+}
+
+int CEasyHttpServer::Listener::WaitingForWorker() const { return static_cast<int>(held_.size()) - Coming(); }
+
+void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
+  server->workerConfig_ = server->config_;
+  Listener(*server).Run();
+}
+
+bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head,
+                                  platform::WindowHandle owner) {
   {
     std::lock_guard<std::mutex> hold(workersMutex_);
     if (activeWorkers_ >= kMaxWorkers) return false;
     ++activeWorkers_;
   }
-  auto worker = std::make_unique<CEasyHttpWorker>(&workerConfig_, std::move(connection), owner, this);
+  ++begunRequests_;
+  auto worker = std::make_unique<CEasyHttpWorker>(&workerConfig_, std::move(connection), std::move(head), owner, this);
   try {
     std::thread([w = std::move(worker), this]() mutable {
       w->Run();
@@ -280,31 +334,6 @@ void CEasyHttpServer::WorkerEnded() {
   workersDone_.notify_all();
 }
 
-bool CEasyHttpServer::WaitForRequest(CTcpSocket* connection) {
-  std::lock_guard<std::mutex> hold(waitingMutex_);
-  if (stopping_) {
-    connection->Shutdown();
-    return false;
-  }
-  waiting_.insert(connection);
-  return true;
-}
-
-bool CEasyHttpServer::RequestBegun(CTcpSocket* connection) {
-  std::lock_guard<std::mutex> hold(waitingMutex_);
-  if (waiting_.erase(connection) != 1) return false;
-  ++begunRequests_;
-  return true;
-}
-
-void CEasyHttpServer::ShutWaitingConnections() {
-  std::lock_guard<std::mutex> hold(waitingMutex_);
-  stopping_ = true;
-  // Shut down, not closed: each handle stays its worker's until the worker leaves the set.
-  for (CTcpSocket* connection : waiting_) connection->Shutdown();
-  waiting_.clear();
-}
-
 void CEasyHttpServer::WaitForWorkers() {
   // A worker may be waiting for a message box that only the user-interface thread shows, so
   // that thread keeps pumping while it waits.
@@ -324,30 +353,19 @@ void CEasyHttpServer::WaitForWorkers() {
 
 // ---- Worker ---------------------------------------------------------------------------------
 
-CEasyHttpWorker::CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket,
+CEasyHttpWorker::CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, RequestHead head,
                                  platform::WindowHandle owner, CEasyHttpServer* server)
-    : config_(config), socket_(std::move(socket)), owner_(owner), server_(server) {}
-
-bool CEasyHttpWorker::ReadRequestLine() {
-  char line[kMaxRequestLine + 1];
-  int timeout = config_->requestTimeout;
-  if (socket_->ReadLine(line, sizeof line, timeout) < 0) return false;
-  requestLine_ = line;
-  return true;
-}
+    : config_(config),
+      socket_(std::move(socket)),
+      owner_(owner),
+      server_(server),
+      requestLine_(std::move(head.requestLine)),
+      head_(std::move(head.headers)) {}
 
 bool CEasyHttpWorker::ReadRequest() {
-  char line[kMaxHeaderLine + 1];
   if (!ParseRequestLine(requestLine_, path_, info_)) return false;
-  for (int count = 0;; ++count) {
-    if (count >= kMaxHeaderLines) return false;
-    int timeout = config_->requestTimeout;
-    int n = socket_->ReadLine(line, kMaxHeaderLine + 1, timeout);
-    if (n < 0 && timeout == -1) return false;  // the client went quiet
-    if (n <= 0) break;
-    int slot = head_.Take(line);
-    if (slot >= 0) info_.SetHeader(slot, head_.values[slot]);
-  }
+  for (int slot = 0; slot < kHeaderSlotCount; ++slot)
+    if (!head_.values[slot].empty()) info_.SetHeader(slot, head_.values[slot]);
   const std::string& length = head_.values[kHeaderContentLength];
   if (length.empty()) return true;
   contentLength_ = ContentLengthValue(length);
@@ -362,16 +380,13 @@ bool CEasyHttpWorker::ReadRequest() {
 
 void CEasyHttpWorker::Run() {
   if (!config_ || !socket_) return;
-  // One deadline for the whole request: a client that trickles its bytes holds its worker (and
-  // the stop) no longer than one that sends nothing. A stalled send ends the answer as soon.
+  // One deadline for the whole body: a client that trickles its bytes holds its worker (and
+  // the stop) no longer than the request time-out. A stalled send ends the answer as soon.
   socket_->SetReadDeadline(config_->requestTimeout);
   socket_->SetSendTimeout(config_->requestTimeout);
-  // Read before taking the lock, so a quiet connection holds up nobody else. Until its first
-  // line has come the connection may be a spare one the browser never uses, and the stop ends
-  // it; a request already begun is read and answered, so an edit posted as the editor closes
-  // is not lost.
-  bool begun = server_->WaitForRequest(socket_.get()) && ReadRequestLine();
-  if (!server_->RequestBegun(socket_.get()) || !begun) return;
+  // Read before taking the lock, so a slow body holds up nobody else. The request has begun
+  // (its head has come): it is read and answered even when the stop comes meanwhile, so an
+  // edit posted as the editor closes is not lost.
   if (!ReadRequest()) return;
   platform::AppLockGuard lock;
   refresh_ = false;

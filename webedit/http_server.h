@@ -1,12 +1,11 @@
 // The small HTTP server through which the browser edits the phone books and settings. It
-// listens on the loopback address only; a listener thread hands every connection to a worker
-// thread that answers exactly one request.
+// listens on the loopback address only; a listener thread reads each connection's head and
+// then hands the connection to a worker thread that answers exactly one request.
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "unitlink/tcp_socket.h"
 #include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
+#include "webedit/request_head.h"
 
 constexpr size_t kConfigTextSize = 260;  // the configuration's texts hold 259 bytes
 constexpr int kMaxPageAliases = 300;
@@ -30,8 +30,8 @@ struct HttpServerConfig {
   std::string logFile = "./http.log";  // kept, no log is written
   std::string serverName = "EasyHttpServer/1.0";
   int refreshFlag = 0;
-  // Seconds a worker gives the whole request (line, headers and body) to arrive, and any one
-  // send of its answer to go through.
+  // Seconds a connection's head has to arrive from its accept (the listener closes it then),
+  // the worker gives the whole body, and any one send of its answer has to go through.
   int requestTimeout = 10;
 };
 
@@ -43,12 +43,13 @@ void ShowErrorDialog(platform::WindowHandle owner, const std::string& text);
 
 class CEasyHttpServer {
  public:
-  // Requests served at once. A connection gets a worker only once it has sent a byte; until
-  // then the listener holds it, and those with bytes wait there for a worker (past as many as
-  // there are workers, further connections wait in the backlog).
+  // Requests served at once. A connection gets a worker only once its whole head has come;
+  // until then the listener holds it and reads the head itself, and those with whole heads
+  // wait there for a worker (past as many as there are workers, further connections wait in
+  // the backlog).
   static constexpr int kMaxWorkers = 8;
-  // Connections that have sent nothing, held at most until the request time-out; past this
-  // many the one that has waited longest is closed.
+  // Connections whose head has not all come (nothing sent yet, or a part), held at most until
+  // the request time-out from their accept; past this many the one held longest is closed.
   static constexpr int kMaxWaitingConnections = 64;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
@@ -81,7 +82,7 @@ class CEasyHttpServer {
   // The port the listener got (the preferred one, or the one the system assigned); 0 when
   // the server is not listening.
   unsigned BoundPort() const { return boundPort_; }
-  // Requests whose first line has come since the server was made; for tests, which must know
+  // Requests whose whole head has come since the server was made; for tests, which must know
   // that a stop meets a request already begun.
   int BegunRequests() const { return begunRequests_.load(); }
 
@@ -91,9 +92,8 @@ class CEasyHttpServer {
 
   // 1 when the listener runs, 0 otherwise.
   int StartServer();
-  // Stops accepting, closes the connections that sent nothing and shuts those whose request
-  // line has not come (their workers end unanswered), then waits for the workers still reading
-  // or answering a request.
+  // Stops accepting, closes the connections whose head has not all come, then waits for the
+  // workers still reading or answering a request.
   void StopServer();
   std::string NextTempPageName();
 
@@ -102,22 +102,15 @@ class CEasyHttpServer {
 
  private:
   friend class CEasyHttpWorker;
+  class Listener;  // the listener thread's side
   static void ListenThreadProc(CEasyHttpServer* server);
-  // A worker for the connection when fewer than kMaxWorkers run; false (the connection left
-  // to the caller) otherwise.
-  bool StartWorker(std::unique_ptr<CTcpSocket>& connection, platform::WindowHandle owner);
+  // A worker for the connection and its head when fewer than kMaxWorkers run; false (both
+  // left to the caller) otherwise.
+  bool StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head, platform::WindowHandle owner);
   // Waits at most `ms` for a worker to end.
   void WaitForWorkerEnd(int ms);
   void WorkerEnded();
   void WaitForWorkers();
-  // A worker's connection is in the waiting set until the first line of its request has come;
-  // the stop shuts down every connection in it. WaitForRequest is false (the connection
-  // already shut) once the stop has begun; RequestBegun is false when the stop shut the
-  // connection, and the worker must not answer. A worker calls RequestBegun before it answers
-  // or closes its socket, so the stop never touches a closed or reused handle.
-  bool WaitForRequest(CTcpSocket* connection);
-  bool RequestBegun(CTcpSocket* connection);
-  void ShutWaitingConnections();
 
   HttpServerConfig config_;
   HttpServerConfig workerConfig_;  // the listener's copy, read by every worker
@@ -136,25 +129,21 @@ class CEasyHttpServer {
   std::mutex workersMutex_;
   std::condition_variable workersDone_;
   int activeWorkers_ = 0;
-  std::mutex waitingMutex_;
-  std::set<CTcpSocket*> waiting_;
-  bool stopping_ = false;
   std::atomic<int> begunRequests_{0};
 };
 
-// Answers one request on one accepted connection.
+// Answers one request on one accepted connection whose head has come.
 class CEasyHttpWorker {
  public:
-  CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, platform::WindowHandle owner,
-                  CEasyHttpServer* server);
-  // Reads the request (with a time-out, before taking the application lock), then answers it.
+  CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, RequestHead head,
+                  platform::WindowHandle owner, CEasyHttpServer* server);
+  // Reads the body (with a time-out, before taking the application lock), then answers.
   void Run();
 
   const std::string& RequestPath() const { return path_; }
 
  private:
-  bool ReadRequestLine();
-  bool ReadRequest();  // the rest: headers and body
+  bool ReadRequest();  // the head's parts and the body
   void HandleFormPost();
   void ReportDuplicate(int page, bool common);
   void SendResponse();

@@ -1,6 +1,7 @@
 // The editor's request reading and form decoder: the bytes a browser might send go through a
-// real loopback connection to a worker of the editing server, which reads, decodes and answers
-// them on this thread. Nothing throws, crashes or waits on a request that has ended.
+// real loopback connection, whose head is read as the listener reads it, to a worker of the
+// editing server, which reads the body, decodes and answers on this thread. Nothing throws,
+// crashes or waits on a request that has ended.
 //
 // Input: a selector byte, then the bytes. Selector bit 0 clear: the bytes are the whole
 // request. Set: they are a form body, posted to a phone-book page with a Content-Length that
@@ -76,11 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // starts, as from a browser that sent it and waits.
   if (!SendAllBytes(client, request)) fuzz::Fail("the request could not be sent");
   shutdown(client, SHUT_WR);
-  {
+  RequestHeadReader head;
+  RequestHeadReader::State state = RequestHeadReader::State::kComing;
+  while (state == RequestHeadReader::State::kComing && connection->WaitForBytes(1) == 1)
+    state = ReadArrivedHead(*connection, head);
+  if (state == RequestHeadReader::State::kWhole) {
     // The worker owns the connection: it closes when the worker goes.
-    CEasyHttpWorker worker(&editor.config, std::move(connection), platform::kNoWindow, &editor.server);
+    CEasyHttpWorker worker(&editor.config, std::move(connection), std::move(head.Head()), platform::kNoWindow,
+                           &editor.server);
     worker.Run();
   }
+  connection.reset();
   char sink[4096];
   while (ReceiveSome(client, sink, sizeof sink) > 0) {
   }

@@ -339,6 +339,7 @@ TEST_F(CommandRowPostTest, ANameWithAnyOtherByteIsRefusedAndTypesNothing) {
       "h101_1\x81=5&"    // a raw byte, shown in its escape
       "h160_1n=5&h160_1n1x=5&h=5&"
       "h00700=1&h007_00n1=1&h007_00n2=1&"  // the data clear, whatever the name
+      "h0_0700=1&h0s700=1&h0s7_00n1=1&"    // or wherever "_" and "s" stand in its digits
       "h101_2=5&h101_12s=6&h160_1n1=1&h160_1n2=05");
   EXPECT_EQ(data.ran, (std::vector<std::string>{"*1012"
                                                 "5  #",
@@ -352,6 +353,9 @@ TEST_F(CommandRowPostTest, ANameWithAnyOtherByteIsRefusedAndTypesNothing) {
                                 "160|1|使えない名前です\n"
                                 "160|1|使えない名前です\n"
                                 "||使えない名前です\n"
+                                "007|00|この設定は使えません\n"
+                                "007|00|この設定は使えません\n"
+                                "007|00|この設定は使えません\n"
                                 "007|00|この設定は使えません\n"
                                 "007|00|この設定は使えません\n");
 }

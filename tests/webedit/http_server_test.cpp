@@ -345,6 +345,34 @@ TEST_F(EditorServerTest, ATruncatedOrOversizedPostChangesNothing) {
   EXPECT_EQ(server.postedFlag, 0);
 }
 
+// Lines about the line buffer's 1,024 bytes and twice that: a line too long for it is cut
+// there and the rest of it passed over up to its line end, so the head ends at its empty line,
+// the line after a long one is read whole, and no header line is ever taken as the body.
+TEST_F(EditorServerTest, LinesAtTheBuffersEdgeEndWhereTheyEnd) {
+  for (size_t length : {1020u, 1021u, 1022u, 1023u, 1024u, 1025u, 1026u, 2045u, 2046u, 2047u, 2048u}) {
+    SCOPED_TRACE(length);
+    // A long request line is answered; cut before its last blank, the path goes with that
+    // (one blank is left) and the answer is 404. Never 403: the Host line after it is kept.
+    const std::string start = "GET /hello.txt?pad=", end = " HTTP/1.0";
+    const std::string line = start + std::string(length - start.size() - end.size(), 'a') + end;
+    std::string reply = Exchange(port, line + "\r\n" + Host() + "\r\n");
+    const bool pathKept = line.rfind(' ') < static_cast<size_t>(kMaxRequestLine);
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), pathKept ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found");
+    // A post whose head holds the long line twice: after the first, a line that would run a
+    // command if it were taken as the body; the second is the head's last.
+    const std::string pad = "X-Pad: " + std::string(length - 7, 'p') + "\r\n";
+    const std::string number = "03" + std::to_string(length) + "0000";
+    const std::string body = "s000n1=" + number + "&s000n2=&s000n3=&s000n4=01";
+    data.ran.clear();
+    reply = Exchange(port, "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
+                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n" + pad + "h000=1000&x=\r\n" + pad + "\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 100);
+    EXPECT_EQ(Field(Common(0), kTextNumberOffset), number);
+    EXPECT_TRUE(data.ran.empty()) << data.ran.front();
+  }
+}
+
 TEST_F(EditorServerTest, AnIdleConnectionHoldsUpNobody) {
   int idle = ConnectLoopback(port);
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
@@ -418,11 +446,12 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
 
 TEST_F(EditorServerTest, WorkersAreCappedAndFurtherRequestsWaitTheirTurn) {
   Restart(30);
-  // Requests begun and not ended each hold a worker.
+  // Requests whose head has come and whose body has not each hold a worker.
   std::vector<int> begun;
+  const std::string head = "POST /hello.txt HTTP/1.0\r\n" + Host() + "Content-Length: 10\r\n\r\n";
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
     begun.push_back(ConnectLoopback(port));
-    ASSERT_TRUE(SendAllBytes(begun.back(), "GET /hel"));
+    ASSERT_TRUE(SendAllBytes(begun.back(), head));
   }
   PauseMs(200);  // each has its worker
   int next = ConnectLoopback(port);
@@ -467,6 +496,80 @@ TEST_F(EditorServerTest, PastTheLimitTheLongestIdleConnectionIsClosed) {
   EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
   for (int fd : idle) CloseConnection(fd);
   CloseConnection(last);
+}
+
+// The listener reads the heads itself: a connection that has sent a part of its head holds no
+// worker. A request is answered beside 200 connections that each sent one byte; the newest of
+// them are still held, unanswered, when it has been answered.
+TEST_F(EditorServerTest, ConnectionsThatSentOneByteHoldNoWorker) {
+  constexpr size_t kConnections = 200;
+  Restart(30, 256);  // the test's connects come at once
+  std::vector<int> oneByte;
+  for (size_t i = 0; i < kConnections; ++i) {
+    oneByte.push_back(ConnectLoopback(port));
+    ASSERT_TRUE(SendAllBytes(oneByte.back(), "G"));
+  }
+  EXPECT_EQ(BodyOf(Get(port, "/hello.txt")), "hello");
+  // The request took one of the places; the oldest made room for the newer ones.
+  const size_t kept = CEasyHttpServer::kMaxWaitingConnections - 1;
+  for (size_t i = kConnections - kept; i < kConnections; ++i) EXPECT_FALSE(ReadableWithin(oneByte[i], 0)) << i;
+  EXPECT_TRUE(ReadableWithin(oneByte.front(), 0));
+  for (int fd : oneByte) CloseConnection(fd);
+}
+
+// Beside as many connections as there are workers, each sending one byte and dialling again
+// whenever the server closes it at its deadline, requests are answered while the same
+// connections stay open.
+TEST_F(EditorServerTest, ConnectionsThatKeepDiallingHoldNoWorker) {
+  constexpr int kDialers = CEasyHttpServer::kMaxWorkers;
+  constexpr int kDials = 3;  // each is closed at its deadline and dials again at least this often
+  Restart(1);
+  struct Dialer {
+    std::atomic<int> dials{0};
+    std::atomic<bool> open{false};
+  };
+  Dialer dialers[kDialers];
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (Dialer& d : dialers) {
+    threads.emplace_back([&] {
+      while (!stop) {
+        int fd = ConnectToLoopback(port);
+        if (fd < 0 || !SendAllBytes(fd, "G")) {
+          if (fd >= 0) CloseConnection(fd);
+          PauseMs(1);
+          continue;
+        }
+        ++d.dials;
+        d.open = true;
+        while (!stop && !ReadableWithin(fd, 50)) {
+        }
+        d.open = false;
+        CloseConnection(fd);
+      }
+    });
+  }
+  auto dialsNow = [&] {
+    std::vector<int> dials;
+    for (Dialer& d : dialers) dials.push_back(d.open ? d.dials.load() : -1);
+    return dials;
+  };
+  int answered = 0, besideTheSameOpen = 0;
+  for (bool more = true; more;) {
+    const std::vector<int> before = dialsNow();
+    std::string reply = Get(port, "/hello.txt");
+    EXPECT_EQ(BodyOf(reply), "hello");
+    if (BodyOf(reply) != "hello") break;
+    ++answered;
+    const std::vector<int> after = dialsNow();
+    if (after == before && std::find(before.begin(), before.end(), -1) == before.end()) ++besideTheSameOpen;
+    more = false;
+    for (Dialer& d : dialers) more = more || d.dials < kDials;
+  }
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_GT(besideTheSameOpen, 0) << "of " << answered << " requests none was answered while the same " << kDialers
+                                  << " connections stayed open";
 }
 
 TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
@@ -750,6 +853,7 @@ TEST_F(EditorServerTest, HostileBodiesAreAnsweredAndStoreNothing) {
       {"a data clear inside another name", "h001*00700#1=", listed({"*001 アドレス *00700#1：使えない名前です"})},
       {"escaped keys in a name", "h%2A00700%231=", listed({"*%2A アドレス 00700%231：使えない名前です"})},
       {"the data clear by its own name", "h00700=1&h0070=1", listed({"*007 アドレス 00：この設定は使えません", "*007 アドレス 0：この設定は使えません"})},
+      {"the data clear reached through a separator", "h0_0700=1&h0s700=1", listed({"*007 アドレス 00：この設定は使えません", "*007 アドレス 00：この設定は使えません"})},
       {"a memory write", "h02400000n1=12", listed({"*024 アドレス 00000：この設定は使えません"})},
       {"a value no option offers", "h601_01n1=01&h601_01n2=1&h601_01n3=0", listed({"*601 アドレス 01：値が範囲外です"})},
       {"a lone lead byte", "h9306_2=12%81", listed({"*9306 アドレス 2：使えない文字があります「%81」"})},

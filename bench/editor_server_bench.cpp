@@ -1,0 +1,114 @@
+// A GET's time on the editing server over loopback, from the connect to the server's close: on
+// an idle server, and beside 200 connections that have each sent one byte (the listener holds
+// the newest of them while their heads come), the two rows side by side.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/net.h"
+#include "tests/loopback.h"
+#include "webedit/http_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kIterations = 100;
+// The connections of a round come at once; the configured backlog of 2 would leave those past
+// the third to the kernel's handshake retries, whatever the server does.
+constexpr int kBacklog = 256;
+constexpr int kRequestTimeoutSeconds = 60;  // no held connection ends inside a round
+constexpr int kWaitMs = 10000;
+
+struct Editor {
+  std::string root = (fs::temp_directory_path() / "sd_bench_editor").string() + "/";
+  CEasyHttpServer server;
+  unsigned port = 0;
+
+  Editor() {
+    platform::net::Startup();
+    fs::create_directories(root);
+    FILE* f = std::fopen((root + "hello.txt").c_str(), "wb");
+    if (f) {
+      std::fputs("hello", f);
+      std::fclose(f);
+    }
+    server.SetPort(0);
+    server.SetBacklog(kBacklog);
+    server.SetDocumentRoot(root);
+    server.SetRequestTimeout(kRequestTimeoutSeconds);
+    if (server.StartServer() == 1) port = server.BoundPort();
+  }
+  ~Editor() {
+    server.StopServer();
+    fs::remove_all(root);
+  }
+};
+
+double MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The whole answer to one GET; empty when there was none.
+std::string Get(unsigned port) {
+  int fd = ConnectToLoopback(port);
+  if (fd < 0) return std::string();
+  std::string request = "GET /hello.txt HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+  std::string reply = SendAllBytes(fd, request) ? ReceiveUntilClosed(fd, kWaitMs) : std::string();
+  CloseConnection(fd);
+  return reply;
+}
+
+// Connections that each sent one byte, once the listener has taken them all: it closes the
+// oldest of them to make room for the newer ones, the last of those when it takes the last.
+bool OneByteConnections(unsigned port, int count, std::vector<int>& fds) {
+  for (int i = 0; i < count; ++i) {
+    int fd = ConnectToLoopback(port);
+    if (fd < 0) return false;
+    fds.push_back(fd);
+    if (!SendAllBytes(fd, "G")) return false;
+  }
+  const int evicted = count - CEasyHttpServer::kMaxWaitingConnections;
+  return evicted <= 0 || ReadableWithin(fds[static_cast<size_t>(evicted - 1)], kWaitMs);
+}
+
+// range(0): the connections that each sent one byte beside the GET.
+void BM_GetBesideOneByteConnections(benchmark::State& state) {
+  const int beside = static_cast<int>(state.range(0));
+  state.SetLabel(beside ? "beside " + std::to_string(beside) + " one-byte connections" : "idle server");
+  Editor editor;
+  if (!editor.port) {
+    state.SkipWithError("the editor did not start");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<int> fds;
+    if (!OneByteConnections(editor.port, beside, fds)) {
+      state.SkipWithError("the one-byte connections were not taken");
+      break;
+    }
+    const double begin = MonotonicSeconds();
+    const std::string reply = Get(editor.port);
+    state.SetIterationTime(MonotonicSeconds() - begin);
+    for (int fd : fds) CloseConnection(fd);
+    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0) {
+      state.SkipWithError("the GET was not answered");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetBesideOneByteConnections)
+    ->Arg(0)
+    ->Arg(200)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
