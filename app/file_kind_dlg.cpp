@@ -71,6 +71,7 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileNameTooLong, 0, kNameTooLongText},
     {kDataFileNulInName, 0, kNulInNameText},
     {kDataFileCutCharacter, 0, kCutCharacterText},
+    {kDataFileControlInName, 0, kControlInNameText},
 };
 constexpr int kReasonBytes = 256;
 constexpr char kColumnPlaceFormat[] = "%d列目";  // a column past the named ones

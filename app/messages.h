@@ -57,6 +57,7 @@ inline constexpr char kRepeatedEntryText[] = "%d行目の「短縮番号」が�
 inline constexpr char kNumberTooLongText[] = "%d行目の「電話番号」が24文字を超えています";
 inline constexpr char kNameTooLongText[] = "%d行目の%sが長すぎます（全角10文字・半角20文字まで）";
 inline constexpr char kNulInNameText[] = "%d行目の%sにNUL文字（0x00）があります";
+inline constexpr char kControlInNameText[] = "%d行目の%sに名前に使えない文字（タブなどの制御文字）があります";
 inline constexpr char kCutCharacterText[] = "%d行目の%sに欠けた全角文字があります";
 // Asked before a file is loaded whose entry numbers (the common book) or phone numbers (the
 // personal books) show a spreadsheet's lost zeros.

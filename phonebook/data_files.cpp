@@ -105,6 +105,8 @@ constexpr char kEndOfFileMark = '\x1A';
 constexpr uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr uint8_t kLastHalfWidthKana = 0xDF;
 bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
+// The control bytes a user's name may not hold besides NUL.
+constexpr uint8_t kFirstControlByte = 0x01, kLastControlByte = 0x1F, kDeleteByte = 0x7F;
 // Shift-JIS: the bytes that may lead a double-byte character, and its trail bytes.
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -365,11 +367,22 @@ bool WholeCharacters(const char* text, int length) {
   return true;
 }
 
+// A control byte: a tab pasted in from two cells, or any other a name cannot show. None of them
+// is the trail byte of a double-byte character.
+bool HoldsControlByte(const char* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if ((b >= kFirstControlByte && b <= kLastControlByte) || b == kDeleteByte) return true;
+  }
+  return false;
+}
+
 // A user's name as the book holds it, or a refusal: no NUL, whole characters in the kanji name,
-// single-byte ones in the kana name, at most 20 bytes.
+// no control byte, single-byte characters in the kana name, at most 20 bytes.
 int CheckNameField(const char* field, int length, bool kanji) {
   if (std::memchr(field, '\0', static_cast<size_t>(length))) return kDataFileNulInName;
   if (kanji && !WholeCharacters(field, length)) return kDataFileCutCharacter;
+  if (HoldsControlByte(field, length)) return kDataFileControlInName;
   if (!kanji && !KanaFieldSingleByte(field, length)) return kDataFileWideKana;
   return length > kNameChars ? kDataFileNameTooLong : kDataFileDone;
 }

@@ -35,6 +35,7 @@ constexpr int kDataFileNumberTooLong = 47;    // more than 24 dial characters
 constexpr int kDataFileNameTooLong = 48;      // a name of more than 20 bytes
 constexpr int kDataFileNulInName = 49;        // a NUL byte in a name
 constexpr int kDataFileCutCharacter = 50;     // a kanji name's lead byte without its trail byte
+constexpr int kDataFileControlInName = 51;    // a control byte (0x01-0x1F, 0x7F) in a name
 
 // The rules a book file is read by, chosen by the caller.
 // The tool's own copies of the unit's books: the reader's rules as they always were.

@@ -266,7 +266,7 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string taken1 = Padded("本社", 24, '\0');
   const std::string noText(24, '\0');
   // clang-format off
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"the tool's own common book", kIdCommonBookButton, ownFile, 0, "", own, text1},
       {"the tool's own personal books", kIdMyBookButton, ownMyFile, 0, "", own, text1},
       {"the common book sorted by kana", kIdCommonBookButton, CrLfFile(byKana), 0, "", own, text1},
@@ -389,7 +389,33 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        my + "101,980,311112222,,\r\n101,981,110,,\r\n", IDYES, "",
        {{101980, {"311112222", "", "", '0'}}, {101981, {"110", "", "", '0'}}}, text1},
   };
+  // A control byte in either name of either book: a tab as pasted from two cells, and the
+  // other ends of the range, each on the second row.
+  struct ControlCase {
+    const char* what;
+    int button;
+    const char* before;  // the row up to the byte
+    const char* after;
+    char byte;
+    const char* column;
+  };
+  const ControlCase controls[] = {
+      {"a tab in a common kana name",     kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ", "ﾊﾅｺ,鈴木,01", '\t', "「カナ名称」"},
+      {"a 0x01 in a common kana name",    kIdCommonBookButton, "001,0455556666,", "ｽｽﾞｷ,鈴木,01", '\x01', "「カナ名称」"},
+      {"a tab in a common kanji name",    kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ,鈴木", "花子,01", '\t', "「漢字名称」"},
+      {"a 0x1F in a common kanji name",   kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ,鈴木", ",01", '\x1F', "「漢字名称」"},
+      {"a tab in a personal kanji name",  kIdMyBookButton, "101,981,0311112222,鈴木", "花子,ｽｽﾞｷ", '\t', "「漢字名称」"},
+      {"a 0x7F in a personal kanji name", kIdMyBookButton, "101,981,0311112222,鈴木", "花子,ｽｽﾞｷ", '\x7F', "「漢字名称」"},
+      {"a tab in a personal kana name",   kIdMyBookButton, "101,981,0311112222,鈴木,ｽｽﾞｷ", "ﾊﾅｺ", '\t', "「カナ名称」"},
+      {"a 0x0B in a personal kana name",  kIdMyBookButton, "101,981,0311112222,鈴木,ｽｽﾞｷ", "", '\x0B', "「カナ名称」"},
+  };
   // clang-format on
+  for (const ControlCase& c : controls) {
+    const bool commonBook = c.button == kIdCommonBookButton;
+    const std::string file = (commonBook ? common + sato : my + "101,980,0311112222,,\r\n") + c.before + c.byte +
+                             c.after + "\r\n";
+    cases.push_back({c.what, c.button, file, 0, why + reason(kControlInNameText, 4, c.column), {}, ""});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::ScriptedUi local;

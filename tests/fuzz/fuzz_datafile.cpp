@@ -67,7 +67,7 @@ std::string SavedWithoutTime(const std::string& path) {
 }
 
 bool IsRefusal(int result) {
-  return result >= kDataFileNoEntries && result <= kDataFileCutCharacter && result != kDataFileZerosLost;
+  return result >= kDataFileNoEntries && result <= kDataFileControlInName && result != kDataFileZerosLost;
 }
 
 // Loads the file as a user's file, the lost-zeros question answered yes; asked, it must come
