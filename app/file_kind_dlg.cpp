@@ -183,8 +183,8 @@ void CFileKindDlg::LoadLocalFile() {
   std::string name = chosen.name;
   int result = ReadUserFile(folder, name, kReadAsUserFile);
   // Numbers that may have lost their leading 0 are loaded only when the user says so.
-  if (result == kDataFileZerosLost) {
-    const char* question = PhoneBookKind == kPhoneBookCommon ? kEntryZerosLostText : kZerosLostText;
+  if (result == kDataFileZerosLost || result == kDataFileNumberZerosLost) {
+    const char* question = result == kDataFileZerosLost ? kEntryZerosLostText : kZerosLostText;
     if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
   }

@@ -598,6 +598,18 @@ struct UserBook {
 const UserBook kCommonUserBook = {CommonRowSlot, TakeCommonLine, StoreCommonRow, 1, true};
 const UserBook kMyUserBook = {MyRowSlot, TakeMyLine, StoreMyRow, 2, false};
 
+// A number that a spreadsheet took for a value: digits only, so many that dialled in full it
+// would start with 0, yet starting with 1-9. Short ones (117, 1234) and ones with a sign or a
+// pause were kept as written.
+constexpr size_t kLongestWithoutZero = 8;
+bool LostItsZero(const char* number) {
+  size_t n = strnlen(number, kNumberChars);
+  if (n <= kLongestWithoutZero || number[0] < '1' || number[0] > '9') return false;
+  for (size_t i = 0; i < n; ++i)
+    if (number[i] < '0' || number[i] > '9') return false;
+  return true;
+}
+
 // A line that a column line cannot be: one that starts with an entry number or a position.
 bool IsRowLine(const CsvFields& f) {
   int digits = 0;
@@ -613,7 +625,7 @@ int ReadUserBook(BookLines lines, const UserBook& book, int slots, int rules) {
   if (IsRowLine(lines.f)) return Refuse(kDataFileNoColumnLine, lines.number);
   std::vector<const char*> rows(static_cast<size_t>(slots), nullptr);  // where each slot's row starts
   int highest = -1;
-  bool short_entry = false, dial_digit_first = false, zero_first = false;
+  bool short_entry = false, dial_digit_first = false, zero_first = false, lost_zero = false;
   for (;;) {
     const char* at = lines.c.p;
     got = NextBookLine(lines);
@@ -635,10 +647,13 @@ int ReadUserBook(BookLines lines, const UserBook& book, int slots, int rules) {
     short_entry = short_entry || short_number;
     if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
     if (NumberEditBuffer[0] == '0') zero_first = true;
+    lost_zero = lost_zero || LostItsZero(NumberEditBuffer);
   }
   if (highest < 0) return kDataFileNoEntries;
-  bool zeros_lost = dial_digit_first && (book.common ? short_entry : !zero_first);
-  if ((rules & kReadCheckLostZeros) && zeros_lost) return Refuse(kDataFileZerosLost, 0);
+  if (rules & kReadCheckLostZeros) {
+    if (book.common && short_entry && dial_digit_first) return Refuse(kDataFileZerosLost, 0);
+    if (lost_zero || (!book.common && dial_digit_first && !zero_first)) return Refuse(kDataFileNumberZerosLost, 0);
+  }
 
   int next = 0;  // the common book: the lowest entry not stored yet
   for (int slot = 0; slot <= highest; ++slot) {

@@ -18,9 +18,9 @@ constexpr int kDataFileBadGroup = 33;      // a group is not empty, 0-7 or 00-07
 constexpr int kDataFileWideKana = 34;      // a kana name holds a double-byte character
 constexpr int kDataFileNotShiftJis = 35;   // the file is UTF-8 or UTF-16 text
 constexpr int kDataFileBreakInField = 36;  // a quoted field holds a line break
-// The common book: some entry number has fewer than three digits; the personal books: no number
-// starts with 0. Either way some number starts with 1-9: its leading 0 was probably lost.
-// Asked about (kReadCheckLostZeros) before anything is stored.
+// Questions of a user's file (kReadCheckLostZeros), asked before anything is stored. The common
+// book: some entry number has fewer than three digits and some phone number starts with 1-9,
+// whose leading 0 was then probably lost too.
 constexpr int kDataFileZerosLost = 37;
 constexpr int kDataFileTooLarge = 38;         // longer than the reader's buffer
 constexpr int kDataFileSpreadsheetForm = 39;  // a spreadsheet's own file, not CSV
@@ -36,6 +36,10 @@ constexpr int kDataFileNameTooLong = 48;      // a name of more than 20 bytes
 constexpr int kDataFileNulInName = 49;        // a NUL byte in a name
 constexpr int kDataFileCutCharacter = 50;     // a kanji name's lead byte without its trail byte
 constexpr int kDataFileControlInName = 51;    // a control byte (0x01-0x1F, 0x7F) in a name
+// Either book, its entry numbers whole: some phone number of 9 digits or more and nothing else
+// starts with 1-9 (every one that long starts with 0); in the personal books also some number
+// starts with 1-9 and none with 0.
+constexpr int kDataFileNumberZerosLost = 52;
 
 // The rules a book file is read by, chosen by the caller.
 // The tool's own copies of the unit's books: the reader's rules as they always were.
@@ -43,7 +47,8 @@ constexpr int kReadAsLocalCopy = 0;
 // A file that may have come back from a spreadsheet: the header line by its form, CSV quoting,
 // rows in any order, each read whole, and a refusal for any row the reader cannot take.
 constexpr int kReadCheckFields = 1;
-// With kReadCheckFields: kDataFileZerosLost before anything is stored.
+// With kReadCheckFields: kDataFileZerosLost and kDataFileNumberZerosLost before anything is
+// stored.
 constexpr int kReadCheckLostZeros = 2;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
 

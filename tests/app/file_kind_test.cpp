@@ -239,6 +239,11 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string spreadsheetMy = padded[0] + "\r\n" +
                                     CrLfFile(std::vector<std::string>(padded.begin() + 1, padded.end()), ",,");
 
+  // A spreadsheet's default import of the personal books: a number with a pause stays text and
+  // keeps its 0, the long numbers lose theirs.
+  const std::string spreadsheetZeros =
+      my + "101,980,0355501234P201,,\r\n101,981,355501234,,\r\n101,982,455509999,鈴木,ｽｽﾞｷ\r\n";
+
   // Exactly as long as the reader's buffer, and one byte more.
   std::string fullFile = common + sato;
   fullFile += std::string(kUserFileMaxBytes - fullFile.size(), '\n');
@@ -261,6 +266,9 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     std::string message;                         // the refusal shown; empty: the file loads
     std::vector<std::pair<int, Entry>> entries;  // by key, the others as they were
     std::string text1;                           // HeaderText1 after a load
+    // The lost-zeros question asked; nullptr: the entry numbers' in the common book, the phone
+    // numbers' in the personal books.
+    const char* question = nullptr;
   };
   const std::string text1 = Padded("本社", 24, ' ');
   const std::string taken1 = Padded("本社", 24, '\0');
@@ -388,6 +396,21 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       {"personal numbers that lost their zeros", kIdMyBookButton,
        my + "101,980,311112222,,\r\n101,981,110,,\r\n", IDYES, "",
        {{101980, {"311112222", "", "", '0'}}, {101981, {"110", "", "", '0'}}}, text1},
+      {"a spreadsheet's personal books: a pause number kept its 0, the others lost it, not loaded",
+       kIdMyBookButton, spreadsheetZeros, IDNO, "", {}, ""},
+      {"a spreadsheet's personal books: a pause number kept its 0, the others lost it, loaded",
+       kIdMyBookButton, spreadsheetZeros, IDYES, "",
+       {{101980, {"0355501234P201", "", "", '0'}}, {101981, {"355501234", "", "", '0'}},
+        {101982, {"455509999", "ｽｽﾞｷ", "鈴木", '0'}}},
+       text1},
+      {"a common book's new row typed into a General cell", kIdCommonBookButton,
+       common + sato + "001,3555099999,,,01\r\n", IDYES, "",
+       {{0, satoEntry}, {1, {"3555099999", "", "", '1'}}}, text1, kZerosLostText},
+      {"short numbers, signs and 8 digits keep no 0 to lose", kIdCommonBookButton,
+       common + "000,117,,,01\r\n001,1234,,,01\r\n002,*8,,,01\r\n003,#9001,,,01\r\n004,35550123,,,01\r\n", 0, "",
+       {{0, {"117", "", "", '1'}}, {1, {"1234", "", "", '1'}}, {2, {"*8", "", "", '1'}},
+        {3, {"#9001", "", "", '1'}}, {4, {"35550123", "", "", '1'}}},
+       text1},
   };
   // A control byte in either name of either book: a tab as pasted from two cells, and the
   // other ends of the range, each on the second row.
@@ -440,7 +463,9 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     local.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
     local.ExpectFileDialog(path);
     if (c.answer != 0) {
-      const char* question = c.button == kIdCommonBookButton ? kEntryZerosLostText : kZerosLostText;
+      const char* question = c.question                        ? c.question
+                             : c.button == kIdCommonBookButton ? kEntryZerosLostText
+                                                               : kZerosLostText;
       local.ExpectMessageBox(question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
     }
     if (!c.message.empty()) local.ExpectMessageBox(c.message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION, IDOK);

@@ -75,7 +75,7 @@ bool IsRefusal(int result) {
 int LoadUserFile(int kind) {
   const std::string before = ImageAndHeaderBytes();
   int result = LoadDataFile(kind, kReadAsUserFile);
-  if (result != kDataFileZerosLost) return result;
+  if (result != kDataFileZerosLost && result != kDataFileNumberZerosLost) return result;
   if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
   return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
 }
