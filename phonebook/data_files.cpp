@@ -703,12 +703,18 @@ bool StartsWith(const char* data, size_t size, const char (&mark)[N]) {
   return size >= N - 1 && std::memcmp(data, mark, N - 1) == 0;
 }
 
-// Text in UTF-16: a byte-order mark, or a NUL byte between two ASCII digits.
+// Text in UTF-16: a byte-order mark, or two digits one after the other as UTF-16 characters of
+// either byte order (each with a NUL byte beside it, at a character's place). Every book has
+// them, in its entry numbers or positions; a NUL typed between two digits is no such pair.
 bool IsUtf16Text(const char* data, size_t size) {
   if (StartsWith(data, size, kUtf16LittleMark) || StartsWith(data, size, kUtf16BigMark)) return true;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (size_t i = 1; i + 1 < size; ++i)
-    if (data[i] == '\0' && digit(data[i - 1]) && digit(data[i + 1])) return true;
+  constexpr size_t kTwoCharacters = 4;
+  for (size_t i = 0; i + kTwoCharacters <= size; i += 2) {
+    const char* p = data + i;
+    if (digit(p[0]) && p[1] == '\0' && digit(p[2]) && p[3] == '\0') return true;
+    if (p[0] == '\0' && digit(p[1]) && p[2] == '\0' && digit(p[3])) return true;
+  }
   return false;
 }
 

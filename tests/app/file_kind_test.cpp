@@ -165,12 +165,13 @@ std::string CrLfFile(const std::vector<std::string>& lines, const std::string& a
   return file;
 }
 
-// ASCII text in UTF-16 (little-endian) behind `mark`.
-std::string Utf16(const std::string& mark, const std::string& ascii) {
+// ASCII text in UTF-16 (little-endian unless `big`) behind `mark`.
+std::string Utf16(const std::string& mark, const std::string& ascii, bool big = false) {
   std::string out = mark;
   for (char c : ascii) {
+    if (big) out += '\0';
     out += c;
-    out += '\0';
+    if (!big) out += '\0';
   }
   return out;
 }
@@ -357,6 +358,10 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        why + reason(kCutCharacterText, 3, "「漢字名称」"), {}, ""},
       {"a 24-digit number in a spreadsheet's form", kIdCommonBookButton,
        common + "000,1.23456789012346E+023,ｻﾄｳ,佐藤,01\r\n", 0, why + reason(kBadNumberText, 3), {}, ""},
+      {"a NUL between two digits of a number", kIdCommonBookButton,
+       common + "000,03" + '\0' + "12345678,ｻﾄｳ,佐藤,03\r\n", 0, why + reason(kBadNumberText, 3), {}, ""},
+      {"a NUL between two digits of a personal number", kIdMyBookButton,
+       my + "101,980,0311112222,,\r\n101,981,0" + '\0' + "311112222,,\r\n", 0, why + reason(kBadNumberText, 4), {}, ""},
       {"a full-width number", kIdCommonBookButton, common + "000,０３１２３４５６７８,ｻﾄｳ,佐藤,01\r\n", 0,
        why + reason(kBadNumberText, 3), {}, ""},
       {"a number with its country code", kIdMyBookButton,
@@ -375,6 +380,8 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       {"UTF-16 with its byte-order mark", kIdCommonBookButton, Utf16("\xFF\xFE", asciiCommon), 0,
        why + kNotShiftJisText + "\n", {}, ""},
       {"UTF-16 without it", kIdMyBookButton, Utf16("", asciiMy), 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"UTF-16 big-endian without it", kIdCommonBookButton, Utf16("", asciiCommon, true), 0,
        why + kNotShiftJisText + "\n", {}, ""},
       {"a workbook saved under a .csv name", kIdCommonBookButton, std::string("PK\x03\x04\x14\x00\x06\x00", 8), 0,
        why + kSpreadsheetFormText + "\n", {}, ""},
