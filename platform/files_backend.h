@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform::backend {
+
+// A replacing save has reached `step`: what the test's hook answers (0 without one).
+int ReplaceStepReached(ReplaceStep step);
 
 // The names on the way down a path below a folder, empty and "." parts left out; false for a
 // ".." part or a path with no name in it.
