@@ -27,6 +27,12 @@ inline constexpr char kExitQuestionCaption[] = "終了確認";
 // Local files.
 inline constexpr char kLoadFailedText[] = "\nファイルデータ取得エラー発生\n";
 inline constexpr char kSaveFailedText[] = "\nファイルデータ保存エラー発生\n";
+// Why a save failed: one line under kSaveFailedText (else the system's own words).
+inline constexpr char kSaveDiskFullText[] = "ディスクの空き容量が足りません";
+inline constexpr char kSaveTooLargeText[] = "ファイルが大きすぎて保存できません";
+inline constexpr char kSaveNoRightText[] = "保存する場所に書き込む権限がありません";
+inline constexpr char kSaveNoFolderText[] = "保存する場所のフォルダがありません";
+inline constexpr char kSaveFolderInTheWayText[] = "同じ名前のフォルダがあります";
 inline constexpr char kNoSuchFileText[] = "\nファイルがありません。\n";
 inline constexpr char kFileNotFoundText[] = " ファイルが見つかりません。再度ファイルを選択して下さい。";
 inline constexpr char kFileCheckCaption[] = "ファイルの確認";

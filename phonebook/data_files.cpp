@@ -1132,15 +1132,18 @@ std::string ProgramDataFolder() {
   return base.empty() ? base : platform::WithTrailingSlash(base) + kProgramDataFolder;
 }
 
-int SaveDataFile(int kind) {
+int SaveDataFile(int kind, platform::FileFailure* failure) {
   const DataFileKind* k = FindKind(kind);
   if (!k) return kDataFileDone;
   std::string path = KindPath(*k, kind, false);
-  if (path.empty()) return kDataFileFailed;
+  if (path.empty()) {
+    if (failure) *failure = {platform::FileFault::kNoFolder, ""};
+    return kDataFileFailed;
+  }
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
   k->write(kind, out);
-  return platform::ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
+  return platform::ReplaceFileContents(path, out, failure) ? kDataFileDone : kDataFileFailed;
 }
 
 int LoadDataFile(int kind, int rules) {
@@ -1168,5 +1171,5 @@ int LoadDataFile(int kind, int rules) {
   return result;
 }
 
-int SaveDataFileRequest(int kind) { return SaveDataFile(kind); }
+int SaveDataFileRequest(int kind, platform::FileFailure* failure) { return SaveDataFile(kind, failure); }
 int LoadDataFileRequest(int kind, int rules) { return LoadDataFile(kind, rules); }

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+struct FileFailure;
+}
+
 // Results of the savers and loaders.
 constexpr int kDataFileDone = 0;
 constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also: not written)
@@ -123,11 +127,12 @@ constexpr long kUserFileMaxBytes = 1920000;
 
 // Saves or loads the file of `kind` (1 common book, 2 personal books, or a listing-row kind).
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old
-// file is then left as it was) or cannot be read (nothing is changed). A book is read by
-// `rules` (the listing kinds have one rule of their own); a refusal changes nothing.
-int SaveDataFile(int kind);
+// file is then left as it was, and `failure`, when given, says why) or cannot be read (nothing
+// is changed). A book is read by `rules` (the listing kinds have one rule of their own); a
+// refusal changes nothing.
+int SaveDataFile(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
-int SaveDataFileRequest(int kind);
+int SaveDataFileRequest(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFileRequest(int kind, int rules = kReadAsLocalCopy);
 
 // The bodies on their own (the bytes after the header line; `first_line` is the body's first

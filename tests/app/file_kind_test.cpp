@@ -9,7 +9,10 @@
 #include <share.h>
 #include <sys/stat.h>
 #else
+#include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #endif
 
 #include "app/dialog_templates.h"
@@ -21,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <thread>
 #include "tests/app/app_fixture.h"
@@ -585,9 +590,147 @@ TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
   };
   ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Inspect(usable).Click(IDCANCEL);
   ui.ExpectFileDialog(folder + "/taken.qbdat");
-  ExpectBox(kSaveFailedText, kErrorCaptionText);
+  ExpectBox(SaveFailedMessage({platform::FileFault::kFolderInTheWay, ""}).c_str(), kErrorCaptionText);
   RunKindDialog(1);
   ui.Verify();
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each fault a save meets, through the flow: the box keeps its caption, icon and first line and
+// names why on a line of its own; the old file stays whole and no new file is left beside it.
+TEST_F(FileKindTest, AFailedSaveSaysWhy) {
+#ifdef _WIN32
+  constexpr int kDiskFullError = 112;  // ERROR_DISK_FULL
+  constexpr int kOtherError = 23;      // ERROR_CRC
+#else
+  constexpr int kDiskFullError = ENOSPC;
+  constexpr int kOtherError = EIO;
+#endif
+  const std::string old = "old book\r\n";
+  const std::string otherText = platform::FileFailureOf(kOtherError).text;
+  ASSERT_FALSE(otherText.empty());
+  // A save that fails in a child process of its own: one without root's rights (root writes
+  // into any folder), or one under a file-size limit of 4 KiB.
+  enum class Run { kHere, kWithoutRootRights, kUnderFileSizeLimit };
+  auto failAt = [](platform::ReplaceStep at, int error) {
+    return [at, error](platform::ReplaceStep step) { return step == at ? error : 0; };
+  };
+  struct Case {
+    const char* what;
+    std::string place;  // the folder saved into
+    Run run;
+    std::function<int(platform::ReplaceStep)> hook;
+    std::string reason;
+    bool keepsOld;  // the folder still holds the old file alone
+  };
+  std::vector<Case> cases = {
+      {"a folder with the file's name", folder + "/taken", Run::kHere, nullptr, kSaveFolderInTheWayText, false},
+      {"a full disk", folder + "/full", Run::kHere, failAt(platform::ReplaceStep::kWritten, kDiskFullError),
+       kSaveDiskFullText, true},
+      {"a fault the flow has no words for", folder + "/other", Run::kHere,
+       failAt(platform::ReplaceStep::kFlushed, kOtherError), otherText, true},
+  };
+#ifdef _WIN32
+  // A folder cannot be taken away while a save holds it: its drive can be.
+  for (char drive = 'B'; drive <= 'Y'; ++drive) {
+    const std::string root = std::string(1, drive) + ":/";
+    if (std::filesystem::exists(root)) continue;
+    cases.push_back({"a folder on a drive that is gone", root + "gone", Run::kHere, nullptr, kSaveNoFolderText, false});
+    break;
+  }
+#else
+  const std::string gone = folder + "/gone";
+  cases.push_back({"a folder removed during the save", gone, Run::kHere,
+                   [gone](platform::ReplaceStep step) {
+                     std::error_code ec;
+                     if (step == platform::ReplaceStep::kWritten) std::filesystem::remove_all(gone, ec);
+                     return 0;
+                   },
+                   kSaveNoFolderText, false});
+  cases.push_back({"a folder that may not be written", folder + "/locked", Run::kWithoutRootRights, nullptr,
+                   kSaveNoRightText, true});
+  cases.push_back(
+      {"a file-size limit", folder + "/limited", Run::kUnderFileSizeLimit, nullptr, kSaveTooLargeText, true});
+  // The child without root's rights goes down to the folders.
+  std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(0755));
+#endif
+  PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.place + "/book.qbdat";
+    if (MakeFolder(c.place)) {
+      if (c.reason == kSaveFolderInTheWayText) {
+        ASSERT_TRUE(MakeFolder(path));
+        WriteFile(path + "/x", "x");
+      } else {
+        WriteFile(path, old);
+      }
+    }
+#ifndef _WIN32
+    if (c.run == Run::kWithoutRootRights)
+      std::filesystem::permissions(c.place, static_cast<std::filesystem::perms>(0555));
+#endif
+    platform::ScriptedUi local;
+    // Scripted where the save runs (a child's script is the child's alone).
+    auto script = [&] {
+      local.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+      local.ExpectFileDialog(path);
+      local.ExpectMessageBox(std::string(kSaveFailedText) + c.reason + "\n", kErrorCaptionText,
+                             MB_OK | MB_ICONEXCLAMATION, IDOK);
+    };
+    platform::SetReplaceStepHook(c.hook);
+    if (c.run == Run::kHere) {
+      try {
+        script();
+        RunKindDialog(1);
+        local.Verify();
+      } catch (const platform::ScriptFailure& failure) {
+        ADD_FAILURE() << failure.what();
+      }
+    } else {
+#ifndef _WIN32
+      EXPECT_EXIT(
+          {
+            if (c.run == Run::kUnderFileSizeLimit) {
+              constexpr rlim_t kFileSizeLimit = 4 * 1024;
+              ::signal(SIGXFSZ, SIG_IGN);  // as the program's start-up does
+              rlimit limit{};
+              ::getrlimit(RLIMIT_FSIZE, &limit);
+              limit.rlim_cur = kFileSizeLimit;
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+            } else if (::geteuid() == 0) {
+              constexpr uid_t kNobody = 65534;
+              if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::exit(2);
+            }
+            script();
+            RunKindDialog(1);
+            std::exit(local.Remaining() == 0 ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+#endif
+    }
+    platform::SetReplaceStepHook(nullptr);
+    std::error_code ec;  // the removed folder has no permissions to give back
+    std::filesystem::permissions(c.place, std::filesystem::perms::owner_all, ec);
+    if (c.keepsOld) {
+      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(ReadFile(path), old);
+    } else if (c.reason == kSaveFolderInTheWayText) {
+      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(Names(path), std::vector<std::string>{"x"});
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.place));
+    }
+  }
 }
 
 TEST_F(FileKindTest, TheMenuCopiesTheWorkingCopyBackBeforeASaveWithTheCheckOn) {
