@@ -40,9 +40,9 @@ constexpr int kDataFileNameTooLong = 48;      // a name of more than 20 bytes
 constexpr int kDataFileNulInName = 49;        // a NUL byte in a name
 constexpr int kDataFileCutCharacter = 50;     // a kanji name's lead byte without its trail byte
 constexpr int kDataFileControlInName = 51;    // a control byte (0x01-0x1F, 0x7F) in a name
-// Either book, its entry numbers whole: some phone number of 9 digits or more and nothing else
-// starts with 1-9 (every one that long starts with 0); in the personal books also some number
-// starts with 1-9 and none with 0.
+// Either book (the common book's entry numbers whole): some phone number of digits only, 9 or
+// more of them, starts with 1-9, where every number that long starts with 0; the personal books
+// also: some number starts with 1-9 and none with 0.
 constexpr int kDataFileNumberZerosLost = 52;
 
 // The rules a book file is read by, chosen by the caller.
