@@ -80,9 +80,8 @@ int CreateSiblingFile(int dir, const std::string& name, std::string& temp) {
 // file left over is removed from it wherever it has been moved. 0, or the system's error number.
 int ReplaceThroughFolder(const std::string& path, const std::string& bytes) {
   std::filesystem::path whole(path);
-  std::string folder = whole.parent_path().string();
-  std::string name = whole.filename().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = whole.has_parent_path() ? whole.parent_path().string() : std::string(".");
+  const std::string name = whole.filename().string();
   if (name.empty()) return EISDIR;
   int dir = OpenSaveFolder(folder);
   if (dir < 0) return errno;
@@ -115,12 +114,8 @@ int ReplaceThroughFolder(const std::string& path, const std::string& bytes) {
 }
 
 // The reasons a save gives for the system's error numbers; any other is told in its own words.
-struct ErrorFault {
-  int error;
-  FileFault fault;
-};
 // clang-format off
-constexpr ErrorFault kErrorFaults[] = {
+constexpr backend::ErrorFault kErrorFaults[] = {
     {ENOSPC, FileFault::kDiskFull},  {EDQUOT, FileFault::kDiskFull},
     {EFBIG, FileFault::kTooLarge},
     {EACCES, FileFault::kNoRight},   {EPERM, FileFault::kNoRight},    {EROFS, FileFault::kNoRight},
@@ -129,6 +124,11 @@ constexpr ErrorFault kErrorFaults[] = {
 };
 // clang-format on
 constexpr size_t kErrorTextBytes = 256;
+
+std::string SystemErrorText(int error) {
+  char text[kErrorTextBytes];
+  return Utf8ToCp932(::strerror_r(error, text, sizeof text));
+}
 
 }  // namespace
 
@@ -204,12 +204,7 @@ bool FileFreeForReading(const std::string& path) {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-FileFailure FileFailureOf(int error) {
-  for (const ErrorFault& e : kErrorFaults)
-    if (e.error == error) return {e.fault, ""};
-  char text[kErrorTextBytes];
-  return {FileFault::kOther, Utf8ToCp932(::strerror_r(error, text, sizeof text))};
-}
+FileFailure FileFailureOf(int error) { return backend::FailureByTable(error, kErrorFaults, SystemErrorText); }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, FileFailure* failure) {
   int error = ReplaceThroughFolder(path, bytes);

@@ -159,12 +159,8 @@ bool IsFolder(const std::wstring& path) {
 }
 
 // The reasons a save gives for the system's error codes; any other is told in its own words.
-struct ErrorFault {
-  DWORD error;
-  FileFault fault;
-};
 // clang-format off
-constexpr ErrorFault kErrorFaults[] = {
+constexpr backend::ErrorFault kErrorFaults[] = {
     {ERROR_DISK_FULL, FileFault::kDiskFull},       {ERROR_HANDLE_DISK_FULL, FileFault::kDiskFull},
     {ERROR_FILE_TOO_LARGE, FileFault::kTooLarge},
     {ERROR_ACCESS_DENIED, FileFault::kNoRight},    {ERROR_WRITE_PROTECT, FileFault::kNoRight},
@@ -174,10 +170,10 @@ constexpr ErrorFault kErrorFaults[] = {
 // clang-format on
 
 // The system's own words for an error code, without the line end it carries.
-std::string SystemErrorText(DWORD error) {
+std::string SystemErrorText(int error) {
   wchar_t* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                           nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
   if (text != nullptr) LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
@@ -330,11 +326,7 @@ bool FileFreeForReading(const std::string& path) {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-FileFailure FileFailureOf(int error) {
-  for (const ErrorFault& e : kErrorFaults)
-    if (e.error == static_cast<DWORD>(error)) return {e.fault, ""};
-  return {FileFault::kOther, SystemErrorText(static_cast<DWORD>(error))};
-}
+FileFailure FileFailureOf(int error) { return backend::FailureByTable(error, kErrorFaults, SystemErrorText); }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, FileFailure* failure) {
   bool in_the_way = false;
