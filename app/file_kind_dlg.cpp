@@ -71,6 +71,7 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileNameTooLong, 0, kNameTooLongText},
     {kDataFileNulInName, 0, kNulInNameText},
     {kDataFileCutCharacter, 0, kCutCharacterText},
+    {kDataFileControlInName, 0, kControlInNameText},
 };
 constexpr int kReasonBytes = 256;
 constexpr char kColumnPlaceFormat[] = "%d列目";  // a column past the named ones
@@ -102,7 +103,28 @@ std::string LoadFailedMessage(int result, int kind, int line, int column) {
   return message;
 }
 
+struct SaveFaultText {
+  platform::FileFault fault;
+  const char* text;
+};
+constexpr SaveFaultText kSaveFaultTexts[] = {
+    {platform::FileFault::kDiskFull, kSaveDiskFullText},
+    {platform::FileFault::kTooLarge, kSaveTooLargeText},
+    {platform::FileFault::kNoRight, kSaveNoRightText},
+    {platform::FileFault::kNoFolder, kSaveNoFolderText},
+    {platform::FileFault::kFolderInTheWay, kSaveFolderInTheWayText},
+};
+
 }  // namespace
+
+std::string SaveFailedMessage(const platform::FileFailure& failure) {
+  std::string reason = failure.text;
+  for (const SaveFaultText& f : kSaveFaultTexts)
+    if (f.fault == failure.fault) reason = f.text;
+  std::string message = kSaveFailedText;
+  if (!reason.empty()) message += reason + '\n';
+  return message;
+}
 
 std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit) {
   if (kind != kPhoneBookCommon && kind != kPhoneBookPersonal) return kOtherKindBytes;
@@ -182,8 +204,8 @@ void CFileKindDlg::LoadLocalFile() {
   std::string name = chosen.name;
   int result = ReadUserFile(folder, name, kReadAsUserFile);
   // Numbers that may have lost their leading 0 are loaded only when the user says so.
-  if (result == kDataFileZerosLost) {
-    const char* question = PhoneBookKind == kPhoneBookCommon ? kEntryZerosLostText : kZerosLostText;
+  if (result == kDataFileZerosLost || result == kDataFileNumberZerosLost) {
+    const char* question = result == kDataFileZerosLost ? kEntryZerosLostText : kZerosLostText;
     if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
   }
@@ -227,13 +249,14 @@ void CFileKindDlg::SaveLocalFile() {
   }
   SetBusy(true);
   int result = kDataFileDone;
+  platform::FileFailure failure;
   if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
     ScopedDataFileTarget target(folder.c_str(), name.c_str(), kUserFileColumnOrder);
     platform::AppLockPumpingGuard lock;
-    result = SaveDataFileRequest(PhoneBookKind);
+    result = SaveDataFileRequest(PhoneBookKind, &failure);
   }
   SetBusy(false);
   if (result != kDataFileDone) {
-    ui.MessageBox(GetSafeHwnd(), kSaveFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    ui.MessageBox(GetSafeHwnd(), SaveFailedMessage(failure), kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 
 // File dialog filters: the common book also takes CSV files (the same format).
 inline constexpr char kCommonBookFilter[] = " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|csvﾌｧｲﾙ(*.csv)|*.csv|";
@@ -15,6 +16,9 @@ inline constexpr char kDataFileExtension[] = "qbdat";
 
 // Free bytes a save of the kind needs, by the entry count of the book.
 std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit);
+
+// The box of a failed save: its first line, then why, on a line of its own.
+std::string SaveFailedMessage(const platform::FileFailure& failure);
 
 class CFileKindDlg : public platform::Dialog {
  public:

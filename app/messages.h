@@ -27,6 +27,12 @@ inline constexpr char kExitQuestionCaption[] = "終了確認";
 // Local files.
 inline constexpr char kLoadFailedText[] = "\nファイルデータ取得エラー発生\n";
 inline constexpr char kSaveFailedText[] = "\nファイルデータ保存エラー発生\n";
+// Why a save failed: one line under kSaveFailedText (else the system's own words).
+inline constexpr char kSaveDiskFullText[] = "ディスクの空き容量が足りません";
+inline constexpr char kSaveTooLargeText[] = "ファイルが大きすぎて保存できません";
+inline constexpr char kSaveNoRightText[] = "保存する場所に書き込む権限がありません";
+inline constexpr char kSaveNoFolderText[] = "保存する場所のフォルダがありません";
+inline constexpr char kSaveFolderInTheWayText[] = "同じ名前のフォルダがあります";
 inline constexpr char kNoSuchFileText[] = "\nファイルがありません。\n";
 inline constexpr char kFileNotFoundText[] = " ファイルが見つかりません。再度ファイルを選択して下さい。";
 inline constexpr char kFileCheckCaption[] = "ファイルの確認";
@@ -57,6 +63,7 @@ inline constexpr char kRepeatedEntryText[] = "%d行目の「短縮番号」が�
 inline constexpr char kNumberTooLongText[] = "%d行目の「電話番号」が24文字を超えています";
 inline constexpr char kNameTooLongText[] = "%d行目の%sが長すぎます（全角10文字・半角20文字まで）";
 inline constexpr char kNulInNameText[] = "%d行目の%sにNUL文字（0x00）があります";
+inline constexpr char kControlInNameText[] = "%d行目の%sに名前に使えない文字（タブなどの制御文字）があります";
 inline constexpr char kCutCharacterText[] = "%d行目の%sに欠けた全角文字があります";
 // Asked before a file is loaded whose entry numbers (the common book) or phone numbers (the
 // personal books) show a spreadsheet's lost zeros.

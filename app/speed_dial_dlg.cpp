@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/data_set_file.h"
 #include "app/dialog_templates.h"
+#include "app/file_kind_dlg.h"
 #include "app/icons.h"
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
@@ -73,16 +74,19 @@ CSpeedDialDlg::CSpeedDialDlg() : Dialog(MainDialogTemplate()) {
 }
 
 int CSpeedDialDlg::LoadBookFile(int kind) { return LoadDataFileRequest(kind, kReadAsLocalCopy); }
-int CSpeedDialDlg::SaveBookFile(int kind) { return SaveDataFileRequest(kind); }
+int CSpeedDialDlg::SaveBookFile(int kind, platform::FileFailure& failure) {
+  return SaveDataFileRequest(kind, &failure);
+}
 
 // Loads or saves one of the two local copies in `folder`; true when it worked.
 bool CSpeedDialDlg::LoadBook(const std::string& folder, const char* name, int32_t order, int kind) {
   ScopedDataFileTarget target(folder.c_str(), name, order);
   return LoadBookFile(kind) == kDataFileDone;
 }
-bool CSpeedDialDlg::SaveBook(const std::string& folder, const char* name, int32_t order, int kind) {
+bool CSpeedDialDlg::SaveBook(const std::string& folder, const char* name, int32_t order, int kind,
+                             platform::FileFailure& failure) {
   ScopedDataFileTarget target(folder.c_str(), name, order);
-  return SaveBookFile(kind) == kDataFileDone;
+  return SaveBookFile(kind, failure) == kDataFileDone;
 }
 
 CDeviceLink* CSpeedDialDlg::Link() const {
@@ -246,13 +250,14 @@ void CSpeedDialDlg::WriteRoad() {
   link->SetPassword(password);
   password.assign(password.size(), '\0');
   // The unit must not be sent books that were not written whole.
-  bool saved = SaveBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook) &&
-               SaveBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
+  platform::FileFailure failure;
+  bool saved = SaveBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook, failure) &&
+               SaveBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks, failure);
   CloseProgress(*files);
   files.reset();
   if (!saved) {
     EnableWindow(true);
-    ui.MessageBox(GetSafeHwnd(), kSaveFailedText, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
+    ui.MessageBox(GetSafeHwnd(), SaveFailedMessage(failure), kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
     ShowWindow(platform::SW_SHOWNORMAL);
     return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 
 class CDeviceLink;
 
@@ -26,9 +27,9 @@ class CSpeedDialDlg : public platform::Dialog {
 
  protected:
   // The local data-file reader and writer of the flows (the file name, folder and column order
-  // are set); 0 when done.
+  // are set); 0 when done, else the writer says why in `failure`.
   virtual int LoadBookFile(int kind);
-  virtual int SaveBookFile(int kind);
+  virtual int SaveBookFile(int kind, platform::FileFailure& failure);
 
  private:
   // The three roads; each runs inside its button's handler.
@@ -42,7 +43,7 @@ class CSpeedDialDlg : public platform::Dialog {
   bool BeginRoad();
   void EndRoad();
   bool LoadBook(const std::string& folder, const char* name, int32_t order, int kind);
-  bool SaveBook(const std::string& folder, const char* name, int32_t order, int kind);
+  bool SaveBook(const std::string& folder, const char* name, int32_t order, int kind, platform::FileFailure& failure);
   // Host and password dialogs; true when both ended with OK (the password is then in `password`).
   bool AskHostAndPassword(std::string& password);
   // Host, password and the confirmation; true when the exchange may start.

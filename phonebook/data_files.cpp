@@ -105,6 +105,8 @@ constexpr char kEndOfFileMark = '\x1A';
 constexpr uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr uint8_t kLastHalfWidthKana = 0xDF;
 bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
+// The control bytes a user's name may not hold besides NUL.
+constexpr uint8_t kFirstControlByte = 0x01, kLastControlByte = 0x1F, kDeleteByte = 0x7F;
 // Shift-JIS: the bytes that may lead a double-byte character, and its trail bytes.
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -365,11 +367,22 @@ bool WholeCharacters(const char* text, int length) {
   return true;
 }
 
+// A control byte: a tab pasted in from two cells, or any other a name cannot show. None of them
+// is the trail byte of a double-byte character.
+bool HoldsControlByte(const char* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if ((b >= kFirstControlByte && b <= kLastControlByte) || b == kDeleteByte) return true;
+  }
+  return false;
+}
+
 // A user's name as the book holds it, or a refusal: no NUL, whole characters in the kanji name,
-// single-byte ones in the kana name, at most 20 bytes.
+// no control byte, single-byte characters in the kana name, at most 20 bytes.
 int CheckNameField(const char* field, int length, bool kanji) {
   if (std::memchr(field, '\0', static_cast<size_t>(length))) return kDataFileNulInName;
   if (kanji && !WholeCharacters(field, length)) return kDataFileCutCharacter;
+  if (HoldsControlByte(field, length)) return kDataFileControlInName;
   if (!kanji && !KanaFieldSingleByte(field, length)) return kDataFileWideKana;
   return length > kNameChars ? kDataFileNameTooLong : kDataFileDone;
 }
@@ -585,6 +598,18 @@ struct UserBook {
 const UserBook kCommonUserBook = {CommonRowSlot, TakeCommonLine, StoreCommonRow, 1, true};
 const UserBook kMyUserBook = {MyRowSlot, TakeMyLine, StoreMyRow, 2, false};
 
+// A number that a spreadsheet took for a value: digits only, so many that dialled in full it
+// would start with 0, yet starting with 1-9. Short ones (117, 1234) and ones with a sign or a
+// pause were kept as written.
+constexpr size_t kLongestWithoutZero = 8;
+bool LostItsZero(const char* number) {
+  size_t n = strnlen(number, kNumberChars);
+  if (n <= kLongestWithoutZero || number[0] < '1' || number[0] > '9') return false;
+  for (size_t i = 0; i < n; ++i)
+    if (number[i] < '0' || number[i] > '9') return false;
+  return true;
+}
+
 // A line that a column line cannot be: one that starts with an entry number or a position.
 bool IsRowLine(const CsvFields& f) {
   int digits = 0;
@@ -600,7 +625,7 @@ int ReadUserBook(BookLines lines, const UserBook& book, int slots, int rules) {
   if (IsRowLine(lines.f)) return Refuse(kDataFileNoColumnLine, lines.number);
   std::vector<const char*> rows(static_cast<size_t>(slots), nullptr);  // where each slot's row starts
   int highest = -1;
-  bool short_entry = false, dial_digit_first = false, zero_first = false;
+  bool short_entry = false, dial_digit_first = false, zero_first = false, lost_zero = false;
   for (;;) {
     const char* at = lines.c.p;
     got = NextBookLine(lines);
@@ -622,10 +647,13 @@ int ReadUserBook(BookLines lines, const UserBook& book, int slots, int rules) {
     short_entry = short_entry || short_number;
     if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
     if (NumberEditBuffer[0] == '0') zero_first = true;
+    lost_zero = lost_zero || LostItsZero(NumberEditBuffer);
   }
   if (highest < 0) return kDataFileNoEntries;
-  bool zeros_lost = dial_digit_first && (book.common ? short_entry : !zero_first);
-  if ((rules & kReadCheckLostZeros) && zeros_lost) return Refuse(kDataFileZerosLost, 0);
+  if (rules & kReadCheckLostZeros) {
+    if (book.common && short_entry && dial_digit_first) return Refuse(kDataFileZerosLost, 0);
+    if (lost_zero || (!book.common && dial_digit_first && !zero_first)) return Refuse(kDataFileNumberZerosLost, 0);
+  }
 
   int next = 0;  // the common book: the lowest entry not stored yet
   for (int slot = 0; slot <= highest; ++slot) {
@@ -675,12 +703,18 @@ bool StartsWith(const char* data, size_t size, const char (&mark)[N]) {
   return size >= N - 1 && std::memcmp(data, mark, N - 1) == 0;
 }
 
-// Text in UTF-16: a byte-order mark, or a NUL byte between two ASCII digits.
+// Text in UTF-16: a byte-order mark, or two digits one after the other as UTF-16 characters of
+// either byte order (each with a NUL byte beside it, at a character's place). Every book has
+// them, in its entry numbers or positions; a NUL typed between two digits is no such pair.
 bool IsUtf16Text(const char* data, size_t size) {
   if (StartsWith(data, size, kUtf16LittleMark) || StartsWith(data, size, kUtf16BigMark)) return true;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (size_t i = 1; i + 1 < size; ++i)
-    if (data[i] == '\0' && digit(data[i - 1]) && digit(data[i + 1])) return true;
+  constexpr size_t kTwoCharacters = 4;
+  for (size_t i = 0; i + kTwoCharacters <= size; i += 2) {
+    const char* p = data + i;
+    if (digit(p[0]) && p[1] == '\0' && digit(p[2]) && p[3] == '\0') return true;
+    if (p[0] == '\0' && digit(p[1]) && p[2] == '\0' && digit(p[3])) return true;
+  }
   return false;
 }
 
@@ -1098,15 +1132,18 @@ std::string ProgramDataFolder() {
   return base.empty() ? base : platform::WithTrailingSlash(base) + kProgramDataFolder;
 }
 
-int SaveDataFile(int kind) {
+int SaveDataFile(int kind, platform::FileFailure* failure) {
   const DataFileKind* k = FindKind(kind);
   if (!k) return kDataFileDone;
   std::string path = KindPath(*k, kind, false);
-  if (path.empty()) return kDataFileFailed;
+  if (path.empty()) {
+    if (failure) *failure = {platform::FileFault::kNoFolder, ""};
+    return kDataFileFailed;
+  }
   std::string out(kHeaderLineBytes, ' ');
   FormatDataFileHeaderLine(out.data());
   k->write(kind, out);
-  return platform::ReplaceFileContents(path, out) ? kDataFileDone : kDataFileFailed;
+  return platform::ReplaceFileContents(path, out, failure) ? kDataFileDone : kDataFileFailed;
 }
 
 int LoadDataFile(int kind, int rules) {
@@ -1134,5 +1171,5 @@ int LoadDataFile(int kind, int rules) {
   return result;
 }
 
-int SaveDataFileRequest(int kind) { return SaveDataFile(kind); }
+int SaveDataFileRequest(int kind, platform::FileFailure* failure) { return SaveDataFile(kind, failure); }
 int LoadDataFileRequest(int kind, int rules) { return LoadDataFile(kind, rules); }

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+struct FileFailure;
+}
+
 // Results of the savers and loaders.
 constexpr int kDataFileDone = 0;
 constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also: not written)
@@ -18,9 +22,9 @@ constexpr int kDataFileBadGroup = 33;      // a group is not empty, 0-7 or 00-07
 constexpr int kDataFileWideKana = 34;      // a kana name holds a double-byte character
 constexpr int kDataFileNotShiftJis = 35;   // the file is UTF-8 or UTF-16 text
 constexpr int kDataFileBreakInField = 36;  // a quoted field holds a line break
-// The common book: some entry number has fewer than three digits; the personal books: no number
-// starts with 0. Either way some number starts with 1-9: its leading 0 was probably lost.
-// Asked about (kReadCheckLostZeros) before anything is stored.
+// Questions of a user's file (kReadCheckLostZeros), asked before anything is stored. The common
+// book: some entry number has fewer than three digits and some phone number starts with 1-9,
+// whose leading 0 was then probably lost too.
 constexpr int kDataFileZerosLost = 37;
 constexpr int kDataFileTooLarge = 38;         // longer than the reader's buffer
 constexpr int kDataFileSpreadsheetForm = 39;  // a spreadsheet's own file, not CSV
@@ -35,6 +39,11 @@ constexpr int kDataFileNumberTooLong = 47;    // more than 24 dial characters
 constexpr int kDataFileNameTooLong = 48;      // a name of more than 20 bytes
 constexpr int kDataFileNulInName = 49;        // a NUL byte in a name
 constexpr int kDataFileCutCharacter = 50;     // a kanji name's lead byte without its trail byte
+constexpr int kDataFileControlInName = 51;    // a control byte (0x01-0x1F, 0x7F) in a name
+// Either book (the common book's entry numbers whole): some phone number of digits only, 9 or
+// more of them, starts with 1-9, where every number that long starts with 0; the personal books
+// also: some number starts with 1-9 and none with 0.
+constexpr int kDataFileNumberZerosLost = 52;
 
 // The rules a book file is read by, chosen by the caller.
 // The tool's own copies of the unit's books: the reader's rules as they always were.
@@ -42,7 +51,8 @@ constexpr int kReadAsLocalCopy = 0;
 // A file that may have come back from a spreadsheet: the header line by its form, CSV quoting,
 // rows in any order, each read whole, and a refusal for any row the reader cannot take.
 constexpr int kReadCheckFields = 1;
-// With kReadCheckFields: kDataFileZerosLost before anything is stored.
+// With kReadCheckFields: kDataFileZerosLost and kDataFileNumberZerosLost before anything is
+// stored.
 constexpr int kReadCheckLostZeros = 2;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
 
@@ -117,11 +127,12 @@ constexpr long kUserFileMaxBytes = 1920000;
 
 // Saves or loads the file of `kind` (1 common book, 2 personal books, or a listing-row kind).
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old
-// file is then left as it was) or cannot be read (nothing is changed). A book is read by
-// `rules` (the listing kinds have one rule of their own); a refusal changes nothing.
-int SaveDataFile(int kind);
+// file is then left as it was, and `failure`, when given, says why) or cannot be read (nothing
+// is changed). A book is read by `rules` (the listing kinds have one rule of their own); a
+// refusal changes nothing.
+int SaveDataFile(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
-int SaveDataFileRequest(int kind);
+int SaveDataFileRequest(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFileRequest(int kind, int rules = kReadAsLocalCopy);
 
 // The bodies on their own (the bytes after the header line; `first_line` is the body's first

@@ -2,10 +2,23 @@
 #include "platform/files.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/files_backend.h"
 
 namespace platform {
+namespace {
+
+std::function<int(ReplaceStep)>& StepHook() {
+  static std::function<int(ReplaceStep)> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetReplaceStepHook(std::function<int(ReplaceStep)> hook) { StepHook() = std::move(hook); }
+
+int backend::ReplaceStepReached(ReplaceStep step) { return StepHook() ? StepHook()(step) : 0; }
 
 bool backend::PartsBeneath(const std::string& relative, std::vector<std::string>& parts) {
   parts.clear();

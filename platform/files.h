@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -61,10 +62,37 @@ bool FileFreeForReading(const std::string& path);
 // and the close succeeded.
 bool WriteWholeFile(const std::string& path, const std::string& data);
 
-// Writes `bytes` to a new file beside `path` and renames it over `path`: true when every write,
-// the close and the rename succeeded; on failure the old file is untouched. A missing folder is
-// created first; an old file's permissions carry over.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);
+// Why a save failed, as far as the system tells.
+enum class FileFault {
+  kNone,
+  kDiskFull,        // no room left on the volume (or in the user's share of it)
+  kTooLarge,        // past the system's limit on the size of a file
+  kNoRight,         // the folder (or the file) may not be written
+  kNoFolder,        // the folder is not there and cannot be made
+  kFolderInTheWay,  // a folder has the file's name
+  kOther,           // the system's own words are in the text
+};
+struct FileFailure {
+  FileFault fault = FileFault::kNone;
+  std::string text;  // kOther: the system's message, in CP932
+};
+// The failure a system error number stands for (errno; on Windows, GetLastError's code).
+FileFailure FileFailureOf(int error);
+
+// Writes `bytes` to a new file beside `path`, flushes it to the disk and renames it over `path`
+// (then flushes the folder, where the system has that): true when every step succeeded. On
+// failure the old file is untouched, the new file is removed wherever its folder now lies, and
+// `failure` (when given) says why. A missing folder is created first; an old file's
+// permissions carry over.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, FileFailure* failure = nullptr);
+
+// The steps of a replacing save, in their order; the folder is flushed only where the system
+// has that.
+enum class ReplaceStep { kWritten, kFlushed, kRenamed, kFolderFlushed };
+// For tests: called at each step of every replacing save, it may change the disk meanwhile, and
+// fail a step before the rename with a system error number by returning it (0 goes on).
+// nullptr removes it.
+void SetReplaceStepHook(std::function<int(ReplaceStep)> hook);
 
 // Creates `path` as a new empty file that only this user may read or write; false when it
 // exists already or cannot be made.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -34,25 +35,99 @@ bool IsPrivateFolder(const std::string& path) {
          (st.st_mode & 0777) == kPrivateFolderMode;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+// Writes all the bytes: 0, or the system's error number.
+int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<size_t>(n);
   }
-  return true;
+  return 0;
 }
 
-// Creates a new file beside `path` for the save; -1 when that is not possible.
-int CreateSiblingFile(const std::string& path, std::string& temp) {
+// The folder a save writes into, opened, and made first when it is missing; -1 (errno set) when
+// it cannot be had. A folder that may be written but not listed is opened as a place only.
+int OpenSaveFolder(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 && errno == ENOENT) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (dir < 0 && errno == EACCES) {
+    dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) errno = EACCES;
+  }
+  return dir;
+}
+
+// Creates a new file named after `name` in the opened folder for the save; -1 (errno set) when
+// that is not possible.
+int CreateSiblingFile(int dir, const std::string& name, std::string& temp) {
   for (int attempt = 0; attempt < kSiblingAttempts; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp = name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The new file's bytes on the disk before it takes the old one's name, so that a power cut
+// leaves the old file or the new one whole. The folder is held open for the whole save: a new
+// file left over is removed from it wherever it has been moved. 0, or the system's error number.
+int ReplaceThroughFolder(const std::string& path, const std::string& bytes) {
+  std::filesystem::path whole(path);
+  const std::string folder = whole.has_parent_path() ? whole.parent_path().string() : std::string(".");
+  const std::string name = whole.filename().string();
+  if (name.empty()) return EISDIR;
+  int dir = OpenSaveFolder(folder);
+  if (dir < 0) return errno;
+  std::string temp;
+  int fd = CreateSiblingFile(dir, name, temp);
+  if (fd < 0) {
+    int error = errno;
+    ::close(dir);
+    return error;
+  }
+  struct stat old {};
+  if (::fstatat(dir, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  int error = WriteAll(fd, bytes.data(), bytes.size());
+  if (error == 0) error = backend::ReplaceStepReached(ReplaceStep::kWritten);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0) error = backend::ReplaceStepReached(ReplaceStep::kFlushed);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  // Renamed by the names: a folder moved meanwhile no longer holds the path.
+  if (error == 0 && ::rename((folder + "/" + temp).c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) {
+    backend::ReplaceStepReached(ReplaceStep::kRenamed);
+    // The file is in place already: a folder that cannot be flushed fails nothing.
+    ::fsync(dir);
+    backend::ReplaceStepReached(ReplaceStep::kFolderFlushed);
+  } else {
+    ::unlinkat(dir, temp.c_str(), 0);
+  }
+  ::close(dir);
+  return error;
+}
+
+// The reasons a save gives for the system's error numbers; any other is told in its own words.
+// clang-format off
+constexpr backend::ErrorFault kErrorFaults[] = {
+    {ENOSPC, FileFault::kDiskFull},  {EDQUOT, FileFault::kDiskFull},
+    {EFBIG, FileFault::kTooLarge},
+    {EACCES, FileFault::kNoRight},   {EPERM, FileFault::kNoRight},    {EROFS, FileFault::kNoRight},
+    {ENOENT, FileFault::kNoFolder},  {ENOTDIR, FileFault::kNoFolder},
+    {EISDIR, FileFault::kFolderInTheWay},
+};
+// clang-format on
+constexpr size_t kErrorTextBytes = 256;
+
+std::string SystemErrorText(int error) {
+  char text[kErrorTextBytes];
+  return Utf8ToCp932(::strerror_r(error, text, sizeof text));
 }
 
 }  // namespace
@@ -129,22 +204,12 @@ bool FileFreeForReading(const std::string& path) {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::string temp;
-  int fd = CreateSiblingFile(path, temp);
-  if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    fd = CreateSiblingFile(path, temp);
-  }
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
-  if (ok && !MoveFileOver(temp, path)) ok = false;
-  if (!ok) RemoveFile(temp);
-  return ok;
+FileFailure FileFailureOf(int error) { return backend::FailureByTable(error, kErrorFaults, SystemErrorText); }
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, FileFailure* failure) {
+  int error = ReplaceThroughFolder(path, bytes);
+  if (failure) *failure = error == 0 ? FileFailure{} : FileFailureOf(error);
+  return error == 0;
 }
 
 bool CreatePrivateFile(const std::string& path) {

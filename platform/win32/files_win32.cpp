@@ -119,11 +119,107 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
   while (size > 0) {
     DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     data += written;
     size -= written;
   }
   return true;
+}
+
+// The new file of a replacing save, held open until it has its name (or is gone): this process
+// alone writes it, and it may be renamed or removed through its own handle meanwhile.
+HANDLE CreateSaveFile(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Removes an open file through its handle, wherever its folder has been moved; it is gone once
+// the handle is closed.
+void RemoveWhenClosed(HANDLE h) {
+  FILE_DISPOSITION_INFO gone{};
+  gone.DeleteFile = TRUE;
+  SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+}
+
+// The folder of a save, held for as long as the save runs so that nobody moves or removes it
+// meanwhile (Windows refuses that anyway while a file inside is open; not every system that
+// runs the program does); INVALID_HANDLE_VALUE when it cannot be held.
+HANDLE HoldFolder(const std::wstring& folder) {
+  return CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool IsFolder(const std::wstring& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The reasons a save gives for the system's error codes; any other is told in its own words.
+// clang-format off
+constexpr backend::ErrorFault kErrorFaults[] = {
+    {ERROR_DISK_FULL, FileFault::kDiskFull},       {ERROR_HANDLE_DISK_FULL, FileFault::kDiskFull},
+    {ERROR_FILE_TOO_LARGE, FileFault::kTooLarge},
+    {ERROR_ACCESS_DENIED, FileFault::kNoRight},    {ERROR_WRITE_PROTECT, FileFault::kNoRight},
+    {ERROR_PATH_NOT_FOUND, FileFault::kNoFolder},  {ERROR_FILE_NOT_FOUND, FileFault::kNoFolder},
+    {ERROR_INVALID_DRIVE, FileFault::kNoFolder},
+};
+// clang-format on
+
+// The system's own words for an error code, without the line end it carries.
+std::string SystemErrorText(int error) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+  if (wide.empty()) wide = L"Error " + std::to_wstring(error);
+  return win32::LenientNarrow(win32::kCodePage932, wide);
+}
+
+// The new file's bytes on the disk before it takes the old one's name, so that a power cut
+// leaves the old file or the new one whole; it is renamed with write-through while this
+// process still holds it and its folder, and removed through its handle when anything failed.
+// 0, or the system's error code; `in_the_way` tells that a folder has the name.
+DWORD ReplaceThroughHandle(const std::string& path, const std::string& bytes, bool& in_the_way) {
+  in_the_way = false;
+  std::wstring wide;
+  if (!WidePath(path, wide)) return ERROR_INVALID_NAME;
+  std::wstring wtemp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int pass = 0; pass < 2 && h == INVALID_HANDLE_VALUE; ++pass) {
+    for (int attempt = 0; attempt < kSiblingAttempts; ++attempt) {
+      std::string temp = path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+      if (!WidePath(temp, wtemp)) return ERROR_INVALID_NAME;
+      h = CreateSaveFile(wtemp);
+      if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && pass == 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(wide).parent_path(), ec);
+    } else {
+      break;
+    }
+  }
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  HANDLE folder = HoldFolder(std::filesystem::path(wtemp).parent_path().wstring());
+  DWORD error = WriteAll(h, bytes.data(), bytes.size()) ? 0 : GetLastError();
+  if (error == 0) error = static_cast<DWORD>(backend::ReplaceStepReached(ReplaceStep::kWritten));
+  if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
+  if (error == 0) error = static_cast<DWORD>(backend::ReplaceStepReached(ReplaceStep::kFlushed));
+  if (error == 0 && !MoveFileExW(wtemp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+    in_the_way = IsFolder(wide);
+  }
+  if (error != 0) RemoveWhenClosed(h);
+  CloseHandle(h);
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  if (error == 0) backend::ReplaceStepReached(ReplaceStep::kRenamed);
+  return error;
 }
 
 // A CRT descriptor on a handle opened for reading; -1 (handle closed) when none.
@@ -230,32 +326,16 @@ bool FileFreeForReading(const std::string& path) {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::wstring wide;
-  if (!WidePath(path, wide)) return false;
-  std::string temp;
-  HANDLE h = INVALID_HANDLE_VALUE;
-  for (int pass = 0; pass < 2 && h == INVALID_HANDLE_VALUE; ++pass) {
-    for (int attempt = 0; attempt < kSiblingAttempts; ++attempt) {
-      temp = path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-      std::wstring wtemp;
-      if (!WidePath(temp, wtemp)) return false;
-      h = CreateNew(wtemp, false);
-      if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(wide).parent_path(), ec);
-    } else {
-      break;
-    }
+FileFailure FileFailureOf(int error) { return backend::FailureByTable(error, kErrorFaults, SystemErrorText); }
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, FileFailure* failure) {
+  bool in_the_way = false;
+  DWORD error = ReplaceThroughHandle(path, bytes, in_the_way);
+  if (failure) {
+    *failure = error == 0 ? FileFailure{} : FileFailureOf(static_cast<int>(error));
+    if (in_the_way) *failure = {FileFault::kFolderInTheWay, ""};
   }
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = WriteAll(h, bytes.data(), bytes.size());
-  if (!CloseHandle(h)) ok = false;
-  if (ok && !MoveFileOver(temp, path)) ok = false;
-  if (!ok) RemoveFile(temp);
-  return ok;
+  return error == 0;
 }
 
 bool CreatePrivateFile(const std::string& path) {

@@ -9,7 +9,10 @@
 #include <share.h>
 #include <sys/stat.h>
 #else
+#include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #endif
 
 #include "app/dialog_templates.h"
@@ -21,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <thread>
 #include "tests/app/app_fixture.h"
@@ -165,12 +170,13 @@ std::string CrLfFile(const std::vector<std::string>& lines, const std::string& a
   return file;
 }
 
-// ASCII text in UTF-16 (little-endian) behind `mark`.
-std::string Utf16(const std::string& mark, const std::string& ascii) {
+// ASCII text in UTF-16 (little-endian unless `big`) behind `mark`.
+std::string Utf16(const std::string& mark, const std::string& ascii, bool big = false) {
   std::string out = mark;
   for (char c : ascii) {
+    if (big) out += '\0';
     out += c;
-    out += '\0';
+    if (!big) out += '\0';
   }
   return out;
 }
@@ -239,6 +245,11 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string spreadsheetMy = padded[0] + "\r\n" +
                                     CrLfFile(std::vector<std::string>(padded.begin() + 1, padded.end()), ",,");
 
+  // A spreadsheet's default import of the personal books: a number with a pause stays text and
+  // keeps its 0, the long numbers lose theirs.
+  const std::string spreadsheetZeros =
+      my + "101,980,0355501234P201,,\r\n101,981,355501234,,\r\n101,982,455509999,鈴木,ｽｽﾞｷ\r\n";
+
   // Exactly as long as the reader's buffer, and one byte more.
   std::string fullFile = common + sato;
   fullFile += std::string(kUserFileMaxBytes - fullFile.size(), '\n');
@@ -261,12 +272,15 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     std::string message;                         // the refusal shown; empty: the file loads
     std::vector<std::pair<int, Entry>> entries;  // by key, the others as they were
     std::string text1;                           // HeaderText1 after a load
+    // The lost-zeros question asked; nullptr: the entry numbers' in the common book, the phone
+    // numbers' in the personal books.
+    const char* question = nullptr;
   };
   const std::string text1 = Padded("本社", 24, ' ');
   const std::string taken1 = Padded("本社", 24, '\0');
   const std::string noText(24, '\0');
   // clang-format off
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"the tool's own common book", kIdCommonBookButton, ownFile, 0, "", own, text1},
       {"the tool's own personal books", kIdMyBookButton, ownMyFile, 0, "", own, text1},
       {"the common book sorted by kana", kIdCommonBookButton, CrLfFile(byKana), 0, "", own, text1},
@@ -349,6 +363,10 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        why + reason(kCutCharacterText, 3, "「漢字名称」"), {}, ""},
       {"a 24-digit number in a spreadsheet's form", kIdCommonBookButton,
        common + "000,1.23456789012346E+023,ｻﾄｳ,佐藤,01\r\n", 0, why + reason(kBadNumberText, 3), {}, ""},
+      {"a NUL between two digits of a number", kIdCommonBookButton,
+       common + "000,03" + '\0' + "12345678,ｻﾄｳ,佐藤,03\r\n", 0, why + reason(kBadNumberText, 3), {}, ""},
+      {"a NUL between two digits of a personal number", kIdMyBookButton,
+       my + "101,980,0311112222,,\r\n101,981,0" + '\0' + "311112222,,\r\n", 0, why + reason(kBadNumberText, 4), {}, ""},
       {"a full-width number", kIdCommonBookButton, common + "000,０３１２３４５６７８,ｻﾄｳ,佐藤,01\r\n", 0,
        why + reason(kBadNumberText, 3), {}, ""},
       {"a number with its country code", kIdMyBookButton,
@@ -367,6 +385,8 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       {"UTF-16 with its byte-order mark", kIdCommonBookButton, Utf16("\xFF\xFE", asciiCommon), 0,
        why + kNotShiftJisText + "\n", {}, ""},
       {"UTF-16 without it", kIdMyBookButton, Utf16("", asciiMy), 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"UTF-16 big-endian without it", kIdCommonBookButton, Utf16("", asciiCommon, true), 0,
        why + kNotShiftJisText + "\n", {}, ""},
       {"a workbook saved under a .csv name", kIdCommonBookButton, std::string("PK\x03\x04\x14\x00\x06\x00", 8), 0,
        why + kSpreadsheetFormText + "\n", {}, ""},
@@ -388,8 +408,49 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       {"personal numbers that lost their zeros", kIdMyBookButton,
        my + "101,980,311112222,,\r\n101,981,110,,\r\n", IDYES, "",
        {{101980, {"311112222", "", "", '0'}}, {101981, {"110", "", "", '0'}}}, text1},
+      {"a spreadsheet's personal books: a pause number kept its 0, the others lost it, not loaded",
+       kIdMyBookButton, spreadsheetZeros, IDNO, "", {}, ""},
+      {"a spreadsheet's personal books: a pause number kept its 0, the others lost it, loaded",
+       kIdMyBookButton, spreadsheetZeros, IDYES, "",
+       {{101980, {"0355501234P201", "", "", '0'}}, {101981, {"355501234", "", "", '0'}},
+        {101982, {"455509999", "ｽｽﾞｷ", "鈴木", '0'}}},
+       text1},
+      {"a common book's new row typed into a General cell", kIdCommonBookButton,
+       common + sato + "001,3555099999,,,01\r\n", IDYES, "",
+       {{0, satoEntry}, {1, {"3555099999", "", "", '1'}}}, text1, kZerosLostText},
+      {"short numbers, signs and 8 digits keep no 0 to lose", kIdCommonBookButton,
+       common + "000,117,,,01\r\n001,1234,,,01\r\n002,*8,,,01\r\n003,#9001,,,01\r\n004,35550123,,,01\r\n", 0, "",
+       {{0, {"117", "", "", '1'}}, {1, {"1234", "", "", '1'}}, {2, {"*8", "", "", '1'}},
+        {3, {"#9001", "", "", '1'}}, {4, {"35550123", "", "", '1'}}},
+       text1},
+  };
+  // A control byte in either name of either book: a tab as pasted from two cells, and the
+  // other ends of the range, each on the second row.
+  struct ControlCase {
+    const char* what;
+    int button;
+    const char* before;  // the row up to the byte
+    const char* after;
+    char byte;
+    const char* column;
+  };
+  const ControlCase controls[] = {
+      {"a tab in a common kana name",     kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ", "ﾊﾅｺ,鈴木,01", '\t', "「カナ名称」"},
+      {"a 0x01 in a common kana name",    kIdCommonBookButton, "001,0455556666,", "ｽｽﾞｷ,鈴木,01", '\x01', "「カナ名称」"},
+      {"a tab in a common kanji name",    kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ,鈴木", "花子,01", '\t', "「漢字名称」"},
+      {"a 0x1F in a common kanji name",   kIdCommonBookButton, "001,0455556666,ｽｽﾞｷ,鈴木", ",01", '\x1F', "「漢字名称」"},
+      {"a tab in a personal kanji name",  kIdMyBookButton, "101,981,0311112222,鈴木", "花子,ｽｽﾞｷ", '\t', "「漢字名称」"},
+      {"a 0x7F in a personal kanji name", kIdMyBookButton, "101,981,0311112222,鈴木", "花子,ｽｽﾞｷ", '\x7F', "「漢字名称」"},
+      {"a tab in a personal kana name",   kIdMyBookButton, "101,981,0311112222,鈴木,ｽｽﾞｷ", "ﾊﾅｺ", '\t', "「カナ名称」"},
+      {"a 0x0B in a personal kana name",  kIdMyBookButton, "101,981,0311112222,鈴木,ｽｽﾞｷ", "", '\x0B', "「カナ名称」"},
   };
   // clang-format on
+  for (const ControlCase& c : controls) {
+    const bool commonBook = c.button == kIdCommonBookButton;
+    const std::string file = (commonBook ? common + sato : my + "101,980,0311112222,,\r\n") + c.before + c.byte +
+                             c.after + "\r\n";
+    cases.push_back({c.what, c.button, file, 0, why + reason(kControlInNameText, 4, c.column), {}, ""});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::ScriptedUi local;
@@ -414,7 +475,9 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     local.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
     local.ExpectFileDialog(path);
     if (c.answer != 0) {
-      const char* question = c.button == kIdCommonBookButton ? kEntryZerosLostText : kZerosLostText;
+      const char* question = c.question                        ? c.question
+                             : c.button == kIdCommonBookButton ? kEntryZerosLostText
+                                                               : kZerosLostText;
       local.ExpectMessageBox(question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
     }
     if (!c.message.empty()) local.ExpectMessageBox(c.message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION, IDOK);
@@ -527,9 +590,147 @@ TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
   };
   ui.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Inspect(usable).Click(IDCANCEL);
   ui.ExpectFileDialog(folder + "/taken.qbdat");
-  ExpectBox(kSaveFailedText, kErrorCaptionText);
+  ExpectBox(SaveFailedMessage({platform::FileFault::kFolderInTheWay, ""}).c_str(), kErrorCaptionText);
   RunKindDialog(1);
   ui.Verify();
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each fault a save meets, through the flow: the box keeps its caption, icon and first line and
+// names why on a line of its own; the old file stays whole and no new file is left beside it.
+TEST_F(FileKindTest, AFailedSaveSaysWhy) {
+#ifdef _WIN32
+  constexpr int kDiskFullError = 112;  // ERROR_DISK_FULL
+  constexpr int kOtherError = 23;      // ERROR_CRC
+#else
+  constexpr int kDiskFullError = ENOSPC;
+  constexpr int kOtherError = EIO;
+#endif
+  const std::string old = "old book\r\n";
+  const std::string otherText = platform::FileFailureOf(kOtherError).text;
+  ASSERT_FALSE(otherText.empty());
+  // A save that fails in a child process of its own: one without root's rights (root writes
+  // into any folder), or one under a file-size limit of 4 KiB.
+  enum class Run { kHere, kWithoutRootRights, kUnderFileSizeLimit };
+  auto failAt = [](platform::ReplaceStep at, int error) {
+    return [at, error](platform::ReplaceStep step) { return step == at ? error : 0; };
+  };
+  struct Case {
+    const char* what;
+    std::string place;  // the folder saved into
+    Run run;
+    std::function<int(platform::ReplaceStep)> hook;
+    std::string reason;
+    bool keepsOld;  // the folder still holds the old file alone
+  };
+  std::vector<Case> cases = {
+      {"a folder with the file's name", folder + "/taken", Run::kHere, nullptr, kSaveFolderInTheWayText, false},
+      {"a full disk", folder + "/full", Run::kHere, failAt(platform::ReplaceStep::kWritten, kDiskFullError),
+       kSaveDiskFullText, true},
+      {"a fault the flow has no words for", folder + "/other", Run::kHere,
+       failAt(platform::ReplaceStep::kFlushed, kOtherError), otherText, true},
+  };
+#ifdef _WIN32
+  // A folder cannot be taken away while a save holds it: its drive can be.
+  for (char drive = 'B'; drive <= 'Y'; ++drive) {
+    const std::string root = std::string(1, drive) + ":/";
+    if (std::filesystem::exists(root)) continue;
+    cases.push_back({"a folder on a drive that is gone", root + "gone", Run::kHere, nullptr, kSaveNoFolderText, false});
+    break;
+  }
+#else
+  const std::string gone = folder + "/gone";
+  cases.push_back({"a folder removed during the save", gone, Run::kHere,
+                   [gone](platform::ReplaceStep step) {
+                     std::error_code ec;
+                     if (step == platform::ReplaceStep::kWritten) std::filesystem::remove_all(gone, ec);
+                     return 0;
+                   },
+                   kSaveNoFolderText, false});
+  cases.push_back({"a folder that may not be written", folder + "/locked", Run::kWithoutRootRights, nullptr,
+                   kSaveNoRightText, true});
+  cases.push_back(
+      {"a file-size limit", folder + "/limited", Run::kUnderFileSizeLimit, nullptr, kSaveTooLargeText, true});
+  // The child without root's rights goes down to the folders.
+  std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(0755));
+#endif
+  PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.place + "/book.qbdat";
+    if (MakeFolder(c.place)) {
+      if (c.reason == kSaveFolderInTheWayText) {
+        ASSERT_TRUE(MakeFolder(path));
+        WriteFile(path + "/x", "x");
+      } else {
+        WriteFile(path, old);
+      }
+    }
+#ifndef _WIN32
+    if (c.run == Run::kWithoutRootRights)
+      std::filesystem::permissions(c.place, static_cast<std::filesystem::perms>(0555));
+#endif
+    platform::ScriptedUi local;
+    // Scripted where the save runs (a child's script is the child's alone).
+    auto script = [&] {
+      local.ExpectDialog(kFileKindTemplate).Click(kIdCommonBookButton).Click(IDCANCEL);
+      local.ExpectFileDialog(path);
+      local.ExpectMessageBox(std::string(kSaveFailedText) + c.reason + "\n", kErrorCaptionText,
+                             MB_OK | MB_ICONEXCLAMATION, IDOK);
+    };
+    platform::SetReplaceStepHook(c.hook);
+    if (c.run == Run::kHere) {
+      try {
+        script();
+        RunKindDialog(1);
+        local.Verify();
+      } catch (const platform::ScriptFailure& failure) {
+        ADD_FAILURE() << failure.what();
+      }
+    } else {
+#ifndef _WIN32
+      EXPECT_EXIT(
+          {
+            if (c.run == Run::kUnderFileSizeLimit) {
+              constexpr rlim_t kFileSizeLimit = 4 * 1024;
+              ::signal(SIGXFSZ, SIG_IGN);  // as the program's start-up does
+              rlimit limit{};
+              ::getrlimit(RLIMIT_FSIZE, &limit);
+              limit.rlim_cur = kFileSizeLimit;
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+            } else if (::geteuid() == 0) {
+              constexpr uid_t kNobody = 65534;
+              if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::exit(2);
+            }
+            script();
+            RunKindDialog(1);
+            std::exit(local.Remaining() == 0 ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+#endif
+    }
+    platform::SetReplaceStepHook(nullptr);
+    std::error_code ec;  // the removed folder has no permissions to give back
+    std::filesystem::permissions(c.place, std::filesystem::perms::owner_all, ec);
+    if (c.keepsOld) {
+      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(ReadFile(path), old);
+    } else if (c.reason == kSaveFolderInTheWayText) {
+      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(Names(path), std::vector<std::string>{"x"});
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.place));
+    }
+  }
 }
 
 TEST_F(FileKindTest, TheMenuCopiesTheWorkingCopyBackBeforeASaveWithTheCheckOn) {

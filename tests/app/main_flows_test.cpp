@@ -109,14 +109,15 @@ class MainFlowTest : public ShellTest {
   void ScriptExitYes() {
     ui.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, MB_YESNO | MB_ICONQUESTION, IDYES);
   }
-  // A write whose save of the local copies fails: its message, and the exit.
-  void ScriptWriteWhoseSaveFails() {
+  // A write whose save of the local copies fails for `reason`: its message, and the exit.
+  void ScriptWriteWhoseSaveFails(const char* reason) {
     ui.ExpectDialog(kMainDialogTemplate).Click(kIdWriteButton).Click(kIdExitButton);
     ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
     ui.ExpectDialog(kPasswordTemplate).Type(kIdPasswordEdit, "1234").Click(IDOK);
     ui.ExpectMessageBox(kWriteConfirmText, kWriteConfirmCaption, IDOK);
     ui.ExpectMessageBox(kEmptyWriteText, kWriteConfirmCaption, IDYES);  // nothing read since start
-    ui.ExpectMessageBox(kSaveFailedText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ui.ExpectMessageBox(std::string(kSaveFailedText) + reason + "\n", kError, platform::MB_OK | MB_ICONEXCLAMATION,
+                        IDOK);
     ScriptExitYes();
   }
 
@@ -581,7 +582,7 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   ASSERT_TRUE(MakeFolder(folder + "/sys-tan.txt"));
   WriteFile(folder + "/sys-tan.txt/keep", "x");
   TestApp app;
-  ScriptWriteWhoseSaveFails();
+  ScriptWriteWhoseSaveFails(kSaveFolderInTheWayText);
   app.Run();
   ui.Verify();
   // No communication dialog, no connection; the main dialog is enabled again.
@@ -685,7 +686,7 @@ TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
         limit.rlim_cur = kFileSizeLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
         TestApp app;
-        ScriptWriteWhoseSaveFails();
+        ScriptWriteWhoseSaveFails(kSaveTooLargeText);
         app.Run();
         const std::vector<std::string> story = Story();
         const bool exchanged = std::count(story.begin(), story.end(), "open:データ通信実行中") > 0;

@@ -67,7 +67,7 @@ std::string SavedWithoutTime(const std::string& path) {
 }
 
 bool IsRefusal(int result) {
-  return result >= kDataFileNoEntries && result <= kDataFileCutCharacter && result != kDataFileZerosLost;
+  return result >= kDataFileNoEntries && result <= kDataFileControlInName && result != kDataFileZerosLost;
 }
 
 // Loads the file as a user's file, the lost-zeros question answered yes; asked, it must come
@@ -75,7 +75,7 @@ bool IsRefusal(int result) {
 int LoadUserFile(int kind) {
   const std::string before = ImageAndHeaderBytes();
   int result = LoadDataFile(kind, kReadAsUserFile);
-  if (result != kDataFileZerosLost) return result;
+  if (result != kDataFileZerosLost && result != kDataFileNumberZerosLost) return result;
   if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
   return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
 }

@@ -245,9 +245,10 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
       {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadAsLocalCopy},
       {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadAsLocalCopy},
       {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsLocalCopy},
-      // The tool's own saves pass every check of a user's file.
-      {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadAsUserFile},
-      {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadAsUserFile},
+      // The tool's own saves pass every check of a user's file. (Entry 599's 24 digits from 1
+      // would be asked about as a number that lost its 0.)
+      {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadCheckFields},
+      {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadCheckFields},
       {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsUserFile},
   };
   for (const Case& c : cases) {
@@ -635,15 +636,19 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
   } cases[] = {
       {{"0,312345678,,,1", "1,,,,1"}, kDataFileZerosLost, ""},
       {{"0,,,,1", "1,110,,,1"}, kDataFileZerosLost, "110"},
-      {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},         // every number starts with 0 or a sign
-      {{"000,312345678,,,01", "001,110,,,01"}, kDataFileDone, "110"},  // entry numbers as the tool writes them
-      {{"000,312345678,,,01", "1,,,,01"}, kDataFileZerosLost, ""},     // a later row's entry number
+      {{"0,0312345678,,,1", "1,*8,,,1"}, kDataFileDone, "*8"},        // every number starts with 0 or a sign
+      {{"000,31234567,,,01", "001,110,,,01"}, kDataFileDone, "110"},  // entry numbers as the tool writes them
+      {{"000,312345678,,,01", "1,,,,01"}, kDataFileZerosLost, ""},    // a later row's entry number
+      // Entry numbers whole, but a number too long to start with anything but 0.
+      {{"000,312345678,,,01", "001,110,,,01"}, kDataFileNumberZerosLost, "110"},
+      {{"000,0312345678,,,01", "001,123456789012,,,01"}, kDataFileNumberZerosLost, "123456789012"},
+      {{"000,312345678P1,,,01", "001,31-2345-6789,,,01"}, kDataFileDone, "31-2345-6789"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
     ResetPhoneBookImage();
     EXPECT_EQ(c.result, LoadUserBytes(CommonBody(c.lines)));
-    if (c.result == kDataFileZerosLost) {
+    if (c.result == kDataFileZerosLost || c.result == kDataFileNumberZerosLost) {
       // Nothing is stored before the answer; answered, the same file loads with that check off.
       EXPECT_EQ("", ImageNumber(1) + ImageNumber(0));
       ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadCheckFields));
@@ -653,9 +658,13 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
   // A refusal of a field comes before the question.
   EXPECT_EQ(kDataFileBadGroup, LoadUserBytes(CommonBody({"0,312345678,,,1", "1,2,,,9"})));
 
-  // The personal books have no zeros of their own: asked when no number starts with 0.
+  // The personal books have no zeros of their own: asked when no number starts with 0, or one
+  // is too long to start with anything else.
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
-  EXPECT_EQ(kDataFileZerosLost, LoadUserBytes(my + "101,980,311112222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileNumberZerosLost,
+            LoadUserBytes(my + "101,980,31111222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileNumberZerosLost,
+            LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,311112222,,\r\n", kDataFilePersonalBooks));
   EXPECT_EQ("", TextNumber(My(101, 980)));
   EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
   EXPECT_EQ("110", TextNumber(My(101, 981)));

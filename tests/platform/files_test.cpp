@@ -1,10 +1,12 @@
 // The file helpers: replacing saves, bytes as they are, file stamps, private folders, CP932 names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/system.h"
@@ -22,7 +24,18 @@ class FilesTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    SetReplaceStepHook(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
+  // The names in a folder, sorted.
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::string Path(const char* name) const { return folder_ + "/" + name; }
   static std::string Read(const std::string& path) {
     std::string data;
@@ -50,6 +63,50 @@ TEST_F(FilesTest, EverySaveReplacesTheLastOne) {
   ASSERT_TRUE(MoveFileOver(staged, book));
   EXPECT_EQ(Read(book), "fourth");
   EXPECT_FALSE(FileExists(staged));
+}
+
+// A save flushes its new file before that takes the old one's name, and then the folder where
+// the system has that; that the bytes reach the disk no test can see, only the order. A folder
+// moved away in the middle of a save fails it, and the new file is removed from the folder
+// where it now lies.
+TEST_F(FilesTest, ASaveFlushesBeforeItRenamesAndLeavesNothingWhereverItsFolderWent) {
+  std::vector<ReplaceStep> steps;
+  SetReplaceStepHook([&](ReplaceStep step) {
+    steps.push_back(step);
+    return 0;
+  });
+  ASSERT_TRUE(ReplaceFileContents(Path("book.dat"), "first"));
+  std::vector<ReplaceStep> expected = {ReplaceStep::kWritten, ReplaceStep::kFlushed, ReplaceStep::kRenamed};
+#ifndef _WIN32
+  expected.push_back(ReplaceStep::kFolderFlushed);
+#endif
+  EXPECT_EQ(steps, expected);
+
+  const std::string inner = Path("inner"), moved = Path("moved");
+  std::filesystem::create_directory(inner);
+  ASSERT_TRUE(WriteWholeFile(inner + "/book.dat", "old"));
+  bool wasMoved = false;
+  SetReplaceStepHook([&](ReplaceStep step) {
+    std::error_code ec;
+    if (step == ReplaceStep::kFlushed) std::filesystem::rename(inner, moved, ec);
+    wasMoved = wasMoved || (step == ReplaceStep::kFlushed && !ec);
+    return 0;
+  });
+  FileFailure failure;
+  const bool saved = ReplaceFileContents(inner + "/book.dat", "new", &failure);
+  SetReplaceStepHook(nullptr);
+  if (wasMoved) {
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure.fault, FileFault::kNoFolder);
+    EXPECT_FALSE(std::filesystem::exists(inner));
+    EXPECT_EQ(Names(moved), std::vector<std::string>{"book.dat"});
+    EXPECT_EQ(Read(moved + "/book.dat"), "old");
+  } else {
+    // Where a folder holding an open file cannot be moved, the save goes on.
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Names(inner), std::vector<std::string>{"book.dat"});
+    EXPECT_EQ(Read(inner + "/book.dat"), "new");
+  }
 }
 
 TEST_F(FilesTest, BytesGoOutAndComeBackAsTheyAre) {
