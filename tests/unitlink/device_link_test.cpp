@@ -1017,29 +1017,49 @@ TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
 #endif
 }
 
-// A whole read with the real pauses (about forty seconds).
-TEST(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
+// A whole read and a whole write with the real pauses (about forty seconds each).
+class DeviceLinkSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.path().empty());
+    config.password = kPassword;
+    config.toolPort = unitsim::FreeLoopbackPort();
+    config.files = UnitBooks();
+    link.SetLocalFolder(folder.c_str());
+    link.SetPassword(kPassword);
+    link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
+  }
+  void TearDown() override { RemoveTree(folder); }
+
   ScriptedUi ui;
   platform::ScopedSleeper real{platform::SleeperFn()};
-  TempFolder temp("device_link");
-  ASSERT_FALSE(temp.path().empty());
+  TempFolder temp{"device_link"};
   const std::string folder = temp.path();
   SimConfig config;
-  config.password = kPassword;
-  config.toolPort = unitsim::FreeLoopbackPort();
-  config.files = UnitBooks();
+  CDeviceLink link{platform::kNoWindow};
+};
+
+TEST_F(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
   SimMainUnit unit(config);
-  CDeviceLink link(platform::kNoWindow);
-  link.SetLocalFolder(folder.c_str());
-  link.SetPassword(kPassword);
-  link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
   link.SetHostPort("127.0.0.1", unit.Port());
   unit.Start();
   EXPECT_EQ(link.ReadPhoneBooks(0), 0);
   unit.Join();
   EXPECT_EQ(unit.error, "");
   EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
-  RemoveTree(folder);
+}
+
+TEST_F(DeviceLinkSmoke, WholeWriteWithTheRealSleeper) {
+  WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
+  WriteFile(folder + "/tel-tan.txt", kLocalTelTan);
+  SimMainUnit unit(config);
+  link.SetHostPort("127.0.0.1", unit.Port());
+  unit.Start();
+  EXPECT_EQ(link.WritePhoneBooks(0), 0);
+  unit.Join();
+  EXPECT_EQ(unit.error, "");
+  ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.received[0].body, kUnitSysTan);
 }
 
 }  // namespace
