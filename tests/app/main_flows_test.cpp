@@ -624,7 +624,7 @@ TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
           link->SetListeningPort(static_cast<uint16_t>(toolPort));
           link->SetAcceptWaitSeconds(2);
           CDeviceLink::ReadLimits limits;
-          limits.requestWaitSeconds = 1;
+          limits.silenceSeconds = 1;
           limits.bodySeconds = 1;
           link->SetReadLimits(limits);
           PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
@@ -664,6 +664,116 @@ TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
       EXPECT_TRUE(first.received.empty());
       EXPECT_EQ(second.received.size(), 3u);
     }
+  }
+}
+
+// Clicks every button of the main dialog and presses Enter and Esc while the exchange waits for a
+// stalling unit (its own pumps deliver the try), with the focus where the road left it: the keys
+// first, then the clicks. A scripted user of its own, who expects nothing, stands in meanwhile:
+// a dialog, a box or a question fails its script and is counted here.
+class StallTry : public TryFromInside {
+ public:
+  StallTry(CSpeedDialDlg& main, const unitsim::SimMainUnit& unit) : main_(main), unit_(unit) {}
+  int roadButtonsClicked = 0;
+  int asked = 0;
+  bool ended = false;
+
+ protected:
+  bool Ready() override { return unit_.stalled; }
+  void Try() override {
+    platform::ScriptedUi nothingExpected;
+    const std::function<void()> tries[] = {
+        [&] { main_.UserPressesKey(platform::VK_RETURN); },
+        [&] { main_.UserPressesKey(platform::VK_ESCAPE); },
+        [&] {
+          for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton})
+            roadButtonsClicked += main_.UserClicks(id) ? 1 : 0;
+        },
+        [&] { main_.UserClicks(kIdDupRefusedRadio); },
+        [&] { main_.UserClicks(kIdDupAllowedRadio); },
+    };
+    for (const auto& attempt : tries) {
+      try {
+        attempt();
+      } catch (const platform::ScriptFailure&) {
+        ++asked;
+      }
+    }
+    ended = main_.HasEnded();
+  }
+
+ private:
+  CSpeedDialDlg& main_;
+  const unitsim::SimMainUnit& unit_;
+};
+
+TEST_F(MainFlowTest, DuringAStalledRoadNoButtonNorKeyStartsOrLeavesAnything) {
+  struct Case {
+    const char* what;
+    int button;
+    unitsim::Stall stall;
+    unitsim::StallAt at;
+  };
+  const Case cases[] = {
+      {"read, the pulled file's head a byte at a time", kIdReadButton, unitsim::Stall::kDripHead,
+       unitsim::StallAt::kSecondPullAnswer},
+      {"write, silent after connecting", kIdWriteButton, unitsim::Stall::kSilent, unitsim::StallAt::kFirstRequest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool read = c.button == kIdReadButton;
+    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
+    WriteFile(folder + "/sys-tan.txt", old);
+    WriteFile(folder + "/tel-tan.txt", old);
+    unitsim::SimConfig stalling = Config();
+    stalling.stall = c.stall;
+    stalling.stallAt = c.at;
+    unitsim::SimMainUnit unit(stalling);
+    unit.Start();
+    TestApp app;
+    std::unique_ptr<StallTry> attempt;
+    const size_t dialogsBefore = ui.Transcript(Kind::Dialog).size();
+    ui.ExpectDialog(kMainDialogTemplate)
+        .Inspect([&](platform::Dialog& d) {
+          CDeviceLink* link = AfxGetApp()->Link();
+          link->SetListeningPort(static_cast<uint16_t>(toolPort));
+          link->SetAcceptWaitSeconds(2);
+          CDeviceLink::ReadLimits limits;
+          limits.silenceSeconds = 1;
+          limits.headSeconds = 1;
+          link->SetReadLimits(limits);
+          PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+          attempt = std::make_unique<StallTry>(static_cast<CSpeedDialDlg&>(d), unit);
+        })
+        .Click(c.button)
+        .Inspect([](platform::Dialog& d) {
+          EXPECT_FALSE(d.HasEnded());
+          for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton})
+            EXPECT_TRUE(d.IsControlEnabled(id)) << id;
+        })
+        .Click(kIdExitButton);
+    ScriptHostAndPassword(unit.Port());
+    ui.ExpectMessageBox(read ? kReadConfirmText : kWriteConfirmText, read ? kReadConfirmCaption : kWriteConfirmCaption,
+                        IDOK);
+    ui.ExpectMessageBox("主装置との接続がタイムアウトしました。", kError, MB_ICONEXCLAMATION, IDOK);
+    ui.ExpectMessageBox(kCommErrorText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ScriptExitYes();
+    app.Run();
+    unit.Join();
+    ui.Verify();
+    ASSERT_TRUE(attempt && attempt->tried);
+    EXPECT_EQ(attempt->roadButtonsClicked, 0);
+    EXPECT_EQ(attempt->asked, 0);
+    EXPECT_FALSE(attempt->ended);
+    EXPECT_TRUE(unit.toolGaveUp);
+    // One road only: its own dialogs and boxes, and the local copies as a failed read leaves them.
+    EXPECT_EQ(ui.Transcript(Kind::Dialog).size() - dialogsBefore, 3u);
+    if (read) {
+      EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
+      EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
+      EXPECT_FALSE(Exists(folder + "/data-set.txt"));
+    }
+    attempt.reset();
   }
 }
 
