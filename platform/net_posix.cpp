@@ -101,16 +101,19 @@ int Send(Socket s, const char* data, int length) {
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
-WaitResult WaitReadable(Socket s, int milliseconds) {
-  pollfd p{s, POLLIN, 0};
+// One poll of the socket for `events`. A closed or failed connection counts as ready: the
+// receive, the send or the connect's outcome then tells which.
+WaitResult WaitFor(Socket s, short events, int milliseconds) {
+  pollfd p{s, events, 0};
   const int r = poll(&p, 1, milliseconds);
   if (r < 0) return errno == EINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
   if (r == 0) return WaitResult::kTimeout;
   if (p.revents & POLLNVAL) return WaitResult::kFailed;
-  // A closed or failed connection counts as readable: the receive then tells which.
-  if (p.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kReady;
+  if (p.revents & (events | POLLHUP | POLLERR)) return WaitResult::kReady;
   return WaitResult::kNotReady;
 }
+
+WaitResult WaitReadable(Socket s, int milliseconds) { return WaitFor(s, POLLIN, milliseconds); }
 
 WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
   std::vector<pollfd> p(static_cast<size_t>(count));
@@ -158,15 +161,7 @@ bool ConnectSucceeded(Socket s) {
   return getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
-WaitResult WaitWritable(Socket s, int milliseconds) {
-  pollfd p{s, POLLOUT, 0};
-  const int r = poll(&p, 1, milliseconds);
-  if (r < 0) return errno == EINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
-  if (r == 0) return WaitResult::kTimeout;
-  if (p.revents & POLLNVAL) return WaitResult::kFailed;
-  if (p.revents & (POLLOUT | POLLHUP | POLLERR)) return WaitResult::kReady;
-  return WaitResult::kNotReady;
-}
+WaitResult WaitWritable(Socket s, int milliseconds) { return WaitFor(s, POLLOUT, milliseconds); }
 
 int SendSome(Socket s, const char* data, int length) {
   ssize_t n;

@@ -145,6 +145,38 @@ class MainFlowTest : public ShellTest {
     return lines;
   }
 
+  // A road against a unit that stalls there.
+  struct StallRoad {
+    const char* what;
+    int button;
+    unitsim::Stall stall;
+    unitsim::StallAt at;
+  };
+  unitsim::SimConfig Stalling(const StallRoad& road) {
+    unitsim::SimConfig c = Config();
+    c.stall = road.stall;
+    c.stallAt = road.at;
+    return c;
+  }
+  // The local copies of an earlier read, which a failed read leaves as they are, and no joined
+  // data-set file.
+  std::string PutOldCopies() {
+    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
+    WriteFile(folder + "/sys-tan.txt", old);
+    WriteFile(folder + "/tel-tan.txt", old);
+    std::filesystem::remove(folder + "/data-set.txt");
+    return old;
+  }
+  // From inside the main dialog: the link pointed at this test's port with shortened limits, and
+  // a book to write.
+  void PrepareStalledRoad(const CDeviceLink::ReadLimits& limits) {
+    CDeviceLink* link = AfxGetApp()->Link();
+    link->SetListeningPort(static_cast<uint16_t>(toolPort));
+    link->SetAcceptWaitSeconds(2);
+    link->SetReadLimits(limits);
+    PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  }
+
   int toolPort = 0;
 };
 
@@ -592,81 +624,6 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   EXPECT_TRUE(enabled[1].on);
 }
 
-TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
-  struct Case {
-    const char* what;
-    int button;
-    unitsim::Stall stall;
-    unitsim::StallAt at;
-  };
-  const Case cases[] = {
-      {"read, the pulled body a byte at a time", kIdReadButton, unitsim::Stall::kDripBody,
-       unitsim::StallAt::kSecondPullAnswer},
-      {"write, silent after connecting", kIdWriteButton, unitsim::Stall::kSilent, unitsim::StallAt::kFirstRequest},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const bool read = c.button == kIdReadButton;
-    // The local copies of an earlier read, which a failed read leaves as they are.
-    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
-    WriteFile(folder + "/sys-tan.txt", old);
-    WriteFile(folder + "/tel-tan.txt", old);
-    unitsim::SimConfig stalling = Config();
-    stalling.stall = c.stall;
-    stalling.stallAt = c.at;
-    unitsim::SimMainUnit first(stalling), second(Config());
-    first.Start();
-    second.Start();
-    TestApp app;
-    ui.ExpectDialog(kMainDialogTemplate)
-        .Inspect([&](platform::Dialog&) {
-          CDeviceLink* link = AfxGetApp()->Link();
-          link->SetListeningPort(static_cast<uint16_t>(toolPort));
-          link->SetAcceptWaitSeconds(2);
-          CDeviceLink::ReadLimits limits;
-          limits.silenceSeconds = 1;
-          limits.bodySeconds = 1;
-          link->SetReadLimits(limits);
-          PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
-        })
-        .Click(c.button)
-        .Inspect([&](platform::Dialog&) {
-          EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
-          if (read) {
-            EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
-            EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
-            EXPECT_FALSE(Exists(folder + "/data-set.txt"));
-            EXPECT_EQ(CommonEntry(2).number, "");
-          }
-          AfxGetApp()->Link()->SetReadLimits(CDeviceLink::ReadLimits());
-        })
-        .Click(c.button)
-        .Click(kIdExitButton);
-    const char* confirm = read ? kReadConfirmText : kWriteConfirmText;
-    const char* confirmCaption = read ? kReadConfirmCaption : kWriteConfirmCaption;
-    ScriptHostAndPassword(first.Port());
-    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
-    ui.ExpectMessageBox("主装置との接続がタイムアウトしました。", kError, MB_ICONEXCLAMATION, IDOK);
-    ui.ExpectMessageBox(kCommErrorText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
-    ScriptHostAndPassword(second.Port());
-    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
-    ui.ExpectMessageBox(read ? kReadDoneText : kWriteDoneText, read ? kReadDoneCaption : kWriteDoneCaption, IDOK);
-    ScriptExitYes();
-    app.Run();
-    first.Join();
-    second.Join();
-    ui.Verify();
-    EXPECT_TRUE(first.toolGaveUp);
-    EXPECT_EQ(second.error, "");
-    if (read) {
-      EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
-    } else {
-      EXPECT_TRUE(first.received.empty());
-      EXPECT_EQ(second.received.size(), 3u);
-    }
-  }
-}
-
 // Clicks every button of the main dialog and presses Enter and Esc while the exchange waits for a
 // stalling unit (its own pumps deliver the try), with the focus where the road left it: the keys
 // first, then the clicks. A scripted user of its own, who expects nothing, stands in meanwhile:
@@ -707,71 +664,76 @@ class StallTry : public TryFromInside {
   const unitsim::SimMainUnit& unit_;
 };
 
-TEST_F(MainFlowTest, DuringAStalledRoadNoButtonNorKeyStartsOrLeavesAnything) {
-  struct Case {
-    const char* what;
-    int button;
-    unitsim::Stall stall;
-    unitsim::StallAt at;
-  };
-  const Case cases[] = {
+TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
+  // Meanwhile, no button and no key starts or leaves anything.
+  const StallRoad cases[] = {
+      {"read, the pulled body a byte at a time", kIdReadButton, unitsim::Stall::kDripBody,
+       unitsim::StallAt::kSecondPullAnswer},
       {"read, the pulled file's head a byte at a time", kIdReadButton, unitsim::Stall::kDripHead,
        unitsim::StallAt::kSecondPullAnswer},
       {"write, silent after connecting", kIdWriteButton, unitsim::Stall::kSilent, unitsim::StallAt::kFirstRequest},
   };
-  for (const Case& c : cases) {
+  for (const StallRoad& c : cases) {
     SCOPED_TRACE(c.what);
     const bool read = c.button == kIdReadButton;
-    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
-    WriteFile(folder + "/sys-tan.txt", old);
-    WriteFile(folder + "/tel-tan.txt", old);
-    unitsim::SimConfig stalling = Config();
-    stalling.stall = c.stall;
-    stalling.stallAt = c.at;
-    unitsim::SimMainUnit unit(stalling);
-    unit.Start();
+    const std::string old = PutOldCopies();
+    unitsim::SimMainUnit first(Stalling(c)), second(Config());
+    first.Start();
+    second.Start();
     TestApp app;
     std::unique_ptr<StallTry> attempt;
     const size_t dialogsBefore = ui.Transcript(Kind::Dialog).size();
     ui.ExpectDialog(kMainDialogTemplate)
         .Inspect([&](platform::Dialog& d) {
-          CDeviceLink* link = AfxGetApp()->Link();
-          link->SetListeningPort(static_cast<uint16_t>(toolPort));
-          link->SetAcceptWaitSeconds(2);
           CDeviceLink::ReadLimits limits;
           limits.silenceSeconds = 1;
           limits.headSeconds = 1;
-          link->SetReadLimits(limits);
-          PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
-          attempt = std::make_unique<StallTry>(static_cast<CSpeedDialDlg&>(d), unit);
+          limits.bodySeconds = 1;
+          PrepareStalledRoad(limits);
+          attempt = std::make_unique<StallTry>(static_cast<CSpeedDialDlg&>(d), first);
         })
         .Click(c.button)
-        .Inspect([](platform::Dialog& d) {
-          EXPECT_FALSE(d.HasEnded());
+        .Inspect([&](platform::Dialog& d) {
+          EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
+          if (read) {
+            EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
+            EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
+            EXPECT_FALSE(Exists(folder + "/data-set.txt"));
+            EXPECT_EQ(CommonEntry(2).number, "");
+          }
+          // The one road's own dialogs only (host, password), and its buttons open again.
+          EXPECT_EQ(ui.Transcript(Kind::Dialog).size() - dialogsBefore, 2u);
           for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton})
             EXPECT_TRUE(d.IsControlEnabled(id)) << id;
+          AfxGetApp()->Link()->SetReadLimits(CDeviceLink::ReadLimits());
         })
+        .Click(c.button)
         .Click(kIdExitButton);
-    ScriptHostAndPassword(unit.Port());
-    ui.ExpectMessageBox(read ? kReadConfirmText : kWriteConfirmText, read ? kReadConfirmCaption : kWriteConfirmCaption,
-                        IDOK);
+    const char* confirm = read ? kReadConfirmText : kWriteConfirmText;
+    const char* confirmCaption = read ? kReadConfirmCaption : kWriteConfirmCaption;
+    ScriptHostAndPassword(first.Port());
+    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
     ui.ExpectMessageBox("主装置との接続がタイムアウトしました。", kError, MB_ICONEXCLAMATION, IDOK);
     ui.ExpectMessageBox(kCommErrorText, kError, platform::MB_OK | MB_ICONEXCLAMATION, IDOK);
+    ScriptHostAndPassword(second.Port());
+    ui.ExpectMessageBox(confirm, confirmCaption, IDOK);
+    ui.ExpectMessageBox(read ? kReadDoneText : kWriteDoneText, read ? kReadDoneCaption : kWriteDoneCaption, IDOK);
     ScriptExitYes();
     app.Run();
-    unit.Join();
+    first.Join();
+    second.Join();
     ui.Verify();
     ASSERT_TRUE(attempt && attempt->tried);
     EXPECT_EQ(attempt->roadButtonsClicked, 0);
     EXPECT_EQ(attempt->asked, 0);
     EXPECT_FALSE(attempt->ended);
-    EXPECT_TRUE(unit.toolGaveUp);
-    // One road only: its own dialogs and boxes, and the local copies as a failed read leaves them.
-    EXPECT_EQ(ui.Transcript(Kind::Dialog).size() - dialogsBefore, 3u);
+    EXPECT_TRUE(first.toolGaveUp);
+    EXPECT_EQ(second.error, "");
     if (read) {
-      EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
-      EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
-      EXPECT_FALSE(Exists(folder + "/data-set.txt"));
+      EXPECT_EQ(CommonEntry(2), (Entry{"0452223333", "ｻﾄｳ", "佐藤", '2'}));
+    } else {
+      EXPECT_TRUE(first.received.empty());
+      EXPECT_EQ(second.received.size(), 3u);
     }
     attempt.reset();
   }

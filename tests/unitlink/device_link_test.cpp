@@ -1173,8 +1173,15 @@ class DeviceLinkSmoke : public ::testing::Test {
     link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
   }
   void TearDown() override { RemoveTree(folder); }
-  void ExpectPumpedThroughout(std::int64_t began) {
+  // The whole road against the unit, which sees no fault, pumping at least once in every slice.
+  void Run(SimMainUnit& unit, bool read) {
+    link.SetHostPort("127.0.0.1", unit.Port());
+    unit.Start();
+    const std::int64_t began = platform::NowMilliseconds();
+    EXPECT_EQ(read ? link.ReadPhoneBooks(0) : link.WritePhoneBooks(0), 0);
     EXPECT_TRUE(OncePerSlice(ui.RoundsSince(began), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+    unit.Join();
+    EXPECT_EQ(unit.error, "");
   }
 
   SteadyClock clock;
@@ -1188,13 +1195,7 @@ class DeviceLinkSmoke : public ::testing::Test {
 
 TEST_F(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
   SimMainUnit unit(config);
-  link.SetHostPort("127.0.0.1", unit.Port());
-  unit.Start();
-  const std::int64_t began = platform::NowMilliseconds();
-  EXPECT_EQ(link.ReadPhoneBooks(0), 0);
-  ExpectPumpedThroughout(began);
-  unit.Join();
-  EXPECT_EQ(unit.error, "");
+  Run(unit, true);
   EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
 }
 
@@ -1202,13 +1203,7 @@ TEST_F(DeviceLinkSmoke, WholeWriteWithTheRealSleeper) {
   WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
   WriteFile(folder + "/tel-tan.txt", kLocalTelTan);
   SimMainUnit unit(config);
-  link.SetHostPort("127.0.0.1", unit.Port());
-  unit.Start();
-  const std::int64_t began = platform::NowMilliseconds();
-  EXPECT_EQ(link.WritePhoneBooks(0), 0);
-  ExpectPumpedThroughout(began);
-  unit.Join();
-  EXPECT_EQ(unit.error, "");
+  Run(unit, false);
   ASSERT_EQ(unit.received.size(), 3u);
   EXPECT_EQ(unit.received[0].body, kUnitSysTan);
 }
