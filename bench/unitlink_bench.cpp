@@ -1,12 +1,20 @@
 // A head from the main unit whose one header line is a mebibyte long, off a loopback connection:
-// read in blocks, as the exchange reads a head, beside the byte-by-byte line read.
+// read in blocks, as the exchange reads a head, beside the byte-by-byte line read. And a whole
+// good read of both books against the simulated main unit, its fixed pauses at zero: the time
+// the exchange's own waits and work take.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net.h"
+#include "platform/scripted_ui.h"
+#include "platform/system.h"
+#include "tests/unitsim/sim_main_unit.h"
+#include "unitlink/device_link.h"
 #include "unitlink/tcp_socket.h"
 
 namespace {
@@ -80,6 +88,51 @@ void BM_HugeHeaderLine(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(head.size()));
 }
 
+// A folder of its own under /tmp, removed at the end.
+struct BenchFolder {
+  std::string path;
+  BenchFolder() {
+    std::string pattern = "/tmp/link_bench_XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+// One whole read per iteration, each against a fresh simulated unit.
+void BM_GoodRead(benchmark::State& state) {
+  platform::ScriptedUi ui;
+  platform::ScopedSleeper zero{platform::ZeroSleeper()};
+  BenchFolder folder;
+  if (folder.path.empty()) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  unitsim::SimConfig config;
+  config.password = "1234";
+  config.files = {{"sys-tan.txt", unitsim::SysTanXml("000,0312345678,山田,ﾔﾏﾀﾞ,01,\n\n001,,,,01,\n\n")},
+                  {"tel-tan.txt", unitsim::TelTanXml("101_980,0311112222,鈴木,ｽｽﾞｷ,\n\n")}};
+  for (auto _ : state) {
+    config.toolPort = unitsim::FreeLoopbackPort();
+    unitsim::SimMainUnit unit(config);
+    CDeviceLink link(platform::kNoWindow);
+    link.SetLocalFolder(folder.path.c_str());
+    link.SetPassword(config.password);
+    link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
+    link.SetHostPort("127.0.0.1", unit.Port());
+    unit.Start();
+    const int result = link.ReadPhoneBooks(0);
+    unit.Join();
+    if (result != 0 || !unit.error.empty()) {
+      state.SkipWithError("the read failed");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_GoodRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeHeaderLine)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);

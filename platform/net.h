@@ -73,4 +73,18 @@ bool PeerEndpoint(Socket s, Endpoint& at);
 // Milliseconds of a monotonic clock, for time-outs.
 long long MonotonicMs();
 
+// ---- Calls that never wait, for a caller that waits in slices of its own ----
+
+enum class ConnectStart { kConnected, kInProgress, kFailed };
+// Starts a connect and leaves the socket non-blocking: kInProgress when its outcome comes later,
+// once the socket is writable (WaitWritable, then ConnectSucceeded).
+ConnectStart StartConnect(Socket s, const Endpoint& to);
+// Whether the connect that made the socket writable succeeded.
+bool ConnectSucceeded(Socket s);
+// Waits at most `milliseconds` (-1: no limit) for room to send or for a connect's outcome; a
+// failed connection counts as ready.
+WaitResult WaitWritable(Socket s, int milliseconds);
+// Sends what has room at once: the bytes sent, 0 when there is none, -1 on error.
+int SendSome(Socket s, const char* data, int length);
+
 }  // namespace platform::net

@@ -101,16 +101,19 @@ int Send(Socket s, const char* data, int length) {
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
-WaitResult WaitReadable(Socket s, int milliseconds) {
-  pollfd p{s, POLLIN, 0};
+// One poll of the socket for `events`. A closed or failed connection counts as ready: the
+// receive, the send or the connect's outcome then tells which.
+WaitResult WaitFor(Socket s, short events, int milliseconds) {
+  pollfd p{s, events, 0};
   const int r = poll(&p, 1, milliseconds);
   if (r < 0) return errno == EINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
   if (r == 0) return WaitResult::kTimeout;
   if (p.revents & POLLNVAL) return WaitResult::kFailed;
-  // A closed or failed connection counts as readable: the receive then tells which.
-  if (p.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kReady;
+  if (p.revents & (events | POLLHUP | POLLERR)) return WaitResult::kReady;
   return WaitResult::kNotReady;
 }
+
+WaitResult WaitReadable(Socket s, int milliseconds) { return WaitFor(s, POLLIN, milliseconds); }
 
 WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
   std::vector<pollfd> p(static_cast<size_t>(count));
@@ -141,6 +144,33 @@ bool SetKeepAlive(Socket s, bool on) {
 }
 
 bool SetReceiveBuffer(Socket s, int bytes) { return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0; }
+
+// ---- Calls that never wait ----
+
+ConnectStart StartConnect(Socket s, const Endpoint& to) {
+  if (!SetBlocking(s, false)) return ConnectStart::kFailed;
+  sockaddr_in addr = ToSockaddr(to);
+  if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return ConnectStart::kConnected;
+  // An interrupted connect goes on in the background, as one in progress does.
+  return errno == EINPROGRESS || errno == EINTR ? ConnectStart::kInProgress : ConnectStart::kFailed;
+}
+
+bool ConnectSucceeded(Socket s) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  return getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+}
+
+WaitResult WaitWritable(Socket s, int milliseconds) { return WaitFor(s, POLLOUT, milliseconds); }
+
+int SendSome(Socket s, const char* data, int length) {
+  ssize_t n;
+  do {
+    n = send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  return static_cast<int>(n);
+}
 
 long long MonotonicMs() {
   timespec ts{};

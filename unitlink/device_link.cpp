@@ -9,6 +9,7 @@
 
 #include "phonebook/data_files.h"
 #include "platform/files.h"
+#include "platform/net.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "unitlink/phonebook_exchange.h"
@@ -72,6 +73,10 @@ constexpr int kDownloadEndMs = 200;
 constexpr int kUploadEndPumps = 10;
 constexpr int kUploadEndMs = 5000;
 
+// The most messages dispatched between two slices of a wait: a window that keeps posting itself
+// messages cannot hold the exchange.
+constexpr int kPumpsPerSlice = 10;
+
 // Progress positions of an exchange.
 constexpr int kConnectStageWidth = 5;
 constexpr int kFilesStart = 5;
@@ -98,6 +103,9 @@ std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool
   return found ? list.Item(0).Text() : std::string();
 }
 
+// Whether that moment of the monotonic clock has come; 0 never comes.
+bool Passed(long long atMs) { return atMs > 0 && platform::net::MonotonicMs() >= atMs; }
+
 // Lifts the read deadline set on the socket while it lives.
 struct DeadlineLift {
   CTcpSocket& socket;
@@ -105,19 +113,21 @@ struct DeadlineLift {
 };
 
 // One head from the unit read against the exchange's limits: from its first byte on, the whole
-// head must come within the head limit, with no more header lines than allowed.
+// head must come within the head limit, with no more header lines than allowed, and before the
+// road's end.
 class HeadRead {
  public:
-  enum End { kLine, kFailed, kWaitOver, kLimitOver };
+  enum End { kLine, kFailed, kWaitOver, kLimitOver, kTooManyLines };
 
-  HeadRead(CTcpSocket& socket, const CDeviceLink::ReadLimits& limits) : socket_(socket), limits_(limits) {}
+  HeadRead(CTcpSocket& socket, const CDeviceLink::ReadLimits& limits, long long roadEndMs)
+      : socket_(socket), limits_(limits), roadEndMs_(roadEndMs) {}
   HeadRead(const HeadRead&) = delete;
   HeadRead& operator=(const HeadRead&) = delete;
 
   // Waits at most `seconds` for the head's first byte (or the peer's close); its clock starts then.
   End Start(int seconds) {
     int r = socket_.WaitForBytes(seconds);
-    if (r <= 0) return r < 0 ? kFailed : kWaitOver;
+    if (r <= 0) return r < 0 ? kFailed : Over();
     socket_.SetReadDeadline(limits_.headSeconds);
     return kLine;
   }
@@ -126,21 +136,21 @@ class HeadRead {
     char buffer[kLineBufferBytes];
     int timeout = seconds;
     int n = socket_.ReadLineInBlocks(buffer, sizeof buffer, timeout);
-    if (n < 0) {
-      if (timeout != -1) return kFailed;
-      return socket_.ReadDeadlinePassed() ? kLimitOver : kWaitOver;
-    }
+    if (n < 0) return timeout != -1 ? kFailed : socket_.ReadDeadlinePassed() ? kLimitOver : Over();
     line.assign(buffer, static_cast<size_t>(n));
-    // A line longer than the buffer comes in pieces; it counts once, at its last piece. The first
-    // line is no header line.
-    if (n > 0 && n < kLineBufferBytes - 1) ++lines_;
-    if (limits_.headerLines > 0 && lines_ > limits_.headerLines + 1) return kLimitOver;
+    // The first line is no header line.
+    if (n > 0) ++lines_;
+    if (limits_.headerLines > 0 && lines_ > limits_.headerLines + 1) return kTooManyLines;
     return kLine;
   }
 
  private:
+  // A wait that ran out: the road's end is a limit.
+  End Over() const { return Passed(roadEndMs_) ? kLimitOver : kWaitOver; }
+
   CTcpSocket& socket_;
   const CDeviceLink::ReadLimits& limits_;
+  long long roadEndMs_;
   DeadlineLift lift_{socket_};
   int lines_ = 0;
 };
@@ -202,6 +212,7 @@ int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int dire
   SetFileList(std::move(names));
   slow_ = slow;
   int result = RunExchange(direction);
+  roadEndMs_ = 0;
   client_.reset();
   listener_.reset();
   RemoveFreshTempFolder();
@@ -210,6 +221,9 @@ int CDeviceLink::ExchangeList(std::vector<std::string> names, int slow, int dire
 }
 
 int CDeviceLink::RunExchange(int direction) {
+  roadEndMs_ = limits_.roadSeconds > 0
+                   ? platform::net::MonotonicMs() + static_cast<long long>(limits_.roadSeconds) * 1000
+                   : 0;
   progressWindow_ = platform::Ui().FindWindow(kCommProgressCaption);
   pulled_.clear();
   if (password_.empty()) {
@@ -251,7 +265,7 @@ int CDeviceLink::RunExchange(int direction) {
 
   state_ = kStateFileList;
   connectionAccepted_ = 0;
-  accepted_ = std::make_unique<CTcpSocket>();
+  accepted_ = NewSocket();
   PostPosition(kFilesStart);
   stageWidth_ = StageWidth(fileCount_);
   stageStart_ = kFilesStart;
@@ -275,7 +289,7 @@ int CDeviceLink::RunExchange(int direction) {
     }
     PostPosition(kDone);
     platform::PumpMessages(kUploadEndPumps);
-    platform::Sleep(kUploadEndMs);
+    Pause(kUploadEndMs);
     header_.reset();
     accepted_->Close();
     accepted_.reset();
@@ -310,15 +324,16 @@ int CDeviceLink::RunExchange(int direction) {
 
 int CDeviceLink::ConnectDevice() {
   if (client_ == nullptr) {
-    client_ = std::make_unique<CTcpSocket>();
-    listener_ = std::make_unique<CTcpSocket>();
+    client_ = NewSocket();
+    listener_ = NewSocket();
   }
   if (!client_->Create(CTcpSocket::kStream)) {
     ShowError(kSocketCreateFailed);
     return 0;
   }
-  if (!client_->Connect(host_, devicePort_)) {
-    ShowError(kConnectFailed);
+  // A connect the unit never completes ends as any other silence does.
+  if (!client_->Connect(host_, devicePort_, limits_.silenceSeconds)) {
+    ShowError(RoadOver() ? kTimedOut : kConnectFailed);
     return 0;
   }
   ownAddress_ = client_->LocalAddress();
@@ -326,7 +341,7 @@ int CDeviceLink::ConnectDevice() {
 }
 
 int CDeviceLink::ListenDevice() {
-  if (listener_ == nullptr) listener_ = std::make_unique<CTcpSocket>();
+  if (listener_ == nullptr) listener_ = NewSocket();
   listener_->SetOwnerWindow(progressWindow_);
   if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog})) {
     listener_->Close();
@@ -338,12 +353,9 @@ int CDeviceLink::ListenDevice() {
 int CDeviceLink::GetConnectionInfo() {
   connectionPath_.clear();
   std::string request = BuildRequestText(kRequestConnectionInfo, "", host_, "");
-  if (client_->SendLine(request) < static_cast<int>(request.size()) + 2) {
-    ShowError(kSendIncomplete);
-    return 0;
-  }
+  if (!SendWhole(*client_, request + "\r\n", 0, kSendIncomplete)) return 0;
   {
-    HeadRead head(*client_, limits_);
+    HeadRead head(*client_, limits_, roadEndMs_);
     std::string line;
     HeadRead::End end = head.Start(kConnectionInfoTimeout);
     if (end == HeadRead::kLine) end = head.Line(line, kConnectionInfoTimeout);
@@ -360,8 +372,8 @@ int CDeviceLink::GetConnectionInfo() {
     while ((end = head.Line(line, kConnectionInfoTimeout)) == HeadRead::kLine && !line.empty()) {
       ParseDeviceHeader(line);
     }
-    if (end == HeadRead::kLimitOver) {
-      ShowError(kTimedOut);
+    if (end == HeadRead::kLimitOver || end == HeadRead::kTooManyLines) {
+      ShowError(end == HeadRead::kLimitOver ? kTimedOut : kFileReadFailed);
       return 0;
     }
   }
@@ -445,7 +457,7 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   char line[kLineBufferBytes];
   for (;;) {
     int timeout = kConnectionInfoTimeout;
-    int n = client_->ReadLineInBlocks(line, sizeof line, timeout);
+    int n = client_->ReadPieceInBlocks(line, sizeof line, timeout);
     if (n < 0) {
       if (timeout == -1) {
         ShowError(kTimedOut);
@@ -466,38 +478,57 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
 
 int CDeviceLink::BodySeconds(int32_t length) const {
   if (limits_.bodySeconds <= 0) return 0;
-  return limits_.bodySeconds + (limits_.bodyBytesPerSecond > 0 ? length / limits_.bodyBytesPerSecond : 0);
+  const int seconds = limits_.bodySeconds + (limits_.bodyBytesPerSecond > 0 ? length / limits_.bodyBytesPerSecond : 0);
+  return limits_.bodyMaxSeconds > 0 && seconds > limits_.bodyMaxSeconds ? limits_.bodyMaxSeconds : seconds;
 }
 
 bool CDeviceLink::ReceiveWhole(CTcpSocket& socket, char* into, int32_t length, int timeout, int progress) {
   bool over_limit = false;
   if (socket.RecvWithin(into, length, timeout, progress, BodySeconds(length), over_limit) == length) return true;
-  if (over_limit) ShowError(kTimedOut);
+  if (over_limit || RoadOver()) ShowError(kTimedOut);
+  return false;
+}
+
+bool CDeviceLink::SendWhole(CTcpSocket& socket, const std::string& bytes, int progress, const char* shortMessage) {
+  const int length = static_cast<int>(bytes.size());
+  bool timed_out = false;
+  if (socket.SendWithin(bytes.data(), length, progress, limits_.silenceSeconds, BodySeconds(length), timed_out) ==
+      length)
+    return true;
+  if (timed_out || RoadOver()) ShowError(kTimedOut);
+  else if (shortMessage != nullptr) ShowError(shortMessage);
   return false;
 }
 
 // ---- Serving the unit's requests ------------------------------------------------------------------
 
 int CDeviceLink::ServiceProcess() {
+  // A connection the unit has just opened has no reason to stay silent; after an answer of ours
+  // the unit may work a while before its next request.
+  int first_wait = limits_.requestWaitSeconds;
   if (!connectionAccepted_) {
     // Only the unit we are talking to may fetch the files: others are turned away.
     std::string unit = client_ ? client_->PeerAddress() : "";
     if (unit.empty() || !listener_ || !listener_->EnableConditionalAccept(unit)) return 0;
-    if (!listener_->AcceptWithTimeout(*accepted_, acceptWaitSeconds_)) return 0;
+    if (!listener_->AcceptWithTimeout(*accepted_, acceptWaitSeconds_)) {
+      if (RoadOver()) ShowError(kTimedOut);
+      return 0;
+    }
     connectionAccepted_ = 1;
+    first_wait = limits_.silenceSeconds;
   }
-  // The unit may work a while before each request; once it has begun one, it sends it whole.
-  auto read_request = [this]() {
-    return ReadHead(*accepted_, limits_.requestWaitSeconds, limits_.silenceSeconds,
+  // Once the unit has begun a request, it sends it whole.
+  auto read_request = [this](int wait) {
+    return ReadHead(*accepted_, wait, limits_.silenceSeconds,
                     [this](const std::string& line) { return !line.empty() && ParseDeviceRequest(line); });
   };
-  if (!read_request()) return 0;
+  if (!read_request(first_wait)) return 0;
   if (header_->authorization.empty()) {
     // Each turn starts without credentials; the repeat with them is the one served.
     if (!DropAnnouncedBody(*accepted_)) return 0;
     if (!SendDeviceResponse(401, *accepted_)) return 0;
     NewHeader();
-    if (!read_request()) return 0;
+    if (!read_request(limits_.requestWaitSeconds)) return 0;
   }
   if (!CheckAuthorization(header_->authorization)) {
     SendDeviceResponse(401, *accepted_);
@@ -564,11 +595,11 @@ int CDeviceLink::ServeFile(const std::string& name) {
   int length = static_cast<int>(data.size());
   if (state_ == kStateDataFiles) PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
 
-  platform::Sleep(slow_ ? kBeforeAnswerSlowMs : kBeforeAnswerMs);
+  Pause(slow_ ? kBeforeAnswerSlowMs : kBeforeAnswerMs);
   header_->contentLength = length;
   if (!SendDeviceResponse(200, *accepted_)) return 0;
   PumpAndSleep(kHeadToBodyPumps, slow_ ? kHeadToBodySlowMs : kHeadToBodyMs);
-  if (length > 0 && accepted_->SendWithProgress(data.data(), length, 1) < length) return 0;
+  if (length > 0 && !SendWhole(*accepted_, data, 1, nullptr)) return 0;
   RemoveFromList(name);
   PumpAndSleep(kAfterServedPumps, slow_ ? kAfterServedSlowMs : kAfterServedMs);
   return 1;
@@ -576,14 +607,14 @@ int CDeviceLink::ServeFile(const std::string& name) {
 
 int CDeviceLink::SendDeviceResponse(int code, CTcpSocket& socket) {
   std::string text = BuildResponseText(code, header_ ? header_->contentLength : -1, requestPath_);
-  return socket.SendLine(text) == static_cast<int>(text.size()) + 2 ? 1 : 0;
+  return SendWhole(socket, text + "\r\n", 0, nullptr) ? 1 : 0;
 }
 
 // ---- Pulling files from the unit ------------------------------------------------------------------
 
 bool CDeviceLink::ReadHead(CTcpSocket& socket, int firstWait, int lineWait,
                            const std::function<bool(const std::string&)>& first) {
-  HeadRead head(socket, limits_);
+  HeadRead head(socket, limits_, roadEndMs_);
   std::string line;
   HeadRead::End end = head.Start(firstWait);
   if (end == HeadRead::kLine) end = head.Line(line, lineWait);
@@ -594,6 +625,8 @@ bool CDeviceLink::ReadHead(CTcpSocket& socket, int firstWait, int lineWait,
     }
   }
   if (end == HeadRead::kWaitOver || end == HeadRead::kLimitOver) ShowError(kTimedOut);
+  // A head past the header lines' limit is no answer that could be read.
+  if (end == HeadRead::kTooManyLines) ShowError(kFileReadFailed);
   return end == HeadRead::kLine;
 }
 
@@ -616,10 +649,7 @@ int CDeviceLink::PullFile() {
   std::string name = ToLower(currentFile_);
 
   std::string request = BuildRequestText(kRequestPullPlain, currentFile_, host_, "");
-  if (accepted_->SendLine(request) < static_cast<int>(request.size()) + 2) {
-    ShowError(kSendIncomplete);
-    return 0;
-  }
+  if (!SendWhole(*accepted_, request + "\r\n", 0, kSendIncomplete)) return 0;
   if (!ReadResponseHead(*accepted_, kFirstPullTimeout)) return 0;
   if (StatusClass() != 2 && lastStatus_ != 401) {
     accepted_->Close();
@@ -631,17 +661,13 @@ int CDeviceLink::PullFile() {
     return 0;
   }
 
-  platform::Sleep(kBetweenPullRequestsMs);
+  Pause(kBetweenPullRequestsMs);
   std::string credentials = CTextCodec::Base64Encode(reportedPassword_);
-  request = BuildRequestText(kRequestPullAuthorised, currentFile_, host_, credentials);
+  request = BuildRequestText(kRequestPullAuthorised, currentFile_, host_, credentials) + "\r\n";
   Wipe(credentials);
-  int sent = accepted_->SendLine(request);
-  bool whole = sent >= static_cast<int>(request.size()) + 2;
+  bool whole = SendWhole(*accepted_, request, 0, kSendIncomplete);
   Wipe(request);
-  if (!whole) {
-    ShowError(kSendIncomplete);
-    return 0;
-  }
+  if (!whole) return 0;
   NewHeader();
   if (!ReadResponseHead(*accepted_, kSecondPullTimeout)) return 0;
   int32_t length = header_->contentLength;
@@ -809,8 +835,29 @@ void CDeviceLink::BeginStage(int& counter) {
 void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {
   for (int i = 0; i < times; ++i) {
     platform::Ui().PumpOneMessage();
-    platform::Sleep(milliseconds);
+    Pause(milliseconds);
   }
+}
+
+void CDeviceLink::Pause(int milliseconds) const {
+  for (int left = milliseconds; left > 0 && KeepAnswering(); left -= CTcpSocket::kWaitSliceMs) {
+    platform::Sleep(left < CTcpSocket::kWaitSliceMs ? left : CTcpSocket::kWaitSliceMs);
+  }
+}
+
+bool CDeviceLink::KeepAnswering() const {
+  platform::UiPort& ui = platform::Ui();
+  for (int i = 0; i < kPumpsPerSlice && ui.PumpOneMessage(); ++i) {
+  }
+  return !RoadOver();
+}
+
+bool CDeviceLink::RoadOver() const { return Passed(roadEndMs_); }
+
+std::unique_ptr<CTcpSocket> CDeviceLink::NewSocket() const {
+  auto socket = std::make_unique<CTcpSocket>();
+  socket->SetWaitHook([this] { return KeepAnswering(); });
+  return socket;
 }
 
 void CDeviceLink::NewHeader() { header_ = std::make_unique<CDeviceHttpHeader>(); }

@@ -35,12 +35,14 @@ class CDeviceLink {
   // How long the exchange waits for the unit, in whole seconds, on top of the protocol's own
   // waits for each byte: a broken or hostile unit cannot hold the tool. 0 or less lifts a limit.
   struct ReadLimits {
-    int requestWaitSeconds = 600;   // silence before each request of the unit on its connection
-    int silenceSeconds = 200;       // any other silence the protocol sets no wait for
+    int requestWaitSeconds = 600;   // silence before a request of the unit after an answer of ours
+    int silenceSeconds = 200;       // any other silence the protocol sets no wait for, a send's too
     int headSeconds = 60;           // a head (its first line and header lines) from its first byte
     int headerLines = 100;          // header lines of one head
-    int bodySeconds = 60;           // a body from the receive's first wait, and a second more...
-    int bodyBytesPerSecond = 1024;  // ...for every so many bytes it announced
+    int bodySeconds = 60;           // a body from the receive's first wait (or a file's sending),
+    int bodyBytesPerSecond = 1024;  // a second more for every so many bytes it announced,
+    int bodyMaxSeconds = 600;       // and never longer than this
+    int roadSeconds = 1800;         // the whole exchange, whatever the unit does
   };
 
   explicit CDeviceLink(platform::WindowHandle owner);
@@ -113,6 +115,17 @@ class CDeviceLink {
   // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
   void BeginStage(int& counter);
   void PumpAndSleep(int times, int milliseconds) const;
+  // A pause of the protocol, in slices with the pending messages pumped before each; it ends
+  // early once the road's time is over.
+  void Pause(int milliseconds) const;
+  // Dispatches the pending messages (a bounded number); then whether the road may go on. Every
+  // socket of the exchange calls it between the slices of its waits.
+  bool KeepAnswering() const;
+  bool RoadOver() const;
+  std::unique_ptr<CTcpSocket> NewSocket() const;
+  // Sends the bytes whole within the send limits; false when they did not all go, after the
+  // time-out message when a limit ended the send, else after `shortMessage` (none when null).
+  bool SendWhole(CTcpSocket& socket, const std::string& bytes, int progress, const char* shortMessage);
   void NewHeader();
   void CloseClient();
   void CloseClientAndListener();
@@ -185,4 +198,5 @@ class CDeviceLink {
   // The private folder made when "Hxo2_S" could not be trusted; removed after the exchange.
   std::string freshTempFolder_;
   bool exchanging_ = false;
+  long long roadEndMs_ = 0;  // of the monotonic clock; 0: no road runs
 };

@@ -2,6 +2,7 @@
 #include "unitlink/tcp_socket.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/arp.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket
 constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
 constexpr int kGrowBytes = 16 * 1024;     // a growing receive asks for at most this at a time
+constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most this much at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
@@ -24,6 +26,14 @@ constexpr char kErrorCaption[] = "エラー";
 namespace net = platform::net;
 
 long long NowMs() { return net::MonotonicMs(); }
+
+// The earlier of two moments of the monotonic clock, 0 standing for none.
+long long Earlier(long long a, long long b) {
+  if (a == 0) return b;
+  return b == 0 || a < b ? a : b;
+}
+
+long long SecondsFromNow(int seconds) { return seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0; }
 
 std::string Dotted(std::uint32_t address) {
   char text[16];
@@ -101,12 +111,10 @@ int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
   const long long deadline = NowMs() + static_cast<long long>(waitSeconds) * 1000;
   for (;;) {
     const int fd = handle_.load();
-    if (fd < 0) return 0;
-    const long long left = deadline - NowMs();
-    if (left <= 0) return 0;
-    const net::WaitResult r = net::WaitReadable(fd, static_cast<int>(left));
-    if (r == net::WaitResult::kInterrupted || r == net::WaitResult::kNotReady) continue;
-    if (r != net::WaitResult::kReady) return 0;
+    if (fd < 0 || NowMs() >= deadline) return 0;
+    const WaitResult r = WaitHere(fd, false, 0, deadline);
+    if (r == WaitResult::kNotReady) continue;
+    if (r != WaitResult::kReady) return 0;
     const int accepted = AcceptPending(target);
     if (accepted != 0) return accepted > 0 ? 1 : 0;
   }
@@ -148,14 +156,28 @@ int CTcpSocket::WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int cou
   }
 }
 
-int CTcpSocket::Connect(const std::string& host, int port) {
+int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   const int fd = handle_.load();
   if (fd < 0 || !IsValidHostText(host)) return 0;
   DeleteArpEntry(host);
 
   net::Endpoint to{0, static_cast<uint16_t>(port)};
   if (!net::Resolve(host, to.address)) return 0;
-  return net::Connect(fd, to) ? 1 : 0;
+  // Started without waiting and waited for as any other wait, so a hook keeps its slices.
+  bool connected = false;
+  switch (net::StartConnect(fd, to)) {
+    case net::ConnectStart::kConnected: connected = true; break;
+    case net::ConnectStart::kInProgress: {
+      WaitResult w;
+      while ((w = WaitHere(fd, true, waitSeconds, 0)) == WaitResult::kNotReady) {
+      }
+      connected = w == WaitResult::kReady && net::ConnectSucceeded(fd);
+      break;
+    }
+    case net::ConnectStart::kFailed: break;
+  }
+  // The connection is used blocking, as every other socket.
+  return net::SetBlocking(fd, true) && connected ? 1 : 0;
 }
 
 int CTcpSocket::Recv(char* buffer, int size) {
@@ -177,22 +199,28 @@ int CTcpSocket::SendLine(const std::string& text) {
 }
 
 CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long deadlineMs) {
-  bool forever = seconds <= 0;
-  long long deadline = NowMs() + (forever ? 0 : static_cast<long long>(seconds) * 1000);
-  if (deadlineMs > 0 && (forever || deadlineMs < deadline)) {
-    forever = false;
-    deadline = deadlineMs;
-  }
+  return Wait(fd, false, seconds, deadlineMs, nullptr);
+}
+
+CTcpSocket::WaitResult CTcpSocket::Wait(int fd, bool forSending, int seconds, long long deadlineMs,
+                                        const WaitHook* hook) {
+  const long long deadline = Earlier(SecondsFromNow(seconds), deadlineMs);
+  const bool sliced = hook != nullptr && *hook;
   for (;;) {
+    if (sliced && !(*hook)()) return WaitResult::kTimeout;
     int ms = -1;
-    if (!forever) {
+    if (deadline > 0) {
       const long long left = deadline - NowMs();
       ms = left > 0 ? static_cast<int>(left) : 0;
     }
-    switch (net::WaitReadable(fd, ms)) {
+    const bool slice = sliced && (ms < 0 || ms > kWaitSliceMs);
+    if (slice) ms = kWaitSliceMs;
+    switch (forSending ? net::WaitWritable(fd, ms) : net::WaitReadable(fd, ms)) {
       case net::WaitResult::kInterrupted: continue;
       case net::WaitResult::kReady: return WaitResult::kReady;
-      case net::WaitResult::kTimeout: return WaitResult::kTimeout;
+      case net::WaitResult::kTimeout:
+        if (slice) continue;
+        return WaitResult::kTimeout;
       case net::WaitResult::kNotReady: return WaitResult::kNotReady;
       case net::WaitResult::kFailed: break;
     }
@@ -200,9 +228,13 @@ CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long d
   }
 }
 
+CTcpSocket::WaitResult CTcpSocket::WaitHere(int fd, bool forSending, int seconds, long long deadlineMs) {
+  return Wait(fd, forSending, seconds, deadlineMs, &waitHook_);
+}
+
 CTcpSocket::WaitResult CTcpSocket::WaitForRead(int fd, int seconds) {
   WaitResult w;
-  while ((w = WaitReadable(fd, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
+  while ((w = WaitHere(fd, false, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
   return w;
 }
 
@@ -241,25 +273,36 @@ int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(b
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
 int CTcpSocket::ReadLineInBlocks(char* buffer, int size, int& timeout) {
+  return ReadBlocks(buffer, size, timeout, true);
+}
+
+int CTcpSocket::ReadPieceInBlocks(char* buffer, int size, int& timeout) {
+  return ReadBlocks(buffer, size, timeout, false);
+}
+
+int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
-  int length = 0;
-  bool after_cr = false;  // the last byte taken was a CR
-  while (length < size - 1) {
+  const int room = size - 1;  // the text's; the NUL takes the last byte
+  int kept = 0;               // bytes of the line in the buffer
+  long long taken = 0;        // bytes of the line taken, the CR LF included once it came
+  bool after_cr = false;      // the last byte taken was a CR
+  bool ended = false;
+  char block[kLineBlockBytes];
+  while (!ended && (cut || kept < room)) {
     const WaitResult w = WaitForRead(fd, timeout);
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) {
       timeout = -1;
       return -1;
     }
-    // No more than the line may still hold, so a line cut at the buffer's end is cut where the
-    // byte-by-byte read would cut it.
-    char* block = buffer + length;
-    const int seen = net::Peek(fd, block, size - 1 - length);
+    // A piece looks no further than the buffer may still hold, so it ends where the byte-by-byte
+    // read ends it.
+    const int look = cut || room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
+    const int seen = net::Peek(fd, block, look);
     if (seen == 0) break;  // the peer closed: the bytes so far are the line
     if (seen < 0) return -1;
     int take = seen;
-    bool ended = false;
     for (int i = 0; i < seen && !ended; ++i) {
       if (block[i] == '\n' && (i == 0 ? after_cr : block[i - 1] == '\r')) {
         take = i + 1;
@@ -271,13 +314,15 @@ int CTcpSocket::ReadLineInBlocks(char* buffer, int size, int& timeout) {
       if (n <= 0) return -1;
       got += n;
     }
-    if (ended) {
-      length += take - 2;  // without its CR LF
-      break;
-    }
-    length += take;
-    after_cr = buffer[length - 1] == '\r';
+    const int fits = room - kept < take ? room - kept : take;
+    std::memcpy(buffer + kept, block, static_cast<size_t>(fits));
+    kept += fits;
+    taken += take;
+    after_cr = block[take - 1] == '\r';
   }
+  // Without its CR LF; a cut line keeps what the buffer holds.
+  const long long text = ended ? taken - 2 : taken;
+  const int length = text < kept ? static_cast<int>(text) : kept;
   buffer[length] = '\0';
   return length;
 }
@@ -311,7 +356,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     if (readDeadlineMs_ == 0 || whole < readDeadlineMs_) readDeadlineMs_ = whole;
   }
   while (remaining > 0) {
-    const WaitResult w = WaitReadable(fd, timeout, readDeadlineMs_);
+    const WaitResult w = WaitHere(fd, false, timeout, readDeadlineMs_);
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) {
       if (overLimit != nullptr) *overLimit = ReadDeadlinePassed();
@@ -368,17 +413,47 @@ int CTcpSocket::SetSendTimeout(int seconds) {
 }
 
 int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
+  return SendChunks(data, length, progress, [this](const char* chunk, int n) { return Send(chunk, n); });
+}
+
+int CTcpSocket::SendWithin(const char* data, int length, int progress, int stallSeconds, int wholeSeconds,
+                           bool& timedOut) {
+  timedOut = false;
+  const int fd = handle_.load();
+  if (fd < 0) return -1;
+  const long long whole = SecondsFromNow(wholeSeconds);
+  return SendChunks(data, length, progress, [&](const char* chunk, int n) {
+    int sent = 0;
+    // The stall's limit runs from the last byte that went.
+    long long stall = SecondsFromNow(stallSeconds);
+    while (sent < n && !timedOut) {
+      const WaitResult w = WaitHere(fd, true, 0, Earlier(stall, whole));
+      if (w == WaitResult::kFailed) return -1;
+      if (w == WaitResult::kTimeout) timedOut = true;
+      if (w != WaitResult::kReady) continue;
+      const int r = net::SendSome(fd, chunk + sent, n - sent);
+      if (r < 0) return -1;
+      if (r > 0) {
+        sent += r;
+        stall = SecondsFromNow(stallSeconds);
+      }
+    }
+    return sent;
+  });
+}
+
+int CTcpSocket::SendChunks(const char* data, int length, int progress,
+                           const std::function<int(const char*, int)>& sendChunk) {
   if (length < 0) return -1;
-  int sent = Send(data, length < kChunkBytes ? length : kChunkBytes);
+  int sent = sendChunk(data, length < kChunkBytes ? length : kChunkBytes);
   if (sent < 0) return sent;
   int total = sent;
-  int remaining = length - sent;
-  while (remaining > 0) {
-    sent = Send(data + total, remaining < kChunkBytes ? remaining : kChunkBytes);
+  while (total < length && sent > 0) {
+    const int remaining = length - total;
+    sent = sendChunk(data + total, remaining < kChunkBytes ? remaining : kChunkBytes);
     if (sent < 0) return sent;
     total += sent;
-    remaining -= sent;
-    if (progress == 1) PostProgress(total);
+    if (progress == 1 && sent > 0) PostProgress(total);
   }
   return total;
 }
@@ -444,7 +519,16 @@ void CTcpSocket::PostProgress(int total) {
 
 void CTcpSocket::DeleteArpEntry(const std::string& host) { platform::DeleteArpEntry(host); }
 
-void CTcpSocket::Pause(int milliseconds) { platform::Sleep(milliseconds); }
+void CTcpSocket::Pause(int milliseconds) const {
+  if (!waitHook_) {
+    platform::Sleep(milliseconds);
+    return;
+  }
+  for (int left = milliseconds; left > 0; left -= kWaitSliceMs) {
+    if (!waitHook_()) return;
+    platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
+  }
+}
 
 void CTcpSocket::ShowError(const std::string& text) const {
   platform::Ui().MessageBox(ownerWindow_, text, kErrorCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);

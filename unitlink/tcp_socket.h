@@ -8,6 +8,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,8 +56,9 @@ class CTcpSocket {
   // peer's close or, listening, a connection; `ready[i]` tells which. 1 when some are ready, 0
   // after the time or a signal, -1 when the wait failed.
   static int WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int count, int milliseconds);
-  // Validates the host text, has the host's ARP entry deleted, resolves and connects.
-  int Connect(const std::string& host, int port);
+  // Validates the host text, has the host's ARP entry deleted, resolves and connects, waiting at
+  // most `waitSeconds` for the connection (0 or less: until the system gives up).
+  int Connect(const std::string& host, int port, int waitSeconds = 0);
 
   int Recv(char* buffer, int size);
   int Send(const char* data, int length);
@@ -70,10 +72,14 @@ class CTcpSocket {
   // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
   // result is -1 and `timeout` is set to -1.
   int ReadLine(char* buffer, int size, int& timeout);
-  // The same line as ReadLine gives, taken in blocks: what has arrived is looked at where it
-  // waits, and only the line's own bytes (with its CR LF) are taken, so whatever follows stays
-  // for the next read. Each wait lasts at most `timeout` seconds.
+  // A line as ReadLine gives it, taken in blocks: what has arrived is looked at where it waits,
+  // and only the line's own bytes (with its CR LF) are taken, so whatever follows stays for the
+  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer is cut at
+  // size - 1 bytes; the rest of it, up to and with its CR LF, is taken and dropped.
   int ReadLineInBlocks(char* buffer, int size, int& timeout);
+  // As ReadLineInBlocks, but a line longer than the buffer is not cut: it comes in pieces of
+  // size - 1 bytes, one per call, as ReadLine gives it.
+  int ReadPieceInBlocks(char* buffer, int size, int& timeout);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
   int WaitForBytes(int seconds);
@@ -103,6 +109,21 @@ class CTcpSocket {
   // A send that cannot go on for `seconds` ends with what it sent (or -1); 1 when set.
   int SetSendTimeout(int seconds);
 
+  // ---- Waits of a thread that must go on answering (the link sets these; the editing server
+  // waits plainly) ----
+
+  // No slice of a wait lasts longer than this while a wait hook is set.
+  static constexpr int kWaitSliceMs = 100;
+  // Called before every slice of every wait of this socket: the accept, the connect, receives,
+  // line reads, sends and the pause before a body. An answer of false ends the wait as a
+  // time-out. Empty: the waits are plain.
+  using WaitHook = std::function<bool()>;
+  void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+  // As SendWithProgress, each chunk waited for (in slices) until it has gone whole; it ends, as a
+  // time-out, when no byte could go for `stallSeconds` or once `wholeSeconds` have passed since it
+  // began (0 or less: no such limit). The total sent, or the failing send's negative result.
+  int SendWithin(const char* data, int length, int progress, int stallSeconds, int wholeSeconds, bool& timedOut);
+
   int SetKeepAlive(int on);
   int Close();  // always 1; wakes a thread blocked in Accept on this socket
   // Ends both directions but keeps the handle: a thread blocked reading this socket wakes, and
@@ -126,6 +147,16 @@ class CTcpSocket {
   // Waits at most `seconds` (none: 0 or less), and never past `deadlineMs` of the monotonic
   // clock when that is set.
   static WaitResult WaitReadable(int fd, int seconds, long long deadlineMs);
+  // The same for reading or for sending, in slices with the hook before each when one is given.
+  static WaitResult Wait(int fd, bool forSending, int seconds, long long deadlineMs, const WaitHook* hook);
+  // Wait with this socket's hook.
+  WaitResult WaitHere(int fd, bool forSending, int seconds, long long deadlineMs);
+  // The line reads in blocks; `cut`: a line longer than the buffer is cut, else it comes in pieces.
+  int ReadBlocks(char* buffer, int size, int& timeout, bool cut);
+  // Sends in chunks through `sendChunk`, posting the running total after every chunk but the
+  // first when `progress` is 1; a negative chunk result ends it with that result, a chunk that
+  // sent nothing ends it with the total.
+  int SendChunks(const char* data, int length, int progress, const std::function<int(const char*, int)>& sendChunk);
   bool AcceptCondition(const std::string& callerAddress) const;
   void Adopt(int fd, const platform::net::Endpoint& peer, int type);
   int ReadLineImpl(char* buffer, int size, int* timeout);
@@ -139,7 +170,8 @@ class CTcpSocket {
   // What the socket asks of the platform: progress posts, the ARP utility, pauses, messages.
   static void PostProgress(int total);
   static void DeleteArpEntry(const std::string& host);
-  static void Pause(int milliseconds);
+  // A pause; with a hook, in slices with the hook before each (false ends it).
+  void Pause(int milliseconds) const;
   void ShowError(const std::string& text) const;
 
   std::atomic<int> handle_{-1};
@@ -148,4 +180,5 @@ class CTcpSocket {
   platform::net::Endpoint peer_{};
   platform::WindowHandle ownerWindow_ = platform::kNoWindow;
   std::optional<std::string> acceptOnlyFrom_;
+  WaitHook waitHook_;
 };

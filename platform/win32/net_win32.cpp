@@ -150,4 +150,41 @@ bool SetReceiveBuffer(Socket s, int bytes) {
 
 long long MonotonicMs() { return static_cast<long long>(GetTickCount64()); }
 
+// ---- Calls that never wait ----
+
+ConnectStart StartConnect(Socket s, const Endpoint& to) {
+  if (!SetBlocking(s, false)) return ConnectStart::kFailed;
+  sockaddr_in addr = ToSockaddr(to);
+  if (connect(ToSocket(s), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return ConnectStart::kConnected;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::kInProgress : ConnectStart::kFailed;
+}
+
+bool ConnectSucceeded(Socket s) {
+  int error = 0;
+  int len = sizeof error;
+  return getsockopt(ToSocket(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) == 0 && error == 0;
+}
+
+WaitResult WaitWritable(Socket s, int milliseconds) {
+  // select, not WSAPoll: some systems' WSAPoll never reports a connect that failed.
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(ToSocket(s), &writable);
+  FD_SET(ToSocket(s), &failed);
+  timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
+  const int r = select(0, nullptr, &writable, &failed, milliseconds < 0 ? nullptr : &limit);
+  if (r == SOCKET_ERROR) return WSAGetLastError() == WSAEINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
+  return r == 0 ? WaitResult::kTimeout : WaitResult::kReady;
+}
+
+int SendSome(Socket s, const char* data, int length) {
+  if (!SetBlocking(s, false)) return -1;
+  const int n = send(ToSocket(s), data, length, 0);
+  const int error = WSAGetLastError();
+  SetBlocking(s, true);
+  if (n == SOCKET_ERROR) return error == WSAEWOULDBLOCK ? 0 : -1;
+  return n;
+}
+
 }  // namespace platform::net

@@ -146,6 +146,38 @@ class MainFlowTest : public ShellTest {
     return lines;
   }
 
+  // A road against a unit that stalls there.
+  struct StallRoad {
+    const char* what;
+    int button;
+    unitsim::Stall stall;
+    unitsim::StallAt at;
+  };
+  unitsim::SimConfig Stalling(const StallRoad& road) {
+    unitsim::SimConfig c = Config();
+    c.stall = road.stall;
+    c.stallAt = road.at;
+    return c;
+  }
+  // The local copies of an earlier read, which a failed read leaves as they are, and no joined
+  // data-set file.
+  std::string PutOldCopies() {
+    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
+    WriteFile(folder + "/sys-tan.txt", old);
+    WriteFile(folder + "/tel-tan.txt", old);
+    std::filesystem::remove(folder + "/data-set.txt");
+    return old;
+  }
+  // From inside the main dialog: the link pointed at this test's port with shortened limits, and
+  // a book to write.
+  void PrepareStalledRoad(const CDeviceLink::ReadLimits& limits) {
+    CDeviceLink* link = AfxGetApp()->Link();
+    link->SetListeningPort(static_cast<uint16_t>(toolPort));
+    link->SetAcceptWaitSeconds(2);
+    link->SetReadLimits(limits);
+    PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+  }
+
   int toolPort = 0;
 };
 
@@ -593,45 +625,76 @@ TEST_F(MainFlowTest, AWriteWhoseSaveFailsStopsBeforeTheExchange) {
   EXPECT_TRUE(enabled[1].on);
 }
 
+// Clicks every button of the main dialog and presses Enter and Esc while the exchange waits for a
+// stalling unit (its own pumps deliver the try), with the focus where the road left it: the keys
+// first, then the clicks. A scripted user of its own, who expects nothing, stands in meanwhile:
+// a dialog, a box or a question fails its script and is counted here.
+class StallTry : public TryFromInside {
+ public:
+  StallTry(CSpeedDialDlg& main, const unitsim::SimMainUnit& unit) : main_(main), unit_(unit) {}
+  int roadButtonsClicked = 0;
+  int asked = 0;
+  bool ended = false;
+
+ protected:
+  bool Ready() override { return unit_.stalled; }
+  void Try() override {
+    platform::ScriptedUi nothingExpected;
+    const std::function<void()> tries[] = {
+        [&] { main_.UserPressesKey(platform::VK_RETURN); },
+        [&] { main_.UserPressesKey(platform::VK_ESCAPE); },
+        [&] {
+          for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton})
+            roadButtonsClicked += main_.UserClicks(id) ? 1 : 0;
+        },
+        [&] { main_.UserClicks(kIdDupRefusedRadio); },
+        [&] { main_.UserClicks(kIdDupAllowedRadio); },
+    };
+    for (const auto& attempt : tries) {
+      try {
+        attempt();
+      } catch (const platform::ScriptFailure&) {
+        ++asked;
+      }
+    }
+    ended = main_.HasEnded();
+  }
+
+ private:
+  CSpeedDialDlg& main_;
+  const unitsim::SimMainUnit& unit_;
+};
+
 TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
-  struct Case {
-    const char* what;
-    int button;
-    unitsim::Stall stall;
-    unitsim::StallAt at;
-  };
-  const Case cases[] = {
+  // Meanwhile, no button and no key starts or leaves anything.
+  const StallRoad cases[] = {
       {"read, the pulled body a byte at a time", kIdReadButton, unitsim::Stall::kDripBody,
+       unitsim::StallAt::kSecondPullAnswer},
+      {"read, the pulled file's head a byte at a time", kIdReadButton, unitsim::Stall::kDripHead,
        unitsim::StallAt::kSecondPullAnswer},
       {"write, silent after connecting", kIdWriteButton, unitsim::Stall::kSilent, unitsim::StallAt::kFirstRequest},
   };
-  for (const Case& c : cases) {
+  for (const StallRoad& c : cases) {
     SCOPED_TRACE(c.what);
     const bool read = c.button == kIdReadButton;
-    // The local copies of an earlier read, which a failed read leaves as they are.
-    const std::string old = std::string(190, ' ') + "\r\nold copy\r\n";
-    WriteFile(folder + "/sys-tan.txt", old);
-    WriteFile(folder + "/tel-tan.txt", old);
-    unitsim::SimConfig stalling = Config();
-    stalling.stall = c.stall;
-    stalling.stallAt = c.at;
-    unitsim::SimMainUnit first(stalling), second(Config());
+    const std::string old = PutOldCopies();
+    unitsim::SimMainUnit first(Stalling(c)), second(Config());
     first.Start();
     second.Start();
     TestApp app;
+    std::unique_ptr<StallTry> attempt;
+    const size_t dialogsBefore = ui.Transcript(Kind::Dialog).size();
     ui.ExpectDialog(kMainDialogTemplate)
-        .Inspect([&](platform::Dialog&) {
-          CDeviceLink* link = AfxGetApp()->Link();
-          link->SetListeningPort(static_cast<uint16_t>(toolPort));
-          link->SetAcceptWaitSeconds(2);
+        .Inspect([&](platform::Dialog& d) {
           CDeviceLink::ReadLimits limits;
-          limits.requestWaitSeconds = 1;
+          limits.silenceSeconds = 1;
+          limits.headSeconds = 1;
           limits.bodySeconds = 1;
-          link->SetReadLimits(limits);
-          PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");
+          PrepareStalledRoad(limits);
+          attempt = std::make_unique<StallTry>(static_cast<CSpeedDialDlg&>(d), first);
         })
         .Click(c.button)
-        .Inspect([&](platform::Dialog&) {
+        .Inspect([&](platform::Dialog& d) {
           EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
           if (read) {
             EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
@@ -639,6 +702,10 @@ TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
             EXPECT_FALSE(Exists(folder + "/data-set.txt"));
             EXPECT_EQ(CommonEntry(2).number, "");
           }
+          // The one road's own dialogs only (host, password), and its buttons open again.
+          EXPECT_EQ(ui.Transcript(Kind::Dialog).size() - dialogsBefore, 2u);
+          for (int id : {kIdReadButton, kIdWriteButton, kIdEditButton, kIdExitButton})
+            EXPECT_TRUE(d.IsControlEnabled(id)) << id;
           AfxGetApp()->Link()->SetReadLimits(CDeviceLink::ReadLimits());
         })
         .Click(c.button)
@@ -657,6 +724,10 @@ TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
     first.Join();
     second.Join();
     ui.Verify();
+    ASSERT_TRUE(attempt && attempt->tried);
+    EXPECT_EQ(attempt->roadButtonsClicked, 0);
+    EXPECT_EQ(attempt->asked, 0);
+    EXPECT_FALSE(attempt->ended);
     EXPECT_TRUE(first.toolGaveUp);
     EXPECT_EQ(second.error, "");
     if (read) {
@@ -665,6 +736,7 @@ TEST_F(MainFlowTest, AStallingUnitEndsTheRoadAtItsLimitAndTheNextRoadWorks) {
       EXPECT_TRUE(first.received.empty());
       EXPECT_EQ(second.received.size(), 3u);
     }
+    attempt.reset();
   }
 }
 

@@ -25,7 +25,9 @@
 #include "platform/system.h"
 #include "tests/file_bytes.h"
 #include "tests/unitsim/sim_main_unit.h"
+#include "tests/wait_slices.h"
 #include "unitlink/progress.h"
+#include "unitlink/tcp_socket.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ using unitsim::SimMainUnit;
 
 constexpr char kError[] = "エラー";
 constexpr char kPassword[] = "1234";
+constexpr char kTimedOut[] = "主装置との接続がタイムアウトしました。";
+constexpr char kBadAnswer[] = "受信ファイルの読み込みに失敗しました。";
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -166,10 +170,15 @@ class DeviceLinkTest : public ::testing::Test {
     return posts;
   }
 
+  // Each pause, and how many progress posts (steps aside) came before it.
   std::vector<int> pauses;
+  std::vector<size_t> postsBeforePause;
   std::vector<std::string> arpDeleted;
-  ScriptedUi ui;
-  platform::ScopedSleeper sleeper{[this](int ms) { pauses.push_back(ms); }};
+  PumpCountingUi ui;
+  platform::ScopedSleeper sleeper{[this](int ms) {
+    pauses.push_back(ms);
+    postsBeforePause.push_back(ProgressPosts().size());
+  }};
   ProgressWindow progress;
   TempFolder temp_{"device_link"};
   std::string folder;
@@ -437,6 +446,7 @@ struct StallCase {
   StallAt at;
   void (*shorten)(Limits&);
   void (*bend)(SimConfig&) = nullptr;
+  const char* message = kTimedOut;
 };
 
 void RequestWait(Limits& l) { l.requestWaitSeconds = 1; }
@@ -444,10 +454,16 @@ void Silence(Limits& l) { l.silenceSeconds = 1; }
 void Head(Limits& l) { l.headSeconds = 1; }
 void FewLines(Limits& l) { l.headerLines = 5; }
 void Body(Limits& l) { l.bodySeconds = 1; }
+void BodyCap(Limits& l) { l.bodyMaxSeconds = 1; }
+void Road(Limits& l) { l.roadSeconds = 2; }
+void WholeSending(Limits& l) {
+  l.bodySeconds = 1;
+  l.bodyBytesPerSecond = 0;
+}
 
-// Reads against a unit stalling in each way: the tool gives up at the limit with the time-out
-// message, closes the connection, leaves the local books as they were and listens no more; and
-// then a read works.
+// Reads against a unit stalling in each way: the tool gives up at the limit with its message,
+// closes the connection, leaves the local books as they were and listens no more, pumping the
+// pending messages all the while; and then a read works.
 class DeviceLinkStallTest : public DeviceLinkTest {
  protected:
   void Run(const std::vector<StallCase>& cases) {
@@ -461,17 +477,15 @@ class DeviceLinkStallTest : public DeviceLinkTest {
       config.stall = c.stall;
       config.stallAt = c.at;
       if (c.bend) c.bend(config);
-      ui.ExpectMessageBox(kTimedOut, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+      ui.ExpectMessageBox(c.message, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
       SimMainUnit unit(config);
+      const std::int64_t began = platform::NowMilliseconds();
       EXPECT_EQ(Exchange(unit, true), -1);
+      ExpectPumpedThroughout(began);
       EXPECT_NO_THROW(ui.Verify());
       EXPECT_TRUE(unit.stalled) << unit.error;
       EXPECT_TRUE(unit.toolGaveUp);
-      EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
-      EXPECT_EQ(Local("tel-tan.txt"), kLocalTelTan);
-      EXPECT_FALSE(link.HasClientSocket());
-      EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
-      ExpectNoPasswordOnDisk();
+      ExpectNothingLeft();
     }
     // The next read, with the limits as they are, works.
     link.SetReadLimits(Limits());
@@ -479,26 +493,43 @@ class DeviceLinkStallTest : public DeviceLinkTest {
     ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
     EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
   }
+  // The exchange that began at `began` (by the injected clock) pumped at least once in every
+  // slice of its waits until now.
+  void ExpectPumpedThroughout(std::int64_t began) {
+    EXPECT_TRUE(OncePerSlice(ui.RoundsSince(began), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+  }
+  // The local books as they were, no connection and no listener left, no password on disk.
+  void ExpectNothingLeft() {
+    EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+    EXPECT_EQ(Local("tel-tan.txt"), kLocalTelTan);
+    EXPECT_FALSE(link.HasClientSocket());
+    EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
+    ExpectNoPasswordOnDisk();
+  }
 
-  static constexpr char kTimedOut[] = "主装置との接続がタイムアウトしました。";
+  SteadyClock clock;
 };
 
 TEST_F(DeviceLinkStallTest, StallsInTheUnitsRequestEndAtTheirLimit) {
   Run({
-      {"silent after connecting", Stall::kSilent, StallAt::kFirstRequest, RequestWait},
+      // A connection the unit has just opened waits no longer than any other silence.
+      {"silent after connecting", Stall::kSilent, StallAt::kFirstRequest, Silence},
+      {"silent before repeating its request after the 401", Stall::kSilent, StallAt::kRepeatedRequest, RequestWait},
       {"a request line, then a header byte at a time", Stall::kDripHead, StallAt::kFirstRequest, Head},
       {"a request line, then nothing", Stall::kHalfHead, StallAt::kFirstRequest, Silence},
-      {"short header lines without end", Stall::kEndlessHead, StallAt::kFirstRequest, FewLines},
+      {"short header lines without end", Stall::kEndlessHead, StallAt::kFirstRequest, FewLines, nullptr, kBadAnswer},
       {"slow header lines without end", Stall::kEndlessHead, StallAt::kFirstRequest, Head,
        [](SimConfig& c) { c.stallPaceMs = 200; }},
       {"a request body a byte at a time", Stall::kDripBody, StallAt::kFirstRequest, Body},
+      {"silent after connecting, past the road's end", Stall::kSilent, StallAt::kFirstRequest, Road},
   });
 }
 
 TEST_F(DeviceLinkStallTest, StallsInTheUnitsAnswersEndAtTheirLimit) {
   Run({
       {"connection.xml's head a byte at a time", Stall::kDripHead, StallAt::kConnectionInfo, Head},
-      {"connection.xml's header lines without end", Stall::kEndlessHead, StallAt::kConnectionInfo, FewLines},
+      {"connection.xml's header lines without end", Stall::kEndlessHead, StallAt::kConnectionInfo, FewLines, nullptr,
+       kBadAnswer},
       // Slower: its few bytes must outlast the wait for each of them.
       {"connection.xml's body a byte at a time", Stall::kDripBody, StallAt::kConnectionInfo, Body,
        [](SimConfig& c) { c.stallPaceMs = 200; }},
@@ -509,14 +540,103 @@ TEST_F(DeviceLinkStallTest, StallsInTheUnitsAnswersEndAtTheirLimit) {
        }},
       {"a pull answer's head a byte at a time", Stall::kDripHead, StallAt::kFirstPullAnswer, Head},
       {"a pull answer's status line, then nothing", Stall::kHalfHead, StallAt::kFirstPullAnswer, Silence},
-      {"a pull answer's header lines without end", Stall::kEndlessHead, StallAt::kFirstPullAnswer, FewLines},
+      {"a pull answer's header lines without end", Stall::kEndlessHead, StallAt::kFirstPullAnswer, FewLines, nullptr,
+       kBadAnswer},
       {"the 401's body a byte at a time", Stall::kDripBody, StallAt::kFirstPullAnswer, Body,
        [](SimConfig& c) { c.unauthorisedBody = std::string(64, 'u'); }},
       {"the authorised answer's head a byte at a time", Stall::kDripHead, StallAt::kSecondPullAnswer, Head},
       {"the pulled body a byte at a time", Stall::kDripBody, StallAt::kSecondPullAnswer, Body},
       {"the second file's body a byte at a time", Stall::kDripBody, StallAt::kSecondPullAnswer, Body,
        [](SimConfig& c) { c.faultFile = 1; }},
+      // A huge announced length gives a body no more than the cap.
+      {"the pulled body a byte at a time, against the cap", Stall::kDripBody, StallAt::kSecondPullAnswer, BodyCap},
+      {"connection.xml's head a byte at a time, past the road's end", Stall::kDripHead, StallAt::kConnectionInfo, Road},
+      {"the pulled body a byte at a time, past the road's end", Stall::kDripBody, StallAt::kSecondPullAnswer, Road},
   });
+}
+
+TEST_F(DeviceLinkStallTest, AConnectAndAnAcceptThatNothingEndsEndAtTheirWait) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* message;  // null: the exchange fails without a message of its own
+  };
+  const Case cases[] = {
+      {"a connect the unit's queue never takes", Fault::kConnectHangs, "コネクト失敗"},
+      {"a unit that never connects back", Fault::kNeverConnects, nullptr},
+  };
+  Limits limits;
+  Silence(limits);
+  link.SetReadLimits(limits);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutLocalBooks();
+    SimConfig config = Config();
+    config.fault = c.fault;
+    if (c.message) ui.ExpectMessageBox(c.message, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+    SimMainUnit unit(config);
+    const std::int64_t began = platform::NowMilliseconds();
+    EXPECT_EQ(Exchange(unit, true), -1);
+    ExpectPumpedThroughout(began);
+    EXPECT_NO_THROW(ui.Verify());
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(DeviceLinkStallTest, AUnitThatStopsReadingEndsTheWriteAtItsLimit) {
+  // The unit asks for a file larger than the sockets' buffers and reads nothing of it for a while:
+  // the sending ends when no byte went for the silence's limit, or at a body's whole limit.
+  std::string big(8 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  WriteFile(folder + "/data-set.txt", big);
+  for (void (*shorten)(Limits&) : {Silence, WholeSending}) {
+    SCOPED_TRACE(shorten == Silence ? "no progress" : "the whole sending");
+    PutLocalBooks();
+    Limits limits;
+    shorten(limits);
+    SimConfig config = Config();
+    config.stall = Stall::kStopsReading;
+    config.stallAt = StallAt::kFileRequest;
+    ui.ExpectMessageBox(kTimedOut, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+    SimMainUnit unit(config);
+    const std::int64_t began = platform::NowMilliseconds();
+    auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
+    one->SetLocalFolder(folder.c_str());
+    one->SetPassword(kPassword);
+    one->SetListeningPort(static_cast<uint16_t>(toolPort));
+    one->SetHostPort("127.0.0.1", unit.Port());
+    one->SetReadLimits(limits);
+    one->SetFileList({"data-set.txt"});
+    unit.Start();
+    EXPECT_EQ(one->RunExchange(CDeviceLink::kUpload), -1);
+    ExpectPumpedThroughout(began);
+    one.reset();
+    unit.Join();
+    EXPECT_NO_THROW(ui.Verify());
+    EXPECT_TRUE(unit.stalled) << unit.error;
+    EXPECT_TRUE(unit.toolGaveUp);
+    EXPECT_TRUE(Local("data-set.txt") == big);
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(DeviceLinkTest, HeaderLinesAtTheBuffersEdgeAreOneLineEach) {
+  // A header line of every length about the 1,024-byte line buffer, in the unit's request and in
+  // its answers: cut at the buffer, it counts as one line, and the lines after it are read as sent.
+  Limits limits;
+  limits.headerLines = 4;  // the most any head of this unit has
+  link.SetReadLimits(limits);
+  for (size_t length : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 2045, 2046, 2047, 2048}) {
+    SCOPED_TRACE(length);
+    SimConfig config = Config();
+    config.hugeHeaderLine = length - std::strlen("X-Pad: ");
+    config.longAnswerLine = length;
+    SimMainUnit unit(config);
+    ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
+    EXPECT_EQ(unit.toolAnswers.size(), 2u);
+    EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
+    RemoveTree(folder + "/sys-tan.txt");
+  }
 }
 
 TEST_F(DeviceLinkTest, ASlowBodyHasASecondMoreForEveryFewBytesItAnnounced) {
@@ -896,20 +1016,40 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
   EXPECT_EQ(ProgressPosts(), expected);
 }
 
+// The protocol's pauses as the exchange takes them: each in slices of at most 100 ms with the
+// pending messages pumped between them; beside each slice, the progress posts made before it.
+class PausePlan {
+ public:
+  void Add(size_t posts, int ms, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      for (int left = ms; left > 0; left -= CTcpSocket::kWaitSliceMs)
+        slices.push_back({posts, left < CTcpSocket::kWaitSliceMs ? left : CTcpSocket::kWaitSliceMs});
+    }
+  }
+  std::vector<std::pair<size_t, int>> slices;
+};
+
+std::vector<std::pair<size_t, int>> Taken(const std::vector<size_t>& posts, const std::vector<int>& pauses) {
+  std::vector<std::pair<size_t, int>> taken;
+  for (size_t i = 0; i < pauses.size() && i < posts.size(); ++i) taken.push_back({posts[i], pauses[i]});
+  return taken;
+}
+
 TEST_F(DeviceLinkTest, PausesOfAWholeRead) {
   SimMainUnit unit(Config());
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
-  std::vector<int> expected = {1000};        // before the body of connection.xml
-  expected.push_back(1000);                  // before the answer with file_list.xml
-  expected.insert(expected.end(), 30, 100);  // between its head and body
-  expected.insert(expected.end(), 30, 100);  // after it
-  for (int file = 0; file < 2; ++file) {
-    expected.push_back(3000);                   // between the two pull requests
-    expected.insert(expected.end(), 10, 1000);  // before the pulled body
-    expected.push_back(1000);                   // the socket's own pause before a body
+  PausePlan plan;
+  plan.Add(1, 1000);                // before the body of connection.xml
+  plan.Add(5, 1000);                // before the answer with file_list.xml
+  plan.Add(5, 100, 30);             // between its head and body
+  plan.Add(5, 100, 30);             // after it
+  for (size_t stage : {9u, 16u}) {  // each file's stage posted
+    plan.Add(stage, 3000);          // between the two pull requests
+    plan.Add(stage, 1000, 10);      // before the pulled body
+    plan.Add(stage + 3, 1000);      // the socket's own pause before a body, its range posted
   }
-  expected.insert(expected.end(), 10, 200);  // at the end
-  EXPECT_EQ(pauses, expected);
+  plan.Add(20, 200, 10);  // at the end
+  EXPECT_EQ(Taken(postsBeforePause, pauses), plan.slices);
 }
 
 TEST_F(DeviceLinkTest, PausesOfASlowWrite) {
@@ -920,14 +1060,16 @@ TEST_F(DeviceLinkTest, PausesOfASlowWrite) {
   ASSERT_EQ(link.WritePhoneBooks(1), 0);
   unit.Join();
   ASSERT_EQ(unit.received.size(), 3u) << unit.error;
-  std::vector<int> expected = {1000};           // before the body of connection.xml
-  for (int served = 0; served < 4; ++served) {  // file_list.xml and the three listed files
-    expected.push_back(3000);                   // before the answer
-    expected.insert(expected.end(), 30, 250);   // between its head and body
-    expected.insert(expected.end(), 30, 200);   // after it
+  PausePlan plan;
+  plan.Add(1, 1000);  // before the body of connection.xml
+  // file_list.xml, then the three listed files, each served with its range posted
+  for (size_t posts : {5u, 12u, 19u, 26u}) {
+    plan.Add(posts, 3000);     // before the answer
+    plan.Add(posts, 250, 30);  // between its head and body
+    plan.Add(posts, 200, 30);  // after it
   }
-  expected.push_back(5000);  // at the end
-  EXPECT_EQ(pauses, expected);
+  plan.Add(31, 5000);  // at the end
+  EXPECT_EQ(Taken(postsBeforePause, pauses), plan.slices);
 }
 
 TEST_F(DeviceLinkTest, PulledFilesGetTheHeaderLineOfTheWriter) {
@@ -1017,29 +1159,53 @@ TEST(DeviceLinkTempFiles, MadeInTheirFolderAndClearedByTheNextExchange) {
 #endif
 }
 
-// A whole read with the real pauses (about forty seconds).
-TEST(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
-  ScriptedUi ui;
+// A whole read and a whole write with the real pauses (about forty seconds each), pumping the
+// pending messages all the while.
+class DeviceLinkSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.path().empty());
+    config.password = kPassword;
+    config.toolPort = unitsim::FreeLoopbackPort();
+    config.files = UnitBooks();
+    link.SetLocalFolder(folder.c_str());
+    link.SetPassword(kPassword);
+    link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
+  }
+  void TearDown() override { RemoveTree(folder); }
+  // The whole road against the unit, which sees no fault, pumping at least once in every slice.
+  void Run(SimMainUnit& unit, bool read) {
+    link.SetHostPort("127.0.0.1", unit.Port());
+    unit.Start();
+    const std::int64_t began = platform::NowMilliseconds();
+    EXPECT_EQ(read ? link.ReadPhoneBooks(0) : link.WritePhoneBooks(0), 0);
+    EXPECT_TRUE(OncePerSlice(ui.RoundsSince(began), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+    unit.Join();
+    EXPECT_EQ(unit.error, "");
+  }
+
+  SteadyClock clock;
+  PumpCountingUi ui;
   platform::ScopedSleeper real{platform::SleeperFn()};
-  TempFolder temp("device_link");
-  ASSERT_FALSE(temp.path().empty());
+  TempFolder temp{"device_link"};
   const std::string folder = temp.path();
   SimConfig config;
-  config.password = kPassword;
-  config.toolPort = unitsim::FreeLoopbackPort();
-  config.files = UnitBooks();
+  CDeviceLink link{platform::kNoWindow};
+};
+
+TEST_F(DeviceLinkSmoke, WholeReadWithTheRealSleeper) {
   SimMainUnit unit(config);
-  CDeviceLink link(platform::kNoWindow);
-  link.SetLocalFolder(folder.c_str());
-  link.SetPassword(kPassword);
-  link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
-  link.SetHostPort("127.0.0.1", unit.Port());
-  unit.Start();
-  EXPECT_EQ(link.ReadPhoneBooks(0), 0);
-  unit.Join();
-  EXPECT_EQ(unit.error, "");
+  Run(unit, true);
   EXPECT_NE(ReadFile(folder + "/sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
-  RemoveTree(folder);
+}
+
+TEST_F(DeviceLinkSmoke, WholeWriteWithTheRealSleeper) {
+  WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
+  WriteFile(folder + "/tel-tan.txt", kLocalTelTan);
+  SimMainUnit unit(config);
+  Run(unit, false);
+  ASSERT_EQ(unit.received.size(), 3u);
+  EXPECT_EQ(unit.received[0].body, kUnitSysTan);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
+#include "tests/wait_slices.h"
 #include "unitlink/host_text.h"
 #include "unitlink/progress.h"
 
@@ -75,13 +77,15 @@ bool RawConnect(int fd, int port) {
   return net::Connect(fd, {net::kLoopbackAddress, static_cast<std::uint16_t>(port)});
 }
 
-// A CTcpSocket connected over loopback to a raw peer the test writes with.
+// A CTcpSocket connected over loopback to a raw peer the test writes with; with
+// `peerWindow`, the peer's receive buffer is that small.
 struct Connected {
   CTcpSocket socket;
   int peer = -1;
 
-  Connected() {
+  explicit Connected(int peerWindow = 0) {
     const int listener = RawLoopback();
+    if (peerWindow > 0) net::SetReceiveBuffer(listener, peerWindow);
     net::Listen(listener, 1);
     EXPECT_EQ(socket.Create(CTcpSocket::kStream), 1);
     EXPECT_EQ(socket.Connect("127.0.0.1", PortOf(listener)), 1);
@@ -222,37 +226,73 @@ LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size
   return out;
 }
 
-TEST_F(SocketTest, TcpSocketLines_InBlocksTheSameLinesAndTheRestStaysWaiting) {
+// Reads a line in blocks, cut at the buffer or in pieces; the time-out stays as it was given.
+int ReadInBlocks(CTcpSocket& s, char* b, int n, bool cut) {
+  int timeout = 5;
+  const int got = cut ? s.ReadLineInBlocks(b, n, timeout) : s.ReadPieceInBlocks(b, n, timeout);
+  EXPECT_EQ(timeout, 5);
+  return got;
+}
+
+TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRestStaysWaiting) {
   struct Case {
     const char* name;
     std::vector<std::string> arrivals;
     int size;
+    LinesAndRest cut, pieces;  // the lines before the first empty one, and what waits after it
   };
+  const std::string a3000(3000, 'a'), b3000(3000, 'b'), c2000(2000, 'c');
+  const std::string pad = "X-Pad: " + a3000 + b3000;
   // clang-format off
   const Case cases[] = {
-      {"lf inside, lone cr", {"abc\ndef\r\na\rb\r\n\r\nBODY\r\n"}, 64},
-      {"cr ending one arrival, lf beginning the next", {"ab\r", "\ncd\r\n\r\nBODY"}, 64},
-      {"one byte shorter than the buffer", {"1234567\r\nX\r\n\r\nBODY"}, 8},
-      {"cr lf across the buffer's end", {"123456\r\nX\r\n\r\nBODY"}, 8},
-      {"longer than the buffer", {"123456789\r\n\r\nBODY"}, 8},
-      {"a long line among arrivals", {"GET / HTTP/1.1\r\nX-Pad: " + std::string(3000, 'a'), std::string(3000, 'b'),
-                                      "\r\nHost: h\r\n\r\n" + std::string(2000, 'c')}, 1024},
-      {"peer closes mid-line", {"ab"}, 64},
+      {"lf inside, lone cr", {"abc\ndef\r\na\rb\r\n\r\nBODY\r\n"}, 64,
+       {{"abc\ndef", "a\rb"}, "BODY\r\n"}, {{"abc\ndef", "a\rb"}, "BODY\r\n"}},
+      {"cr ending one arrival, lf beginning the next", {"ab\r", "\ncd\r\n\r\nBODY"}, 64,
+       {{"ab", "cd"}, "BODY"}, {{"ab", "cd"}, "BODY"}},
+      {"one byte shorter than the buffer", {"1234567\r\nX\r\n\r\nBODY"}, 8,
+       {{"1234567", "X"}, "BODY"}, {{"1234567"}, "X\r\n\r\nBODY"}},
+      {"cr lf across the buffer's end", {"123456\r\nX\r\n\r\nBODY"}, 8,
+       {{"123456", "X"}, "BODY"}, {{"123456\r", "\nX"}, "BODY"}},
+      {"longer than the buffer", {"123456789\r\nX\r\n\r\nBODY"}, 8,
+       {{"1234567", "X"}, "BODY"}, {{"1234567", "89", "X"}, "BODY"}},
+      {"a long line among arrivals", {"GET / HTTP/1.1\r\nX-Pad: " + a3000, b3000, "\r\nHost: h\r\n\r\n" + c2000}, 1024,
+       {{"GET / HTTP/1.1", pad.substr(0, 1023), "Host: h"}, c2000},
+       {{"GET / HTTP/1.1", pad.substr(0, 1023), pad.substr(1023, 1023), pad.substr(2046, 1023), pad.substr(3069, 1023),
+         pad.substr(4092, 1023), pad.substr(5115), "Host: h"}, c2000}},
+      {"peer closes mid-line", {"ab"}, 64, {{"ab"}, ""}, {{"ab"}, ""}},
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const LinesAndRest byte_by_byte = ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) {
-      return s.ReadLineBlocking(b, n);
-    });
-    const LinesAndRest in_blocks = ReadHeadThenRest(c.arrivals, c.size, [](CTcpSocket& s, char* b, int n) {
-      int timeout = 5;
-      const int got = s.ReadLineInBlocks(b, n, timeout);
-      EXPECT_EQ(timeout, 5);
-      return got;
-    });
-    EXPECT_FALSE(byte_by_byte.lines.empty());
-    EXPECT_EQ(in_blocks, byte_by_byte);
+    for (const bool cut : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (cut ? " (cut)" : " (in pieces)"));
+      const LinesAndRest got = ReadHeadThenRest(c.arrivals, c.size, [cut](CTcpSocket& s, char* b, int n) {
+        return ReadInBlocks(s, b, n, cut);
+      });
+      const LinesAndRest& expected = cut ? c.cut : c.pieces;
+      EXPECT_EQ(got.lines, expected.lines);
+      EXPECT_EQ(got.rest, expected.rest);
+    }
+  }
+}
+
+TEST_F(SocketTest, TcpSocketLines_ALineAtTheBuffersEdgeEndsAtItsOwnCrLf) {
+  // The buffer of the link's heads holds 1,023 bytes of text: a longer line is cut there, and the
+  // next line, the empty one and what follows are read as sent; the CR and the LF of the long
+  // line arrive together or apart.
+  constexpr int kBuffer = 1024;
+  for (int length : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 2045, 2046, 2047, 2048}) {
+    std::string line(static_cast<size_t>(length), 'x');
+    for (int i = 0; i < length; i += 7) line[static_cast<size_t>(i)] = static_cast<char>('0' + i % 10);
+    for (const bool apart : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (apart ? ", CR and LF apart" : ""));
+      const std::vector<std::string> arrivals = apart ? std::vector<std::string>{line + "\r", "\nNext: 1\r\n\r\nBODY"}
+                                                      : std::vector<std::string>{line + "\r\nNext: 1\r\n\r\nBODY"};
+      const LinesAndRest got = ReadHeadThenRest(arrivals, kBuffer, [](CTcpSocket& s, char* b, int n) {
+        return ReadInBlocks(s, b, n, true);
+      });
+      EXPECT_EQ(got.lines, (std::vector<std::string>{line.substr(0, kBuffer - 1), "Next: 1"}));
+      EXPECT_EQ(got.rest, "BODY");
+    }
   }
 }
 
@@ -325,6 +365,131 @@ TEST_F(SocketTest, TcpSocketTransfers_NoProgressDialogNoPost) {
   const std::string data(3000, 'd');
   EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
   EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty());
+}
+
+TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePeerStopsReading) {
+  // As SendWithProgress when the peer reads.
+  {
+    const ProgressWindow progress;
+    Connected link;
+    std::string data(3000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    bool timedOut = true;
+    EXPECT_EQ(link.socket.SendWithin(data.data(), 3000, 1, 1, 1, timedOut), 3000);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(link.ReadPeer(3000), data);
+    EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));
+  }
+  // A peer that reads nothing, its window small: the send ends at the stall's limit, or at the
+  // whole send's, and what went is what the peer gets.
+  const std::string data = [] {
+    std::string d(8 << 20, '\0');
+    for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<char>(i % 251);
+    return d;
+  }();
+  for (const bool stall : {true, false}) {
+    SCOPED_TRACE(stall ? "no progress" : "the whole send");
+    Connected link(4096);
+    bool timedOut = false;
+    const int sent = link.socket.SendWithin(data.data(), static_cast<int>(data.size()), 0, stall ? 1 : 0, stall ? 0 : 1,
+                                            timedOut);
+    EXPECT_TRUE(timedOut);
+    ASSERT_GT(sent, 0);
+    ASSERT_LT(sent, static_cast<int>(data.size()));
+    link.socket.Close();
+    const std::string got = link.ReadPeer(data.size());
+    EXPECT_EQ(got.size(), static_cast<size_t>(sent));
+    EXPECT_TRUE(got == data.substr(0, got.size()));
+  }
+}
+
+// A listening socket whose queue is full: the system drops every further connection request, so
+// a connect to it never completes.
+struct FullQueue {
+  int listener = RawLoopback();
+  std::vector<int> fillers;
+  FullQueue() {
+    net::Listen(listener, 0);
+    for (int i = 0; i < 3; ++i) {
+      fillers.push_back(net::OpenStream());
+      net::StartConnect(fillers.back(), {net::kLoopbackAddress, static_cast<std::uint16_t>(PortOf(listener))});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~FullQueue() {
+    for (int fd : fillers) net::Close(fd);
+    net::Close(listener);
+  }
+};
+
+TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWait) {
+  // Each wait of a second, against a peer that never gives it what it waits for.
+  struct Case {
+    const char* what;
+    std::function<bool(const CTcpSocket::WaitHook&)> waitFails;
+    std::vector<int> pauses = {};  // what it sleeps, with the hook always saying yes
+    int asks = 3;                  // calls of a hook that says no from its third on
+  };
+  const std::string unread(8 << 20, 'u');
+  const std::vector<Case> cases = {
+      {"a line from a silent peer",
+       [](const CTcpSocket::WaitHook& hook) {
+         Connected link;
+         link.socket.SetWaitHook(hook);
+         char line[64];
+         int timeout = 1;
+         return link.socket.ReadLineInBlocks(line, sizeof line, timeout) == -1 && timeout == -1;
+       }},
+      {"a body from a silent peer",
+       [](const CTcpSocket::WaitHook& hook) {
+         Connected link;
+         link.socket.SetWaitHook(hook);
+         char body[64];
+         return link.socket.RecvAll(body, sizeof body, 1) == 0;
+       },
+       std::vector<int>(10, 100),  // the pause before it, slice by slice
+       4},                         // the no ends the pause, and the wait after it at once
+      {"an accept without a caller",
+       [](const CTcpSocket::WaitHook& hook) {
+         CTcpSocket listener, accepted;
+         listener.SetWaitHook(hook);
+         return listener.Create(CTcpSocket::kStream) == 1 && listener.Listen({0, 2}) == 1 &&
+                listener.AcceptWithTimeout(accepted, 1) == 0;
+       }},
+      {"a connect that never completes",
+       [](const CTcpSocket::WaitHook& hook) {
+         FullQueue queue;
+         CTcpSocket s;
+         s.SetWaitHook(hook);
+         return s.Create(CTcpSocket::kStream) == 1 && s.Connect("127.0.0.1", PortOf(queue.listener), 1) == 0;
+       }},
+      {"a send the peer never reads",
+       [&unread](const CTcpSocket::WaitHook& hook) {
+         Connected link(4096);
+         link.socket.SetWaitHook(hook);
+         bool timedOut = false;
+         const int length = static_cast<int>(unread.size());
+         return link.socket.SendWithin(unread.data(), length, 0, 1, 0, timedOut) < length && timedOut;
+       }},
+  };
+  SteadyClock clock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Always yes: called at least once in every slice of the wait.
+    std::vector<std::int64_t> calls;
+    const std::int64_t began = platform::NowMilliseconds();
+    EXPECT_TRUE(c.waitFails([&] {
+      calls.push_back(platform::NowMilliseconds());
+      return true;
+    }));
+    EXPECT_TRUE(OncePerSlice(calls.size(), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+    EXPECT_EQ(pauses, c.pauses);
+    // No from the third call on: the wait ends there, as a time-out.
+    int asked = 0;
+    EXPECT_TRUE(c.waitFails([&] { return ++asked < 3; }));
+    EXPECT_EQ(asked, c.asks);
+    pauses.clear();
+  }
 }
 
 TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {

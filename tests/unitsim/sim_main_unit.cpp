@@ -26,6 +26,7 @@ namespace net = platform::net;
 constexpr int kWaitMs = 30000;
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr size_t kMaxHead = 8192;
+constexpr int kSmallWindow = 4096;
 
 int64_t NowMs() { return net::MonotonicMs(); }
 
@@ -136,9 +137,10 @@ std::string Upper(std::string s) {
   return s;
 }
 
-int ConnectFrom(const char* source, int port) {
+int ConnectFrom(const char* source, int port, int receiveBuffer = 0) {
   net::Socket fd = net::OpenStream();
   if (fd == net::kNoSocket) return -1;
+  if (receiveBuffer > 0) net::SetReceiveBuffer(fd, receiveBuffer);
   std::uint32_t local = 0;
   int error = 0;
   if (!net::ParseDottedIpv4(source, local) || !net::BindExclusive(fd, {local, 0}, error) ||
@@ -150,9 +152,9 @@ int ConnectFrom(const char* source, int port) {
 }
 
 // The tool opens its listener just before it asks for "connection.xml"; connect with retries.
-int ConnectToTool(const char* source, int port) {
+int ConnectToTool(const char* source, int port, int receiveBuffer = 0) {
   for (int tries = 0; tries < 100; ++tries) {
-    int fd = ConnectFrom(source, port);
+    int fd = ConnectFrom(source, port, receiveBuffer);
     if (fd >= 0) return fd;
     PauseMs(20);
   }
@@ -242,18 +244,30 @@ int FreeLoopbackPort() {
   return 0;
 }
 
+// Connections the port's queue holds while nobody accepts them.
+constexpr int kQueueFillers = 3;
+
 SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {
   net::Startup();  // the socket library, readied as the program does
   listen_fd_ = net::OpenStream();
   int bind_error = 0;
   net::Endpoint a;
-  if (net::BindExclusive(listen_fd_, {net::kLoopbackAddress, 0}, bind_error) && net::Listen(listen_fd_, 2) &&
-      net::LocalEndpoint(listen_fd_, a))
+  const bool hangs = config_.fault == Fault::kConnectHangs;
+  if (net::BindExclusive(listen_fd_, {net::kLoopbackAddress, 0}, bind_error) &&
+      net::Listen(listen_fd_, hangs ? 0 : 2) && net::LocalEndpoint(listen_fd_, a))
     port_ = a.port;
+  // The queue full, the system drops every further connection request unanswered.
+  for (int i = 0; hangs && port_ != 0 && i < kQueueFillers; ++i) {
+    net::Socket filler = net::OpenStream();
+    net::StartConnect(filler, {net::kLoopbackAddress, static_cast<std::uint16_t>(port_)});
+    queueFillers_.push_back(filler);
+    PauseMs(20);
+  }
 }
 
 SimMainUnit::~SimMainUnit() {
   Join();
+  for (int filler : queueFillers_) net::Close(filler);
   if (listen_fd_ >= 0) net::Close(listen_fd_);
 }
 
@@ -266,6 +280,10 @@ void SimMainUnit::Join() {
 }
 
 void SimMainUnit::Run() {
+  if (config_.fault == Fault::kConnectHangs) {
+    stalled = true;  // the tool's connect waits in the queue's stead
+    return;
+  }
   if (!WaitReadable(listen_fd_, kWaitMs)) {
     error = "the tool never connected";
     return;
@@ -281,7 +299,8 @@ void SimMainUnit::Run() {
   if (error.empty() && !stalled && config_.fault != Fault::kConnectionInfo404 &&
       config_.fault != Fault::kNeverConnects && config_.fault != Fault::kSilent) {
     if (config_.intruderAddress.empty() || RunIntruder()) {
-      int fd = ConnectToTool(kLoopback, config_.toolPort);
+      // A unit that stops reading keeps its window small, so the tool's sending soon has to wait.
+      int fd = ConnectToTool(kLoopback, config_.toolPort, config_.stall == Stall::kStopsReading ? kSmallWindow : 0);
       if (fd < 0) {
         error = "cannot connect to the tool's listener";
       } else {
@@ -340,7 +359,8 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
                     "</dev_type>\r\n<fw_ver>" + config_.firmware + "</fw_ver>\r\n<password>" + config_.password +
                     "</password>\r\n</root>\r\n";
   if (!config_.connectionXml.empty()) xml = config_.connectionXml;
-  std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\nConnection: Keep-Alive\r\n";
+  std::string head = config_.connectionStatus + "\r\nServer: unitsim\r\n" + LongAnswerLine() +
+                     "Connection: Keep-Alive\r\n";
   if (config_.connectionInfoLength) head += "Content-Length: " + std::to_string(xml.size()) + "\r\n";
   head += "\r\n";
   if (StallsAt(StallAt::kConnectionInfo)) return RunStall(fd, head, xml);
@@ -362,6 +382,7 @@ void SimMainUnit::RunStall(int fd, const std::string& head, const std::string& b
   const std::string drip_name = "X-Drip: ";
   switch (config_.stall) {
     case Stall::kNone:
+    case Stall::kStopsReading:
     case Stall::kSilent: break;
     case Stall::kHalfHead: SendAll(fd, first); break;
     case Stall::kDripHead:
@@ -379,6 +400,34 @@ void SimMainUnit::RunStall(int fd, const std::string& head, const std::string& b
   }
   const int64_t left = bound - NowMs();
   if (!toolGaveUp && left > 0) toolGaveUp = SeesClose(fd, static_cast<int>(left));
+}
+
+std::string SimMainUnit::LongAnswerLine() const {
+  const std::string name = "X-Pad: ";
+  if (config_.longAnswerLine <= name.size()) return "";
+  return name + std::string(config_.longAnswerLine - name.size(), 'a') + "\r\n";
+}
+
+void SimMainUnit::StopReading(int fd, const std::string& name) {
+  const std::string credentials = ":" + config_.password;
+  SendAll(fd, "GET /" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + SimBase64Encode(credentials) +
+                  "\r\n\r\n");
+  stalled = true;
+  PauseMs(config_.stopReadingMs);
+  std::string got;
+  char buf[65536];
+  const int64_t bound = NowMs() + kStallBoundMs;
+  bool closed = false;
+  while (!closed && NowMs() < bound && WaitReadable(fd, static_cast<int>(bound - NowMs()))) {
+    const int r = net::Recv(fd, buf, sizeof buf);
+    if (r <= 0) closed = true;
+    else got.append(buf, static_cast<size_t>(r));
+  }
+  const size_t head_end = got.find("\r\n\r\n");
+  const std::string length = head_end == std::string::npos ? ""
+                                                           : HeaderValue(got.substr(0, head_end + 2), "Content-Length");
+  const size_t body = head_end == std::string::npos ? 0 : got.size() - head_end - 4;
+  toolGaveUp = closed && (length.empty() || body < std::stoul(length));
 }
 
 bool SimMainUnit::RunIntruder() {
@@ -411,6 +460,10 @@ bool SimMainUnit::Fetch(int fd, const std::string& name, bool withCredentials, s
     RunStall(fd, request + "\r\n", request_body);
     return false;
   }
+  if (requestsSent_ == 2 && StallsAt(StallAt::kRepeatedRequest)) {
+    RunStall(fd, request + "\r\n", "");
+    return false;
+  }
   if (!SendAll(fd, request + "\r\n") || !ReadHead(fd, head)) {
     if (error.empty()) error = "no answer to " + name;
     return false;
@@ -434,10 +487,11 @@ void SimMainUnit::Upload(int fd) {
   if (names.empty()) {
     for (const FileListEntry& entry : fileList) names.push_back(entry.name);
   }
-  for (const std::string& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (StallsAt(StallAt::kFileRequest) && static_cast<int>(i) == config_.faultFile) return StopReading(fd, names[i]);
     std::string head, body;
-    if (!Fetch(fd, name, config_.credentialsFirst, head, body)) return;
-    received.push_back({name, body});
+    if (!Fetch(fd, names[i], config_.credentialsFirst, head, body)) return;
+    received.push_back({names[i], body});
   }
 }
 
@@ -474,7 +528,8 @@ void SimMainUnit::Download(int fd) {
       SendAll(fd, "HTTP/1.1 200 OK\r\n\r\n" + body);
       return;
     }
-    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    const std::string answer = "HTTP/1.1 200 OK\r\n" + LongAnswerLine() +
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     if (hit && StallsAt(StallAt::kSecondPullAnswer)) return RunStall(fd, answer, body);
     SendAll(fd, answer);
     if (hit && (config_.fault == Fault::kDropMidFile || config_.fault == Fault::kShortBody)) {

@@ -21,6 +21,7 @@ enum class Fault {
   kShortBody,            // announces more bytes than it sends, then closes
   kNoContentLength,      // answers a pull without Content-Length
   kCloseBeforeFileList,  // connects to the listener and closes at once
+  kConnectHangs,         // its port's queue is full: a connect to it never completes
 };
 
 // How the unit stalls at one place of the exchange, for the tool's limits on its waits. A stall
@@ -28,11 +29,12 @@ enum class Fault {
 // for ever fails its test instead of holding it.
 enum class Stall {
   kNone,
-  kSilent,       // nothing of the message at all
-  kHalfHead,     // its first line, then nothing more
-  kDripHead,     // its first line, then a header line that never ends, one byte at a time
-  kEndlessHead,  // its first line, then short header lines without end
-  kDripBody,     // its head, then its body one byte at a time, never the last one
+  kSilent,        // nothing of the message at all
+  kHalfHead,      // its first line, then nothing more
+  kDripHead,      // its first line, then a header line that never ends, one byte at a time
+  kEndlessHead,   // its first line, then short header lines without end
+  kDripBody,      // its head, then its body one byte at a time, never the last one
+  kStopsReading,  // asks for a file (in an upload) and then reads nothing of the answer for a while
 };
 
 // The message a stall hits.
@@ -41,6 +43,8 @@ enum class StallAt {
   kFirstRequest,      // the first request on its own connection (a dripped body is made for it)
   kFirstPullAnswer,   // the answer to the tool's first request for the `faultFile`th file
   kSecondPullAnswer,  // the answer to the authorised repeat of that request
+  kRepeatedRequest,   // the repeat, with credentials, of its first request after the 401
+  kFileRequest,       // in an upload, its request for the `faultFile`th file after "file_list.xml"
 };
 
 inline constexpr int kStallBoundMs = 10000;
@@ -81,9 +85,13 @@ struct SimConfig {
   std::vector<std::string> requests;
   Stall stall = Stall::kNone;
   StallAt stallAt = StallAt::kFirstRequest;
-  int stallPaceMs = 50;  // between the bytes or lines of a stall
+  int stallPaceMs = 50;      // between the bytes or lines of a stall
+  int stopReadingMs = 3000;  // how long a unit that stops reading reads nothing
   // A header line of so many bytes in the first request on its own connection.
   size_t hugeHeaderLine = 0;
+  // A header line of so many bytes, all told, in the answer to "connection.xml" and in every
+  // answer to an authorised pull.
+  size_t longAnswerLine = 0;
 };
 
 struct ReceivedFile {
@@ -121,7 +129,7 @@ class SimMainUnit {
   std::vector<std::string> pullRequests;  // request heads the tool sent to pull files
   std::vector<ReceivedFile> received;     // files the tool served in an upload
   bool intruderRefused = false;
-  bool stalled = false;                   // the stall ran
+  std::atomic<bool> stalled{false};       // the stall ran (or runs)
   bool toolGaveUp = false;                // and the tool closed the connection during it
   std::string error;                      // first protocol fault the unit noticed
   // clang-format on
@@ -137,10 +145,15 @@ class SimMainUnit {
   bool StallsAt(StallAt at) const { return config_.stall != Stall::kNone && config_.stallAt == at; }
   // Stalls in sending the message instead of sending it; afterwards the unit only ends.
   void RunStall(int fd, const std::string& head, const std::string& body);
+  // Asks for the file and reads nothing for a while; then takes what came, to see whether the
+  // tool gave up before its answer was whole.
+  void StopReading(int fd, const std::string& name);
+  std::string LongAnswerLine() const;
 
   SimConfig config_;
   int requestsSent_ = 0;
   int listen_fd_ = -1;
+  std::vector<int> queueFillers_;  // connections that fill the queue of the port
   int port_ = 0;
   std::thread thread_;
 };
