@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "phonebook/data_files.h"
+#include "platform/arp.h"
 #include "platform/files.h"
 #include "platform/net.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "unitlink/host_text.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
 #include "unitlink/tcp_socket.h"
@@ -331,8 +333,15 @@ int CDeviceLink::ConnectDevice() {
     ShowError(kSocketCreateFailed);
     return 0;
   }
-  // A connect the unit never completes ends as any other silence does.
-  if (!client_->Connect(host_, devicePort_, limits_.silenceSeconds)) {
+  // Only a host name or a dotted address reaches the ARP utility and the resolver.
+  bool connected = IsValidHostText(host_);
+  if (connected) {
+    // The unit's cached hardware address may be stale; the utility is not waited for.
+    platform::DeleteArpEntry(host_);
+    // A connect the unit never completes ends as any other silence does.
+    connected = client_->Connect(host_, devicePort_, limits_.silenceSeconds) == 1;
+  }
+  if (!connected) {
     ShowError(RoadOver() ? kTimedOut : kConnectFailed);
     return 0;
   }
@@ -342,8 +351,9 @@ int CDeviceLink::ConnectDevice() {
 
 int CDeviceLink::ListenDevice() {
   if (listener_ == nullptr) listener_ = NewSocket();
-  listener_->SetOwnerWindow(progressWindow_);
-  if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog})) {
+  CTcpSocket::ListenFailure failure;
+  if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog}, &failure)) {
+    if (failure.step != CTcpSocket::ListenFailure::kNone) ShowError(ListenFailureText(failure));
     listener_->Close();
     return 0;
   }
@@ -857,6 +867,8 @@ bool CDeviceLink::RoadOver() const { return Passed(roadEndMs_); }
 std::unique_ptr<CTcpSocket> CDeviceLink::NewSocket() const {
   auto socket = std::make_unique<CTcpSocket>();
   socket->SetWaitHook([this] { return KeepAnswering(); });
+  // The bodies' progress goes to the communication progress dialog, found at every post.
+  socket->SetProgressReport([](int total) { PostProgressStepTo(kCommProgressCaption, total); });
   return socket;
 }
 

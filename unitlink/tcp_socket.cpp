@@ -5,12 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/arp.h"
 #include "platform/net.h"
 #include "platform/system.h"
-#include "platform/ui.h"
-#include "unitlink/host_text.h"
-#include "unitlink/progress.h"
 
 namespace {
 
@@ -21,7 +17,6 @@ constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
-constexpr char kErrorCaption[] = "エラー";
 
 namespace net = platform::net;
 
@@ -59,21 +54,24 @@ int CTcpSocket::Create(int type) {
   return 1;
 }
 
-int CTcpSocket::Listen(const ListenParams& params) {
+int CTcpSocket::Listen(const ListenParams& params, ListenFailure* failure) {
+  ListenFailure told;
+  if (failure != nullptr) *failure = told;
   const int fd = handle_.load();
-  if (fd < 0) return 0;
+  if (fd < 0) return 0;  // nothing to bind: no failure to tell
   int error = 0;
-  if (!net::BindExclusive(fd, {params.address, params.port}, error)) {
-    char text[128];
-    std::snprintf(text, sizeof text, kBindFailedText, error);
-    ShowError(text);
-    return 0;
-  }
-  if (!net::Listen(fd, params.backlog)) {
-    ShowError(kListenFailedText);
-    return 0;
-  }
-  return 1;
+  if (!net::BindExclusive(fd, {params.address, params.port}, error)) told = {ListenFailure::kBind, error};
+  else if (!net::Listen(fd, params.backlog)) told = {ListenFailure::kListen, 0};
+  if (failure != nullptr) *failure = told;
+  return told.step == ListenFailure::kNone ? 1 : 0;
+}
+
+std::string ListenFailureText(const CTcpSocket::ListenFailure& failure) {
+  if (failure.step == CTcpSocket::ListenFailure::kListen) return kListenFailedText;
+  if (failure.step != CTcpSocket::ListenFailure::kBind) return "";
+  char text[128];
+  std::snprintf(text, sizeof text, kBindFailedText, failure.error);
+  return text;
 }
 
 void CTcpSocket::Adopt(int fd, const net::Endpoint& peer, int type) {
@@ -158,9 +156,7 @@ int CTcpSocket::WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int cou
 
 int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   const int fd = handle_.load();
-  if (fd < 0 || !IsValidHostText(host)) return 0;
-  DeleteArpEntry(host);
-
+  if (fd < 0) return 0;
   net::Endpoint to{0, static_cast<uint16_t>(port)};
   if (!net::Resolve(host, to.address)) return 0;
   // Started without waiting and waited for as any other wait, so a hook keeps its slices.
@@ -372,7 +368,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     if (n < 0) return -1;
     total += n;
     remaining -= n;
-    if (progress == 1) PostProgress(total);
+    if (progress == 1) ReportProgress(total);
   }
   return total;
 }
@@ -453,7 +449,7 @@ int CTcpSocket::SendChunks(const char* data, int length, int progress,
     sent = sendChunk(data + total, remaining < kChunkBytes ? remaining : kChunkBytes);
     if (sent < 0) return sent;
     total += sent;
-    if (progress == 1 && sent > 0) PostProgress(total);
+    if (progress == 1 && sent > 0) ReportProgress(total);
   }
   return total;
 }
@@ -509,15 +505,9 @@ int CTcpSocket::EnableConditionalAccept(const std::string& address) {
   return 1;
 }
 
-// ---- seams to the platform ----
-
-void CTcpSocket::PostProgress(int total) {
-  platform::UiPort& ui = platform::Ui();
-  const platform::WindowHandle window = ui.FindWindow(kCommProgressCaption);
-  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(total), 0);
+void CTcpSocket::ReportProgress(int total) const {
+  if (progressReport_) progressReport_(total);
 }
-
-void CTcpSocket::DeleteArpEntry(const std::string& host) { platform::DeleteArpEntry(host); }
 
 void CTcpSocket::Pause(int milliseconds) const {
   if (!waitHook_) {
@@ -528,8 +518,4 @@ void CTcpSocket::Pause(int milliseconds) const {
     if (!waitHook_()) return;
     platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
   }
-}
-
-void CTcpSocket::ShowError(const std::string& text) const {
-  platform::Ui().MessageBox(ownerWindow_, text, kErrorCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

@@ -126,7 +126,6 @@ std::string CEasyHttpServer::NextTempPageName() {
 
 int CEasyHttpServer::StartServer() {
   if (IsRunning() || listener_.joinable()) return 0;
-  listenSocket_.SetOwnerWindow(owner_);
   if (!listenSocket_.Create(CTcpSocket::kStream)) {
     platform::Ui().MessageBox(owner_, kSocketCreateFailed, kErrorCaption, platform::MB_ICONWARNING);
     return 0;
@@ -135,7 +134,10 @@ int CEasyHttpServer::StartServer() {
   // desktop user may not have, so the system assigns a free one then.
   unsigned port = platform::net::CanBindLoopback(static_cast<uint16_t>(config_.port)) ? config_.port : 0;
   CTcpSocket::ListenParams params{static_cast<uint16_t>(port), config_.backlog, platform::net::kLoopbackAddress};
-  if (!listenSocket_.Listen(params)) {
+  CTcpSocket::ListenFailure failure;
+  if (!listenSocket_.Listen(params, &failure)) {
+    if (failure.step != CTcpSocket::ListenFailure::kNone)
+      platform::Ui().MessageBox(owner_, ListenFailureText(failure), kErrorCaption, platform::MB_ICONEXCLAMATION);
     listenSocket_.Close();
     return 0;
   }

@@ -276,6 +276,8 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
   };
   // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
+  // A served body of one chunk posts no step: a send's first chunk has none.
+  EXPECT_EQ(ProgressPosts(true), expected);
 }
 
 TEST_F(DeviceLinkTest, WriteInTheSForm) {
@@ -708,6 +710,38 @@ TEST_F(DeviceLinkTest, ConnectionFromAnotherAddressIsRefused) {
   EXPECT_NE(Local("tel-tan.txt").find(kPulledTelTanLines), std::string::npos);
 }
 
+TEST_F(DeviceLinkTest, AHostTextThatIsNoNameNorAddressConnectsNowhereAndStartsNothing) {
+  // Only a host name or a dotted address reaches the ARP utility and the resolver.
+  for (const char* host : {"127.0.0.1 ; true", "a\"b", "-d", "a b", ""}) {
+    SCOPED_TRACE(host);
+    link.SetHostPort(host, 9000);
+    ui.ExpectMessageBox("コネクト失敗", kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+    EXPECT_EQ(link.ReadPhoneBooks(0), -1);
+    EXPECT_NO_THROW(ui.Verify());
+    EXPECT_FALSE(link.HasClientSocket());
+  }
+  EXPECT_TRUE(arpDeleted.empty());
+}
+
+TEST_F(DeviceLinkTest, AListeningPortThatIsTakenFailsTheReadWithTheBindMessage) {
+  CTcpSocket holder;  // another program on the tool's own port
+  ASSERT_EQ(holder.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(holder.Listen({static_cast<uint16_t>(toolPort), 2}), 1);
+#ifdef _WIN32
+  const int taken = 10013;  // WSAEACCES: the port is held exclusively
+#else
+  const int taken = EADDRINUSE;
+#endif
+  PutLocalBooks();
+  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(taken), kError,
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
+  SimMainUnit unit(Config());
+  EXPECT_EQ(Exchange(unit, true), -1);
+  EXPECT_NO_THROW(ui.Verify());
+  EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  EXPECT_FALSE(link.HasClientSocket());
+}
+
 TEST_F(DeviceLinkTest, UploadRequestsThatAreNotServed) {
   // A missing local file is answered 404 and ends the exchange; nothing else is touched.
   WriteFile(folder + "/sys-tan.txt", kLocalSysTan);
@@ -1014,6 +1048,14 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
   };
   // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
+  // Each pulled body, of one chunk here, posts its running total once it has come.
+  std::vector<std::pair<unsigned, long>> withSteps = expected;
+  for (long length : {tel_len, sys_len}) {
+    auto range = std::find(withSteps.begin(), withSteps.end(), std::pair<unsigned, long>{WM_PRG_RANGE, length});
+    ASSERT_NE(range, withSteps.end());
+    withSteps.insert(range + 1, {WM_PRG_STEP, length});
+  }
+  EXPECT_EQ(ProgressPosts(true), withSteps);
 }
 
 // The protocol's pauses as the exchange takes them: each in slices of at most 100 ms with the

@@ -9,53 +9,39 @@
 #include <thread>
 #include <vector>
 
-#include "platform/arp.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/wait_slices.h"
-#include "unitlink/host_text.h"
-#include "unitlink/progress.h"
 
 namespace {
 
 using platform::ScriptedUi;
 namespace net = platform::net;
 
-// Every test runs with a scripted user, records the ARP deletions instead of running the
-// utility, and records the pauses instead of sleeping.
+// Every test runs with a scripted user, who expects nothing: the socket shows and posts
+// nothing of its own. The pauses are recorded instead of slept.
 class SocketTest : public ::testing::Test {
  protected:
   SocketTest() : sleeper_([this](int ms) { pauses.push_back(ms); }) {
     net::Startup();  // the socket library, readied as the program does
-    platform::SetArpDeleter([this](const std::string& host) { arpHosts.push_back(host); });
   }
-  ~SocketTest() override { platform::SetArpDeleter(nullptr); }
+  ~SocketTest() override { EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty()); }
 
   ScriptedUi ui;
-  std::vector<std::string> arpHosts;
   std::vector<int> pauses;
 
  private:
   platform::ScopedSleeper sleeper_;
 };
 
-// The communication progress dialog as the link finds it.
-class ProgressWindow : public platform::Window {
- public:
-  ProgressWindow() {
-    SetCaption(kCommProgressCaption);
-    RegisterWindow();
+// The running totals a socket reports, in the order it reported them.
+struct Reported {
+  std::vector<int> totals;
+  void On(CTcpSocket& socket) {
+    socket.SetProgressReport([this](int total) { totals.push_back(total); });
   }
 };
-
-std::vector<platform::WParam> PostedSteps(const ScriptedUi& ui) {
-  std::vector<platform::WParam> steps;
-  for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
-    if (e.message.message == WM_PRG_STEP && e.message.lparam == 0) steps.push_back(e.message.wparam);
-  }
-  return steps;
-}
 
 // A raw socket bound to a loopback address and a free port.
 int RawLoopback(const char* address = "127.0.0.1") {
@@ -339,46 +325,41 @@ TEST_F(SocketTest, TcpSocketTransfers_SendToAClosedPeerFailsWithoutASignal) {
   EXPECT_LT(result, 0);
 }
 
-TEST_F(SocketTest, TcpSocketTransfers_ProgressPostsPerChunkToTheProgressDialog) {
-  const ProgressWindow progress;
+TEST_F(SocketTest, TcpSocketTransfers_ProgressIsReportedPerChunk) {
   Connected link;
+  Reported reported;
+  reported.On(link.socket);
   const std::string data(3000, 'd');
   EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
-  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));  // not the first chunk
+  EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000}));  // not the first chunk
   EXPECT_EQ(link.socket.SendWithProgress(data.data(), 1000, 1), 1000);
-  EXPECT_EQ(PostedSteps(ui).size(), 2u);
+  EXPECT_EQ(reported.totals.size(), 2u);
   link.ReadPeer(4000);
 
   link.Write(data);
   std::vector<char> in(3000);
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 1), 3000);
-  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000, 1024, 2048, 3000}));
+  EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000, 1024, 2048, 3000}));
   EXPECT_EQ(pauses, std::vector<int>{1000});  // one pause before the first wait
 
   link.Write(data);
-  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 0), 3000);  // flag 0: no posts
-  EXPECT_EQ(PostedSteps(ui).size(), 5u);
-}
-
-TEST_F(SocketTest, TcpSocketTransfers_NoProgressDialogNoPost) {
-  Connected link;
-  const std::string data(3000, 'd');
-  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
-  EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty());
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 0), 3000);  // flag 0: no report
+  EXPECT_EQ(reported.totals.size(), 5u);
 }
 
 TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePeerStopsReading) {
   // As SendWithProgress when the peer reads.
   {
-    const ProgressWindow progress;
     Connected link;
+    Reported reported;
+    reported.On(link.socket);
     std::string data(3000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
     bool timedOut = true;
     EXPECT_EQ(link.socket.SendWithin(data.data(), 3000, 1, 1, 1, timedOut), 3000);
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(link.ReadPeer(3000), data);
-    EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));
+    EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000}));
   }
   // A peer that reads nothing, its window small: the send ends at the stall's limit, or at the
   // whole send's, and what went is what the peer gets.
@@ -492,7 +473,7 @@ TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWai
   }
 }
 
-TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
+TEST_F(SocketTest, TcpSocketListen_ABindFailureIsToldWithItsErrorAndShowsNothing) {
   CTcpSocket first;
   ASSERT_EQ(first.Create(CTcpSocket::kStream), 1);
   ASSERT_EQ(first.Listen({0, 2}), 1);
@@ -504,14 +485,17 @@ TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
 #else
   const int taken = EADDRINUSE;
 #endif
-  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(taken), "エラー",
-                      platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
-  EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}), 0);
-  ui.Verify();
+  CTcpSocket::ListenFailure failure;
+  EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}, &failure), 0);
+  EXPECT_EQ(failure.step, CTcpSocket::ListenFailure::kBind);
+  EXPECT_EQ(failure.error, taken);
+  EXPECT_EQ(ListenFailureText(failure), "\nバインドに失敗しました。\nerr:" + std::to_string(taken));
+  EXPECT_EQ(ListenFailureText({CTcpSocket::ListenFailure::kListen, 0}), "\nlisten()に失敗しました。\n");
   EXPECT_TRUE(second.IsOpen());  // the caller closes it
 
   CTcpSocket none;
-  EXPECT_EQ(none.Listen({0, 2}), 0);  // not created: no message
+  EXPECT_EQ(none.Listen({0, 2}, &failure), 0);  // not created: nothing to tell
+  EXPECT_EQ(failure.step, CTcpSocket::ListenFailure::kNone);
 }
 
 TEST_F(SocketTest, TcpSocketLifecycle_CreateCloseAndAddresses) {
@@ -588,37 +572,12 @@ TEST_F(SocketTest, TcpSocketAccept_CloseFromAnotherThreadWakesABlockedAccept) {
   EXPECT_EQ(result.load(), 0);
 }
 
-// Three labels of 63 letters and one of `last`: 192 + last characters.
-std::string Labels(int last) {
-  const std::string l63(63, 'a');
-  return l63 + "." + l63 + "." + l63 + "." + std::string(last, 'b');
-}
-
-TEST(HostText, NamesAndDottedAddressesOnly) {
-  // clang-format off
-  const std::pair<std::string, bool> cases[] = {
-      {"192.168.0.10", true}, {"main-unit", true}, {"pbx_1.office.example", true},
-      {std::string(63, 'a') + ".b", true}, {"localhost", true},
-      {"", false}, {"a b", false}, {"a\"b", false}, {"a;reboot", false}, {"a&b", false},
-      {"a|b", false}, {"$(x)", false}, {"-d", false}, {"a-.b", false}, {"a..b", false},
-      {"a.", false}, {std::string(64, 'a'), false}, {std::string("1.2.3.4\0x", 9), false},
-      {Labels(61), true},   // 253 characters in all
-      {Labels(62), false},  // 254
-  };
-  // clang-format on
-  for (const auto& [host, ok] : cases) EXPECT_EQ(IsValidHostText(host), ok) << host;
-}
-
-TEST_F(SocketTest, TcpSocketConnect_BadHostTextStartsNothing) {
+TEST_F(SocketTest, TcpSocketConnect_ARefusedConnectFailsAndANameResolves) {
   CTcpSocket s;
   ASSERT_EQ(s.Create(CTcpSocket::kStream), 1);
-  for (const char* host : {"127.0.0.1 ; true", "a\"b", "-d", "a b", ""}) EXPECT_EQ(s.Connect(host, 9000), 0) << host;
-  EXPECT_TRUE(arpHosts.empty());
-
   const int unused = RawLoopback();  // bound, not listening: the connect is refused
   EXPECT_EQ(s.Connect("127.0.0.1", PortOf(unused)), 0);
   net::Close(unused);
-  EXPECT_EQ(arpHosts, std::vector<std::string>{"127.0.0.1"});  // asked before connecting
 
   CTcpSocket byName;  // a name resolves too
   ASSERT_EQ(byName.Create(CTcpSocket::kStream), 1);
