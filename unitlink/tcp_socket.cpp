@@ -268,24 +268,14 @@ int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(b
 
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
-int CTcpSocket::ReadLineInBlocks(char* buffer, int size, int& timeout) {
-  return ReadBlocks(buffer, size, timeout, true);
-}
-
 int CTcpSocket::ReadPieceInBlocks(char* buffer, int size, int& timeout) {
-  return ReadBlocks(buffer, size, timeout, false);
-}
-
-int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
   const int room = size - 1;  // the text's; the NUL takes the last byte
-  int kept = 0;               // bytes of the line in the buffer
-  long long taken = 0;        // bytes of the line taken, the CR LF included once it came
+  int kept = 0;               // bytes of the line taken into the buffer, the CR LF included once it came
   bool after_cr = false;      // the last byte taken was a CR
   bool ended = false;
-  char block[kLineBlockBytes];
-  while (!ended && (cut || kept < room)) {
+  while (!ended && kept < room) {
     const WaitResult w = WaitForRead(fd, timeout);
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) {
@@ -294,7 +284,8 @@ int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
     }
     // A piece looks no further than the buffer may still hold, so it ends where the byte-by-byte
     // read ends it.
-    const int look = cut || room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
+    const int look = room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
+    char* block = buffer + kept;
     const int seen = net::Peek(fd, block, look);
     if (seen == 0) break;  // the peer closed: the bytes so far are the line
     if (seen < 0) return -1;
@@ -310,15 +301,10 @@ int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
       if (n <= 0) return -1;
       got += n;
     }
-    const int fits = room - kept < take ? room - kept : take;
-    std::memcpy(buffer + kept, block, static_cast<size_t>(fits));
-    kept += fits;
-    taken += take;
+    kept += take;
     after_cr = block[take - 1] == '\r';
   }
-  // Without its CR LF; a cut line keeps what the buffer holds.
-  const long long text = ended ? taken - 2 : taken;
-  const int length = text < kept ? static_cast<int>(text) : kept;
+  const int length = ended ? kept - 2 : kept;  // without its CR LF
   buffer[length] = '\0';
   return length;
 }

@@ -78,11 +78,8 @@ class CTcpSocket {
   int ReadLine(char* buffer, int size, int& timeout);
   // A line as ReadLine gives it, taken in blocks: what has arrived is looked at where it waits,
   // and only the line's own bytes (with its CR LF) are taken, so whatever follows stays for the
-  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer is cut at
-  // size - 1 bytes; the rest of it, up to and with its CR LF, is taken and dropped.
-  int ReadLineInBlocks(char* buffer, int size, int& timeout);
-  // As ReadLineInBlocks, but a line longer than the buffer is not cut: it comes in pieces of
-  // size - 1 bytes, one per call, as ReadLine gives it.
+  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer comes in
+  // pieces of size - 1 bytes, one per call.
   int ReadPieceInBlocks(char* buffer, int size, int& timeout);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
@@ -160,8 +157,6 @@ class CTcpSocket {
   static WaitResult Wait(int fd, bool forSending, int seconds, long long deadlineMs, const WaitHook* hook);
   // Wait with this socket's hook.
   WaitResult WaitHere(int fd, bool forSending, int seconds, long long deadlineMs);
-  // The line reads in blocks; `cut`: a line longer than the buffer is cut, else it comes in pieces.
-  int ReadBlocks(char* buffer, int size, int& timeout, bool cut);
   // Sends in chunks through `sendChunk`, reporting the running total after every chunk but the
   // first when `progress` is 1; a negative chunk result ends it with that result, a chunk that
   // sent nothing ends it with the total.

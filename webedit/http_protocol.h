@@ -24,8 +24,6 @@ enum ContentKind {
 
 constexpr int kMaxQueryPairs = 200;
 constexpr size_t kMaxRequestPath = 259;  // bytes of the decoded path
-constexpr int kMaxRequestLine = 1023;
-constexpr int kMaxHeaderLine = 1023;
 
 extern const char kFormContentType[];  // "application/x-www-form-urlencoded"
 

@@ -267,7 +267,7 @@ void CEasyHttpServer::Listener::ReadHeads(size_t firstReady) {
   for (size_t i = 0; i < coming_.size(); ++i) {
     if (!ready_[firstReady + i]) continue;
     Held& c = *coming_[i];
-    if (ReadArrivedHead(*c.socket, c.head) == RequestHeadReader::State::kRefused) held_.erase(coming_[i]);
+    if (!ReadArrivedHead(*c.socket, c.head) || c.head.Refused()) held_.erase(coming_[i]);
   }
 }
 

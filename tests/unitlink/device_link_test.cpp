@@ -454,7 +454,7 @@ struct StallCase {
 void RequestWait(Limits& l) { l.requestWaitSeconds = 1; }
 void Silence(Limits& l) { l.silenceSeconds = 1; }
 void Head(Limits& l) { l.headSeconds = 1; }
-void FewLines(Limits& l) { l.headerLines = 5; }
+void FewLines(Limits& l) { l.head.headerLines = 5; }
 void Body(Limits& l) { l.bodySeconds = 1; }
 void BodyCap(Limits& l) { l.bodyMaxSeconds = 1; }
 void Road(Limits& l) { l.roadSeconds = 2; }
@@ -626,7 +626,7 @@ TEST_F(DeviceLinkTest, HeaderLinesAtTheBuffersEdgeAreOneLineEach) {
   // A header line of every length about the 1,024-byte line buffer, in the unit's request and in
   // its answers: cut at the buffer, it counts as one line, and the lines after it are read as sent.
   Limits limits;
-  limits.headerLines = 4;  // the most any head of this unit has
+  limits.head.headerLines = 4;  // the most any head of this unit has
   link.SetReadLimits(limits);
   for (size_t length : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 2045, 2046, 2047, 2048}) {
     SCOPED_TRACE(length);
@@ -667,7 +667,7 @@ TEST_F(DeviceLinkTest, AHugeHeaderLineIsOneHeaderLine) {
   SimConfig config = Config();
   config.hugeHeaderLine = 1 << 20;
   Limits limits;
-  limits.headerLines = 3;
+  limits.head.headerLines = 3;
   link.SetReadLimits(limits);
   SimMainUnit unit(config);
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;

@@ -1,4 +1,5 @@
-// The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept.
+// The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept;
+// and a head read over it as the link reads one, waiting for each arrival.
 #include "unitlink/tcp_socket.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/wait_slices.h"
+#include "unitlink/http_head.h"
 
 namespace {
 
@@ -135,12 +137,35 @@ TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
   }
 }
 
+// A head reader that keeps every line it is given.
+class KeptLines : public HeadReader {
+ public:
+  explicit KeptLines(int lineBytes, int headerLines = 0) : HeadReader({lineBytes, headerLines}) {}
+  std::vector<std::string> lines;
+
+ protected:
+  bool FirstLine(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+  bool HeaderLine(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+};
+
 TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
-  // The same for the line read in blocks.
-  for (const bool in_blocks : {false, true}) {
-    SCOPED_TRACE(in_blocks ? "ReadLineInBlocks" : "ReadLine");
-    auto read = [in_blocks](CTcpSocket& s, char* b, int n, int& timeout) {
-      return in_blocks ? s.ReadLineInBlocks(b, n, timeout) : s.ReadLine(b, n, timeout);
+  // The same for a piece read in blocks, and for a head read that waits for each arrival.
+  for (const char* reader : {"ReadLine", "ReadPieceInBlocks", "a head"}) {
+    SCOPED_TRACE(reader);
+    const std::string which = reader;
+    auto read = [&which](CTcpSocket& s, char* b, int n, int& timeout) {
+      if (which == "ReadLine") return s.ReadLine(b, n, timeout);
+      if (which == "ReadPieceInBlocks") return s.ReadPieceInBlocks(b, n, timeout);
+      KeptLines head(n);
+      const HeadReadEnd end = ReadHeadWaiting(s, head, {timeout, timeout, timeout, 0});
+      if (end == HeadReadEnd::kWaitOver) timeout = -1;
+      return end == HeadReadEnd::kRead ? 0 : -1;
     };
     Connected link;
     link.Write("ab");
@@ -190,9 +215,9 @@ struct LinesAndRest {
   bool operator==(const LinesAndRest&) const = default;
 };
 
-// The peer sends the arrivals a little apart, then stops writing.
-template <typename ReadOne>
-LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size, ReadOne read_one) {
+// The peer sends the arrivals a little apart, then stops writing; `read` gives the lines.
+LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals,
+                              const std::function<std::vector<std::string>(CTcpSocket&)>& read) {
   Connected link;
   std::thread peer([&] {
     for (const std::string& bytes : arrivals) {
@@ -202,22 +227,34 @@ LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size
     link.EndWrites();
   });
   LinesAndRest out;
-  std::vector<char> buffer(static_cast<size_t>(size));
-  for (int n; out.lines.size() < 100 && (n = read_one(link.socket, buffer.data(), size)) > 0;) {
-    out.lines.emplace_back(buffer.data(), static_cast<size_t>(n));
-  }
+  out.lines = read(link.socket);
   peer.join();
   char block[4096];
   for (int n; (n = link.socket.Recv(block, sizeof block)) > 0;) out.rest.append(block, static_cast<size_t>(n));
   return out;
 }
 
-// Reads a line in blocks, cut at the buffer or in pieces; the time-out stays as it was given.
-int ReadInBlocks(CTcpSocket& s, char* b, int n, bool cut) {
-  int timeout = 5;
-  const int got = cut ? s.ReadLineInBlocks(b, n, timeout) : s.ReadPieceInBlocks(b, n, timeout);
-  EXPECT_EQ(timeout, 5);
-  return got;
+// The lines of a head read with a line buffer of `size` bytes, each arrival waited for; the
+// head read as a whole.
+std::vector<std::string> HeadLines(CTcpSocket& s, int size) {
+  KeptLines head(size);
+  EXPECT_EQ(ReadHeadWaiting(s, head, {5, 5, 5, 0}), HeadReadEnd::kRead);
+  EXPECT_EQ(head.Progress(), HeadReader::State::kWhole);
+  return head.lines;
+}
+
+// The pieces of lines read in blocks, up to the first empty one; the time-out stays as given.
+std::vector<std::string> Pieces(CTcpSocket& s, int size) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  for (int n; lines.size() < 100;) {
+    int timeout = 5;
+    n = s.ReadPieceInBlocks(buffer.data(), size, timeout);
+    EXPECT_EQ(timeout, 5);
+    if (n <= 0) break;
+    lines.emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
+  return lines;
 }
 
 TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRestStaysWaiting) {
@@ -250,9 +287,9 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRes
   // clang-format on
   for (const Case& c : cases) {
     for (const bool cut : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (cut ? " (cut)" : " (in pieces)"));
-      const LinesAndRest got = ReadHeadThenRest(c.arrivals, c.size, [cut](CTcpSocket& s, char* b, int n) {
-        return ReadInBlocks(s, b, n, cut);
+      SCOPED_TRACE(std::string(c.name) + (cut ? " (a head)" : " (in pieces)"));
+      const LinesAndRest got = ReadHeadThenRest(c.arrivals, [&c, cut](CTcpSocket& s) {
+        return cut ? HeadLines(s, c.size) : Pieces(s, c.size);
       });
       const LinesAndRest& expected = cut ? c.cut : c.pieces;
       EXPECT_EQ(got.lines, expected.lines);
@@ -273,9 +310,7 @@ TEST_F(SocketTest, TcpSocketLines_ALineAtTheBuffersEdgeEndsAtItsOwnCrLf) {
       SCOPED_TRACE(std::to_string(length) + (apart ? ", CR and LF apart" : ""));
       const std::vector<std::string> arrivals = apart ? std::vector<std::string>{line + "\r", "\nNext: 1\r\n\r\nBODY"}
                                                       : std::vector<std::string>{line + "\r\nNext: 1\r\n\r\nBODY"};
-      const LinesAndRest got = ReadHeadThenRest(arrivals, kBuffer, [](CTcpSocket& s, char* b, int n) {
-        return ReadInBlocks(s, b, n, true);
-      });
+      const LinesAndRest got = ReadHeadThenRest(arrivals, [](CTcpSocket& s) { return HeadLines(s, kBuffer); });
       EXPECT_EQ(got.lines, (std::vector<std::string>{line.substr(0, kBuffer - 1), "Next: 1"}));
       EXPECT_EQ(got.rest, "BODY");
     }
@@ -413,13 +448,12 @@ TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWai
   };
   const std::string unread(8 << 20, 'u');
   const std::vector<Case> cases = {
-      {"a line from a silent peer",
+      {"a head from a silent peer",
        [](const CTcpSocket::WaitHook& hook) {
          Connected link;
          link.socket.SetWaitHook(hook);
-         char line[64];
-         int timeout = 1;
-         return link.socket.ReadLineInBlocks(line, sizeof line, timeout) == -1 && timeout == -1;
+         KeptLines head(64);
+         return ReadHeadWaiting(link.socket, head, {1, 1, 1, 0}) == HeadReadEnd::kWaitOver;
        }},
       {"a body from a silent peer",
        [](const CTcpSocket::WaitHook& hook) {

@@ -356,7 +356,7 @@ TEST_F(EditorServerTest, LinesAtTheBuffersEdgeEndWhereTheyEnd) {
     const std::string start = "GET /hello.txt?pad=", end = " HTTP/1.0";
     const std::string line = start + std::string(length - start.size() - end.size(), 'a') + end;
     std::string reply = Exchange(port, line + "\r\n" + Host() + "\r\n");
-    const bool pathKept = line.rfind(' ') < static_cast<size_t>(kMaxRequestLine);
+    const bool pathKept = line.rfind(' ') < static_cast<size_t>(kRequestHeadLimits.lineBytes - 1);
     EXPECT_EQ(reply.substr(0, reply.find("\r\n")), pathKept ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found");
     // A post whose head holds the long line twice: after the first, a line that would run a
     // command if it were taken as the body; the second is the head's last.
