@@ -1,21 +1,28 @@
 // The head of an HTTP message, taken in pieces as it arrives.
 #include "unitlink/http_head.h"
 
+#include <cstring>
+
 #include "unitlink/tcp_socket.h"
 
 size_t LineFramer::Take(const char* data, size_t count) {
   size_t taken = 0;
   while (taken < count && !ended_) {
-    const char c = data[taken++];
-    if (c == '\n' && afterCr_) {
+    if (afterCr_ && data[taken] == '\n') {
       // The CR was kept when nothing of the line had been passed over yet.
       if (!cut_) line_.pop_back();
       ended_ = true;
-      break;
+      return taken + 1;
     }
-    afterCr_ = c == '\r';
-    if (line_.size() < limit_) line_ += c;
-    else cut_ = true;
+    // The bytes up to and with the next CR, or all there are.
+    const void* cr = std::memchr(data + taken, '\r', count - taken);
+    const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) + 1 : count;
+    const size_t room = limit_ - line_.size();
+    const size_t span = end - taken;
+    line_.append(data + taken, span < room ? span : room);
+    if (span > room) cut_ = true;
+    afterCr_ = cr != nullptr;
+    taken = end;
   }
   return taken;
 }
