@@ -176,6 +176,17 @@ int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   return net::SetBlocking(fd, true) && connected ? 1 : 0;
 }
 
+int CTcpSocket::OpenPair(CTcpSocket& a, CTcpSocket& b) {
+  net::Socket one, other;
+  if (!net::OpenLoopbackPair(one, other)) return 0;
+  net::Endpoint peer;
+  net::PeerEndpoint(one, peer);
+  a.Adopt(one, peer, kStream);
+  net::PeerEndpoint(other, peer);
+  b.Adopt(other, peer, kStream);
+  return 1;
+}
+
 int CTcpSocket::Recv(char* buffer, int size) {
   const int fd = handle_.load();
   if (fd < 0 || size < 0) return -1;
@@ -186,6 +197,12 @@ int CTcpSocket::Send(const char* data, int length) {
   const int fd = handle_.load();
   if (fd < 0 || length < 0) return -1;
   return net::Send(fd, data, length);
+}
+
+int CTcpSocket::SendSome(const char* data, int length) {
+  const int fd = handle_.load();
+  if (fd < 0 || length < 0) return -1;
+  return net::SendSome(fd, data, length);
 }
 
 int CTcpSocket::SendLine(const std::string& text) {

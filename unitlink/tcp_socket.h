@@ -64,8 +64,14 @@ class CTcpSocket {
   // for the connection (0 or less: until the system gives up).
   int Connect(const std::string& host, int port, int waitSeconds = 0);
 
+  // Two connected loopback sockets into `a` and `b` (each closed first): a byte sent on one
+  // wakes a wait that includes the other. 1 when made.
+  static int OpenPair(CTcpSocket& a, CTcpSocket& b);
+
   int Recv(char* buffer, int size);
   int Send(const char* data, int length);
+  // Sends what has room at once, never waiting: the bytes sent, 0 when there was none, -1 on error.
+  int SendSome(const char* data, int length);
   // The text and CR LF in one send; the send's result. Part of the socket's interface; no flow
   // calls it.
   int SendLine(const std::string& text);

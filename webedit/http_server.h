@@ -22,7 +22,10 @@ constexpr int kMaxTempPageNumber = 99999;
 constexpr unsigned kPreferredPort = 80;
 
 struct HttpServerConfig {
-  int backlog = 2;
+  // A browser opens several connections at once. Past the queue the system drops a connection
+  // request while the listener is busy, and the browser's connection then waits a whole second
+  // for the system's retry.
+  int backlog = 16;
   unsigned port = kPreferredPort;
   int maxBodySize = 1024000;
   std::string documentRoot = "./";
@@ -53,6 +56,10 @@ class CEasyHttpServer {
   static constexpr int kMaxWaitingConnections = 64;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
+  // What one wait of the listener watches at the most: its wake socket, the listening socket while
+  // it accepts, and the connections whose head is coming, which eviction keeps to
+  // kMaxWaitingConnections.
+  static constexpr int kMostWatched = 2 + kMaxWaitingConnections;
 
   CEasyHttpServer();
   explicit CEasyHttpServer(const HttpServerConfig& config);
@@ -85,6 +92,9 @@ class CEasyHttpServer {
   // Requests whose whole head has come since the server was made; for tests, which must know
   // that a stop meets a request already begun.
   int BegunRequests() const { return begunRequests_.load(); }
+  // The listener's waits since the server was made; for tests, which must know that it waits
+  // for what wakes it and never polls.
+  int ListenerWaits() const { return listenerWaits_.load(); }
 
   // Page aliases: the registered template pages.
   int AddPageAlias(const std::string& name, const std::string& target);
@@ -107,14 +117,20 @@ class CEasyHttpServer {
   // A worker for the connection and its head when fewer than kMaxWorkers run; false (both
   // left to the caller) otherwise.
   bool StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head, platform::WindowHandle owner);
-  // Waits at most `ms` for a worker to end.
-  void WaitForWorkerEnd(int ms);
+  // A worker that ends wakes the listener, which may have a whole head waiting for it; it does so
+  // under workersMutex_, so that a stop closes the wake sockets only once no worker is left.
   void WorkerEnded();
+  void WakeListener();
+  void CloseSockets();
   void WaitForWorkers();
 
   HttpServerConfig config_;
   HttpServerConfig workerConfig_;  // the listener's copy, read by every worker
   CTcpSocket listenSocket_;
+  // A byte sent on wakeSent_ makes wakeWatched_, which every wait of the listener includes,
+  // readable: the listener wakes on every system, where a shut socket wakes it on POSIX only.
+  CTcpSocket wakeWatched_;
+  CTcpSocket wakeSent_;
   std::atomic<int> running_{0};
   std::thread listener_;
   platform::WindowHandle owner_ = platform::kNoWindow;
@@ -130,6 +146,7 @@ class CEasyHttpServer {
   std::condition_variable workersDone_;
   int activeWorkers_ = 0;
   std::atomic<int> begunRequests_{0};
+  std::atomic<int> listenerWaits_{0};
 };
 
 // Answers one request on one accepted connection whose head has come.
