@@ -103,6 +103,8 @@ bool CSpeedDialDlg::OnInitDialog() {
   return true;
 }
 
+void CSpeedDialDlg::OnOK() {}
+
 platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
   // Nothing of its own is painted.
   if (message == platform::WM_PAINT) return 0;

@@ -13,6 +13,9 @@ class CSpeedDialDlg : public platform::Dialog {
   CSpeedDialDlg();
 
   bool OnInitDialog() override;
+  // Enter with the focus off every push button: the dialog has no default button, and the
+  // program ends only through the exit question.
+  void OnOK() override;
   bool PreTranslateMessage(const platform::Message& message) override;
   void OnClose() override;
   platform::LResult WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) override;

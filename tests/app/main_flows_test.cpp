@@ -219,6 +219,51 @@ TEST_F(MainFlowTest, ExitConfirmationByButtonEscAndCloseBox) {
   }
 }
 
+TEST_F(MainFlowTest, EnterPressesTheFocusedPushButtonAndNothingElse) {
+  // The dialog has no default button: Enter with the focus on a road button starts its road
+  // (its first dialog is cancelled here), on the exit button it asks (No), and with the focus
+  // on any other control, or on none, it does nothing at all; only the exit's Yes ends it.
+  struct Case {
+    const char* what;
+    int focus;
+    std::function<void(ScriptedUi&)> opens;  // what the Enter opens; null: nothing
+  };
+  const auto host = [](ScriptedUi& s) { s.ExpectDialog(kHostDialogTemplate).Click(IDCANCEL); };
+  const std::vector<Case> cases = {
+      {"read", kIdReadButton, host},
+      {"write", kIdWriteButton, host},
+      {"edit", kIdEditButton, [](ScriptedUi& s) { s.ExpectDialog(kMenuDialogTemplate).Click(IDCANCEL); }},
+      {"exit", kIdExitButton, [](ScriptedUi& s) { s.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, IDNO); }},
+      {"version text", kIdVersionText, nullptr},
+      {"unit versions text", kIdUnitVersionText, nullptr},
+      {"radio of 「あり」", kIdDupAllowedRadio, nullptr},
+      {"radio of 「なし」", kIdDupRefusedRadio, nullptr},
+      {"no control", platform::kNoControlId, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi local;
+    TestApp app;
+    local.ExpectDialog(kMainDialogTemplate)
+        .Inspect([&c](platform::Dialog& d) { ASSERT_TRUE(d.UserFocuses(c.focus)); })
+        .Key(platform::VK_RETURN)
+        .Inspect([](platform::Dialog& d) {
+          EXPECT_FALSE(d.HasEnded());
+          EXPECT_EQ(DuplicateCheckEnabled, 0);
+          EXPECT_TRUE(d.IsDlgButtonChecked(kIdDupAllowedRadio));
+          EXPECT_FALSE(d.IsDlgButtonChecked(kIdDupRefusedRadio));
+        })
+        .Click(kIdExitButton);
+    if (c.opens) c.opens(local);
+    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, IDYES);
+    app.Run();
+    local.Verify();
+    auto dialogs = local.Transcript(Kind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().result, IDOK);  // ended by the exit button
+  }
+}
+
 TEST_F(MainFlowTest, AWholeReadWithEveryDialogMessageAndProgressPost) {
   unitsim::SimMainUnit unit(Config());
   unit.Start();
