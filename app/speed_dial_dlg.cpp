@@ -170,28 +170,29 @@ bool CSpeedDialDlg::BeginRoad() {
   return true;
 }
 
-void CSpeedDialDlg::EndRoad() {
+void CSpeedDialDlg::EndRoad(int button) {
   for (int id : kShutDuringRoad) EnableControl(id, true);
   EnableCloseItem(true);
   roadRunning_ = false;
+  GotoDlgCtrl(button);
 }
 
 void CSpeedDialDlg::OnReadPhoneBook() {
   if (!BeginRoad()) return;
   ReadRoad();
-  EndRoad();
+  EndRoad(kIdReadButton);
 }
 
 void CSpeedDialDlg::OnWritePhoneBook() {
   if (!BeginRoad()) return;
   WriteRoad();
-  EndRoad();
+  EndRoad(kIdWriteButton);
 }
 
 void CSpeedDialDlg::OnEditPhoneBook() {
   if (!BeginRoad()) return;
   EditRoad();
-  EndRoad();
+  EndRoad(kIdEditButton);
 }
 
 void CSpeedDialDlg::ReadRoad() {
