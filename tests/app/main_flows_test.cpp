@@ -285,7 +285,13 @@ TEST_F(MainFlowTest, TheFocusComesBackToTheControlThatOpenedWhatHasEnded) {
     std::function<void(int unitPort)> script;         // everything after the click
     std::vector<std::pair<std::string, int>> inside;  // the menu's and the kind dialog's windows
   };
-  const auto hostAndPassword = [this](int port) { ScriptHostAndPassword(port); };
+  // Host, password, and the road's question answered `answer`.
+  const auto ask = [this](int port, int button, int answer) {
+    ScriptHostAndPassword(port);
+    const bool read = button == kIdReadButton;
+    ui.ExpectMessageBox(read ? kReadConfirmText : kWriteConfirmText, read ? kReadConfirmCaption : kWriteConfirmCaption,
+                        answer);
+  };
   const auto confirm = [this](const char* text, const char* caption, int answer) {
     ui.ExpectMessageBox(text, caption, answer);
   };
@@ -316,35 +322,16 @@ TEST_F(MainFlowTest, TheFocusComesBackToTheControlThatOpenedWhatHasEnded) {
          ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
          ui.ExpectDialog(kPasswordTemplate).Click(IDCANCEL);
        }, {}},
-      {"read, not confirmed", kIdReadButton, nullptr,
-       [&](int) { hostAndPassword(1); confirm(kReadConfirmText, kReadConfirmCaption, IDCANCEL); }, {}},
+      {"read, not confirmed", kIdReadButton, nullptr, [&](int) { ask(1, kIdReadButton, IDCANCEL); }, {}},
       {"read, done", kIdReadButton, kPassword,
-       [&](int port) {
-         hostAndPassword(port);
-         confirm(kReadConfirmText, kReadConfirmCaption, IDOK);
-         confirm(kReadDoneText, kReadDoneCaption, IDOK);
-       }, {}},
-      {"read, failed", kIdReadButton, "9999",
-       [&](int port) { hostAndPassword(port); confirm(kReadConfirmText, kReadConfirmCaption, IDOK); failedExchange(); },
-       {}},
+       [&](int port) { ask(port, kIdReadButton, IDOK); confirm(kReadDoneText, kReadDoneCaption, IDOK); }, {}},
+      {"read, failed", kIdReadButton, "9999", [&](int port) { ask(port, kIdReadButton, IDOK); failedExchange(); }, {}},
       {"write of the empty books, いいえ", kIdWriteButton, nullptr,
-       [&](int) {
-         hostAndPassword(1);
-         confirm(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-         confirm(kEmptyWriteText, kWriteConfirmCaption, IDNO);
-       }, {}},
+       [&](int) { ask(1, kIdWriteButton, IDOK); confirm(kEmptyWriteText, kWriteConfirmCaption, IDNO); }, {}},
       {"write, done", kIdWriteButton, kPassword,
-       [&](int port) {
-         hostAndPassword(port);
-         confirm(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-         confirm(kWriteDoneText, kWriteDoneCaption, IDOK);
-       }, {}},
+       [&](int port) { ask(port, kIdWriteButton, IDOK); confirm(kWriteDoneText, kWriteDoneCaption, IDOK); }, {}},
       {"write, failed", kIdWriteButton, "9999",
-       [&](int port) {
-         hostAndPassword(port);
-         confirm(kWriteConfirmText, kWriteConfirmCaption, IDOK);
-         failedExchange();
-       }, {}},
+       [&](int port) { ask(port, kIdWriteButton, IDOK); failedExchange(); }, {}},
       {"edit, 戻る", kIdEditButton, nullptr,
        [this](int) { ui.ExpectDialog(kMenuDialogTemplate).Click(IDCANCEL); }, {}},
       {"a file dialog cancelled", kIdEditButton, nullptr,
