@@ -179,7 +179,9 @@ platform::FileDialogRequest CFileKindDlg::Request(bool open) const {
 }
 
 void CFileKindDlg::SetBusy(bool busy) {
+  if (busy) busyFocus_ = FocusedControl();
   SetDialogBusy(*this, {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(platform::IDCANCEL)}, busy);
+  if (!busy) GotoDlgCtrl(busyFocus_);
 }
 
 void CFileKindDlg::LoadLocalFile() {

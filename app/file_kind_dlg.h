@@ -38,9 +38,11 @@ class CFileKindDlg : public platform::Dialog {
   // Reads the chosen file into the book of `PhoneBookKind` by `rules`, the dialog busy meanwhile;
   // the reader's result.
   int ReadUserFile(const std::string& folder, const std::string& name, int rules);
-  // Buttons and the Close item off (with the wait cursor) while a file is read or written.
+  // Buttons and the Close item off (with the wait cursor) while a file is read or written; the
+  // focus goes back to the button that had it.
   void SetBusy(bool busy);
   platform::FileDialogRequest Request(bool open) const;
 
   int32_t loadFlag_ = 1;
+  int busyFocus_ = platform::kNoControlId;
 };

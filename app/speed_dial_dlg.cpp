@@ -107,6 +107,8 @@ bool CSpeedDialDlg::OnInitDialog() {
   return true;
 }
 
+void CSpeedDialDlg::OnOK() {}
+
 platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
   // Nothing of its own is painted.
   if (message == platform::WM_PAINT) return 0;
@@ -172,28 +174,29 @@ bool CSpeedDialDlg::BeginRoad() {
   return true;
 }
 
-void CSpeedDialDlg::EndRoad() {
+void CSpeedDialDlg::EndRoad(int button) {
   for (int id : kShutDuringRoad) EnableControl(id, true);
   EnableCloseItem(true);
   roadRunning_ = false;
+  GotoDlgCtrl(button);
 }
 
 void CSpeedDialDlg::OnReadPhoneBook() {
   if (!BeginRoad()) return;
   ReadRoad();
-  EndRoad();
+  EndRoad(kIdReadButton);
 }
 
 void CSpeedDialDlg::OnWritePhoneBook() {
   if (!BeginRoad()) return;
   WriteRoad();
-  EndRoad();
+  EndRoad(kIdWriteButton);
 }
 
 void CSpeedDialDlg::OnEditPhoneBook() {
   if (!BeginRoad()) return;
   EditRoad();
-  EndRoad();
+  EndRoad(kIdEditButton);
 }
 
 void CSpeedDialDlg::ReadRoad() {

@@ -83,7 +83,9 @@ OwnerLock::OwnerLock(UiPort& port, WindowHandle owner) : port_(port), owner_(own
 
 OwnerLock::~OwnerLock() {
   // The owner may have gone meanwhile; its handle then names nothing.
-  if (Window* w = port_.FromHandle(owner_)) --w->modal_children_;
+  if (Window* w = port_.FromHandle(owner_)) {
+    if (--w->modal_children_ == 0) w->OnOwnedModalsClosed();
+  }
 }
 
 // ---- UiPort -------------------------------------------------------------------------------------

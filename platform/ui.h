@@ -150,6 +150,8 @@ class Window {
   void RegisterWindow(UiPort* port = nullptr);
   void UnregisterWindow();
   virtual void OnWindowStateChanged() {}
+  // The last open modal dialog, box or file dialog it owns has just closed.
+  virtual void OnOwnedModalsClosed() {}
 
  private:
   friend class UiPort;

@@ -89,6 +89,10 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     if (!modal_ && model_.IsVisible() != IsShown()) Show(model_.IsVisible());
   }
 
+  void MoveFocus(int id) override {
+    if (wxWindow* w = WidgetOf(id)) w->SetFocus();
+  }
+
   void EndModalLoop(int result) override {
     if (IsModal()) EndModal(result);
   }
@@ -195,11 +199,6 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     if (FitsToText(c.kind)) FitToText(i);
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
     if (w->IsShown() != s.visible) w->Show(s.visible);
-    // Only a focus change made by the program moves the toolkit's focus.
-    if (c.id != kNoControlId && model_.FocusedControl() == c.id && applied_focus_ != c.id) {
-      applied_focus_ = c.id;
-      if (FindFocus() != w) w->SetFocus();
-    }
     syncing_ = false;
   }
 
@@ -241,23 +240,37 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   void OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
       case WXK_RETURN:
-      case WXK_NUMPAD_ENTER: model_.UserPressesKey(VK_RETURN); break;
+      case WXK_NUMPAD_ENTER:
+        // The model decides Enter by the focused control: the one the toolkit has now, or none.
+        model_.UserFocuses(IdOf(FindFocus()));
+        model_.UserPressesKey(VK_RETURN);
+        break;
       case WXK_ESCAPE: model_.UserPressesKey(VK_ESCAPE); break;
       default: event.Skip();
     }
   }
 
-  // The user moved the focus: the model follows (it decides the Enter key by the focused button).
+  // The user moved the focus: the model follows.
   void OnChildFocus(wxChildFocusEvent& event) {
-    wxWindow* focus = event.GetWindow();
-    for (std::size_t i = 0; i < widgets_.size(); ++i) {
-      int id = model_.Template().controls[i].id;
-      if (widgets_[i] == focus && id != kNoControlId && model_.FocusedControl() != id) {
-        applied_focus_ = id;
-        model_.GotoDlgCtrl(id);
-      }
-    }
+    const int id = IdOf(event.GetWindow());
+    if (id != kNoControlId) model_.UserFocuses(id);
     event.Skip();
+  }
+
+  // The id of the control shown by the widget; kNoControlId for any other window.
+  int IdOf(const wxWindow* widget) const {
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+      if (widget != nullptr && widgets_[i] == widget) return model_.Template().controls[i].id;
+    }
+    return kNoControlId;
+  }
+
+  wxWindow* WidgetOf(int id) const {
+    const auto& controls = model_.Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].id == id) return widgets_[i];
+    }
+    return nullptr;
   }
 
   void OnCloseWindow(wxCloseEvent& event) {
@@ -272,7 +285,6 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   Dialog& model_;
   bool modal_;
   bool syncing_ = false;
-  int applied_focus_ = kNoControlId;
   wxTextValidator digits_{wxFILTER_DIGITS};
   std::vector<wxWindow*> widgets_;
 };
