@@ -7,7 +7,6 @@
 #include "app/data_set_file.h"
 #include "app/dialog_templates.h"
 #include "app/file_kind_dlg.h"
-#include "app/icons.h"
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
 #include "app/progress_dlg.h"
@@ -96,7 +95,7 @@ CDeviceLink* CSpeedDialDlg::Link() const {
 
 bool CSpeedDialDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  ShowDialogIcon(*this, kProgramIcon);
+  platform::Ui().ShowDialogIcon(*this, kProgramIcon);
   SetDlgItemText(kIdVersionText, std::string(kVersionLabel) + kProgramVersion);
   SetDlgItemText(kIdUnitVersionText, std::string(kUnitVersionLabel) + kUnitVersions);
   if (CSpeedDialApp* app = AfxGetApp(); app != nullptr && app->Link() == nullptr) {

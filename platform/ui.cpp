@@ -271,6 +271,12 @@ void UiPort::SetWaitCursor(bool on) {
   });
 }
 
+void UiPort::ShowDialogIcon(Dialog&, int) {}
+
+std::vector<std::uint32_t> UiPort::IconPixels(int icon, int size) const {
+  return icon_pixels_ ? icon_pixels_(icon, size) : std::vector<std::uint32_t>();
+}
+
 // ---- The current port ---------------------------------------------------------------------------
 
 namespace {

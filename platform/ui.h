@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -200,6 +202,15 @@ class UiPort {
   void SetWaitCursor(bool on);
   bool WaitCursor() const { return wait_cursor_; }
 
+  // How the program's icons look, given by the program at start: `size` x `size` pixels, row by
+  // row, each 0xAARRGGBB, empty for an unknown icon. A backend that draws its pictures asks it;
+  // one that takes them from the program's resources does not.
+  using IconPixelSource = std::function<std::vector<std::uint32_t>(int icon, int size)>;
+  void SetIconPixels(IconPixelSource source) { icon_pixels_ = std::move(source); }
+  // Puts the icon on an open dialog (user-interface thread): into its pictures that name it, or
+  // as its window icon when it shows none. The headless backend shows no pictures.
+  virtual void ShowDialogIcon(Dialog& dialog, int icon);
+
   // Windows by handle or by exact caption (hidden windows too). kNoWindow when none.
   WindowHandle FindWindow(const std::string& caption) const;
   Window* FromHandle(WindowHandle handle) const;
@@ -245,6 +256,8 @@ class UiPort {
   virtual bool PumpBackendEvent() { return false; }
   // Removes and dispatches the first queued message or call, if any (user-interface thread).
   bool DispatchOne();
+  // The icon's pixels from the program's source; empty when it gave none.
+  std::vector<std::uint32_t> IconPixels(int icon, int size) const;
 
  private:
   friend class Window;
@@ -262,6 +275,7 @@ class UiPort {
   WindowHandle next_handle_ = 1;
   std::deque<Item> queue_;
   bool wait_cursor_ = false;
+  IconPixelSource icon_pixels_;
 };
 
 // The process-wide current port. The program installs its WxUi at start; each test installs a

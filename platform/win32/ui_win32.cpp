@@ -191,7 +191,9 @@ bool Win32Ui::CreateModeless(Dialog& dialog) {
 
 void Win32Ui::DestroyModeless(Dialog& dialog) { Drop(dialog); }
 
-void Win32Ui::SetWindowIcon(const Dialog& dialog, int icon) { native::SetDialogIcon(WindowOf(dialog), icon); }
+void Win32Ui::ShowDialogIcon(Dialog& dialog, int icon) {
+  if (!dialog.Template().ShowsIcon(icon)) native::SetDialogIcon(WindowOf(dialog), icon);
+}
 
 int Win32Ui::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   switch (native::ShowMessageBox(NativeOf(owner), text, caption, type & kBoxStyleBits)) {

@@ -45,6 +45,12 @@ int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& capti
   return box.ShowModal();
 }
 
+// The window icon's size; the toolkit scales it for the caption and the task bar.
+constexpr int kWindowIconPixels = 32;
+
+// A bitmap of the image; an empty one for an empty image.
+wxBitmap BitmapOf(const wxImage& image) { return image.IsOk() ? wxBitmap(image) : wxBitmap(); }
+
 }  // namespace
 
 // One dialog's toolkit window: builds the controls from the template and mirrors the model.
@@ -316,6 +322,38 @@ wxWindow* WxUi::ToolkitWindow(WindowHandle handle) const {
 wxDialog* WxUi::WindowOf(const Dialog& dialog) const {
   auto it = windows_.find(const_cast<Dialog*>(&dialog));
   return it == windows_.end() ? nullptr : it->second;
+}
+
+void WxUi::ShowDialogIcon(Dialog& dialog, int icon) {
+  wxDialog* window = WindowOf(dialog);
+  if (window == nullptr) return;
+  if (!dialog.Template().ShowsIcon(icon)) {
+    wxIcon frameIcon;
+    frameIcon.CopyFromBitmap(BitmapOf(IconImage(icon, kWindowIconPixels)));
+    window->SetIcon(frameIcon);
+    return;
+  }
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* picture = dynamic_cast<wxStaticBitmap*>(child)) {
+      wxSize size = picture->GetSize();
+      picture->SetBitmap(BitmapOf(IconImage(icon, std::min(size.x, size.y))));
+    }
+  }
+}
+
+wxImage WxUi::IconImage(int icon, int size) const {
+  std::vector<std::uint32_t> pixels = IconPixels(icon, size);
+  if (pixels.empty()) return wxImage();
+  wxImage image(size, size);
+  image.InitAlpha();
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      image.SetAlpha(x, y, static_cast<unsigned char>(p >> 24));
+    }
+  }
+  return image;
 }
 
 bool WxUi::SaveScreenshot(const Dialog& dialog, const std::string& png_path) const {

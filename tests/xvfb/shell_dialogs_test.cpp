@@ -36,7 +36,6 @@
 #include "app/small_dialogs.h"
 #include "app/speed_dial_app.h"
 #include "app/speed_dial_dlg.h"
-#include "app/wx/wx_icons.h"
 #include "engine/reset.h"
 #include "platform/text.h"
 #include "platform/text_fit.h"
@@ -75,7 +74,7 @@ using apptest::ShowInUse;
 
 TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;  // the main dialog creates the link here
   const std::vector<std::function<std::unique_ptr<Dialog>()>> makers = ShellDialogMakers();
   const std::vector<int> ids = {kMainDialogTemplate, kMenuDialogTemplate,   kCommProgressTemplate,
@@ -168,7 +167,7 @@ TEST(ShellDialogs, EveryTextShowsWholeAndNothingMovesOrOverlaps) {
                  << " is not installed (fonts-ipafont-gothic, scripts/install-deps), so the texts cannot be measured";
   }
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   for (const auto& make : ShellDialogMakers()) {
     std::unique_ptr<Dialog> dlg = make();
@@ -236,7 +235,7 @@ TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
   const char* const widgets[] = {"GtkRadioButton", "GtkCheckButton", "GtkButton", "GtkLabel",  "GtkEntry",
                                  "GtkFrame",       "GtkProgressBar", "GtkImage",  "GtkWindow", "GtkDialog"};
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   const std::string said = CapturedStandardError([&] {
     for (const auto& make : ShellDialogMakers()) {
@@ -271,7 +270,7 @@ TEST(ShellDialogs, AnOwnedProgressDialogStaysAWindowOfItsOwnInFrontOfItsOwner) {
   auto transientFor = reinterpret_cast<TransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
   ASSERT_NE(transientFor, nullptr);
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   apptest::MainWithProgress dialogs;
   ASSERT_TRUE(dialogs.Open());
@@ -324,7 +323,7 @@ TEST(ShellDialogs, AClosedModalDialogGivesTheFocusBackToTheButtonThatOpenedIt) {
   Gtk gtk;
   ASSERT_TRUE(gtk.Ok());
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;  // the main dialog creates the link here
   ResetImage();
   const std::string folder = std::string(SD_BINARY_DIR) + "/xvfb_focus";
@@ -455,7 +454,7 @@ TEST(ShellDialogs, AClosedModalDialogGivesTheFocusBackToTheButtonThatOpenedIt) {
 
 TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CErrorMessageDlg dlg;
   dlg.SetMessage("x");
   ASSERT_TRUE(dlg.CreateModeless());
@@ -479,9 +478,11 @@ TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
 
 TEST(ShellDialogs, IconPictures) {
   // Both icons as pictures beside the dialogs' (shell_icon_<number>.png).
+  WxUi ui;
+  ui.SetIconPixels(IconPixels);
   for (int icon : {kProgramIcon, kErrorIcon}) {
     const int size = 64;
-    wxImage image = IconImage(icon, size);
+    wxImage image = ui.IconImage(icon, size);
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetAlpha(0, 0), 0);  // the corners are clear
     EXPECT_EQ(image.GetAlpha(size / 2, size / 2), 0xFF);
