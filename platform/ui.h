@@ -278,9 +278,10 @@ class UiPort {
   IconPixelSource icon_pixels_;
 };
 
-// The process-wide current port. The program installs its WxUi at start; each test installs a
-// ScriptedUi (its constructor does). Ui() with nothing installed answers every question with a
-// clear error (it has no windows, so finds and posts quietly do nothing).
+// The process-wide current port. The program installs its own at start (WxUi, or Win32Ui on
+// Windows); each test installs a ScriptedUi (its constructor does). Ui() with nothing installed
+// answers every question with a clear error (it has no windows, so finds and posts quietly do
+// nothing).
 UiPort& Ui();
 UiPort* CurrentUi();
 void SetCurrentUi(UiPort* ui);
