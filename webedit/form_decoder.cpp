@@ -40,8 +40,6 @@ constexpr size_t kKeyValueAt = 13;
 // Bytes of a refused name the notice shows; a page's longest address is far shorter.
 constexpr size_t kMaxEchoedNameBytes = 32;
 const char kEchoCut[] = "…";
-// Bytes that may follow a lead byte in a double-byte character.
-constexpr unsigned char kTrailFirst = 0x40, kTrailGapByte = 0x7F, kTrailLast = 0xFC;
 
 // One field "name=value" of the body.
 struct Field {
@@ -425,15 +423,14 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
   post.refused.push_back(r);
 }
 
-bool IsSjisTrailByte(unsigned char c) { return c >= kTrailFirst && c <= kTrailLast && c != kTrailGapByte; }
-
 // The echo of a character a digit field does not take: a double-byte character whole; a
 // control character, and a lead byte without its second byte (it would take the first byte of
 // the closing bracket as its own), as its url escape.
 std::string CharacterEcho(const std::string& value, size_t at) {
   unsigned char c = static_cast<unsigned char>(value[at]);
   if (platform::IsSjisLeadByte(c)) {
-    if (at + 1 < value.size() && IsSjisTrailByte(static_cast<unsigned char>(value[at + 1]))) return value.substr(at, 2);
+    if (at + 1 < value.size() && platform::IsSjisTrailByte(static_cast<unsigned char>(value[at + 1])))
+      return value.substr(at, 2);
     return UrlEscape(c);
   }
   if (c < 0x20 || c == 0x7F) return UrlEscape(c);
@@ -617,13 +614,7 @@ std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit) {
 
 std::string CutName(const std::string& name, size_t limit) {
   if (name.size() <= limit) return name;
-  std::string cut = name.substr(0, limit);
-  // Count the run of lead-byte-range bytes that ends at the last kept byte: an odd run means
-  // the last byte starts a character whose second byte was cut off.
-  size_t run = 0;
-  for (size_t i = limit; i > 0 && platform::IsSjisLeadByte(static_cast<unsigned char>(cut[i - 1])); --i) ++run;
-  if (run % 2 == 1) cut.pop_back();
-  return cut;
+  return name.substr(0, platform::SjisCutLength(name, limit));
 }
 
 void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values, int count) {
