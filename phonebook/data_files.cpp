@@ -334,17 +334,27 @@ void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
   file.body_line = 2;
 }
 
-bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
+// Blanks the rows after the first `used` bytes read into them: to the end of the row those
+// bytes end in, as the readers take whole rows, or with `all` to the end of the rows. Only a
+// reader that reads rows the file may not reach needs them all blank.
+void BlankRowsAfter(long used, bool all) {
+  size_t from = static_cast<size_t>(used);
+  size_t to = all ? kListingBytes : (from + kListingRowBytes - 1) / kListingRowBytes * kListingRowBytes;
+  std::memset(&ListingRows[0][0] + from, ' ', to - from);
+}
+
+// Reads the file into the rows; `blank_all` blanks every row past its bytes.
+bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file, bool blank_all) {
   int fd = platform::OpenFileForReading(path);
   if (fd < 0) return false;
   char* rows = &ListingRows[0][0];
-  BlankListingRows();
   if (user_file) {
     long size = ReadUpTo(fd, rows, kListingBytes);
     char beyond = 0;
     long more = size == kListingBytes ? ReadUpTo(fd, &beyond, 1) : 0;
     platform::CloseFile(fd);
     if (size < 0 || more < 0) return false;
+    BlankRowsAfter(size, blank_all);
     file.too_large = more > 0;
     if (size > 0 && rows[size - 1] == kEndOfFileMark) --size;
     FindHeaderLine(file, rows, size);
@@ -362,6 +372,7 @@ bool ReadDataFile(const std::string& path, LoadedFile& file, bool user_file) {
   }
   platform::CloseFile(fd);
   if (first < 0 || rest < 0) return false;
+  BlankRowsAfter(rest, blank_all);
   file.body = rows;
   file.body_bytes = rest;
   return true;
@@ -598,16 +609,19 @@ struct DataFileKind {
   void (*read)(int kind, size_t size);  // the listing rows; nullptr: nothing is read
   // A book's CSV body, read by the caller's rules.
   DataFileResult (*read_book)(const char* body, size_t size, int rules, int first_line) = nullptr;
+  // The reader takes rows by its key lists' lengths and the common book's entries, not by the
+  // file's size: every row past the file must read blank.
+  bool reads_past_file = false;
 };
 const DataFileKind kDataFileKinds[] = {
     {0, 0, nullptr, nullptr, 0, WriteAllCategories, ReadCommandRecords},
     {1, 1, nullptr, nullptr, 0, WriteCommonBook, nullptr, ParseCommonBookCsv},
     {2, 2, nullptr, nullptr, 0, WriteMyBooks, nullptr, ParseMyBookCsv},
-    {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything},
+    {3, 3, "RM_ALL00.DAT", "RM_ALL00.DAT", 0, WriteEverything, ReadEverything, nullptr, true},
     {10, 10, "RM_FX_02.DAT", "RM_FX_01.DAT", 0, WriteSlice, ReadSlice},
     {11, 11, "RM_VL_02.DAT", "RM_VL_01.DAT", 0, WriteSlice, ReadSlice},
     {12, 12, "RM_PD_02.DAT", "RM_PD_01.DAT", 0, WriteSlice, ReadSlice},
-    {48, 57, "RM_CMD%02d.DAT", "RM_CMD%02d.DAT", 0, WriteOneCategory, ReadOneCategory},
+    {48, 57, "RM_CMD%02d.DAT", "RM_CMD%02d.DAT", 0, WriteOneCategory, ReadOneCategory, nullptr, true},
     {64, 69, "RM_9%d_00.DAT", "RM_9%d_00.DAT", 1, WriteMarkedListing, nullptr},
     {97, 124, "RM_30_%02d.DAT", "RM_30_%02d.DAT", 30, WriteMarkedListing, nullptr},
     {146, 146, nullptr, nullptr, 0, WriteOneTouch, ReadOneTouch},
@@ -637,7 +651,7 @@ DataFileResult LoadFile(int kind, int rules) {
   // Only a book is read by the caller's rules.
   bool user_file = k->read_book && (rules & kReadCheckFields);
   LoadedFile file;
-  if (path.empty() || !ReadDataFile(path, file, user_file)) return {kDataFileFailed};
+  if (path.empty() || !ReadDataFile(path, file, user_file, k->reads_past_file)) return {kDataFileFailed};
   size_t size = static_cast<size_t>(file.body_bytes);
   if (!user_file) {
     TakeHeaderTexts(file);
