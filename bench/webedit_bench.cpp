@@ -21,6 +21,7 @@
 #include "unitlink/text_codec.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
 #include "webedit/template_filler.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "webedit/form_grammar.h"
 #include "webedit/template_filler.h"
 
 const char kRefusedOutOfRange[] = "値が範囲外です";
@@ -25,7 +26,6 @@ const char kPostTooManyFields[] = "項目数が多すぎるため登録されま
 namespace {
 
 constexpr size_t kNone = std::string::npos;
-constexpr size_t kLongStem = 15;        // a name part longer than this is not a numbered stem
 constexpr size_t kKeyBufferLimit = 63;  // bytes of a built key string
 constexpr size_t kOneTouchValueLength = 3;
 constexpr size_t kNandemoValueLength = 5;
@@ -93,8 +93,8 @@ std::string RawValue(const std::string& body, const Field& f) {
 
 // The stem of a numbered name: up to its first "n", or the whole name when that is long.
 std::string StemOf(const std::string& name) {
-  size_t n = name.find('n', 1);
-  if (n == kNone || n > kLongStem) return name;
+  size_t n = name.find(kSetIndexLetter, 1);
+  if (n == kNone || n > kLongestNumberedStem) return name;
   return name.substr(0, n);
 }
 
@@ -108,7 +108,7 @@ struct NumberedSet {
 };
 
 bool HasStem(const std::string& name, const std::string& stem) {
-  return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == 'n';
+  return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == kSetIndexLetter;
 }
 
 // With `lastOfRun`, fields of one name that follow each other count as one, the last of them.
@@ -120,7 +120,7 @@ NumberedSet ReadNumberedSet(const std::string& body, size_t pos, int k, bool las
   int got = 0;
   while (got < k && at < body.size()) {
     Field g = FieldAt(body, at);
-    const std::string expected = set.stem + "n" + std::to_string(got + 1);
+    const std::string expected = NumberedName(set.stem, got + 1);
     if (!NameIs(body, g, expected) || g.value == kNone) break;
     for (size_t next = After(g, body); lastOfRun && next < body.size();) {
       Field h = FieldAt(body, next);
@@ -189,7 +189,7 @@ size_t PostCommonSet(const std::string& body, size_t pos) {
 size_t PostPersonalSet(const std::string& body, size_t pos) {
   NumberedSet set = ReadNumberedSet(body, pos, kPersonalSetSize);
   int position = 0, number = 0;
-  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != '_' ||
+  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != kPieceSeparator ||
       !ThreeDigits(set.stem, 5, number))
     return set.next;
   PhoneBookText record = RecordFromSet(body, set);
@@ -261,13 +261,13 @@ CommandName CommandFromPostName(std::string& out, const std::string& name) {
     char c = name[i];
     if (IsDigit(c)) {
       piece += c;
-    } else if (c == '_') {
+    } else if (c == kPieceSeparator) {
       out += piece;
       piece.clear();
-    } else if (c == 's') {
+    } else if (c == kPieceTwice) {
       out += piece + piece;
       piece.clear();
-    } else if (c == 'n') {
+    } else if (c == kSetIndexLetter) {
       out += piece;
       if (i + 1 == name.size()) return CommandName::Refused;
       for (size_t j = i + 1; j < name.size(); ++j)
@@ -403,7 +403,7 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
     piece.clear();
   };
   for (size_t i = command.size(); i < rest.size(); ++i) {
-    if (rest[i] == '_' || rest[i] == 's') close();
+    if (rest[i] == kPieceSeparator || rest[i] == kPieceTwice) close();
     else piece += rest[i];
   }
   close();
@@ -496,7 +496,7 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   }
   bool twinned = true, untouched = true;
   for (int j = 1; j <= k; ++j) {
-    std::string control = stem + "n" + std::to_string(j);
+    std::string control = NumberedName(stem, j);
     auto twin = post.twins.find(control);
     if (twin == post.twins.end()) {
       twinned = false;
@@ -514,7 +514,7 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   // A complete set is stem "n1".."nK" in a row, every one of them in `posted`.
   std::string values[kMaxCommandFields];
   for (int j = 0; j < k; ++j) {
-    values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
+    values[j] = WithoutTrailingBlanks(posted[NumberedName(stem, j + 1)]);
     std::string problem = values[j].empty() ? kRefusedUnchosen
                                             : ValueProblem(values[j], limits, limits.addressFields + j);
     if (problem.empty() && !Offered(limits, j, values[j])) problem = kRefusedOutOfRange;
@@ -593,20 +593,6 @@ size_t PostCommandField(CommandPost& post, size_t pos) {
 
 }  // namespace
 
-FormFieldKind ClassifyFieldName(const std::string& name) {
-  if (name.empty()) return FormFieldKind::Other;
-  switch (name[0]) {
-    case 'h': return FormFieldKind::Command;
-    case 'i':
-      if (name.compare(0, 4, "i92_") == 0) return FormFieldKind::OneTouchKey;
-      if (name.compare(0, 4, "i14_") == 0) return FormFieldKind::NandemoKey;
-      return FormFieldKind::Other;
-    case 's': return FormFieldKind::CommonEntry;
-    case 't': return FormFieldKind::PersonalEntry;
-    default: return FormFieldKind::Other;
-  }
-}
-
 std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit) {
   if (pos == kNone) return std::string();
   return UrlDecoded(body, pos, body.size(), limit, true);
@@ -623,18 +609,6 @@ void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, c
     if (field >= kMaxCommandFields) break;
     AppendField(out, limits, field, values[j]);
   }
-}
-
-std::string ShownTwinName(const std::string& controlName) {
-  std::string twin = controlName;
-  if (!twin.empty()) twin[0] = kShownTwinLetter;
-  return twin;
-}
-
-std::string ControlOfShownTwin(const std::string& twinName) {
-  std::string control = twinName;
-  if (!control.empty()) control[0] = 'h';
-  return control;
 }
 
 int DecodeFormPost(const std::string& body) {

@@ -22,6 +22,7 @@
 #include "tests/image_bytes.h"
 #include "tests/webedit/webedit_support.h"
 #include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/page_table.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
