@@ -69,17 +69,6 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// At most `limit` bytes, never half a double-byte character.
-std::string CutToBytes(const std::string& text, int limit) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-    if (end + width > static_cast<std::size_t>(limit)) break;
-    end += width;
-  }
-  return text.substr(0, end);
-}
-
 // What a dialog window keeps: its model's events and its controls in template order.
 struct DialogData {
   DialogEvents* events = nullptr;
@@ -310,7 +299,8 @@ void OnCommand(DialogData& d, WPARAM wparam, LPARAM lparam) {
   } else if (IsEditKind(kind) && code == EN_CHANGE && !d.syncing) {
     std::string text = Narrow(WindowText(control));
     // The limit counts CP932 bytes; the control can count only characters.
-    if (d.limits[i] > 0) text = CutToBytes(text, d.limits[i]);
+    const auto limit = static_cast<std::size_t>(d.limits[i]);
+    if (d.limits[i] > 0 && text.size() > limit) text.resize(SjisCutLength(text, limit));
     d.events->EditChanged(i, text);
   }
 }
