@@ -179,7 +179,9 @@ platform::FileDialogRequest CFileKindDlg::Request(bool open) const {
 }
 
 void CFileKindDlg::SetBusy(bool busy) {
+  if (busy) busyFocus_ = FocusedControl();
   SetDialogBusy(*this, {kIdCommonBookButton, kIdMyBookButton, static_cast<int>(platform::IDCANCEL)}, busy);
+  if (!busy) GotoDlgCtrl(busyFocus_);
 }
 
 void CFileKindDlg::LoadLocalFile() {
@@ -202,21 +204,21 @@ void CFileKindDlg::LoadLocalFile() {
   }
   std::string folder = chosen.folder;
   std::string name = chosen.name;
-  int result = ReadUserFile(folder, name, kReadAsUserFile);
+  DataFileResult read;
+  int result = ReadUserFile(folder, name, kReadAsUserFile, read);
   // Numbers that may have lost their leading 0 are loaded only when the user says so.
   if (result == kDataFileZerosLost || result == kDataFileNumberZerosLost) {
     const char* question = result == kDataFileZerosLost ? kEntryZerosLostText : kZerosLostText;
     if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros);
+    result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros, read);
   }
   if (result == kDataFileDone) return;
-  std::string message = result == kDataFileFailed
-                            ? std::string(kNoSuchFileText)
-                            : LoadFailedMessage(result, PhoneBookKind, DataFileRefusedLine, DataFileRefusedColumn);
+  std::string message = result == kDataFileFailed ? std::string(kNoSuchFileText)
+                                                  : LoadFailedMessage(result, PhoneBookKind, read.line, read.column);
   ui.MessageBox(GetSafeHwnd(), message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& name, int rules) {
+int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& name, int rules, DataFileResult& read) {
   ScopedDataFileTarget target(folder.c_str(), name.c_str(), kUserFileColumnOrder);
   SetBusy(true);
   int result = kDataFileDone;
@@ -224,7 +226,7 @@ int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& nam
     // A browser request must not see the books half loaded.
     platform::AppLockPumpingGuard lock;
     result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks,
-                                 rules);
+                                 rules, read);
   }
   SetBusy(false);
   return result;

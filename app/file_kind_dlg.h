@@ -7,6 +7,8 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 
+struct DataFileResult;
+
 // File dialog filters: the common book also takes CSV files (the same format).
 inline constexpr char kCommonBookFilter[] = " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|csvﾌｧｲﾙ(*.csv)|*.csv|";
 inline constexpr char kMyBookFilter[] = " qbdatﾌｧｲﾙ(*.qbdat)|*.qbdat|";
@@ -36,11 +38,13 @@ class CFileKindDlg : public platform::Dialog {
  private:
   void RunForKind(int kind, int button);
   // Reads the chosen file into the book of `PhoneBookKind` by `rules`, the dialog busy meanwhile;
-  // the reader's result.
-  int ReadUserFile(const std::string& folder, const std::string& name, int rules);
-  // Buttons and the Close item off (with the wait cursor) while a file is read or written.
+  // the reader's result, with the place a refusal names in `read`.
+  int ReadUserFile(const std::string& folder, const std::string& name, int rules, DataFileResult& read);
+  // Buttons and the Close item off (with the wait cursor) while a file is read or written; the
+  // focus goes back to the button that had it.
   void SetBusy(bool busy);
   platform::FileDialogRequest Request(bool open) const;
 
   int32_t loadFlag_ = 1;
+  int busyFocus_ = platform::kNoControlId;
 };

@@ -12,8 +12,6 @@ constexpr std::uint32_t kTileEdge = 0xFF103A70;
 constexpr std::uint32_t kErrorRed = 0xFFD02020;
 constexpr std::uint32_t kErrorEdge = 0xFF801010;
 
-DialogIconHook g_hook = nullptr;
-
 // Coordinates in units of the icon's size: 0..1 over each axis, at pixel centres.
 double At(int pixel, int size) { return (pixel + 0.5) / size; }
 
@@ -61,10 +59,4 @@ std::vector<std::uint32_t> IconPixels(int icon, int size) {
     }
   }
   return pixels;
-}
-
-void SetDialogIconHook(DialogIconHook hook) { g_hook = hook; }
-
-void ShowDialogIcon(platform::Dialog& dialog, int icon) {
-  if (g_hook != nullptr) g_hook(dialog, icon);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "app/dialog_templates.h"
-#include "app/icons.h"
 #include "app/messages.h"
 #include "app/speed_dial_app.h"
 #include "unitlink/host_text.h"
@@ -83,7 +82,7 @@ CErrorMessageDlg::CErrorMessageDlg(platform::WindowHandle owner) : Dialog(ErrorM
 
 bool CErrorMessageDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  ShowDialogIcon(*this, kErrorIcon);
+  platform::Ui().ShowDialogIcon(*this, kErrorIcon);
   SetDlgItemText(kIdMessageText, message_);
   return true;
 }

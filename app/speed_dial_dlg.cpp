@@ -7,7 +7,6 @@
 #include "app/data_set_file.h"
 #include "app/dialog_templates.h"
 #include "app/file_kind_dlg.h"
-#include "app/icons.h"
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
 #include "app/progress_dlg.h"
@@ -96,7 +95,7 @@ CDeviceLink* CSpeedDialDlg::Link() const {
 
 bool CSpeedDialDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  ShowDialogIcon(*this, kProgramIcon);
+  platform::Ui().ShowDialogIcon(*this, kProgramIcon);
   SetDlgItemText(kIdVersionText, std::string(kVersionLabel) + kProgramVersion);
   SetDlgItemText(kIdUnitVersionText, std::string(kUnitVersionLabel) + kUnitVersions);
   if (CSpeedDialApp* app = AfxGetApp(); app != nullptr && app->Link() == nullptr) {
@@ -106,6 +105,8 @@ bool CSpeedDialDlg::OnInitDialog() {
                    DuplicateCheckEnabled != 0 ? kIdDupRefusedRadio : kIdDupAllowedRadio);
   return true;
 }
+
+void CSpeedDialDlg::OnOK() {}
 
 platform::LResult CSpeedDialDlg::WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) {
   // Nothing of its own is painted.
@@ -172,28 +173,29 @@ bool CSpeedDialDlg::BeginRoad() {
   return true;
 }
 
-void CSpeedDialDlg::EndRoad() {
+void CSpeedDialDlg::EndRoad(int button) {
   for (int id : kShutDuringRoad) EnableControl(id, true);
   EnableCloseItem(true);
   roadRunning_ = false;
+  GotoDlgCtrl(button);
 }
 
 void CSpeedDialDlg::OnReadPhoneBook() {
   if (!BeginRoad()) return;
   ReadRoad();
-  EndRoad();
+  EndRoad(kIdReadButton);
 }
 
 void CSpeedDialDlg::OnWritePhoneBook() {
   if (!BeginRoad()) return;
   WriteRoad();
-  EndRoad();
+  EndRoad(kIdWriteButton);
 }
 
 void CSpeedDialDlg::OnEditPhoneBook() {
   if (!BeginRoad()) return;
   EditRoad();
-  EndRoad();
+  EndRoad(kIdEditButton);
 }
 
 void CSpeedDialDlg::ReadRoad() {

@@ -14,6 +14,9 @@ class CSpeedDialDlg : public platform::Dialog {
   CSpeedDialDlg();
 
   bool OnInitDialog() override;
+  // Enter with the focus off every push button: the dialog has no default button, and the
+  // program ends only through the exit question.
+  void OnOK() override;
   bool PreTranslateMessage(const platform::Message& message) override;
   void OnClose() override;
   platform::LResult WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) override;
@@ -39,9 +42,10 @@ class CSpeedDialDlg : public platform::Dialog {
   // A road runs from BeginRoad to EndRoad, the road buttons, the exit button and the close box
   // disabled meanwhile (Escape and a close are refused without the exit question); BeginRoad is
   // false (and starts nothing) while another road runs, whose progress dialogs and exchange
-  // keep dispatching messages.
+  // keep dispatching messages. EndRoad gives the focus back to the road's button, which lost it
+  // when it was disabled.
   bool BeginRoad();
-  void EndRoad();
+  void EndRoad(int button);
   bool LoadBook(const std::string& folder, const char* name, int32_t order, int kind);
   bool SaveBook(const std::string& folder, const char* name, int32_t order, int kind, platform::FileFailure& failure);
   // Host and password dialogs; true when both ended with OK (the password is then in `password`).

@@ -1,5 +1,7 @@
 // Saving and loading a full common book as a local data file, beside writing and reading the
-// same bytes with one write and one read.
+// same bytes with one write and one read; and loading a file of one row, as the tool's own copy
+// and as a user's file, beside one read of its bytes (a load's cost follows the file's size, not
+// the size of the buffer it is read into).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,6 +109,35 @@ void BM_LoadCommonBook(benchmark::State& state) {
   ReportFloor(state, path, FloorNanoseconds(2000, [&] { ReadFileOnce(file, buffer, state); }));
 }
 
+// A common-book file of the header line, the column line and one row.
+void PrepareOneRowFile() {
+  PrepareFile(1);
+  FileNamePtr = "one-row.csv";
+  std::string bytes(kHeaderLineBytes, ' ');
+  FormatDataFileHeaderLine(bytes.data());
+  for (int place = 1; place <= 5; ++place)
+    bytes.append(place > 1 ? "," : "").append(BookColumnName(kDataFileCommonBook, ColumnOrderFlag, place));
+  bytes += "\r\n000,0312345678,ﾔﾏﾀﾞ,山田,01\r\n";
+  std::FILE* f = std::fopen((g_folder + FileNamePtr).c_str(), "wb");
+  if (f) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+void BM_LoadOneRowFile(benchmark::State& state, int rules) {
+  PrepareOneRowFile();
+  PathClock path;
+  path.Start();
+  for (auto _ : state)
+    if (LoadDataFile(kDataFileCommonBook, rules) != kDataFileDone) state.SkipWithError("load failed");
+  path.Stop();
+  const std::string bytes = FileBytes();
+  const std::string file = g_folder + FileNamePtr;
+  std::vector<char> buffer(bytes.size() + 1);
+  ReportFloor(state, path, FloorNanoseconds(2000, [&] { ReadFileOnce(file, buffer, state); }));
+}
+
 void BM_ReadSameBytesOnce(benchmark::State& state) {
   PrepareFile();
   const std::string path = g_folder + FileNamePtr;
@@ -121,3 +152,5 @@ BENCHMARK(BM_SaveCommonBook);
 BENCHMARK(BM_WriteSameBytesOnce);
 BENCHMARK(BM_LoadCommonBook)->Arg(75)->Arg(150)->Arg(300)->Arg(600);
 BENCHMARK(BM_ReadSameBytesOnce);
+BENCHMARK_CAPTURE(BM_LoadOneRowFile, own_copy, kReadAsLocalCopy);
+BENCHMARK_CAPTURE(BM_LoadOneRowFile, user_file, kReadAsUserFile);

@@ -2,7 +2,8 @@
 // entries filled in, and decoding the form the browser posts back, each beside copying the
 // template's bytes once; and for the largest settings page, rendering it over a reset image and
 // decoding a post in which every control differs from what the page showed, each beside
-// copying its template; and the decoder over hostile bodies of 64 k, 256 k and 1 M bytes, their
+// copying its template; the lookup of every settings note by its command number, beside one
+// pass over the notes' numbers (a lookup's cost must not grow with the count of notes); and the decoder over hostile bodies of 64 k, 256 k and 1 M bytes, their
 // times side by side with their growth (a time that grows with the length grows 4 and 16 fold).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "unitlink/text_codec.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
 #include "webedit/template_filler.h"
@@ -297,6 +299,21 @@ void BM_DecodeSettingsPost(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (toChanged.size() + toReset.size()) / 2));
 }
 BENCHMARK(BM_DecodeSettingsPost);
+
+void BM_FindEverySettingsNote(benchmark::State& state) {
+  std::vector<std::string> numbers;
+  for (int i = 0; i < kSettingsCommandNoteCount; ++i) numbers.push_back(SettingsCommandNotes[i].number);
+  PathClock clock;
+  clock.Start();
+  for (auto _ : state)
+    for (const std::string& number : numbers) benchmark::DoNotOptimize(FindSettingsCommandNote(number));
+  clock.Stop();
+  ReportFloor(state, clock, FloorNanoseconds(20000, [&] {
+                for (const std::string& number : numbers) benchmark::DoNotOptimize(number.back());
+              }));
+  state.counters["notes"] = static_cast<double>(numbers.size());
+}
+BENCHMARK(BM_FindEverySettingsNote);
 
 // ---- Hostile bodies: the decode time against the body's length ----
 

@@ -14,8 +14,8 @@ struct FileFailure;
 constexpr int kDataFileDone = 0;
 constexpr int kDataFileFailed = 30;  // cannot be created / opened (a save also: not written)
 // Refusals of a user's book file (read by kReadCheckFields): nothing is stored and the header
-// texts stay as they were. `DataFileRefusedLine` names the line and `DataFileRefusedColumn` the
-// column where one applies.
+// texts stay as they were. A load's DataFileResult names the line and the column where one
+// applies.
 constexpr int kDataFileNoEntries = 31;     // no row after the column line
 constexpr int kDataFileBadNumber = 32;     // a number holds a byte that is no dial character
 constexpr int kDataFileBadGroup = 33;      // a group is not empty, 0-7 or 00-07
@@ -56,10 +56,13 @@ constexpr int kReadCheckFields = 1;
 constexpr int kReadCheckLostZeros = 2;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
 
-// The line of the file (the first line is 1) and the column of the row (the first is 1) that
-// the last load's refusal names; 0 when it names none.
-extern int DataFileRefusedLine;
-extern int DataFileRefusedColumn;
+// What a load gives back: its result, and the line of the file (the first line is 1) and the
+// column of the row (the first is 1) that a refusal names; 0 where it names none.
+struct DataFileResult {
+  int code = kDataFileDone;
+  int line = 0;
+  int column = 0;
+};
 
 // Kinds the flows request.
 constexpr int kDataFileCommonBook = 1;
@@ -134,14 +137,17 @@ int SaveDataFile(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFile(int kind, int rules = kReadAsLocalCopy);
 int SaveDataFileRequest(int kind, platform::FileFailure* failure = nullptr);
 int LoadDataFileRequest(int kind, int rules = kReadAsLocalCopy);
+// The same loads, with the place a refusal names in `result` (its code is the one returned).
+int LoadDataFile(int kind, int rules, DataFileResult& result);
+int LoadDataFileRequest(int kind, int rules, DataFileResult& result);
 
 // The bodies on their own (the bytes after the header line; `first_line` is the body's first
 // line in the file). The parsers store into the image, under kReadCheckFields only once every
-// line they take has passed; they return 0 or a refusal.
+// line they take has passed (phonebook/user_book_file.h); they give 0 or a refusal.
 void WriteCommonBookCsv(std::string& out);
 void WriteMyBookCsv(std::string& out);
-int ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line);
-int ParseMyBookCsv(const char* data, size_t size, int rules, int first_line);
+DataFileResult ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line);
+DataFileResult ParseMyBookCsv(const char* data, size_t size, int rules, int first_line);
 
 // The name of column `place` (the first is 1) in the column line of the book `kind` written
 // with the column order `order`; nullptr past the five columns.

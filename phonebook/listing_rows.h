@@ -1,5 +1,6 @@
-// `ListingRows`: 10,000 text rows of 192 bytes, blank-filled, that the local data files are
-// built from and read back into. The phone-book forms of a row are built here.
+// `ListingRows`: 10,000 text rows of 192 bytes that the local data files are built from and read
+// back into. Each build blanks them all first; a load blanks the rows its reader takes past the
+// file's bytes. The phone-book forms of a row are built here.
 #pragma once
 #include <cstdint>
 

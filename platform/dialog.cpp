@@ -142,6 +142,10 @@ void Dialog::OnWindowStateChanged() {
   if (peer_ != nullptr) peer_->WindowChanged();
 }
 
+void Dialog::OnOwnedModalsClosed() {
+  if (peer_ != nullptr && focus_ != kNoControlId) peer_->MoveFocus(focus_);
+}
+
 // ---- Dialog: overridables ---------------------------------------------------------------------
 
 bool Dialog::OnInitDialog() {
@@ -258,6 +262,7 @@ void Dialog::CheckRadioButton(int first, int last, int id) {
 void Dialog::EnableControl(int id, bool enable) {
   if (ControlState* s = State(id)) {
     s->enabled = enable;
+    if (!enable && focus_ == id) focus_ = kNoControlId;
     Changed(id);
   }
 }
@@ -270,6 +275,7 @@ bool Dialog::IsControlEnabled(int id) const {
 void Dialog::ShowControl(int id, bool show) {
   if (ControlState* s = State(id)) {
     s->visible = show;
+    if (!show && focus_ == id) focus_ = kNoControlId;
     Changed(id);
   }
 }
@@ -280,9 +286,10 @@ bool Dialog::IsControlVisible(int id) const {
 }
 
 void Dialog::GotoDlgCtrl(int id) {
-  if (State(id) == nullptr) return;
+  const ControlState* s = State(id);
+  if (s == nullptr || !s->enabled || !s->visible) return;
   focus_ = id;
-  Changed(id);
+  if (peer_ != nullptr) peer_->MoveFocus(id);
 }
 
 void Dialog::LimitText(int id, int bytes) {
@@ -389,7 +396,7 @@ bool Dialog::UserClicks(int id) {
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton: break;
     default:  // clicking anything else only moves the focus
-      GotoDlgCtrl(id);
+      focus_ = id;
       return true;
   }
   focus_ = id;
@@ -424,6 +431,16 @@ bool Dialog::UserPressesKey(unsigned virtual_key) {
     if (s != nullptr && !s->enabled) return true;
     WindowProc(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED), 0);
   }
+  return true;
+}
+
+bool Dialog::UserFocuses(int id) {
+  if (!open_ || !TakesInput()) return false;
+  if (id != kNoControlId) {
+    const ControlState* s = Control(id);
+    if (s == nullptr || !s->visible || !s->enabled) return false;
+  }
+  focus_ = id;
   return true;
 }
 

@@ -38,8 +38,11 @@ struct ControlState {
 class DialogPeer {
  public:
   virtual ~DialogPeer() = default;
-  // A control's state changed (text, check, enabled, visible, limit, progress, focus).
+  // A control's state changed (text, check, enabled, visible, limit, progress).
   virtual void ControlChanged(int id) = 0;
+  // The program moved the focus to a control: the window's own focus goes there too, wherever
+  // the system had put it meanwhile.
+  virtual void MoveFocus(int id) = 0;
   // Window state changed (caption, shown, enabled, close item).
   virtual void WindowChanged() = 0;
   // A modal dialog ended.
@@ -127,7 +130,11 @@ class Dialog : public Window {
   bool IsControlEnabled(int id) const;
   void ShowControl(int id, bool show);
   bool IsControlVisible(int id) const;
+  // Moves the focus to a control a user can reach (enabled and shown); any other is refused, as
+  // the system refuses it. Disabling or hiding the focused control takes the focus off every
+  // control, as the system does.
   void GotoDlgCtrl(int id);
+  // The control with the focus; kNoControlId when none has it.
   int FocusedControl() const { return focus_; }
   void LimitText(int id, int bytes);
   void SetProgressRange(int id, int low, int high);
@@ -150,6 +157,10 @@ class Dialog : public Window {
   bool UserClicks(int id);
   bool UserPressesKey(unsigned virtual_key);
   bool UserCloses();
+  // The focus moved to a control (Tab, a click), or off every control (kNoControlId). While a
+  // modal dialog, box or file dialog it owns is open the system's moves are not taken: the
+  // focus that dialog found stays, and goes back when it closes.
+  bool UserFocuses(int id);
 
   // ---- Backend side ----
   // Called by the backend when its window exists; runs OnInitDialog.
@@ -159,6 +170,9 @@ class Dialog : public Window {
 
  protected:
   void OnWindowStateChanged() override;
+  // The last modal dialog, box or file dialog it owned has closed: the system may have put the
+  // focus elsewhere (the first tab stop, or nowhere), so it goes back to the control that had it.
+  void OnOwnedModalsClosed() override;
 
  private:
   ControlState* State(int id);

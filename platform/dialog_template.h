@@ -98,6 +98,13 @@ struct DialogTemplate {
     }
     return nullptr;
   }
+  // Whether a picture of the dialog shows this icon.
+  bool ShowsIcon(int icon) const {
+    for (const ControlTemplate& c : controls) {
+      if (c.kind == ControlKind::IconStatic && c.icon == icon) return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace platform

@@ -206,6 +206,11 @@ ScriptedUi::Expectation ScriptedUi::Next(Expectation::What what, const std::stri
 
 // ---- Backend ----------------------------------------------------------------------------------
 
+int ScriptedUi::OwnerFocus(WindowHandle owner) const {
+  const auto* dialog = dynamic_cast<const Dialog*>(FromHandle(owner));
+  return dialog == nullptr ? kNoControlId : dialog->FocusedControl();
+}
+
 int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   std::string asked = "message box [" + U(caption) + "] \"" + U(text) + "\"";
   Expectation e = Next(Expectation::What::MessageBox, asked);
@@ -227,6 +232,7 @@ int ScriptedUi::DoMessageBox(WindowHandle owner, const std::string& text, const 
   ev.result = e.answer;
   ev.message.window = owner;
   ev.owner = owner;
+  ev.owner_focus = OwnerFocus(owner);
   Record(ev);
   return e.answer;
 }
@@ -241,6 +247,7 @@ FileDialogResult ScriptedUi::DoFileDialog(const FileDialogRequest& request) {
   ev.text = request.title;
   ev.result = r.ok ? IDOK : IDCANCEL;
   ev.owner = request.owner;
+  ev.owner_focus = OwnerFocus(request.owner);
   ev.file = request;
   Record(ev);
   return r;
@@ -303,6 +310,7 @@ int ScriptedUi::RunModal(Dialog& dialog) {
   ev.text = t.caption;
   ev.result = result;
   ev.owner = dialog.Owner();
+  ev.owner_focus = OwnerFocus(dialog.Owner());
   Record(ev);
   return result;
 }

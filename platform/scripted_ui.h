@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -110,6 +111,9 @@ class ScriptedUi : public UiPort {
     bool on = false;                 // Enabled, WaitCursor
     int command = 0;                 // Shown
     FileDialogRequest file;          // FileDialog
+    // The control of the owner dialog that has the focus while the message box, dialog or file
+    // dialog is open, and so gets it back when it closes (kNoControlId: none, or no dialog).
+    int owner_focus = kNoControlId;
   };
   std::vector<Event> Transcript() const;
   std::vector<Event> Transcript(Kind kind) const;
@@ -142,6 +146,8 @@ class ScriptedUi : public UiPort {
     std::shared_ptr<DialogScript> dialog;
   };
   std::string Describe(const Expectation& e) const;
+  // The focused control of the owner, when the owner is a dialog.
+  int OwnerFocus(WindowHandle owner) const;
   // Takes the next expectation; fails unless it is of the kind asked for.
   Expectation Next(Expectation::What what, const std::string& asked);
   [[noreturn]] void Fail(const std::string& message);

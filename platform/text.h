@@ -6,18 +6,36 @@
 
 namespace platform {
 
+// A double-byte CP932 character: a lead byte of one of two ranges, then a trail byte.
+inline constexpr unsigned char kSjisLeadFirst = 0x81, kSjisLeadLast = 0x9F;
+inline constexpr unsigned char kSjisLeadHighFirst = 0xE0, kSjisLeadHighLast = 0xFC;
+inline constexpr unsigned char kSjisTrailFirst = 0x40, kSjisTrailLast = 0xFC, kSjisTrailGap = 0x7F;
+
 // True for a byte that starts a double-byte CP932 character.
-inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLeadByte(unsigned char b) {
+  return (b >= kSjisLeadFirst && b <= kSjisLeadLast) || (b >= kSjisLeadHighFirst && b <= kSjisLeadHighLast);
+}
+// True for a byte that may follow a lead byte as the second byte of its character.
+inline bool IsSjisTrailByte(unsigned char b) {
+  return b >= kSjisTrailFirst && b <= kSjisTrailLast && b != kSjisTrailGap;
+}
+
+// The bytes a cut of the text at `limit` (at most its size) keeps whole: `limit`, or one less
+// when the byte before the cut is a lead byte whose second byte the cut leaves out. Every byte
+// of the lead ranges may also be a second byte, so the bytes of those ranges are counted back
+// from the cut: an odd run ends in a lead byte. The time is that run's length.
+inline size_t SjisCutLength(std::string_view text, size_t limit) {
+  size_t run = 0;
+  while (run < limit && IsSjisLeadByte(static_cast<unsigned char>(text[limit - 1 - run]))) ++run;
+  return run % 2 == 1 ? limit - 1 : limit;
+}
 
 // Whether a folder text ends in a separator: '/', or a '\' that is a character of its own and
 // not the second byte of a double-byte one (ソ is 0x83 0x5C).
 inline bool EndsInSeparator(std::string_view text) {
   if (text.empty()) return false;
   if (text.back() == '/') return true;
-  if (text.back() != '\\') return false;
-  size_t last = 0;
-  for (size_t at = 0; at < text.size(); at += IsSjisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1) last = at;
-  return last + 1 == text.size();
+  return text.back() == '\\' && SjisCutLength(text, text.size() - 1) == text.size() - 1;
 }
 
 inline bool EndsWith(std::string_view text, std::string_view suffix) {

@@ -83,7 +83,9 @@ OwnerLock::OwnerLock(UiPort& port, WindowHandle owner) : port_(port), owner_(own
 
 OwnerLock::~OwnerLock() {
   // The owner may have gone meanwhile; its handle then names nothing.
-  if (Window* w = port_.FromHandle(owner_)) --w->modal_children_;
+  if (Window* w = port_.FromHandle(owner_)) {
+    if (--w->modal_children_ == 0) w->OnOwnedModalsClosed();
+  }
 }
 
 // ---- UiPort -------------------------------------------------------------------------------------
@@ -267,6 +269,12 @@ void UiPort::SetWaitCursor(bool on) {
     wait_cursor_ = on;
     DoSetWaitCursor(on);
   });
+}
+
+void UiPort::ShowDialogIcon(Dialog&, int) {}
+
+std::vector<std::uint32_t> UiPort::IconPixels(int icon, int size) const {
+  return icon_pixels_ ? icon_pixels_(icon, size) : std::vector<std::uint32_t>();
 }
 
 // ---- The current port ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -150,6 +152,8 @@ class Window {
   void RegisterWindow(UiPort* port = nullptr);
   void UnregisterWindow();
   virtual void OnWindowStateChanged() {}
+  // The last open modal dialog, box or file dialog it owns has just closed.
+  virtual void OnOwnedModalsClosed() {}
 
  private:
   friend class UiPort;
@@ -198,6 +202,15 @@ class UiPort {
   void SetWaitCursor(bool on);
   bool WaitCursor() const { return wait_cursor_; }
 
+  // How the program's icons look, given by the program at start: `size` x `size` pixels, row by
+  // row, each 0xAARRGGBB, empty for an unknown icon. A backend that draws its pictures asks it;
+  // one that takes them from the program's resources does not.
+  using IconPixelSource = std::function<std::vector<std::uint32_t>(int icon, int size)>;
+  void SetIconPixels(IconPixelSource source) { icon_pixels_ = std::move(source); }
+  // Puts the icon on an open dialog (user-interface thread): into its pictures that name it, or
+  // as its window icon when it shows none. The headless backend shows no pictures.
+  virtual void ShowDialogIcon(Dialog& dialog, int icon);
+
   // Windows by handle or by exact caption (hidden windows too). kNoWindow when none.
   WindowHandle FindWindow(const std::string& caption) const;
   Window* FromHandle(WindowHandle handle) const;
@@ -243,6 +256,8 @@ class UiPort {
   virtual bool PumpBackendEvent() { return false; }
   // Removes and dispatches the first queued message or call, if any (user-interface thread).
   bool DispatchOne();
+  // The icon's pixels from the program's source; empty when it gave none.
+  std::vector<std::uint32_t> IconPixels(int icon, int size) const;
 
  private:
   friend class Window;
@@ -260,11 +275,13 @@ class UiPort {
   WindowHandle next_handle_ = 1;
   std::deque<Item> queue_;
   bool wait_cursor_ = false;
+  IconPixelSource icon_pixels_;
 };
 
-// The process-wide current port. The program installs its WxUi at start; each test installs a
-// ScriptedUi (its constructor does). Ui() with nothing installed answers every question with a
-// clear error (it has no windows, so finds and posts quietly do nothing).
+// The process-wide current port. The program installs its own at start (WxUi, or Win32Ui on
+// Windows); each test installs a ScriptedUi (its constructor does). Ui() with nothing installed
+// answers every question with a clear error (it has no windows, so finds and posts quietly do
+// nothing).
 UiPort& Ui();
 UiPort* CurrentUi();
 void SetCurrentUi(UiPort* ui);

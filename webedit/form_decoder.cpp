@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "webedit/form_grammar.h"
 #include "webedit/template_filler.h"
 
 const char kRefusedOutOfRange[] = "値が範囲外です";
@@ -25,7 +26,6 @@ const char kPostTooManyFields[] = "項目数が多すぎるため登録されま
 namespace {
 
 constexpr size_t kNone = std::string::npos;
-constexpr size_t kLongStem = 15;        // a name part longer than this is not a numbered stem
 constexpr size_t kKeyBufferLimit = 63;  // bytes of a built key string
 constexpr size_t kOneTouchValueLength = 3;
 constexpr size_t kNandemoValueLength = 5;
@@ -40,8 +40,6 @@ constexpr size_t kKeyValueAt = 13;
 // Bytes of a refused name the notice shows; a page's longest address is far shorter.
 constexpr size_t kMaxEchoedNameBytes = 32;
 const char kEchoCut[] = "…";
-// Bytes that may follow a lead byte in a double-byte character.
-constexpr unsigned char kTrailFirst = 0x40, kTrailGapByte = 0x7F, kTrailLast = 0xFC;
 
 // One field "name=value" of the body.
 struct Field {
@@ -95,8 +93,8 @@ std::string RawValue(const std::string& body, const Field& f) {
 
 // The stem of a numbered name: up to its first "n", or the whole name when that is long.
 std::string StemOf(const std::string& name) {
-  size_t n = name.find('n', 1);
-  if (n == kNone || n > kLongStem) return name;
+  size_t n = name.find(kSetIndexLetter, 1);
+  if (n == kNone || n > kLongestNumberedStem) return name;
   return name.substr(0, n);
 }
 
@@ -110,7 +108,7 @@ struct NumberedSet {
 };
 
 bool HasStem(const std::string& name, const std::string& stem) {
-  return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == 'n';
+  return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == kSetIndexLetter;
 }
 
 // With `lastOfRun`, fields of one name that follow each other count as one, the last of them.
@@ -122,7 +120,7 @@ NumberedSet ReadNumberedSet(const std::string& body, size_t pos, int k, bool las
   int got = 0;
   while (got < k && at < body.size()) {
     Field g = FieldAt(body, at);
-    const std::string expected = set.stem + "n" + std::to_string(got + 1);
+    const std::string expected = NumberedName(set.stem, got + 1);
     if (!NameIs(body, g, expected) || g.value == kNone) break;
     for (size_t next = After(g, body); lastOfRun && next < body.size();) {
       Field h = FieldAt(body, next);
@@ -191,7 +189,7 @@ size_t PostCommonSet(const std::string& body, size_t pos) {
 size_t PostPersonalSet(const std::string& body, size_t pos) {
   NumberedSet set = ReadNumberedSet(body, pos, kPersonalSetSize);
   int position = 0, number = 0;
-  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != '_' ||
+  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != kPieceSeparator ||
       !ThreeDigits(set.stem, 5, number))
     return set.next;
   PhoneBookText record = RecordFromSet(body, set);
@@ -263,13 +261,13 @@ CommandName CommandFromPostName(std::string& out, const std::string& name) {
     char c = name[i];
     if (IsDigit(c)) {
       piece += c;
-    } else if (c == '_') {
+    } else if (c == kPieceSeparator) {
       out += piece;
       piece.clear();
-    } else if (c == 's') {
+    } else if (c == kPieceTwice) {
       out += piece + piece;
       piece.clear();
-    } else if (c == 'n') {
+    } else if (c == kSetIndexLetter) {
       out += piece;
       if (i + 1 == name.size()) return CommandName::Refused;
       for (size_t j = i + 1; j < name.size(); ++j)
@@ -405,7 +403,7 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
     piece.clear();
   };
   for (size_t i = command.size(); i < rest.size(); ++i) {
-    if (rest[i] == '_' || rest[i] == 's') close();
+    if (rest[i] == kPieceSeparator || rest[i] == kPieceTwice) close();
     else piece += rest[i];
   }
   close();
@@ -425,15 +423,14 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
   post.refused.push_back(r);
 }
 
-bool IsSjisTrailByte(unsigned char c) { return c >= kTrailFirst && c <= kTrailLast && c != kTrailGapByte; }
-
 // The echo of a character a digit field does not take: a double-byte character whole; a
 // control character, and a lead byte without its second byte (it would take the first byte of
 // the closing bracket as its own), as its url escape.
 std::string CharacterEcho(const std::string& value, size_t at) {
   unsigned char c = static_cast<unsigned char>(value[at]);
   if (platform::IsSjisLeadByte(c)) {
-    if (at + 1 < value.size() && IsSjisTrailByte(static_cast<unsigned char>(value[at + 1]))) return value.substr(at, 2);
+    if (at + 1 < value.size() && platform::IsSjisTrailByte(static_cast<unsigned char>(value[at + 1])))
+      return value.substr(at, 2);
     return UrlEscape(c);
   }
   if (c < 0x20 || c == 0x7F) return UrlEscape(c);
@@ -499,7 +496,7 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   }
   bool twinned = true, untouched = true;
   for (int j = 1; j <= k; ++j) {
-    std::string control = stem + "n" + std::to_string(j);
+    std::string control = NumberedName(stem, j);
     auto twin = post.twins.find(control);
     if (twin == post.twins.end()) {
       twinned = false;
@@ -517,7 +514,7 @@ size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   // A complete set is stem "n1".."nK" in a row, every one of them in `posted`.
   std::string values[kMaxCommandFields];
   for (int j = 0; j < k; ++j) {
-    values[j] = WithoutTrailingBlanks(posted[stem + "n" + std::to_string(j + 1)]);
+    values[j] = WithoutTrailingBlanks(posted[NumberedName(stem, j + 1)]);
     std::string problem = values[j].empty() ? kRefusedUnchosen
                                             : ValueProblem(values[j], limits, limits.addressFields + j);
     if (problem.empty() && !Offered(limits, j, values[j])) problem = kRefusedOutOfRange;
@@ -596,20 +593,6 @@ size_t PostCommandField(CommandPost& post, size_t pos) {
 
 }  // namespace
 
-FormFieldKind ClassifyFieldName(const std::string& name) {
-  if (name.empty()) return FormFieldKind::Other;
-  switch (name[0]) {
-    case 'h': return FormFieldKind::Command;
-    case 'i':
-      if (name.compare(0, 4, "i92_") == 0) return FormFieldKind::OneTouchKey;
-      if (name.compare(0, 4, "i14_") == 0) return FormFieldKind::NandemoKey;
-      return FormFieldKind::Other;
-    case 's': return FormFieldKind::CommonEntry;
-    case 't': return FormFieldKind::PersonalEntry;
-    default: return FormFieldKind::Other;
-  }
-}
-
 std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit) {
   if (pos == kNone) return std::string();
   return UrlDecoded(body, pos, body.size(), limit, true);
@@ -617,13 +600,7 @@ std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit) {
 
 std::string CutName(const std::string& name, size_t limit) {
   if (name.size() <= limit) return name;
-  std::string cut = name.substr(0, limit);
-  // Count the run of lead-byte-range bytes that ends at the last kept byte: an odd run means
-  // the last byte starts a character whose second byte was cut off.
-  size_t run = 0;
-  for (size_t i = limit; i > 0 && platform::IsSjisLeadByte(static_cast<unsigned char>(cut[i - 1])); --i) ++run;
-  if (run % 2 == 1) cut.pop_back();
-  return cut;
+  return name.substr(0, platform::SjisCutLength(name, limit));
 }
 
 void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, const std::string* values, int count) {
@@ -632,18 +609,6 @@ void AppendFormattedValues(std::string& out, const CommandFieldLimits& limits, c
     if (field >= kMaxCommandFields) break;
     AppendField(out, limits, field, values[j]);
   }
-}
-
-std::string ShownTwinName(const std::string& controlName) {
-  std::string twin = controlName;
-  if (!twin.empty()) twin[0] = kShownTwinLetter;
-  return twin;
-}
-
-std::string ControlOfShownTwin(const std::string& twinName) {
-  std::string control = twinName;
-  if (!control.empty()) control[0] = 'h';
-  return control;
 }
 
 int DecodeFormPost(const std::string& body) {

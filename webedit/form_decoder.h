@@ -1,27 +1,10 @@
-// Turns a posted form into actions on the data. The first letter of a field's name says what
-// it is (the form field grammar, shared with the page filler):
-//   h  "h" + digit pieces ("_" separates, "s" doubles the piece before it), optionally
-//      "n" + set index: a keypad command run through the engine
-//   i  "i92_PPP_KKn1/n2" (code letter, value) or "i14_PPP_GKKn1" (code text): a key assignment
-//   s  "sEEEn1".."n4": a common-book entry (number, kanji name, kana name, group)
-//   t  "tPPP_NNNn1".."n3": a personal-book entry (number, kanji name, kana name)
-// Any other first letter is passed over; "v" carries what the page showed for the control of
-// the same name with "h" (its shown twin), so a command row runs only when the user changed it.
+// Turns a posted form into actions on the data: keypad commands, key assignments and
+// phone-book entries, each told by its field's name (webedit/form_grammar.h).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "webedit/editor_data.h"
-
-// What a field name is.
-enum class FormFieldKind { Command, OneTouchKey, NandemoKey, CommonEntry, PersonalEntry, Other };
-FormFieldKind ClassifyFieldName(const std::string& name);
-
-// The hidden input that carries what the page showed for a posted command control.
-constexpr char kShownTwinLetter = 'v';
-std::string ShownTwinName(const std::string& controlName);
-// The reverse: the name of the command control a shown twin stands for.
-std::string ControlOfShownTwin(const std::string& twinName);
 
 // A command row a post did not store: the command number, its address as the page shows it
 // ("01,2"; empty without address fields) and why.

@@ -6,6 +6,7 @@
 #include "engine/command.h"
 #include "handlers/field_choices.h"
 #include "unitlink/sjis_text.h"
+#include "webedit/form_grammar.h"
 #include "webedit/settings_pages.h"
 
 const char kFieldCaptionPrefix[] = "項目";
@@ -236,16 +237,16 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
   const std::vector<SettingsControl> dataControls = DataFieldControls(row, tokens, controlProblems);
   for (const auto& values : combinations) {
     SettingsRow settingsRow;
-    std::string stem = "h" + number;
+    std::string stem = kCommandLetter + number;
     size_t next = 0;
     for (int f = 1; f <= a; ++f) {
       if (IsRangeEnd(row, f)) {
-        stem += "s";
+        stem += kPieceTwice;
         continue;
       }
       const std::string& v = values[next++];
-      stem += "_" + v;
-      if (static_cast<int>(v.size()) < FieldMaxDigits(row, f)) stem += "s";
+      stem += kPieceSeparator + v;
+      if (static_cast<int>(v.size()) < FieldMaxDigits(row, f)) stem += kPieceTwice;
       if (!settingsRow.address.empty()) settingsRow.address += ",";
       settingsRow.address += v;
     }
@@ -254,13 +255,13 @@ SettingsCommandLayout LayOutSettingsCommand(const std::string& number) {
     for (size_t j = 0; d == 0 && j < pieces; ++j) {
       SettingsControl display;
       display.kind = SettingsControlKind::Display;
-      display.name = pieces == 1 ? stem : stem + "n" + std::to_string(j + 1);
+      display.name = pieces == 1 ? stem : NumberedName(stem, static_cast<int>(j + 1));
       settingsRow.controls.push_back(display);
     }
     if (d > 1 && stem.size() > kLongestNumberedStem) layout.problems.push_back("name stem " + stem + " is too long");
     for (int j = 0; j < d; ++j) {
       SettingsControl control = dataControls[j];
-      control.name = d == 1 ? stem : stem + "n" + std::to_string(j + 1);
+      control.name = d == 1 ? stem : NumberedName(stem, j + 1);
       settingsRow.controls.push_back(control);
     }
     if (layout.rows.empty())

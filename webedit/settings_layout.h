@@ -48,8 +48,6 @@ struct SettingsCommandLayout {
   std::vector<std::string> problems;
 };
 
-// The longest name stem of a posted numbered set that the form decoder still reads as a stem.
-constexpr size_t kLongestNumberedStem = 15;
 // More rows than this for one command is a note to shorten.
 constexpr size_t kMostRowsPerCommand = 24;
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // Topics by stem. What a command stores says little about what it is for, so the commands are
 // placed by what they address: the IPv4 settings on the IP page; the records of the ports
@@ -611,10 +612,43 @@ const SettingsCommandNote SettingsCommandNotes[] = {
 
 const int kSettingsCommandNoteCount = static_cast<int>(sizeof SettingsCommandNotes / sizeof SettingsCommandNotes[0]);
 
+namespace {
+
+// Command numbers have three digits, or four that start with "9": "000"-"999" are slots
+// 0-999 of the notes' index, "9000"-"9999" slots 1000-1999.
+constexpr int kThreeDigitNumbers = 1000;
+constexpr int kFirstFourDigitNumber = 9000;
+constexpr int kNoteSlots = 2 * kThreeDigitNumbers;
+
+// The slot of a command number; -1 for a text that is none.
+int NoteSlot(const char* number, size_t length) {
+  if (length != 3 && (length != 4 || number[0] != '9')) return -1;
+  int value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (number[i] < '0' || number[i] > '9') return -1;
+    value = value * 10 + (number[i] - '0');
+  }
+  return length == 3 ? value : kThreeDigitNumbers + value - kFirstFourDigitNumber;
+}
+
+// The note of each slot, built on the first lookup.
+const SettingsCommandNote* const* NoteIndex() {
+  static const std::vector<const SettingsCommandNote*> index = [] {
+    std::vector<const SettingsCommandNote*> notes(kNoteSlots, nullptr);
+    for (const SettingsCommandNote& note : SettingsCommandNotes) {
+      int slot = NoteSlot(note.number, std::strlen(note.number));
+      if (slot >= 0 && !notes[static_cast<size_t>(slot)]) notes[static_cast<size_t>(slot)] = &note;
+    }
+    return notes;
+  }();
+  return index.data();
+}
+
+}  // namespace
+
 const SettingsCommandNote* FindSettingsCommandNote(const std::string& number) {
-  for (const SettingsCommandNote& note : SettingsCommandNotes)
-    if (number == note.number) return &note;
-  return nullptr;
+  int slot = NoteSlot(number.data(), number.size());
+  return slot < 0 ? nullptr : NoteIndex()[slot];
 }
 
 std::string SettingsPageName(const char* stem, int page) {

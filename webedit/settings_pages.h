@@ -45,7 +45,8 @@ struct SettingsCommandNote {
 extern const SettingsCommandNote SettingsCommandNotes[];
 extern const int kSettingsCommandNoteCount;
 
-// The note of a command number ("030", "9306"), or nullptr.
+// The note of a command number ("030", "9306"), or nullptr; one look into an index of the
+// notes by their numbers, built once.
 const SettingsCommandNote* FindSettingsCommandNote(const std::string& number);
 
 // The page file name of a settings page ("01hosyu_01m.html").

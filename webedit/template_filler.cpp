@@ -13,7 +13,7 @@
 #include "platform/app_lock.h"
 #include "platform/files.h"
 #include "webedit/editor_data.h"
-#include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/http_protocol.h"
 
 const char kTemplateCloseError[] = "THMLファイルCloseERR。: %ld";
@@ -22,6 +22,8 @@ namespace {
 
 constexpr size_t kNone = std::string::npos;
 constexpr size_t kMaxButtonValue = 63;
+// What ends a name's group: its set index, or the end of its attribute value.
+constexpr char kGroupEnds[] = {kSetIndexLetter, '"', ' ', '\0'};
 const char kErrorCaption[] = "エラー";
 
 enum class TagKind { None, Input, Select, Option, Other };
@@ -180,7 +182,7 @@ class TemplateScanner {
 // The index of a name's value within its group: d - 1 for a name ending in "n" and digit d.
 int ValueIndex(const std::string& name) {
   size_t n = name.size();
-  if (n >= 2 && name[n - 2] == 'n' && name[n - 1] >= '1' && name[n - 1] <= '9') return name[n - 1] - '1';
+  if (n >= 2 && name[n - 2] == kSetIndexLetter && name[n - 1] >= '1' && name[n - 1] <= '9') return name[n - 1] - '1';
   return 0;
 }
 
@@ -214,7 +216,7 @@ void TemplateScanner::EndOfTag() {
   slot.name = name_;
   slot.templateValue = templateValue_;
   slot.valueIndex = ValueIndex(name_);
-  slot.groupLength = std::min(name_.find_first_of("n\" "), name_.size());
+  slot.groupLength = std::min(name_.find_first_of(kGroupEnds), name_.size());
   bool writes = !closing_ && (tag_ == TagKind::Input || tag_ == TagKind::Option);
   if (writes && type_ == InputType::Hidden) {
     if (named_ && !name_.empty() && name_[0] == kShownTwinLetter) {
@@ -225,7 +227,7 @@ void TemplateScanner::EndOfTag() {
                         (tag_ == TagKind::Option && type_ == InputType::None))) {
     runs_.back() += " value=\"" + templateValue_ + "\"";
     // A check box of a command acts when it is posted: it is never shown ticked.
-    bool action = type_ == InputType::Checkbox && !name_.empty() && name_[0] == 'h';
+    bool action = type_ == InputType::Checkbox && ClassifyFieldName(name_) == FormFieldKind::Command;
     if (!action) slot.mark = tag_ == TagKind::Option ? std::string_view(" selected ") : std::string_view(" checked ");
   } else if (writes && (type_ == InputType::Button || type_ == InputType::Submit)) {
     runs_.back() += " value=\"" + templateValue_.substr(0, kMaxButtonValue) + "\"";
@@ -556,31 +558,30 @@ std::string QueryCommandFromName(const std::string& name) {
       out += "#";
       break;
     }
-    if (c == 'n') {
+    if (c == kSetIndexLetter) {
       out += "##";
       break;
     }
-    if (c == 's') out += "#";
-    else if (c != '_') out += c;
+    if (c == kPieceTwice) out += "#";
+    else if (c != kPieceSeparator) out += c;
   }
   return out;
 }
 
 int CurrentControlValues(const std::string& name, std::string values[kControlValueCount]) {
   for (int i = 0; i < kControlValueCount; ++i) values[i].clear();
-  if (name.empty()) return -1;
   EditorDataPort& data = EditorData();
-  switch (name[0]) {
-    case 'h': {
+  const FormFieldKind kind = ClassifyFieldName(name);
+  switch (kind) {
+    case FormFieldKind::Command: {
       std::string shown;
       int result = data.QueryFieldArray(QueryCommandFromName(name), shown);
       if (result != -1) SplitShownValue(shown, values);
       return result;
     }
-    case 'i': {
-      bool oneTouch = name.compare(0, 4, "i92_") == 0;
-      bool nandemo = name.compare(0, 4, "i14_") == 0;
-      if (!oneTouch && !nandemo) return -1;
+    case FormFieldKind::OneTouchKey:
+    case FormFieldKind::NandemoKey: {
+      bool oneTouch = kind == FormFieldKind::OneTouchKey;
       std::string code, label;
       data.GetButtonForForm(name, code, label);
       if (!label.empty()) label.pop_back();
@@ -598,8 +599,8 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
       values[1] = Cut(label, kControlValueSize);
       return 2;
     }
-    case 's':
-    case 't': {
+    case FormFieldKind::CommonEntry:
+    case FormFieldKind::PersonalEntry: {
       PhoneBookText record;
       bool edit = data.DuplicateCheckEnabled();
       int ok = 0;
@@ -613,9 +614,9 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
         }
         return true;
       };
-      if (name[0] == 's') {
+      if (kind == FormFieldKind::CommonEntry) {
         if (digits(1, entry)) ok = data.GetCommonRecord(entry, record, edit);
-      } else if (digits(1, position) && name.size() > 4 && name[4] == '_' && digits(5, number)) {
+      } else if (digits(1, position) && name.size() > 4 && name[4] == kPieceSeparator && digits(5, number)) {
         ok = data.GetMyRecord(position, number, record, edit);
       }
       if (!ok) return -1;
@@ -625,12 +626,13 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
       values[0].assign(text(kTextNumberOffset, kNumberChars));
       values[1].assign(text(kKanjiOffset, kNameChars));
       values[2].assign(text(kKanaOffset, kNameChars));
-      if (name[0] == 't') return 3;
+      if (kind == FormFieldKind::PersonalEntry) return 3;
       values[3].assign(1, '0').push_back(record.bytes[kGroupOffset]);
       return 4;
     }
-    default: return -1;
+    case FormFieldKind::Other: return -1;
   }
+  return -1;
 }
 
 int FillFormPage(const std::string& text, std::string& out) {

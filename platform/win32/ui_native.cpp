@@ -69,17 +69,6 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// At most `limit` bytes, never half a double-byte character.
-std::string CutToBytes(const std::string& text, int limit) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-    if (end + width > static_cast<std::size_t>(limit)) break;
-    end += width;
-  }
-  return text.substr(0, end);
-}
-
 // What a dialog window keeps: its model's events and its controls in template order.
 struct DialogData {
   DialogEvents* events = nullptr;
@@ -92,7 +81,6 @@ struct DialogData {
   std::vector<RECT> planned;
   std::vector<int> right_limits;
   bool syncing = false;
-  int applied_focus = -1;
   bool enabled = true;     // as the model last said
   int modal_children = 0;  // modal loops that keep it disabled
 };
@@ -307,14 +295,12 @@ void OnCommand(DialogData& d, WPARAM wparam, LPARAM lparam) {
   if (IsButtonKind(kind) && code == BN_CLICKED) {
     d.events->Clicked(i);
   } else if ((IsButtonKind(kind) && code == BN_SETFOCUS) || (IsEditKind(kind) && code == EN_SETFOCUS)) {
-    if (d.applied_focus != i) {
-      d.applied_focus = i;
-      d.events->FocusMoved(i);
-    }
+    d.events->FocusMoved(i);
   } else if (IsEditKind(kind) && code == EN_CHANGE && !d.syncing) {
     std::string text = Narrow(WindowText(control));
     // The limit counts CP932 bytes; the control can count only characters.
-    if (d.limits[i] > 0) text = CutToBytes(text, d.limits[i]);
+    const auto limit = static_cast<std::size_t>(d.limits[i]);
+    if (d.limits[i] > 0 && text.size() > limit) text.resize(SjisCutLength(text, limit));
     d.events->EditChanged(i, text);
   }
 }
@@ -373,11 +359,8 @@ bool HandToModel(const MSG& m) {
   if (g_dialogs.count(top) == 0) return false;
   DialogData* d = DataOf(top);
   if (d == nullptr) return false;
-  const int i = IndexOf(*d, GetFocus());
-  if (i >= 0 && d->applied_focus != i) {
-    d->applied_focus = i;
-    d->events->FocusMoved(i);
-  }
+  // The model decides the key by the focused control: the one the system has now, or none.
+  d->events->FocusMoved(IndexOf(*d, GetFocus()));
   d->events->KeyPressed(static_cast<unsigned>(m.wParam));
   return true;
 }
@@ -475,12 +458,15 @@ void SyncControl(NativeWindow dialog, int index, const ControlView& view) {
   if ((IsWindowEnabled(c) != FALSE) != view.enabled) EnableWindow(c, view.enabled ? TRUE : FALSE);
   const bool shown = (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE) != 0;
   if (shown != view.visible) ShowWindow(c, view.visible ? SW_SHOWNA : SW_HIDE);
-  // Only a focus change made by the program moves the system's focus.
-  if (view.focus && d->applied_focus != index) {
-    d->applied_focus = index;
-    if (GetFocus() != c) SendMessageW(static_cast<HWND>(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE);
-  }
   d->syncing = false;
+}
+
+void FocusControl(NativeWindow dialog, int index) {
+  HWND h = static_cast<HWND>(dialog);
+  DialogData* d = DataOf(h);
+  if (d == nullptr || index < 0 || index >= static_cast<int>(d->controls.size())) return;
+  HWND c = d->controls[index];
+  if (c != nullptr && GetFocus() != c) SendMessageW(h, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE);
 }
 
 void SyncWindow(NativeWindow dialog, const WindowView& view) {

@@ -47,7 +47,7 @@ class DialogEvents {
   virtual void Clicked(int index) = 0;
   // The user changed an edit's text (CP932); the model's answer is synced back.
   virtual void EditChanged(int index, const std::string& text) = 0;
-  // The user moved the focus to a control.
+  // The user or the system moved the focus to a control, or off every control (-1).
   virtual void FocusMoved(int index) = 0;
   // Enter or Escape; true when the model took it.
   virtual bool KeyPressed(unsigned key) = 0;
@@ -65,7 +65,6 @@ struct ControlView {
   int range_low = 0;
   int range_high = 100;
   int position = 0;
-  bool focus = false;  // the program moved the focus here
 };
 // clang-format on
 
@@ -80,6 +79,8 @@ struct WindowView {
 NativeWindow CreateDialogWindow(const DialogTemplate& tmpl, NativeWindow owner, DialogEvents* events);
 void DestroyDialogWindow(NativeWindow dialog);
 void SyncControl(NativeWindow dialog, int index, const ControlView& view);
+// Puts the focus on the control, as the dialog manager moves it.
+void FocusControl(NativeWindow dialog, int index);
 void SyncWindow(NativeWindow dialog, const WindowView& view);
 void Repaint(NativeWindow dialog);
 // The big and the small icon of the window from the program's icon resource `resource`; a

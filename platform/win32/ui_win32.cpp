@@ -67,6 +67,13 @@ class Win32DialogWindow : public DialogPeer, public native::DialogEvents {
     native::SyncWindow(window_, view);
   }
 
+  void MoveFocus(int id) override {
+    const auto& controls = model_.Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].id == id && window_ != nullptr) native::FocusControl(window_, static_cast<int>(i));
+    }
+  }
+
   void EndModalLoop(int) override { ui_.WakeLoop(); }
 
   void Repaint() override { native::Repaint(window_); }
@@ -79,10 +86,7 @@ class Win32DialogWindow : public DialogPeer, public native::DialogEvents {
     if (id != kNoControlId) model_.SetDlgItemText(id, text);
   }
 
-  void FocusMoved(int index) override {
-    const int id = IdAt(index);
-    if (id != kNoControlId && model_.FocusedControl() != id) model_.GotoDlgCtrl(id);
-  }
+  void FocusMoved(int index) override { model_.UserFocuses(index < 0 ? kNoControlId : IdAt(index)); }
 
   bool KeyPressed(unsigned key) override {
     return model_.UserPressesKey(key == native::kKeyReturn ? VK_RETURN : VK_ESCAPE);
@@ -95,7 +99,6 @@ class Win32DialogWindow : public DialogPeer, public native::DialogEvents {
 
   void SyncIndex(std::size_t i) {
     if (window_ == nullptr) return;
-    const ControlTemplate& c = model_.Template().controls[i];
     const ControlState& s = model_.ControlAt(i);
     native::ControlView view;
     view.text = s.text;
@@ -106,7 +109,6 @@ class Win32DialogWindow : public DialogPeer, public native::DialogEvents {
     view.range_low = s.range_low;
     view.range_high = s.range_high;
     view.position = s.position;
-    view.focus = c.id != kNoControlId && model_.FocusedControl() == c.id;
     native::SyncControl(window_, static_cast<int>(i), view);
   }
 
@@ -189,7 +191,9 @@ bool Win32Ui::CreateModeless(Dialog& dialog) {
 
 void Win32Ui::DestroyModeless(Dialog& dialog) { Drop(dialog); }
 
-void Win32Ui::SetWindowIcon(const Dialog& dialog, int icon) { native::SetDialogIcon(WindowOf(dialog), icon); }
+void Win32Ui::ShowDialogIcon(Dialog& dialog, int icon) {
+  if (!dialog.Template().ShowsIcon(icon)) native::SetDialogIcon(WindowOf(dialog), icon);
+}
 
 int Win32Ui::DoMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned type) {
   switch (native::ShowMessageBox(NativeOf(owner), text, caption, type & kBoxStyleBits)) {

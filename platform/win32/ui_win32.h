@@ -29,9 +29,10 @@ class Win32Ui : public UiPort {
 
   // The system window (HWND) of an open dialog, null when it has none; for tests.
   native::NativeWindow WindowOf(const Dialog& dialog) const;
-  // Puts the program's icon resource on an open dialog's caption, the task bar and Alt+Tab, in
-  // the system's big and small sizes.
-  void SetWindowIcon(const Dialog& dialog, int icon);
+  // A picture that names the icon got it from the program's resources when its window was built;
+  // a dialog that shows none takes it on its caption, the task bar and Alt+Tab, in the system's
+  // big and small sizes.
+  void ShowDialogIcon(Dialog& dialog, int icon) override;
   // Wakes the modal loop that runs now, so that it looks at its dialog again.
   void WakeLoop() { native::Wake(waker_); }
 

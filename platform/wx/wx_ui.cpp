@@ -45,6 +45,12 @@ int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& capti
   return box.ShowModal();
 }
 
+// The window icon's size; the toolkit scales it for the caption and the task bar.
+constexpr int kWindowIconPixels = 32;
+
+// A bitmap of the image; an empty one for an empty image.
+wxBitmap BitmapOf(const wxImage& image) { return image.IsOk() ? wxBitmap(image) : wxBitmap(); }
+
 }  // namespace
 
 // One dialog's toolkit window: builds the controls from the template and mirrors the model.
@@ -87,6 +93,10 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     }
     // A modal window is shown by its modal loop, not here.
     if (!modal_ && model_.IsVisible() != IsShown()) Show(model_.IsVisible());
+  }
+
+  void MoveFocus(int id) override {
+    if (wxWindow* w = WidgetOf(id)) w->SetFocus();
   }
 
   void EndModalLoop(int result) override {
@@ -195,11 +205,6 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
     if (FitsToText(c.kind)) FitToText(i);
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
     if (w->IsShown() != s.visible) w->Show(s.visible);
-    // Only a focus change made by the program moves the toolkit's focus.
-    if (c.id != kNoControlId && model_.FocusedControl() == c.id && applied_focus_ != c.id) {
-      applied_focus_ = c.id;
-      if (FindFocus() != w) w->SetFocus();
-    }
     syncing_ = false;
   }
 
@@ -241,23 +246,37 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   void OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
       case WXK_RETURN:
-      case WXK_NUMPAD_ENTER: model_.UserPressesKey(VK_RETURN); break;
+      case WXK_NUMPAD_ENTER:
+        // The model decides Enter by the focused control: the one the toolkit has now, or none.
+        model_.UserFocuses(IdOf(FindFocus()));
+        model_.UserPressesKey(VK_RETURN);
+        break;
       case WXK_ESCAPE: model_.UserPressesKey(VK_ESCAPE); break;
       default: event.Skip();
     }
   }
 
-  // The user moved the focus: the model follows (it decides the Enter key by the focused button).
+  // The user moved the focus: the model follows.
   void OnChildFocus(wxChildFocusEvent& event) {
-    wxWindow* focus = event.GetWindow();
-    for (std::size_t i = 0; i < widgets_.size(); ++i) {
-      int id = model_.Template().controls[i].id;
-      if (widgets_[i] == focus && id != kNoControlId && model_.FocusedControl() != id) {
-        applied_focus_ = id;
-        model_.GotoDlgCtrl(id);
-      }
-    }
+    const int id = IdOf(event.GetWindow());
+    if (id != kNoControlId) model_.UserFocuses(id);
     event.Skip();
+  }
+
+  // The id of the control shown by the widget; kNoControlId for any other window.
+  int IdOf(const wxWindow* widget) const {
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+      if (widget != nullptr && widgets_[i] == widget) return model_.Template().controls[i].id;
+    }
+    return kNoControlId;
+  }
+
+  wxWindow* WidgetOf(int id) const {
+    const auto& controls = model_.Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].id == id) return widgets_[i];
+    }
+    return nullptr;
   }
 
   void OnCloseWindow(wxCloseEvent& event) {
@@ -272,7 +291,6 @@ class WxDialogWindow : public wxDialog, public DialogPeer {
   Dialog& model_;
   bool modal_;
   bool syncing_ = false;
-  int applied_focus_ = kNoControlId;
   wxTextValidator digits_{wxFILTER_DIGITS};
   std::vector<wxWindow*> widgets_;
 };
@@ -304,6 +322,38 @@ wxWindow* WxUi::ToolkitWindow(WindowHandle handle) const {
 wxDialog* WxUi::WindowOf(const Dialog& dialog) const {
   auto it = windows_.find(const_cast<Dialog*>(&dialog));
   return it == windows_.end() ? nullptr : it->second;
+}
+
+void WxUi::ShowDialogIcon(Dialog& dialog, int icon) {
+  wxDialog* window = WindowOf(dialog);
+  if (window == nullptr) return;
+  if (!dialog.Template().ShowsIcon(icon)) {
+    wxIcon frameIcon;
+    frameIcon.CopyFromBitmap(BitmapOf(IconImage(icon, kWindowIconPixels)));
+    window->SetIcon(frameIcon);
+    return;
+  }
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* picture = dynamic_cast<wxStaticBitmap*>(child)) {
+      wxSize size = picture->GetSize();
+      picture->SetBitmap(BitmapOf(IconImage(icon, std::min(size.x, size.y))));
+    }
+  }
+}
+
+wxImage WxUi::IconImage(int icon, int size) const {
+  std::vector<std::uint32_t> pixels = IconPixels(icon, size);
+  if (pixels.empty()) return wxImage();
+  wxImage image(size, size);
+  image.InitAlpha();
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      std::uint32_t p = pixels[static_cast<size_t>(y) * size + x];
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      image.SetAlpha(x, y, static_cast<unsigned char>(p >> 24));
+    }
+  }
+  return image;
 }
 
 bool WxUi::SaveScreenshot(const Dialog& dialog, const std::string& png_path) const {

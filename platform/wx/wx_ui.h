@@ -11,6 +11,7 @@
 
 class wxDialog;
 class wxFont;
+class wxImage;
 class wxWindow;
 
 namespace platform {
@@ -35,6 +36,11 @@ class WxUi : public UiPort {
   wxDialog* WindowOf(const Dialog& dialog) const;
   // Saves what the screen shows of an open dialog as a PNG file; false when it cannot.
   bool SaveScreenshot(const Dialog& dialog, const std::string& png_path) const;
+  // Sets the icon's pictures of an open dialog, or its window icon when it shows none.
+  void ShowDialogIcon(Dialog& dialog, int icon) override;
+  // The icon drawn at `size` x `size` pixels, with its clear parts; an empty image for an
+  // unknown icon.
+  wxImage IconImage(int icon, int size) const;
   // The font a template names, as the toolkit shows it.
   static wxFont TemplateFont(const DialogTemplate& tmpl);
 

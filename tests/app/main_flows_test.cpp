@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "app/data_set_file.h"
 #include "app/dialog_templates.h"
@@ -87,8 +88,9 @@ class MainFlowTest : public ShellTest {
   }
 
   // The main dialog: first the link is pointed at this test's ports (and `before` runs), then
-  // `button`, then "終了" answered Yes.
-  void ScriptMain(int button, std::function<void(platform::Dialog&)> before = nullptr) {
+  // `button` (and `after`, when given), then "終了" answered Yes.
+  void ScriptMain(int button, std::function<void(platform::Dialog&)> before = nullptr,
+                  std::function<void(platform::Dialog&)> after = nullptr) {
     ui.ExpectDialog(kMainDialogTemplate)
         .Inspect([this, before](platform::Dialog& d) {
           AfxGetApp()->Link()->SetListeningPort(static_cast<uint16_t>(toolPort));
@@ -96,6 +98,9 @@ class MainFlowTest : public ShellTest {
           if (before) before(d);
         })
         .Click(button)
+        .Inspect([after](platform::Dialog& d) {
+          if (after) after(d);
+        })
         .Click(kIdExitButton);
   }
   // Host (with the unit's port put into the hidden edit) and password.
@@ -249,6 +254,176 @@ TEST_F(MainFlowTest, ExitConfirmationByButtonEscAndCloseBox) {
     auto dialogs = local.Transcript(Kind::Dialog);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].result, c.result);
+  }
+}
+
+TEST_F(MainFlowTest, EnterPressesTheFocusedPushButtonAndNothingElse) {
+  // The dialog has no default button: Enter with the focus on a road button starts its road
+  // (its first dialog is cancelled here), on the exit button it asks (No), and with the focus
+  // on any other control, or on none, it does nothing at all; only the exit's Yes ends it.
+  struct Case {
+    const char* what;
+    int focus;
+    std::function<void(ScriptedUi&)> opens;  // what the Enter opens; null: nothing
+  };
+  const auto host = [](ScriptedUi& s) { s.ExpectDialog(kHostDialogTemplate).Click(IDCANCEL); };
+  const std::vector<Case> cases = {
+      {"read", kIdReadButton, host},
+      {"write", kIdWriteButton, host},
+      {"edit", kIdEditButton, [](ScriptedUi& s) { s.ExpectDialog(kMenuDialogTemplate).Click(IDCANCEL); }},
+      {"exit", kIdExitButton, [](ScriptedUi& s) { s.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, IDNO); }},
+      {"version text", kIdVersionText, nullptr},
+      {"unit versions text", kIdUnitVersionText, nullptr},
+      {"radio of 「あり」", kIdDupAllowedRadio, nullptr},
+      {"radio of 「なし」", kIdDupRefusedRadio, nullptr},
+      {"no control", platform::kNoControlId, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi local;
+    TestApp app;
+    local.ExpectDialog(kMainDialogTemplate)
+        .Inspect([&c](platform::Dialog& d) { ASSERT_TRUE(d.UserFocuses(c.focus)); })
+        .Key(platform::VK_RETURN)
+        .Inspect([](platform::Dialog& d) {
+          EXPECT_FALSE(d.HasEnded());
+          EXPECT_EQ(DuplicateCheckEnabled, 0);
+          EXPECT_TRUE(d.IsDlgButtonChecked(kIdDupAllowedRadio));
+          EXPECT_FALSE(d.IsDlgButtonChecked(kIdDupRefusedRadio));
+        })
+        .Click(kIdExitButton);
+    if (c.opens) c.opens(local);
+    local.ExpectMessageBox(kExitQuestionText, kExitQuestionCaption, IDYES);
+    app.Run();
+    local.Verify();
+    auto dialogs = local.Transcript(Kind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().result, IDOK);  // ended by the exit button
+  }
+}
+
+TEST_F(MainFlowTest, TheFocusComesBackToTheControlThatOpenedWhatHasEnded) {
+  // After every road, whatever its end, the main dialog's focus is on the button that started
+  // it, which lost the focus when the road disabled it. Inside the edit road the menu and the
+  // kind dialog get their focus back on the control that opened each dialog, file dialog and
+  // box, the boxes after a file was read or written included.
+  const std::string files = "file:" + std::string(kOpenTitle);
+  const std::string saves = "file:" + std::string(kSaveTitle);
+  const std::string kindDialog = "dialog:" + FileKindTemplate().caption;
+  const std::string errorBox = "box:" + kError;
+  struct Case {
+    const char* what;
+    int button;
+    const char* unitPassword;                         // null: no unit is asked; else books to write
+    std::function<void(int unitPort)> script;         // everything after the click
+    std::vector<std::pair<std::string, int>> inside;  // the menu's and the kind dialog's windows
+  };
+  // Host, password, and the road's question answered `answer`.
+  const auto ask = [this](int port, int button, int answer) {
+    ScriptHostAndPassword(port);
+    const bool read = button == kIdReadButton;
+    ui.ExpectMessageBox(read ? kReadConfirmText : kWriteConfirmText, read ? kReadConfirmCaption : kWriteConfirmCaption,
+                        answer);
+  };
+  const auto confirm = [this](const char* text, const char* caption, int answer) {
+    ui.ExpectMessageBox(text, caption, answer);
+  };
+  const auto failedExchange = [this] {
+    ui.ExpectMessageBox("パスワードエラーです。", kError, IDOK);
+    ui.ExpectMessageBox(kCommErrorText, kError, IDOK);
+  };
+  // The menu and the kind dialog, whose windows are looked at.
+  std::set<platform::WindowHandle> owners;
+  const auto keep = [&owners](platform::Dialog& d) { owners.insert(d.GetSafeHwnd()); };
+  // The menu opens the kind dialog with `menuButton`, the kind dialog a file dialog with
+  // `kindButton`, and the kind dialog is cancelled.
+  const auto kind = [this, keep](int menuButton, int kindButton) {
+    ui.ExpectDialog(kMenuDialogTemplate).Inspect(keep).Click(menuButton).Click(IDCANCEL);
+    ui.ExpectDialog(kFileKindTemplate)
+        .Inspect(keep)
+        .Click(kindButton)
+        .Inspect([kindButton](platform::Dialog& d) { EXPECT_EQ(d.FocusedControl(), kindButton); })
+        .Click(IDCANCEL);
+  };
+  WriteFile(folder + "/workbook.csv", std::string("PK\x03\x04\x14\x00\x06\x00", 8));
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"read, the host dialog cancelled", kIdReadButton, nullptr,
+       [this](int) { ui.ExpectDialog(kHostDialogTemplate).Click(IDCANCEL); }, {}},
+      {"read, the password dialog cancelled", kIdReadButton, nullptr,
+       [this](int) {
+         ui.ExpectDialog(kHostDialogTemplate).Type(kIdHostEdit, "unit").Click(IDOK);
+         ui.ExpectDialog(kPasswordTemplate).Click(IDCANCEL);
+       }, {}},
+      {"read, not confirmed", kIdReadButton, nullptr, [&](int) { ask(1, kIdReadButton, IDCANCEL); }, {}},
+      {"read, done", kIdReadButton, kPassword,
+       [&](int port) { ask(port, kIdReadButton, IDOK); confirm(kReadDoneText, kReadDoneCaption, IDOK); }, {}},
+      {"read, failed", kIdReadButton, "9999", [&](int port) { ask(port, kIdReadButton, IDOK); failedExchange(); }, {}},
+      {"write of the empty books, いいえ", kIdWriteButton, nullptr,
+       [&](int) { ask(1, kIdWriteButton, IDOK); confirm(kEmptyWriteText, kWriteConfirmCaption, IDNO); }, {}},
+      {"write, done", kIdWriteButton, kPassword,
+       [&](int port) { ask(port, kIdWriteButton, IDOK); confirm(kWriteDoneText, kWriteDoneCaption, IDOK); }, {}},
+      {"write, failed", kIdWriteButton, "9999",
+       [&](int port) { ask(port, kIdWriteButton, IDOK); failedExchange(); }, {}},
+      {"edit, 戻る", kIdEditButton, nullptr,
+       [this](int) { ui.ExpectDialog(kMenuDialogTemplate).Click(IDCANCEL); }, {}},
+      {"a file dialog cancelled", kIdEditButton, nullptr,
+       [&](int) { kind(kIdFileLoadButton, kIdCommonBookButton); ui.ExpectFileDialogCancel(); },
+       {{files, kIdCommonBookButton}, {kindDialog, kIdFileLoadButton}}},
+      {"a file that is not there, then cancelled", kIdEditButton, nullptr,
+       [&](int) {
+         kind(kIdFileLoadButton, kIdMyBookButton);
+         ui.ExpectFileDialog(folder + "/missing.qbdat");
+         ui.ExpectMessageBox(kFileNotFoundText, kFileCheckCaption, IDOK);
+         ui.ExpectFileDialogCancel();
+       },
+       {{files, kIdMyBookButton}, {"box:" + std::string(kFileCheckCaption), kIdMyBookButton},
+        {files, kIdMyBookButton}, {kindDialog, kIdFileLoadButton}}},
+      {"a file read and refused", kIdEditButton, nullptr,
+       [&](int) {
+         kind(kIdFileLoadButton, kIdCommonBookButton);
+         ui.ExpectFileDialog(folder + "/workbook.csv");
+         ui.ExpectMessageBox(kLoadFailedText + std::string(kSpreadsheetFormText) + "\n", kError, IDOK);
+       },
+       {{files, kIdCommonBookButton}, {errorBox, kIdCommonBookButton}, {kindDialog, kIdFileLoadButton}}},
+      {"a file written", kIdEditButton, nullptr,
+       [&](int) { kind(kIdFileSaveButton, kIdMyBookButton); ui.ExpectFileDialog(folder + "/mine"); },
+       {{saves, kIdMyBookButton}, {kindDialog, kIdFileSaveButton}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<unitsim::SimMainUnit> unit;
+    if (c.unitPassword != nullptr) {
+      unitsim::SimConfig config = Config();
+      config.password = c.unitPassword;
+      unit = std::make_unique<unitsim::SimMainUnit>(config);
+      unit->Start();
+    }
+    const size_t start = ui.Transcript().size();
+    owners.clear();
+    ScriptMain(
+        c.button,
+        [&](platform::Dialog&) {
+          if (unit) PutCommon(0, "0312345678", "ﾔﾏﾀﾞ", "山田");  // after the start-up's reset
+        },
+        [&](platform::Dialog& d) { EXPECT_EQ(d.FocusedControl(), c.button); });
+    c.script(unit ? unit->Port() : 1);
+    ScriptExitYes();
+    TestApp app;
+    app.Run();
+    if (unit) unit->Join();
+    ui.Verify();
+    std::vector<std::pair<std::string, int>> inside;
+    const auto events = ui.Transcript();
+    for (size_t i = start; i < events.size(); ++i) {
+      const auto& e = events[i];
+      if (owners.count(e.owner) == 0) continue;
+      if (e.kind == Kind::MessageBox) inside.emplace_back("box:" + e.caption, e.owner_focus);
+      if (e.kind == Kind::FileDialog) inside.emplace_back("file:" + e.text, e.owner_focus);
+      if (e.kind == Kind::Dialog) inside.emplace_back("dialog:" + e.text, e.owner_focus);
+    }
+    EXPECT_EQ(inside, c.inside) << ui.TranscriptText();
   }
 }
 

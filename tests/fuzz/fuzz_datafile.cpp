@@ -1,8 +1,9 @@
 // The local data-file readers followed by a save: any file is loaded into a reset image and
 // saved; that save, loaded into a fresh reset image and saved again, gives the same bytes.
-// A book file is loaded as a user's file too: it is either refused with one of the named codes
-// and changes nothing (image and header texts), or loaded (the lost-zeros question answered
-// yes); its save then passes the same checks and gives the same bytes again.
+// A book file is loaded as a user's file too: it is either refused with one of the named codes,
+// naming a place inside the file, and changes nothing (image and header texts), or loaded (the
+// lost-zeros question answered yes); its save then passes the same checks and gives the same
+// bytes again.
 //
 // Input: a selector byte (the kind to load, and the column order of the common book), then
 // the file's bytes.
@@ -72,12 +73,26 @@ bool IsRefusal(int result) {
 
 // Loads the file as a user's file, the lost-zeros question answered yes; asked, it must come
 // before anything is stored.
-int LoadUserFile(int kind) {
+int LoadUserFile(int kind, DataFileResult& result) {
   const std::string before = ImageAndHeaderBytes();
-  int result = LoadDataFile(kind, kReadAsUserFile);
-  if (result != kDataFileZerosLost && result != kDataFileNumberZerosLost) return result;
+  LoadDataFile(kind, kReadAsUserFile, result);
+  if (result.code != kDataFileZerosLost && result.code != kDataFileNumberZerosLost) return result.code;
   if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
-  return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros);
+  return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros, result);
+}
+
+// A load names no place; a refusal, none or one inside the file: a line no later than its last
+// and a column no later than one past the fields of a line.
+void CheckPlace(const DataFileResult& result, const uint8_t* data, size_t size) {
+  int line_ends = 0, commas = 0;
+  for (size_t i = 0; i < size; ++i) {
+    line_ends += data[i] == '\r' || data[i] == '\n';
+    commas += data[i] == ',';
+  }
+  if (result.code == kDataFileDone && (result.line != 0 || result.column != 0))
+    fuzz::Fail("a loaded file names a place");
+  if (result.line < 0 || result.line > line_ends + 1 || result.column < 0 || result.column > commas + 2)
+    fuzz::Fail("a refusal names a place outside the file");
 }
 
 void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* data, size_t size) {
@@ -85,7 +100,9 @@ void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* d
   ColumnOrderFlag = order;
   if (!fuzz::WriteBytes(paths.load, data, size)) fuzz::Fail("cannot write the input file");
   const std::string before = ImageAndHeaderBytes();
-  int result = LoadUserFile(kind);
+  DataFileResult loaded;
+  int result = LoadUserFile(kind, loaded);
+  CheckPlace(loaded, data, size);
   if (result != kDataFileDone) {
     if (!IsRefusal(result)) fuzz::Fail("a user's file gave an unnamed result");
     if (ImageAndHeaderBytes() != before) fuzz::Fail("a refused file changed the image");
@@ -98,7 +115,7 @@ void CheckUserFile(int kind, const Paths& paths, int32_t order, const uint8_t* d
   ColumnOrderFlag = order;
   std::string saved = fuzz::ReadBytes(paths.save);
   if (!fuzz::WriteBytes(paths.load, saved.data(), saved.size())) fuzz::Fail("cannot write the saved file");
-  if (LoadUserFile(kind) != kDataFileDone) fuzz::Fail("a saved file was refused");
+  if (LoadUserFile(kind, loaded) != kDataFileDone) fuzz::Fail("a saved file was refused");
   if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the second save of a user's file failed");
   if (SavedWithoutTime(paths.save) != first) fuzz::Fail("the two saves of a user's file differ");
 }

@@ -134,10 +134,11 @@ class DataFileTest : public PhoneBookTest {
     ColumnOrderFlag = order;
     return SaveDataFileRequest(kind);
   }
+  // Loads the file; `loaded_` gets the place a refusal names.
   int Load(const char* name, int kind, int order = 0, int rules = kReadAsLocalCopy) {
     FileNamePtr = name;
     ColumnOrderFlag = order;
-    return LoadDataFileRequest(kind, rules);
+    return LoadDataFileRequest(kind, rules, loaded_);
   }
   // Root may write into any folder, so a child that has given up root's rights saves then.
   int SaveWithoutRootRights(const char* name, int kind) {
@@ -168,6 +169,7 @@ class DataFileTest : public PhoneBookTest {
   }
   fs::path dir_;
   std::string folder_;
+  DataFileResult loaded_;
 };
 
 const std::string kCommonColumns = "短縮番号,電話番号,カナ名称,漢字名称,グループ番号";
@@ -533,7 +535,7 @@ TEST_F(DataFileTest, UserFileFieldRules) {
     SCOPED_TRACE(c.line);
     ResetPhoneBookImage();
     EXPECT_EQ(c.result, LoadUserBytes(FreshHeader() + CommonBody({c.line})));
-    EXPECT_EQ(c.result == kDataFileDone ? 0 : 3, DataFileRefusedLine);
+    EXPECT_EQ(c.result == kDataFileDone ? 0 : 3, loaded_.line);
     TextRecord t = Common(0);
     EXPECT_EQ(c.number, TextNumber(t));
     EXPECT_EQ(c.kana, TextKana(t));
@@ -545,13 +547,13 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   // Lines count from the file's first line, empty ones too; without a header line the column
   // line is line 1.
   EXPECT_EQ(kDataFileBadGroup, LoadUserBytes(FreshHeader() + CommonBody({"000,1,,,01", "", "002,1,,,9"})));
-  EXPECT_EQ(5, DataFileRefusedLine);
+  EXPECT_EQ(5, loaded_.line);
   EXPECT_EQ(kDataFileBadNumber, LoadUserBytes(CommonBody({"000,1,,,01", "001,1.5E+10,,,01"})));
-  EXPECT_EQ(3, DataFileRefusedLine);
+  EXPECT_EQ(3, loaded_.line);
   // The personal books: the number and the kana name (the rest of the line) are checked too.
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
   EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
-  EXPECT_EQ(2, DataFileRefusedLine);
+  EXPECT_EQ(2, loaded_.line);
   EXPECT_EQ(kDataFileDone,
             LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFilePersonalBooks));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
@@ -752,15 +754,15 @@ TEST_F(DataFileTest, UserRowRefusalsNameTheirLineAndColumn) {
     std::string columns = c.kind == kDataFileCommonBook ? kCommonColumns + "\r\n" : my;
     if (c.result == kDataFileNoColumnLine) columns = "000,1,,,01\r\n";
     EXPECT_EQ(c.result, LoadUserBytes(FreshHeader() + columns + c.body, c.kind));
-    EXPECT_EQ(c.line, DataFileRefusedLine);
-    EXPECT_EQ(c.column, DataFileRefusedColumn);
+    EXPECT_EQ(c.line, loaded_.line);
+    EXPECT_EQ(c.column, loaded_.column);
     EXPECT_EQ("", TextNumber(Common(0)) + TextNumber(Common(7)) + TextNumber(My(101, 980)));
   }
   // The kanji-first order moves the names' columns with it; what is checked follows them.
   ResetPhoneBookImage();
   WriteFile(dir_ / "user.csv", FreshHeader() + kCommonColumns + "\r\n000,1,ｱ,ｲ\x82\xA0,01\r\n");
   EXPECT_EQ(kDataFileWideKana, Load("user.csv", kDataFileCommonBook, 1, kReadAsUserFile));
-  EXPECT_EQ(4, DataFileRefusedColumn);
+  EXPECT_EQ(4, loaded_.column);
   EXPECT_STREQ("カナ名称", BookColumnName(kDataFileCommonBook, 1, 4));
   EXPECT_STREQ("漢字名称", BookColumnName(kDataFileCommonBook, 0, 4));
   EXPECT_EQ(nullptr, BookColumnName(kDataFilePersonalBooks, 0, 6));
@@ -827,7 +829,7 @@ TEST_F(DataFileTest, UserFileReaderOnHostileInput) {
     SCOPED_TRACE(c.what);
     ResetPhoneBookImage();
     EXPECT_EQ(c.result, LoadUserBytes(c.file));
-    EXPECT_EQ(c.line, DataFileRefusedLine);
+    EXPECT_EQ(c.line, loaded_.line);
     EXPECT_EQ("", ImageNumber(0));
   }
 }

@@ -218,6 +218,28 @@ TEST_F(ListingFileTest, OneTouchFileKeepsItsRecords) {
   EXPECT_TRUE(RowsAreBlank(OneTouchRows + 2, kOneTouchRowCount - 2));
 }
 
+// A load reads nothing of the file before it: the rows a reader takes past the file's bytes
+// read blank, the rest of a last row cut short included.
+TEST_F(ListingFileTest, ALoadReadsNothingOfTheFileBeforeIt) {
+  WriteFile(dir_ / "flows" / "data.qbdat", Record("i" + std::string(100, 'a')));
+  ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileOneTouch));
+  WriteFile(dir_ / "flows" / "data.qbdat", "ib");
+  ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileOneTouch));
+  EXPECT_EQ("ib" + std::string(kListingRowBytes - 2, ' '), std::string(OneTouchRows[0], kListingRowBytes));
+
+  // The everything file's reader takes the common book's rows whatever the file holds.
+  TextRecord a = MakeText("0311112222", "ｱｵｷ", "青木", '3');
+  PutCommonRecord(5, a.data());
+  ASSERT_EQ(kDataFileDone, SaveDataFile(kDataFileEverything));
+  ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileEverything));
+  ResetPhoneBookImage();
+  WriteFile(Fixed("RM_ALL00.DAT"), ReadFile(Fixed("RM_ALL00.DAT")).substr(0, kHeaderLineBytes));
+  ASSERT_EQ(kDataFileDone, LoadDataFile(kDataFileEverything));
+  TextRecord t{};
+  GetCommonRecord(5, t.data());
+  EXPECT_EQ("", TextNumber(t));
+}
+
 TEST_F(ListingFileTest, CommandRecordsRunOnTerminalOne) {
   // The engine state of a reset, so that terminal 1 takes keys.
   std::memset(&KeyContext, 0, sizeof KeyContext);

@@ -151,8 +151,15 @@ TEST_F(ReadingIndexTest, BrokenLinksFromAFileStayInsideTheArea) {
     scramble(area);
   for (int e = 0; e < 40; ++e) Store(e, e % 2 ? "ｱｵｷ" : "ｶﾄｳ", static_cast<char>('0' + e % 8));
   for (int e = 0; e < 40; e += 3) Store(e, "");
-  // Every store stayed inside its areas (the sanitizers watch) and came back.
-  SUCCEED();
+  // Every store stayed inside its areas (the sanitizers watch, each area is an object of its
+  // own), came back, and left each entry holding what was stored last.
+  for (int e = 0; e < 40; ++e) {
+    TextRecord t{};
+    GetCommonRecord(e, t.data());
+    EXPECT_EQ(TextNumber(t), "1") << e;
+    EXPECT_EQ(TextKana(t), e % 3 == 0 ? "" : e % 2 ? "ｱｵｷ" : "ｶﾄｳ") << e;
+    EXPECT_EQ(t[kGroupOffset], e % 3 == 0 ? '1' : '0' + e % 8) << e;
+  }
 }
 
 TEST_F(ReadingIndexTest, EntriesOutsideTheBookDoNothing) {

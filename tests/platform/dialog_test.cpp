@@ -128,6 +128,55 @@ TEST(ScriptedDialog, KeysAndCloseBoxTakeTheCancelPath) {
   }
 }
 
+// The focus moves the model asks of its window.
+class FocusPeer : public DialogPeer {
+ public:
+  void ControlChanged(int) override {}
+  void WindowChanged() override {}
+  void EndModalLoop(int) override {}
+  void MoveFocus(int id) override { moves.push_back(id); }
+  std::vector<int> moves;
+};
+
+TEST(ScriptedDialog, TheFocusLeavesWhatCannotHaveItAndIsPutBackWhenAnOwnedDialogCloses) {
+  // As the system does: disabling or hiding the focused control takes the focus off every
+  // control, enabling it again gives nothing back, and no control a user cannot reach gets it.
+  // While a dialog, box or file dialog the dialog owns is open, the system's moves of its focus
+  // are not taken (the first tab stop, for one); when the last one closes, the window is told
+  // to put the focus back on the control that has it.
+  ScriptedUi ui;
+  Dialog dlg(SampleTemplate());
+  FocusPeer peer;
+  dlg.AttachWindow(ui, &peer);
+  dlg.GotoDlgCtrl(IDCANCEL);
+  {
+    OwnerLock box(ui, dlg.GetSafeHwnd());
+    OwnerLock worker(ui, dlg.GetSafeHwnd());  // a worker's box meanwhile
+    EXPECT_FALSE(dlg.UserFocuses(2550));
+  }
+  EXPECT_EQ(dlg.FocusedControl(), IDCANCEL);
+  EXPECT_EQ(peer.moves, (std::vector<int>{IDCANCEL, IDCANCEL}));
+
+  dlg.EnableControl(IDCANCEL, false);
+  EXPECT_EQ(dlg.FocusedControl(), kNoControlId);
+  dlg.GotoDlgCtrl(IDCANCEL);  // disabled
+  dlg.GotoDlgCtrl(2548);      // hidden
+  EXPECT_FALSE(dlg.UserFocuses(2548));
+  dlg.EnableControl(IDCANCEL, true);
+  EXPECT_EQ(dlg.FocusedControl(), kNoControlId);
+  { OwnerLock box(ui, dlg.GetSafeHwnd()); }  // nothing to put back
+  EXPECT_EQ(peer.moves.size(), 2u);
+
+  EXPECT_TRUE(dlg.UserFocuses(2550));
+  dlg.ShowControl(2550, false);
+  EXPECT_EQ(dlg.FocusedControl(), kNoControlId);
+  EXPECT_TRUE(dlg.UserFocuses(IDOK));
+  EXPECT_TRUE(dlg.UserFocuses(kNoControlId));
+  EXPECT_EQ(dlg.FocusedControl(), kNoControlId);
+  EXPECT_EQ(peer.moves.size(), 2u);  // the user's moves are the window's own
+  dlg.DetachWindow();
+}
+
 TEST(ScriptedDialog, ScriptThatCannotBePlayedFailsClearly) {
   {
     ScriptedUi ui;

@@ -1,4 +1,5 @@
-// CP932 narrow literals, the round trip through UTF-8, and lead bytes.
+// CP932 narrow literals, the round trip through UTF-8, lead and trail bytes, and the cut at a
+// whole character.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +32,42 @@ TEST(Charset, RoundTripsThroughUtf8) {
   }
 }
 
-TEST(Charset, LeadBytes) {
-  EXPECT_TRUE(platform::IsSjisLeadByte(0x81));
-  EXPECT_TRUE(platform::IsSjisLeadByte(0x9F));
-  EXPECT_TRUE(platform::IsSjisLeadByte(0xE0));
-  EXPECT_TRUE(platform::IsSjisLeadByte(0xFC));
-  EXPECT_FALSE(platform::IsSjisLeadByte(0x80));
-  EXPECT_FALSE(platform::IsSjisLeadByte(0xA0));
-  EXPECT_FALSE(platform::IsSjisLeadByte(0xB1));
-  EXPECT_FALSE(platform::IsSjisLeadByte('s'));
+TEST(Charset, LeadAndTrailBytes) {
+  auto lead = [](int b) { return platform::IsSjisLeadByte(static_cast<unsigned char>(b)); };
+  auto trail = [](int b) { return platform::IsSjisTrailByte(static_cast<unsigned char>(b)); };
+  for (int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(lead(b)) << b;
+  for (int b : {0x80, 0xA0, 0xB1, 0xDF, 0xFD, int{'s'}}) EXPECT_FALSE(lead(b)) << b;
+  for (int b : {0x40, 0x5C, 0x7E, 0x80, 0xA0, 0xFC}) EXPECT_TRUE(trail(b)) << b;
+  for (int b : {0x3F, 0x7F, 0xFD, 0x0A}) EXPECT_FALSE(trail(b)) << b;
+}
+
+// A cut keeps whole characters only, however far back the bytes of the lead ranges reach (each
+// of them may be a second byte too), and a '\' ends a folder only as a character of its own.
+TEST(Charset, TheCutAtAWholeCharacter) {
+  struct Case {
+    std::string text;
+    size_t limit, kept;
+  } cases[] = {
+      {"", 0, 0},
+      {"ab", 2, 2},
+      {"a\x82", 2, 1},             // a lead byte without its second byte
+      {"\x82\xA0", 2, 2},          // あ whole
+      {"a\x82\xA0", 2, 1},         // あ cut in half
+      {"\x82\x82\x82", 3, 2},      // a character of two lead-range bytes, then a lead byte
+      {"\x82\x82\x82\x82", 4, 4},  // two such characters
+      {"\x83\x5C\x83", 3, 2},      // ソ, then a lead byte
+      {"\xB1\xE0\x40", 2, 1},      // a half-width kana, then a character of the high range cut
+      {"ABCDEFGHIJKLMNOPQRS\x82\xA0", 20, 19},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.kept, platform::SjisCutLength(c.text, c.limit)) << c.text;
+
+  EXPECT_TRUE(platform::EndsInSeparator("a\\"));
+  EXPECT_TRUE(platform::EndsInSeparator("ソ\\"));
+  EXPECT_TRUE(platform::EndsInSeparator("\x82\x82\\"));
+  EXPECT_TRUE(platform::EndsInSeparator("ソ/"));
+  EXPECT_FALSE(platform::EndsInSeparator("ソ"));
+  EXPECT_FALSE(platform::EndsInSeparator("\x82\x82\x82\\"));
+  EXPECT_FALSE(platform::EndsInSeparator(""));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/engine/test_rows.h"
 #include "tests/webedit/webedit_support.h"
 #include "unitlink/text_codec.h"
+#include "webedit/form_grammar.h"
 
 namespace {
 

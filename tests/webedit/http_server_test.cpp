@@ -594,7 +594,7 @@ TEST_F(EditorServerTest, ConnectionsThatSentOneByteHoldNoWorker) {
 TEST_F(EditorServerTest, ConnectionsThatKeepDiallingHoldNoWorker) {
   constexpr int kDialers = CEasyHttpServer::kMaxWorkers;
   constexpr int kDials = 3;  // each is closed at its deadline and dials again at least this often
-  Restart(1);
+  Restart(1, 16);
   struct Dialer {
     std::atomic<int> dials{0};
     std::atomic<bool> open{false};

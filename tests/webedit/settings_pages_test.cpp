@@ -22,6 +22,7 @@
 #include "tests/image_bytes.h"
 #include "tests/webedit/webedit_support.h"
 #include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/page_table.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"
@@ -93,6 +94,17 @@ TEST(SettingsPagesTest, EveryAvailableCommandIsOnExactlyOnePage) {
   }
   EXPECT_EQ(available, 488);
   EXPECT_EQ(pageOf.size(), 488u);
+}
+
+// The notes are looked up in an index by their command numbers: each note must be found by its
+// own number, and a text that is no note's number by none.
+TEST(SettingsPagesTest, EveryNoteIsFoundByItsNumberAndNoOtherText) {
+  for (int i = 0; i < kSettingsCommandNoteCount; ++i)
+    EXPECT_EQ(FindSettingsCommandNote(SettingsCommandNotes[i].number), &SettingsCommandNotes[i])
+        << SettingsCommandNotes[i].number;
+  const std::string others[] = {"",     "0",     "03",    "005",  "930",  "9000", "9999", "0000",
+                                "0030", "09306", "93060", "030 ", " 030", "03a",  "9x06", std::string("030\0", 4)};
+  for (const std::string& text : others) EXPECT_EQ(FindSettingsCommandNote(text), nullptr) << text;
 }
 
 std::string Problems(const SettingsCommandLayout& layout) {

@@ -15,7 +15,7 @@
 #include "engine/reset.h"
 #include "phonebook/records.h"
 #include "tests/webedit/webedit_support.h"
-#include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/template_filler.h"
 
 namespace {

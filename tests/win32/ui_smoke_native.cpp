@@ -5,6 +5,7 @@
 #define UNICODE
 #endif
 #include <windows.h>
+#include <dlgs.h>
 
 #include <cwchar>
 
@@ -147,6 +148,35 @@ bool IsAbove(NativeWindow upper, NativeWindow lower) {
 }
 
 NativeWindow ForegroundWindow() { return GetForegroundWindow(); }
+
+int FocusedControl(NativeWindow dialog) {
+  HWND d = static_cast<HWND>(dialog);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &info)) return -1;
+  if (info.hwndFocus == nullptr || !IsChild(d, info.hwndFocus)) return -1;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
+int WaitForFocus(NativeWindow dialog, int id, int limit_ms) {
+  int seen = FocusedControl(dialog);
+  for (int waited = 0; seen != id && waited < limit_ms; waited += kPollMs) {
+    Sleep(kPollMs);
+    seen = FocusedControl(dialog);
+  }
+  return seen;
+}
+
+bool TypeFileName(NativeWindow files, const std::string& name) {
+  const std::wstring wide = Wide(name);
+  // The name field is a combo box in the newer dialogs, an edit in the older ones.
+  for (int id : {cmb13, edt1}) {
+    if (HWND field = GetDlgItem(static_cast<HWND>(files), id)) {
+      return SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())) != FALSE;
+    }
+  }
+  return false;
+}
 
 PixelRect InPixels(NativeWindow dialog, const platform::DialogRect& units) {
   // Place and size each on their own, as the dialog manager maps a template's control.

@@ -41,6 +41,12 @@ void BringToTop(NativeWindow window);
 bool IsAbove(NativeWindow upper, NativeWindow lower);
 // The window the user is working in.
 NativeWindow ForegroundWindow();
+// The id of the dialog's control that has the keyboard focus, -1 when none of its controls has
+// it; `WaitForFocus` waits (up to `limit_ms`) for it to be `id` and answers the last one seen.
+int FocusedControl(NativeWindow dialog);
+int WaitForFocus(NativeWindow dialog, int id, int limit_ms);
+// Types the name into a file dialog's file name field.
+bool TypeFileName(NativeWindow files, const std::string& name);
 
 // A rectangle in pixels of a dialog's client area.
 struct PixelRect {

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/dialog_templates.h"
-#include "app/win32/win32_icons.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
 #include "platform/text_fit.h"
@@ -156,7 +155,6 @@ TEST(Win32UiSmoke, TheMainDialogShowsTheProgramIconAndEachDialogShutsTheOneThatO
   // (a click on its radio buttons does nothing meanwhile), the kind dialog does the same to the
   // menu, and once the file dialog it opens has gone, the kind dialog is the user's window again.
   platform::Win32Ui ui;
-  InstallWin32DialogIcons();
   DuplicateCheckEnabled = 0;
   CSpeedDialDlg main;
   bool big = false, small = false;
@@ -240,7 +238,6 @@ TEST(Win32UiSmoke, EveryTextOfTheShellShowsWholeAndNothingMovesOrOverlaps) {
   // widens to the right as far as its text needs, never over another control; everything else
   // keeps its place and size.
   platform::Win32Ui ui;
-  InstallWin32DialogIcons();
   for (const auto& make : apptest::ShellDialogMakers()) {
     std::unique_ptr<Dialog> dlg = make();
     const platform::DialogTemplate& t = dlg->Template();

@@ -6,14 +6,19 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #include <wx/dcmemory.h>
+#include <wx/timer.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
+// After msgdlg.h, which it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/statbmp.h>
 #include <wx/wx.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -31,10 +36,12 @@
 #include "app/small_dialogs.h"
 #include "app/speed_dial_app.h"
 #include "app/speed_dial_dlg.h"
-#include "app/wx/wx_icons.h"
+#include "engine/reset.h"
+#include "platform/text.h"
 #include "platform/text_fit.h"
 #include "platform/wx/wx_ui.h"
 #include "tests/app/app_fixture.h"
+#include "tests/xvfb/gtk_windows.h"
 #include "unitlink/progress.h"
 
 namespace {
@@ -67,7 +74,7 @@ using apptest::ShowInUse;
 
 TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;  // the main dialog creates the link here
   const std::vector<std::function<std::unique_ptr<Dialog>()>> makers = ShellDialogMakers();
   const std::vector<int> ids = {kMainDialogTemplate, kMenuDialogTemplate,   kCommProgressTemplate,
@@ -160,7 +167,7 @@ TEST(ShellDialogs, EveryTextShowsWholeAndNothingMovesOrOverlaps) {
                  << " is not installed (fonts-ipafont-gothic, scripts/install-deps), so the texts cannot be measured";
   }
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   for (const auto& make : ShellDialogMakers()) {
     std::unique_ptr<Dialog> dlg = make();
@@ -228,7 +235,7 @@ TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
   const char* const widgets[] = {"GtkRadioButton", "GtkCheckButton", "GtkButton", "GtkLabel",  "GtkEntry",
                                  "GtkFrame",       "GtkProgressBar", "GtkImage",  "GtkWindow", "GtkDialog"};
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   const std::string said = CapturedStandardError([&] {
     for (const auto& make : ShellDialogMakers()) {
@@ -263,7 +270,7 @@ TEST(ShellDialogs, AnOwnedProgressDialogStaysAWindowOfItsOwnInFrontOfItsOwner) {
   auto transientFor = reinterpret_cast<TransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
   ASSERT_NE(transientFor, nullptr);
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CSpeedDialApp app;
   apptest::MainWithProgress dialogs;
   ASSERT_TRUE(dialogs.Open());
@@ -278,9 +285,176 @@ TEST(ShellDialogs, AnOwnedProgressDialogStaysAWindowOfItsOwnInFrontOfItsOwner) {
   Settle();
 }
 
+// The control of the open dialog that holds its window's focus (the one the window gives the
+// keys to when it is active); kNoControlId for none.
+int HeldFocus(const Gtk& gtk, WxUi& ui, const Dialog& dialog) {
+  wxDialog* w = ui.WindowOf(dialog);
+  if (w == nullptr) return platform::kNoControlId;
+  void* focus = gtk.focus(w->GetHandle());
+  std::size_t i = 0;
+  for (wxWindow* child : w->GetChildren()) {
+    if (focus != nullptr && child->GetHandle() == focus) return dialog.Template().controls.at(i).id;
+    ++i;
+  }
+  return platform::kNoControlId;
+}
+
+// The toolkit's window of the dialog's control `id`, once the dialog shows.
+wxWindow* ControlOf(WxUi& ui, const Dialog& dialog, int id) {
+  wxDialog* w = ui.WindowOf(dialog);
+  if (w == nullptr || !w->IsShown()) return nullptr;
+  const auto& controls = dialog.Template().controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].id == id) return w->GetChildren()[i];
+  }
+  return nullptr;
+}
+
+Dialog* OpenDialog(WxUi& ui, const std::string& caption) {
+  return dynamic_cast<Dialog*>(ui.FromHandle(ui.FindWindow(caption)));
+}
+
+TEST(ShellDialogs, AClosedModalDialogGivesTheFocusBackToTheButtonThatOpenedIt) {
+  // The user puts the focus on a button and presses it; what it opens is answered and closes,
+  // the dialog is active again, and its window holds the focus on that button: after the main
+  // dialog's road (its buttons disabled meanwhile), after the kind dialog the menu opens, after
+  // the file dialog whose file the kind dialog writes, and after the box that refuses a file it
+  // reads (its buttons disabled meanwhile in both).
+  Gtk gtk;
+  ASSERT_TRUE(gtk.Ok());
+  WxUi ui;
+  ui.SetIconPixels(IconPixels);
+  CSpeedDialApp app;  // the main dialog creates the link here
+  ResetImage();
+  const std::string folder = std::string(SD_BINARY_DIR) + "/xvfb_focus";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // where the file dialog opens
+  // A workbook under a book file's name, which the load refuses.
+  std::ofstream(folder + "/workbook.qbdat", std::ios::binary) << std::string("PK\x03\x04\x14\x00\x06\x00", 8);
+  // Gives the file chooser the file (to open) or the name (to save in its folder) and accepts
+  // it; done once the chooser has gone. A chooser still reading its folder lets a response
+  // pass, so it is answered again while it shows.
+  const auto choose = [&gtk](bool open, const std::string& file) {
+    return [&gtk, open, file, answered = false]() mutable {
+      bool shown = false;
+      Gtk::List* windows = gtk.toplevels();
+      for (Gtk::List* p = windows; p != nullptr; p = p->next) {
+        if (gtk.visible(p->data) && gtk.is_a(p->data, gtk.chooser_type())) {
+          if (open) gtk.set_file(p->data, file.c_str());
+          else gtk.set_name(p->data, file.c_str());
+          gtk.respond(p->data, Gtk::kAccept);
+          shown = answered = true;
+        }
+      }
+      gtk.free_list(windows);
+      return answered && !shown;
+    };
+  };
+  const auto cancel = [&ui](const std::string& caption) {
+    return [&ui, caption] {
+      Dialog* d = OpenDialog(ui, caption);
+      return d != nullptr && d->UserClicks(platform::IDCANCEL);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<Dialog>()> make;
+    int button;
+    std::function<bool()> answer;  // answers what the button opened; true once done
+  };
+  const std::vector<Case> cases = {
+      {"the main dialog, the host dialog cancelled", [] { return std::make_unique<CSpeedDialDlg>(); }, kIdReadButton,
+       cancel(HostDialogTemplate().caption)},
+      {"the menu, the kind dialog cancelled", [] { return std::make_unique<CMenuSelectDlg>(); }, kIdFileSaveButton,
+       cancel(FileKindTemplate().caption)},
+      {"the kind dialog, a file written",
+       [] {
+         FileDialogMode = kFileDialogSave;
+         return std::make_unique<CFileKindDlg>();
+       },
+       kIdMyBookButton, choose(false, "mine")},
+      {"the kind dialog, a file read and refused",
+       [] {
+         FileDialogMode = kFileDialogLoad;
+         return std::make_unique<CFileKindDlg>();
+       },
+       kIdMyBookButton,
+       [chosen = choose(true, folder + "/workbook.qbdat"), answered = false]() mutable {
+         if (!chosen()) return false;
+         // Then the refusal's box, answered OK.
+         bool shown = false;
+         for (wxWindow* w : wxTopLevelWindows) {
+           auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
+           if (box != nullptr && box->IsShown() && box->IsModal()) {
+             const std::string text = box->GetMessage().utf8_str().data();
+             EXPECT_NE(text.find(platform::Cp932ToUtf8(kSpreadsheetFormText)), std::string::npos) << text;
+             box->EndModal(wxID_OK);
+             shown = answered = true;
+           }
+         }
+         return answered && !shown;
+       }},
+  };
+  // Timer ticks: how long the user lets the windows settle, and the most a case may take.
+  constexpr int kSettleTicks = 5;
+  constexpr int kMostTicks = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<Dialog> dialog = c.make();
+    int stage = 0, ticks = 0, settled = 0;
+    bool ended = false;
+    int before = platform::kNoControlId, after = platform::kNoControlId;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (++ticks > kMostTicks) {
+        for (wxWindow* w : wxTopLevelWindows) {
+          if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_CANCEL);
+        }
+        return;
+      }
+      switch (stage) {
+        case 0:  // the focus put on the button, as Tab puts it there
+          if (wxWindow* button = ControlOf(ui, *dialog, c.button)) {
+            button->SetFocus();
+            stage = 1;
+          }
+          break;
+        case 1:  // pressed; it runs in the toolkit's loop, this timer meanwhile answers
+          before = HeldFocus(gtk, ui, *dialog);
+          stage = 2;
+          wxTheApp->CallAfter([&] {
+            dialog->UserClicks(c.button);
+            ended = true;
+          });
+          break;
+        case 2:
+          if (c.answer()) stage = 3;
+          break;
+        case 3:
+          if (ended && ++settled >= kSettleTicks) {
+            after = HeldFocus(gtk, ui, *dialog);
+            dialog->EndDialog(platform::IDCANCEL);
+            stage = 4;
+          }
+          break;
+      }
+    });
+    user.Start(100);
+    dialog->DoModal();
+    user.Stop();
+    EXPECT_EQ(stage, 4);
+    EXPECT_EQ(before, c.button);
+    EXPECT_EQ(after, c.button);
+  }
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/mine.qbdat"));
+}
+
 TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
   WxUi ui;
-  InstallWxDialogIcons();
+  ui.SetIconPixels(IconPixels);
   CErrorMessageDlg dlg;
   dlg.SetMessage("x");
   ASSERT_TRUE(dlg.CreateModeless());
@@ -304,9 +478,11 @@ TEST(ShellDialogs, TheErrorPictureIsOurOwn) {
 
 TEST(ShellDialogs, IconPictures) {
   // Both icons as pictures beside the dialogs' (shell_icon_<number>.png).
+  WxUi ui;
+  ui.SetIconPixels(IconPixels);
   for (int icon : {kProgramIcon, kErrorIcon}) {
     const int size = 64;
-    wxImage image = IconImage(icon, size);
+    wxImage image = ui.IconImage(icon, size);
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetAlpha(0, 0), 0);  // the corners are clear
     EXPECT_EQ(image.GetAlpha(size / 2, size / 2), 0xFF);

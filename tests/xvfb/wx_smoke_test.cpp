@@ -9,7 +9,6 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/statbmp.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "platform/scripted_ui.h"
 #include "platform/text.h"
 #include "platform/wx/wx_ui.h"
+#include "tests/xvfb/gtk_windows.h"
 
 namespace {
 
@@ -174,35 +174,6 @@ TEST(WxSmoke, PostedMessagesReachADialogInsideAModalLoop) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   worker.join();
 }
-
-// The toolkit's native windows (the file chooser, the question boxes) are reached through the
-// GTK library that the toolkit has already loaded.
-struct Gtk {
-  struct List {
-    void* data;
-    List* next;
-    List* prev;
-  };
-  template <typename F>
-  static F* Get(const char* name) {
-    return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-  }
-  List* (*toplevels)() = Get<List*()>("gtk_window_list_toplevels");
-  void (*free_list)(List*) = Get<void(List*)>("g_list_free");
-  int (*visible)(void*) = Get<int(void*)>("gtk_widget_get_visible");
-  unsigned long (*message_type)() = Get<unsigned long()>("gtk_message_dialog_get_type");
-  unsigned long (*chooser_type)() = Get<unsigned long()>("gtk_file_chooser_dialog_get_type");
-  int (*is_a)(void*, unsigned long) = Get<int(void*, unsigned long)>("g_type_check_instance_is_a");
-  void (*respond)(void*, int) = Get<void(void*, int)>("gtk_dialog_response");
-  void (*get)(void*, const char*, ...) = Get<void(void*, const char*, ...)>("g_object_get");
-  void (*free)(void*) = Get<void(void*)>("g_free");
-  void (*set_name)(void*, const char*) = Get<void(void*, const char*)>("gtk_file_chooser_set_current_name");
-  bool Ok() const {
-    return toplevels && free_list && visible && message_type && chooser_type && is_a && respond && get && free &&
-           set_name;
-  }
-  static constexpr int kAccept = -3, kCancel = -6, kYes = -8, kNo = -9;
-};
 
 TEST(WxSmoke, MessageBoxesSpeakJapaneseAndShowTheirPicture) {
   // Whatever the locale: the buttons read OK, キャンセル, はい, いいえ, and the icon flag's

@@ -27,7 +27,7 @@
 #include <cstdio>
 #include <string>
 
-#include "webedit/form_decoder.h"
+#include "webedit/form_grammar.h"
 #include "webedit/page_table.h"
 #include "webedit/settings_layout.h"
 #include "webedit/settings_pages.h"

@@ -1,0 +1,71 @@
+// The fields of a book's CSV line taken into the edit buffers, for both readers.
+#include "phonebook/book_fields.h"
+
+#include <cstring>
+
+#include "phonebook/data_files.h"
+#include "phonebook/records.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr char kDialCharacters[] = "#*-0123456789MP";
+constexpr uint8_t kFirstHalfWidthKana = 0xA1;
+constexpr uint8_t kLastHalfWidthKana = 0xDF;
+// Bytes the kana name turns into two blanks with the byte after them (a double-byte character
+// as the unit's kana filter sees it).
+constexpr uint8_t kFirstKanaDoubleByte = 0x80, kLastKanaDoubleByte = 0xA0;
+// Single-byte characters a kana name keeps besides half-width katakana.
+constexpr uint8_t kFirstKanaSingleByte = 0x20, kLastKanaSingleByte = 0x7F;
+
+}  // namespace
+
+int CommonKanjiField() { return ColumnOrderFlag == 1 ? kCommonFirstNameField : kCommonFirstNameField + 1; }
+int CommonKanaField() { return ColumnOrderFlag == 1 ? kCommonFirstNameField + 1 : kCommonFirstNameField; }
+
+bool IsDialCharacter(char c) { return c != '\0' && std::strchr(kDialCharacters, c) != nullptr; }
+
+bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
+
+void TakeNumberField(const char* field, int length) {
+  std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
+  int n = 0;
+  for (int i = 0; i < length && n < kNumberChars; ++i)
+    if (IsDialCharacter(field[i])) NumberEditBuffer[n++] = field[i];
+}
+
+void TakeKanjiField(const char* field, int length) {
+  std::memset(KanjiEditBuffer, 0, sizeof KanjiEditBuffer);
+  int n = length < kNameChars ? length : kNameChars;
+  std::memcpy(KanjiEditBuffer, field, n);
+  if (n == kNameChars && platform::SjisCutLength({KanjiEditBuffer, kNameChars}, kNameChars) < kNameChars)
+    KanjiEditBuffer[kNameChars - 1] = '\0';
+}
+
+void TakeKanaField(const char* field, int length, bool other_bytes_end) {
+  std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
+  if (length > kNameChars) length = kNameChars;
+  int n = 0;
+  for (int i = 0; i < length && n < kNameChars; ++i) {
+    uint8_t b = static_cast<uint8_t>(field[i]);
+    if (b >= kFirstKanaDoubleByte && b <= kLastKanaDoubleByte) {
+      KanaEditBuffer[n++] = ' ';
+      if (n < kNameChars) KanaEditBuffer[n++] = ' ';
+      ++i;
+    } else if ((b >= kFirstKanaSingleByte && b <= kLastKanaSingleByte) || IsHalfWidthKana(b) || !other_bytes_end) {
+      KanaEditBuffer[n++] = static_cast<char>(b);
+    } else {
+      break;
+    }
+  }
+}
+
+void StoreEmptyCommonEntry(int entry) {
+  std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
+  std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);
+  std::memset(KanjiEditBuffer, 0, sizeof KanjiEditBuffer);
+  GroupEditChar = kDefaultGroupChar;
+  StoreCommonEntry(entry);
+}
+
+int FirstSpeedDial() { return kLastSpeedDial + 1 - static_cast<int>(EntryLimit); }
