@@ -11,7 +11,7 @@
 #include "phonebook/record_store.h"
 #include "platform/system.h"
 #include "platform/ui.h"
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 #include "webedit/http_server.h"
 
 namespace {

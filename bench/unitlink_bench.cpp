@@ -15,8 +15,8 @@
 #include "platform/system.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/device_link.h"
-#include "unitlink/http_head.h"
-#include "unitlink/tcp_socket.h"
+#include "netcore/http_head.h"
+#include "netcore/tcp_socket.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/system.h"
 #include "phonebook/record_store.h"
 #include "phonebook/records.h"
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
 #include "webedit/form_grammar.h"

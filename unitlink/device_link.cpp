@@ -16,8 +16,8 @@
 #include "unitlink/host_text.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
-#include "unitlink/tcp_socket.h"
-#include "unitlink/text_codec.h"
+#include "netcore/tcp_socket.h"
+#include "netcore/text_codec.h"
 #include "unitlink/xml_doc_reader.h"
 
 using namespace devicehttp;

@@ -14,7 +14,7 @@
 
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
-#include "unitlink/http_head.h"
+#include "netcore/http_head.h"
 #include "unitlink/dset_exchange.h"
 #include "unitlink/onetouch_exchange.h"
 

@@ -23,7 +23,7 @@
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 namespace {
 

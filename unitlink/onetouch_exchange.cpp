@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 namespace {
 

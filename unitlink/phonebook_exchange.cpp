@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/text.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/system.h"
-#include "unitlink/http_status.h"
-#include "unitlink/text_codec.h"
+#include "netcore/http_status.h"
+#include "netcore/text_codec.h"
 
 // clang-format off
 const char* const kHeaderNames[kHeaderSlotCount] = {

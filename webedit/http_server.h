@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 #include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
 #include "webedit/request_head.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "unitlink/http_head.h"
+#include "netcore/http_head.h"
 #include "webedit/http_protocol.h"
 
 // The editor's limits on a head: lines of 1,023 bytes kept, and 199 header lines (200 lines

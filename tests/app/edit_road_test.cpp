@@ -10,7 +10,7 @@
 #include "app/messages.h"
 #include "tests/app/app_fixture.h"
 #include "tests/loopback.h"
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 
 namespace {
 

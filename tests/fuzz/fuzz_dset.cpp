@@ -31,7 +31,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "unitlink/dset_exchange.h"
 #include "unitlink/onetouch_exchange.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 #include "unitlink/xml_doc_reader.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/reset.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/loopback.h"
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 #include "webedit/http_server.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "tests/unitsim/sim_main_unit.h"
 #include "tests/wait_slices.h"
 #include "unitlink/progress.h"
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/scripted_ui.h"
 #include "tests/file_bytes.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "tests/file_bytes.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
 

@@ -3,7 +3,7 @@
 
 #include "tests/engine/test_rows.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 #include "webedit/form_grammar.h"
 
 namespace {

@@ -20,7 +20,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/net.h"
 #include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
 

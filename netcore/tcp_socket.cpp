@@ -1,5 +1,5 @@
 // The one IPv4 socket class of the link and the editing server.
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 
 #include <cstdio>
 #include <cstring>

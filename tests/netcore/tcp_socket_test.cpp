@@ -1,6 +1,6 @@
 // The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept;
 // and a head read over it as the link reads one, waiting for each arrival.
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/wait_slices.h"
-#include "unitlink/http_head.h"
+#include "netcore/http_head.h"
 
 namespace {
 

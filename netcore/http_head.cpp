@@ -1,9 +1,9 @@
 // The head of an HTTP message, taken in pieces as it arrives.
-#include "unitlink/http_head.h"
+#include "netcore/http_head.h"
 
 #include <cstring>
 
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 
 size_t LineFramer::Take(const char* data, size_t count) {
   size_t taken = 0;
