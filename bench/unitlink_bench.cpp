@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "netcore/http_head.h"
+#include "netcore/tcp_socket.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/device_link.h"
-#include "netcore/http_head.h"
-#include "netcore/tcp_socket.h"
 
 namespace {
 

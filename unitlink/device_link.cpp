@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "netcore/tcp_socket.h"
+#include "netcore/text_codec.h"
 #include "phonebook/data_files.h"
 #include "platform/arp.h"
 #include "platform/files.h"
@@ -16,8 +18,6 @@
 #include "unitlink/host_text.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
-#include "netcore/tcp_socket.h"
-#include "netcore/text_codec.h"
 #include "unitlink/xml_doc_reader.h"
 
 using namespace devicehttp;

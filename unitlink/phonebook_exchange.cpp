@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
 #include "netcore/sjis_text.h"
+#include "platform/text.h"
 
 namespace {
 

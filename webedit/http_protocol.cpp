@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/system.h"
 #include "netcore/http_status.h"
 #include "netcore/text_codec.h"
+#include "platform/system.h"
 
 // clang-format off
 const char* const kHeaderNames[kHeaderSlotCount] = {

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "engine/reset.h"
+#include "netcore/tcp_socket.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/loopback.h"
-#include "netcore/tcp_socket.h"
 #include "webedit/http_server.h"
 
 namespace {

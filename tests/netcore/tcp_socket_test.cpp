@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "netcore/http_head.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/wait_slices.h"
-#include "netcore/http_head.h"
 
 namespace {
 

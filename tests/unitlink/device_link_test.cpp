@@ -17,6 +17,7 @@
 #include "app/data_set_file.h"
 #include "engine/command_text.h"
 #include "engine/reset.h"
+#include "netcore/tcp_socket.h"
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/arp.h"
@@ -27,7 +28,6 @@
 #include "tests/unitsim/sim_main_unit.h"
 #include "tests/wait_slices.h"
 #include "unitlink/progress.h"
-#include "netcore/tcp_socket.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/file_bytes.h"
 #include "netcore/sjis_text.h"
+#include "tests/file_bytes.h"
 
 namespace {
 

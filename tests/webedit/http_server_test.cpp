@@ -16,11 +16,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <filesystem>
 #include <fstream>
 
+#include "netcore/text_codec.h"
 #include "platform/app_lock.h"
 #include "platform/net.h"
 #include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
-#include "netcore/text_codec.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
 
