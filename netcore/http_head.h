@@ -4,6 +4,8 @@
 // taken from the system, so a body stays where it waits. Each user has its own limits and keeps
 // what it needs of the lines.
 #pragma once
+
+#include "limits/input_limits.h"
 #include <cstddef>
 #include <string>
 
@@ -85,7 +87,7 @@ class HeadReader {
 };
 
 // Bytes looked at on one connection at a time.
-constexpr int kHeadBlockBytes = 4096;
+constexpr int kHeadBlockBytes = input_limits::kHeadBlockBytes;
 
 // Takes into `reader` what has arrived on `connection`, at most one block, without waiting for
 // more: only the head's own bytes are taken from the system. False when the connection failed.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "limits/input_limits.h"
 #include "platform/net.h"
 
 // 0 when the socket library is ready; released once at exit.
@@ -23,7 +24,7 @@ class CTcpSocket {
   static constexpr int kStream = 1;         // the one socket type in use
   static constexpr int kChunkBytes = 1024;  // transfers with progress go in such chunks
   // No receive accepts a length above this, whatever a peer announces.
-  static constexpr int kMaxReceiveBytes = 16 * 1024 * 1024;
+  static constexpr int kMaxReceiveBytes = input_limits::kReceiveBytes;
 
   struct ListenParams {
     uint16_t port;  // host order; 0 takes a free port (see LocalPort)

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui.h"
+#include "limits/input_limits.h"
 #include "netcore/tcp_socket.h"
+#include "platform/ui.h"
 #include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
 #include "webedit/request_head.h"
@@ -22,12 +23,9 @@ constexpr int kMaxTempPageNumber = 99999;
 constexpr unsigned kPreferredPort = 80;
 
 struct HttpServerConfig {
-  // A browser opens several connections at once. Past the queue the system drops a connection
-  // request while the listener is busy, and the browser's connection then waits a whole second
-  // for the system's retry.
-  int backlog = 16;
+  int backlog = input_limits::kEditorBacklog;  // the limits' reasons: limits/input_limits.h
   unsigned port = kPreferredPort;
-  int maxBodySize = 1024000;
+  int maxBodySize = input_limits::kEditorBodyBytes;
   std::string documentRoot = "./";
   std::string indexPage = "index.html";
   std::string logFile = "./http.log";  // kept, no log is written
@@ -35,7 +33,7 @@ struct HttpServerConfig {
   int refreshFlag = 0;
   // Seconds a connection's head has to arrive from its accept (the listener closes it then),
   // the worker gives the whole body, and any one send of its answer has to go through.
-  int requestTimeout = 10;
+  int requestTimeout = input_limits::kEditorRequestSeconds;
 };
 
 // What the server shows when a duplicate is reported and no browser window carries the page's
@@ -50,10 +48,10 @@ class CEasyHttpServer {
   // until then the listener holds it and reads the head itself, and those with whole heads
   // wait there for a worker (past as many as there are workers, further connections wait in
   // the backlog).
-  static constexpr int kMaxWorkers = 8;
+  static constexpr int kMaxWorkers = input_limits::kEditorWorkers;
   // Connections whose head has not all come (nothing sent yet, or a part), held at most until
   // the request time-out from their accept; past this many the one held longest is closed.
-  static constexpr int kMaxWaitingConnections = 64;
+  static constexpr int kMaxWaitingConnections = input_limits::kEditorWaitingConnections;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
   // What one wait of the listener watches at the most: its wake socket, the listening socket while

@@ -4,12 +4,12 @@
 #pragma once
 #include <string>
 
+#include "limits/input_limits.h"
 #include "netcore/http_head.h"
 #include "webedit/http_protocol.h"
 
-// The editor's limits on a head: lines of 1,023 bytes kept, and 199 header lines (200 lines
-// after the request line with the empty one).
-constexpr HeadLimits kRequestHeadLimits = {1024, 199};
+// The editor's limits on a head.
+constexpr HeadLimits kRequestHeadLimits = {input_limits::kEditorLineBytes, input_limits::kEditorHeaderLines};
 
 struct RequestHead {
   std::string requestLine;
