@@ -1,7 +1,10 @@
-// One IPv4 socket. Both network users go through it: the link to the main unit (waits with
-// time-outs, line reads, transfers that report progress) and the browser editing server
-// (blocking operations only). The class keeps no receive buffer: what has not been asked for
-// stays in the system's buffer, so header lines and the body can be read from one socket.
+// One IPv4 socket, and nothing but a socket: both network users go through it, the link to the
+// main unit and the browser editing server, and each sets what it needs of it (a hook between
+// the slices of a wait, where progress is reported) and shows its own messages. The class keeps
+// no receive buffer: what has not been asked for stays in the system's buffer, so a head can be
+// taken by looking at what has arrived (Peek) and the body read after it from the same socket.
+// Besides blocking calls it has waits on several sockets at once and accepts that never block,
+// for the editor's listener, and read deadlines and send limits, for both.
 //
 // Time-outs are whole seconds and limit the wait for the next byte or chunk, not the whole
 // transfer; 0 or less waits without limit.
