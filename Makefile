@@ -41,8 +41,9 @@ fuzz:
 tsan:
 	scripts/install-deps test
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_TSAN=ON
-	cmake --build build/tsan -j $(JOBS) --target test_webedit test_unitlink html_pages
+	cmake --build build/tsan -j $(JOBS) --target test_webedit test_netcore test_unitlink html_pages
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_webedit
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_netcore
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_unitlink
 
 # The editor under load for a whole minute (`make test` runs the same test for a few seconds).

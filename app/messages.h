@@ -1,6 +1,8 @@
 // The shell's message texts and box captions, as the user sees them.
 #pragma once
 
+#include "limits/input_limits.h"
+
 inline constexpr char kErrorCaptionText[] = "エラー";
 
 // Main dialog.
@@ -51,6 +53,7 @@ inline constexpr char kWideKanaText[] = "%d行目の「カナ名称」に全角�
 inline constexpr char kNotShiftJisText[] = "文字コードがShift-JISではありません";
 inline constexpr char kBreakInFieldText[] = "%d行目の項目の中に改行があります";
 inline constexpr char kTooLargeText[] = "ファイルが大きすぎます（1,920,000バイトまで）";
+static_assert(input_limits::NamesLimit(kTooLargeText, input_limits::kUserFileBytes), "the message names the limit");
 inline constexpr char kSpreadsheetFormText[] = "表計算ソフトの形式のファイルです。CSV（Shift-JIS）形式で保存して下さい";
 inline constexpr char kNoColumnLineText[] = "列名の行がありません（%d行目がデータの行です）";
 inline constexpr char kMissingFieldText[] = "%d行目に%sの列がありません";

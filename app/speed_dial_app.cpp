@@ -7,11 +7,11 @@
 #include "app/small_dialogs.h"
 #include "app/speed_dial_dlg.h"
 #include "engine/reset.h"
+#include "netcore/tcp_socket.h"
 #include "phonebook/data_files.h"
 #include "phonebook/record_store.h"
 #include "platform/system.h"
 #include "platform/ui.h"
-#include "unitlink/tcp_socket.h"
 #include "webedit/http_server.h"
 
 namespace {

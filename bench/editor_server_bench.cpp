@@ -1,12 +1,16 @@
 // A GET's time on the editing server over loopback, from the connect to the server's close: on
 // an idle server, and beside 200 connections that have each sent one byte (the listener holds
-// the newest of them while their heads come), the two rows side by side.
+// the newest of them while their heads come), the two rows side by side. And six GETs started
+// together, as a browser starts them, with a listen queue of 2 beside the configured one: the
+// slowest of the six, and how many rounds had one wait a second for the system's retry.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net.h"
@@ -18,9 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kIterations = 100;
-// The connections of a round come at once; the configured backlog of 2 would leave those past
-// the third to the kernel's handshake retries, whatever the server does.
+// The connections of a round come at once; the configured backlog of 16 would leave those past
+// the seventeenth to the kernel's handshake retries, whatever the server does.
 constexpr int kBacklog = 256;
+constexpr int kBurst = 6;                   // GETs a browser starts together
+constexpr double kRetrySeconds = 0.9;       // a GET this slow waited for the system's retry
 constexpr int kRequestTimeoutSeconds = 60;  // no held connection ends inside a round
 constexpr int kWaitMs = 10000;
 
@@ -29,7 +35,7 @@ struct Editor {
   CEasyHttpServer server;
   unsigned port = 0;
 
-  Editor() {
+  explicit Editor(int backlog = kBacklog) {
     platform::net::Startup();
     fs::create_directories(root);
     FILE* f = std::fopen((root + "hello.txt").c_str(), "wb");
@@ -38,7 +44,7 @@ struct Editor {
       std::fclose(f);
     }
     server.SetPort(0);
-    server.SetBacklog(kBacklog);
+    if (backlog > 0) server.SetBacklog(backlog);
     server.SetDocumentRoot(root);
     server.SetRequestTimeout(kRequestTimeoutSeconds);
     if (server.StartServer() == 1) port = server.BoundPort();
@@ -104,8 +110,47 @@ void BM_GetBesideOneByteConnections(benchmark::State& state) {
   }
 }
 
+// range(0): the listen queue (0: the configured one). Each round starts six GETs together and
+// times the slowest.
+void BM_SixGetsAtOnce(benchmark::State& state) {
+  const int backlog = static_cast<int>(state.range(0));
+  state.SetLabel(backlog ? "a queue of " + std::to_string(backlog) : "the configured queue");
+  Editor editor(backlog);
+  if (!editor.port) {
+    state.SkipWithError("the editor did not start");
+    return;
+  }
+  int retried = 0;
+  for (auto _ : state) {
+    std::atomic<bool> go{false};
+    std::atomic<int> answered{0};
+    double slowest = 0;
+    std::vector<double> times(kBurst);
+    std::vector<std::thread> browsers;
+    for (int i = 0; i < kBurst; ++i) {
+      browsers.emplace_back([&, i] {
+        while (!go) std::this_thread::yield();
+        const double begin = MonotonicSeconds();
+        if (Get(editor.port).rfind("HTTP/1.0 200 OK\r\n", 0) == 0) ++answered;
+        times[static_cast<size_t>(i)] = MonotonicSeconds() - begin;
+      });
+    }
+    go = true;
+    for (std::thread& t : browsers) t.join();
+    for (double t : times) slowest = t > slowest ? t : slowest;
+    state.SetIterationTime(slowest);
+    if (slowest >= kRetrySeconds) ++retried;
+    if (answered != kBurst) {
+      state.SkipWithError("a GET was not answered");
+      break;
+    }
+  }
+  state.counters["rounds with a retry"] = retried;
+}
+
 }  // namespace
 
+BENCHMARK(BM_SixGetsAtOnce)->Arg(2)->Arg(0)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetBesideOneByteConnections)
     ->Arg(0)
     ->Arg(200)

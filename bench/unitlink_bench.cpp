@@ -1,5 +1,5 @@
 // A head from the main unit whose one header line is a mebibyte long, off a loopback connection:
-// read in blocks, as the exchange reads a head, beside the byte-by-byte line read. And a whole
+// read by the head reader, as the exchange reads a head, beside the byte-by-byte line read. And a whole
 // good read of both books against the simulated main unit, its fixed pauses at zero: the time
 // the exchange's own waits and work take.
 #include <benchmark/benchmark.h>
@@ -10,19 +10,20 @@
 #include <thread>
 #include <vector>
 
+#include "netcore/http_head.h"
+#include "netcore/tcp_socket.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/unitsim/sim_main_unit.h"
 #include "unitlink/device_link.h"
-#include "unitlink/tcp_socket.h"
 
 namespace {
 
 namespace net = platform::net;
 
 constexpr size_t kHugeLineBytes = 1 << 20;
-constexpr int kLineBufferBytes = 1024;  // the exchange's line buffer: pieces of 1023 bytes
+constexpr int kLineBufferBytes = CDeviceLink::kLineBufferBytes;  // the exchange's line buffer
 constexpr int kWaitSeconds = 10;
 
 // The head: a request line, the huge header line, one more header line and the empty line.
@@ -56,11 +57,21 @@ struct Loopback {
   }
 };
 
-// Reads heads sent by the peer, line by line up to the empty line, with the reader of range(0):
-// 0 in blocks, 1 byte by byte.
+// A head reader that keeps nothing of the lines.
+class KeepNothing : public HeadReader {
+ public:
+  KeepNothing() : HeadReader({kLineBufferBytes, 0}) {}
+
+ protected:
+  bool FirstLine(const std::string&) override { return true; }
+  bool HeaderLine(const std::string&) override { return true; }
+};
+
+// Reads heads sent by the peer up to the empty line, with the reader of range(0): 0 the head
+// reader, 1 line by line, each line byte by byte.
 void BM_HugeHeaderLine(benchmark::State& state) {
-  const bool in_blocks = state.range(0) == 0;
-  state.SetLabel(in_blocks ? "in blocks" : "byte by byte");
+  const bool as_a_head = state.range(0) == 0;
+  state.SetLabel(as_a_head ? "as a head" : "byte by byte");
   Loopback link;
   if (link.peer < 0) {
     state.SkipWithError("no loopback connection");
@@ -76,14 +87,19 @@ void BM_HugeHeaderLine(benchmark::State& state) {
         done += static_cast<size_t>(n);
       }
     });
-    int n;
-    do {
-      int timeout = kWaitSeconds;
-      n = in_blocks ? link.socket.ReadLineInBlocks(line.data(), kLineBufferBytes, timeout)
-                    : link.socket.ReadLineBlocking(line.data(), kLineBufferBytes);
-    } while (n > 0);
+    bool read = true;
+    if (as_a_head) {
+      KeepNothing head;
+      read = ReadHeadWaiting(link.socket, head, {kWaitSeconds, kWaitSeconds, kWaitSeconds, 0}) == HeadReadEnd::kRead &&
+             head.Progress() == HeadReader::State::kWhole;
+    } else {
+      int n;
+      while ((n = link.socket.ReadLineBlocking(line.data(), kLineBufferBytes)) > 0) {
+      }
+      read = n == 0;
+    }
     sender.join();
-    if (n < 0) state.SkipWithError("read failed");
+    if (!read) state.SkipWithError("read failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(head.size()));
 }

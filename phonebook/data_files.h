@@ -2,6 +2,8 @@
 // or listing rows. The flows set the folder, the file name and the column order, then call the
 // *Request forms.
 #pragma once
+
+#include "limits/input_limits.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -126,7 +128,7 @@ void FormatDataFileHeaderLine(char line[kHeaderLineBytes]);
 
 // A user's book file is read whole or refused: it may hold this many bytes, its header line
 // included.
-constexpr long kUserFileMaxBytes = 1920000;
+constexpr long kUserFileMaxBytes = input_limits::kUserFileBytes;
 
 // Saves or loads the file of `kind` (1 common book, 2 personal books, or a listing-row kind).
 // 0 when done and for a kind that is not handled; 30 when the file cannot be written (the old

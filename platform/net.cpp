@@ -6,6 +6,12 @@
 #include "platform/net_sockaddr.h"
 
 namespace platform::net {
+namespace {
+
+// Connections a pair's listener takes at most before its own end comes.
+constexpr int kPairAccepts = 8;
+
+}  // namespace
 
 bool ParseDottedIpv4(const std::string& text, std::uint32_t& address) {
   in_addr addr{};
@@ -41,6 +47,36 @@ bool PeerEndpoint(Socket s, Endpoint& at) {
   if (getpeername(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
   at = FromSockaddr(addr);
   return true;
+}
+
+bool OpenLoopbackPair(Socket& a, Socket& b) {
+  a = b = kNoSocket;
+  Socket listener = OpenStream();
+  int error = 0;
+  Endpoint at;
+  bool ok = listener != kNoSocket && BindExclusive(listener, {kLoopbackAddress, 0}, error) && Listen(listener, 1) &&
+            LocalEndpoint(listener, at);
+  if (ok) a = OpenStream();
+  Endpoint own;
+  ok = ok && a != kNoSocket && Connect(a, at) && LocalEndpoint(a, own);
+  // Another program may connect to the short-lived listener too: only our own end is taken.
+  for (int tries = 0; ok && b == kNoSocket && tries < kPairAccepts; ++tries) {
+    Endpoint peer;
+    AcceptFailure failure;
+    Socket accepted = Accept(listener, peer, false, failure);
+    if (accepted == kNoSocket) {
+      ok = failure == AcceptFailure::kInterrupted;
+    } else if (peer.address == own.address && peer.port == own.port) {
+      b = accepted;
+    } else {
+      Close(accepted);
+    }
+  }
+  if (listener != kNoSocket) Close(listener);
+  if (b != kNoSocket) return true;
+  if (a != kNoSocket) Close(a);
+  a = kNoSocket;
+  return false;
 }
 
 bool CanBindLoopback(std::uint16_t port) {

@@ -73,6 +73,11 @@ bool PeerEndpoint(Socket s, Endpoint& at);
 // Milliseconds of a monotonic clock, for time-outs.
 long long MonotonicMs();
 
+// Two connected loopback sockets, both blocking: a byte sent on one makes the other readable, so
+// a wait that includes the other can be woken from another thread on every system (shutting a
+// socket down wakes a wait on POSIX only). False, with nothing left open, when the system refuses.
+bool OpenLoopbackPair(Socket& a, Socket& b);
+
 // ---- Calls that never wait, for a caller that waits in slices of its own ----
 
 enum class ConnectStart { kConnected, kInProgress, kFailed };

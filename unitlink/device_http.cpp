@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "unitlink/http_status.h"
+#include "netcore/http_status.h"
 
 namespace devicehttp {
 namespace {

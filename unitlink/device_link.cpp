@@ -7,15 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "netcore/tcp_socket.h"
+#include "netcore/text_codec.h"
 #include "phonebook/data_files.h"
+#include "platform/arp.h"
 #include "platform/files.h"
 #include "platform/net.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "unitlink/host_text.h"
 #include "unitlink/phonebook_exchange.h"
 #include "unitlink/progress.h"
-#include "unitlink/tcp_socket.h"
-#include "unitlink/text_codec.h"
 #include "unitlink/xml_doc_reader.h"
 
 using namespace devicehttp;
@@ -52,12 +54,6 @@ const char* const kAcceptedModels[] = {"Qb/S", "Qb-1.01"};
 constexpr char kTempFolderName[] = "Hxo2_S";
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kConnectionSuffix[] = ".xml";
-
-// Time-outs (seconds per byte or chunk) of the reads from the unit.
-constexpr int kConnectionInfoTimeout = 3;
-constexpr int kFirstPullTimeout = 60;
-constexpr int kSecondPullTimeout = 200;
-constexpr int kLineBufferBytes = 1024;
 
 // The fixed pauses of the exchange (milliseconds), normal and slow.
 constexpr int kBeforeAnswerMs = 1000, kBeforeAnswerSlowMs = 3000;
@@ -112,47 +108,22 @@ struct DeadlineLift {
   ~DeadlineLift() { socket.SetReadDeadline(0); }
 };
 
-// One head from the unit read against the exchange's limits: from its first byte on, the whole
-// head must come within the head limit, with no more header lines than allowed, and before the
-// road's end.
-class HeadRead {
+// A head of the unit: its first line goes to `first`, its header lines to the link's record.
+class UnitHead : public HeadReader {
  public:
-  enum End { kLine, kFailed, kWaitOver, kLimitOver, kTooManyLines };
+  UnitHead(CDeviceLink& link, const HeadLimits& limits, const std::function<bool(const std::string&)>& first)
+      : HeadReader(limits), link_(link), firstLine_(first) {}
 
-  HeadRead(CTcpSocket& socket, const CDeviceLink::ReadLimits& limits, long long roadEndMs)
-      : socket_(socket), limits_(limits), roadEndMs_(roadEndMs) {}
-  HeadRead(const HeadRead&) = delete;
-  HeadRead& operator=(const HeadRead&) = delete;
-
-  // Waits at most `seconds` for the head's first byte (or the peer's close); its clock starts then.
-  End Start(int seconds) {
-    int r = socket_.WaitForBytes(seconds);
-    if (r <= 0) return r < 0 ? kFailed : Over();
-    socket_.SetReadDeadline(limits_.headSeconds);
-    return kLine;
-  }
-  // The next line of the head, each arrival waited for at most `seconds`; empty at the head's end.
-  End Line(std::string& line, int seconds) {
-    char buffer[kLineBufferBytes];
-    int timeout = seconds;
-    int n = socket_.ReadLineInBlocks(buffer, sizeof buffer, timeout);
-    if (n < 0) return timeout != -1 ? kFailed : socket_.ReadDeadlinePassed() ? kLimitOver : Over();
-    line.assign(buffer, static_cast<size_t>(n));
-    // The first line is no header line.
-    if (n > 0) ++lines_;
-    if (limits_.headerLines > 0 && lines_ > limits_.headerLines + 1) return kTooManyLines;
-    return kLine;
+ protected:
+  bool FirstLine(const std::string& line) override { return firstLine_(line); }
+  bool HeaderLine(const std::string& line) override {
+    link_.ParseDeviceHeader(line);
+    return true;
   }
 
  private:
-  // A wait that ran out: the road's end is a limit.
-  End Over() const { return Passed(roadEndMs_) ? kLimitOver : kWaitOver; }
-
-  CTcpSocket& socket_;
-  const CDeviceLink::ReadLimits& limits_;
-  long long roadEndMs_;
-  DeadlineLift lift_{socket_};
-  int lines_ = 0;
+  CDeviceLink& link_;
+  const std::function<bool(const std::string&)>& firstLine_;
 };
 
 void Wipe(std::string& secret) {
@@ -331,8 +302,15 @@ int CDeviceLink::ConnectDevice() {
     ShowError(kSocketCreateFailed);
     return 0;
   }
-  // A connect the unit never completes ends as any other silence does.
-  if (!client_->Connect(host_, devicePort_, limits_.silenceSeconds)) {
+  // Only a host name or a dotted address reaches the ARP utility and the resolver.
+  bool connected = IsValidHostText(host_);
+  if (connected) {
+    // The unit's cached hardware address may be stale; the utility is not waited for.
+    platform::DeleteArpEntry(host_);
+    // A connect the unit never completes ends as any other silence does.
+    connected = client_->Connect(host_, devicePort_, limits_.silenceSeconds) == 1;
+  }
+  if (!connected) {
     ShowError(RoadOver() ? kTimedOut : kConnectFailed);
     return 0;
   }
@@ -342,8 +320,9 @@ int CDeviceLink::ConnectDevice() {
 
 int CDeviceLink::ListenDevice() {
   if (listener_ == nullptr) listener_ = NewSocket();
-  listener_->SetOwnerWindow(progressWindow_);
-  if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog})) {
+  CTcpSocket::ListenFailure failure;
+  if (!listener_->Create(CTcpSocket::kStream) || !listener_->Listen({listeningPort_, kListenBacklog}, &failure)) {
+    if (failure.step != CTcpSocket::ListenFailure::kNone) ShowError(ListenFailureText(failure));
     listener_->Close();
     return 0;
   }
@@ -354,28 +333,27 @@ int CDeviceLink::GetConnectionInfo() {
   connectionPath_.clear();
   std::string request = BuildRequestText(kRequestConnectionInfo, "", host_, "");
   if (!SendWhole(*client_, request + "\r\n", 0, kSendIncomplete)) return 0;
-  {
-    HeadRead head(*client_, limits_, roadEndMs_);
-    std::string line;
-    HeadRead::End end = head.Start(kConnectionInfoTimeout);
-    if (end == HeadRead::kLine) end = head.Line(line, kConnectionInfoTimeout);
-    if (end != HeadRead::kLine || line.empty()) {
-      ShowError(end == HeadRead::kWaitOver || end == HeadRead::kLimitOver ? kTimedOut : kDeviceDataFailed);
-      return 0;
-    }
-    if (!ParseStatusLine(line)) {
-      ShowError(kBadHeader);
-      return 0;
-    }
-    // The header lines end at the empty line, at a wait that runs out or at an error; only the
-    // head's own limits fail the answer.
-    while ((end = head.Line(line, kConnectionInfoTimeout)) == HeadRead::kLine && !line.empty()) {
-      ParseDeviceHeader(line);
-    }
-    if (end == HeadRead::kLimitOver || end == HeadRead::kTooManyLines) {
-      ShowError(end == HeadRead::kLimitOver ? kTimedOut : kFileReadFailed);
-      return 0;
-    }
+  bool status_came = false;
+  bool status_empty = false;
+  const HeadEnd end = ReadHead(*client_, kConnectionInfoWaitSeconds, kConnectionInfoWaitSeconds,
+                               kConnectionInfoWaitSeconds, [&](const std::string& line) {
+                                 status_came = true;
+                                 status_empty = line.empty();
+                                 return !status_empty && ParseStatusLine(line) == 1;
+                               });
+  if (!status_came) {
+    ShowError(end == HeadEnd::kWaitOver || end == HeadEnd::kLimitOver ? kTimedOut : kDeviceDataFailed);
+    return 0;
+  }
+  if (end == HeadEnd::kRefused) {
+    ShowError(status_empty ? kDeviceDataFailed : kBadHeader);
+    return 0;
+  }
+  // The header lines end at the empty line, at a wait that runs out or at an error; only the
+  // head's own limits fail the answer.
+  if (end == HeadEnd::kLimitOver || end == HeadEnd::kTooManyLines) {
+    ShowError(end == HeadEnd::kLimitOver ? kTimedOut : kFileReadFailed);
+    return 0;
   }
   if (StatusClass() != 2) {
     client_->Close();
@@ -444,7 +422,7 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
     if (length == 0) return 1;
     body.resize(static_cast<size_t>(length));
     // A split body counts: the receive goes on until the announced length is there.
-    if (!ReceiveWhole(*client_, body.data(), length, kConnectionInfoTimeout, 0)) {
+    if (!ReceiveWhole(*client_, body.data(), length, kConnectionInfoWaitSeconds, 0)) {
       body.clear();
       return 0;
     }
@@ -456,7 +434,7 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   client_->SetReadDeadline(BodySeconds(0));
   char line[kLineBufferBytes];
   for (;;) {
-    int timeout = kConnectionInfoTimeout;
+    int timeout = kConnectionInfoWaitSeconds;
     int n = client_->ReadPieceInBlocks(line, sizeof line, timeout);
     if (n < 0) {
       if (timeout == -1) {
@@ -519,8 +497,8 @@ int CDeviceLink::ServiceProcess() {
   }
   // Once the unit has begun a request, it sends it whole.
   auto read_request = [this](int wait) {
-    return ReadHead(*accepted_, wait, limits_.silenceSeconds,
-                    [this](const std::string& line) { return !line.empty() && ParseDeviceRequest(line); });
+    return HeadWhole(ReadHead(*accepted_, wait, limits_.silenceSeconds, limits_.silenceSeconds,
+                              [this](const std::string& line) { return !line.empty() && ParseDeviceRequest(line); }));
   };
   if (!read_request(first_wait)) return 0;
   if (header_->authorization.empty()) {
@@ -612,27 +590,33 @@ int CDeviceLink::SendDeviceResponse(int code, CTcpSocket& socket) {
 
 // ---- Pulling files from the unit ------------------------------------------------------------------
 
-bool CDeviceLink::ReadHead(CTcpSocket& socket, int firstWait, int lineWait,
-                           const std::function<bool(const std::string&)>& first) {
-  HeadRead head(socket, limits_, roadEndMs_);
-  std::string line;
-  HeadRead::End end = head.Start(firstWait);
-  if (end == HeadRead::kLine) end = head.Line(line, lineWait);
-  if (end == HeadRead::kLine) {
-    if (!first(line)) return false;
-    while ((end = head.Line(line, limits_.silenceSeconds)) == HeadRead::kLine && !line.empty()) {
-      ParseDeviceHeader(line);
-    }
+CDeviceLink::HeadEnd CDeviceLink::ReadHead(CTcpSocket& socket, int firstWait, int lineWait, int headerWait,
+                                           const std::function<bool(const std::string&)>& first) {
+  UnitHead head(*this, limits_.head, first);
+  switch (ReadHeadWaiting(socket, head, {firstWait, lineWait, headerWait, limits_.headSeconds})) {
+    case HeadReadEnd::kFailed: return HeadEnd::kFailed;
+    // A wait that ran out past the road's end ended at a limit.
+    case HeadReadEnd::kWaitOver: return RoadOver() ? HeadEnd::kLimitOver : HeadEnd::kWaitOver;
+    case HeadReadEnd::kWholeOver: return HeadEnd::kLimitOver;
+    case HeadReadEnd::kRead: break;
   }
-  if (end == HeadRead::kWaitOver || end == HeadRead::kLimitOver) ShowError(kTimedOut);
+  switch (head.Progress()) {
+    case HeadReader::State::kWhole: return HeadEnd::kWhole;
+    case HeadReader::State::kTooManyLines: return HeadEnd::kTooManyLines;
+    default: return HeadEnd::kRefused;
+  }
+}
+
+bool CDeviceLink::HeadWhole(HeadEnd end) const {
+  if (end == HeadEnd::kWaitOver || end == HeadEnd::kLimitOver) ShowError(kTimedOut);
   // A head past the header lines' limit is no answer that could be read.
-  if (end == HeadRead::kTooManyLines) ShowError(kFileReadFailed);
-  return end == HeadRead::kLine;
+  if (end == HeadEnd::kTooManyLines) ShowError(kFileReadFailed);
+  return end == HeadEnd::kWhole;
 }
 
 bool CDeviceLink::ReadResponseHead(CTcpSocket& socket, int statusTimeout) {
-  return ReadHead(socket, statusTimeout, statusTimeout,
-                  [this](const std::string& line) { return ParseStatusLine(line) == 1; });
+  return HeadWhole(ReadHead(socket, statusTimeout, statusTimeout, limits_.silenceSeconds,
+                            [this](const std::string& line) { return ParseStatusLine(line) == 1; }));
 }
 
 bool CDeviceLink::DropAnnouncedBody(CTcpSocket& socket) {
@@ -640,7 +624,7 @@ bool CDeviceLink::DropAnnouncedBody(CTcpSocket& socket) {
   if (length <= 0) return true;
   if (length > kMaxBodyBytes) return false;
   std::string sink(static_cast<size_t>(length), '\0');
-  return ReceiveWhole(socket, sink.data(), length, kFirstPullTimeout, 0);
+  return ReceiveWhole(socket, sink.data(), length, kFirstPullWaitSeconds, 0);
 }
 
 int CDeviceLink::PullFile() {
@@ -650,7 +634,7 @@ int CDeviceLink::PullFile() {
 
   std::string request = BuildRequestText(kRequestPullPlain, currentFile_, host_, "");
   if (!SendWhole(*accepted_, request + "\r\n", 0, kSendIncomplete)) return 0;
-  if (!ReadResponseHead(*accepted_, kFirstPullTimeout)) return 0;
+  if (!ReadResponseHead(*accepted_, kFirstPullWaitSeconds)) return 0;
   if (StatusClass() != 2 && lastStatus_ != 401) {
     accepted_->Close();
     return 0;
@@ -669,7 +653,7 @@ int CDeviceLink::PullFile() {
   Wipe(request);
   if (!whole) return 0;
   NewHeader();
-  if (!ReadResponseHead(*accepted_, kSecondPullTimeout)) return 0;
+  if (!ReadResponseHead(*accepted_, kSecondPullWaitSeconds)) return 0;
   int32_t length = header_->contentLength;
   if (StatusClass() != 2 || length < 0 || length > kMaxBodyBytes) {
     accepted_->Close();
@@ -682,7 +666,7 @@ int CDeviceLink::PullFile() {
   PostProgressRange(stageStart_, stageStart_ + stageWidth_, length);
   std::string body(static_cast<size_t>(length), '\0');
   // Only a whole file may replace a local one.
-  if (length > 0 && !ReceiveWhole(*accepted_, body.data(), length, kSecondPullTimeout, 1)) return 0;
+  if (length > 0 && !ReceiveWhole(*accepted_, body.data(), length, kSecondPullWaitSeconds, 1)) return 0;
   if (!platform::WriteWholeFile(temp, body)) return 0;
 
   CXmlDocReader reader;
@@ -857,6 +841,8 @@ bool CDeviceLink::RoadOver() const { return Passed(roadEndMs_); }
 std::unique_ptr<CTcpSocket> CDeviceLink::NewSocket() const {
   auto socket = std::make_unique<CTcpSocket>();
   socket->SetWaitHook([this] { return KeepAnswering(); });
+  // The bodies' progress goes to the communication progress dialog, found at every post.
+  socket->SetProgressReport([](int total) { PostProgressStepTo(kCommProgressCaption, total); });
   return socket;
 }
 

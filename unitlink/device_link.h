@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "limits/input_limits.h"
+#include "netcore/http_head.h"
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
 #include "unitlink/dset_exchange.h"
@@ -26,23 +28,39 @@ class CDeviceLink {
   static constexpr int kUpload = 0;
   static constexpr int kDefaultDevicePort = 9000;
   static constexpr uint16_t kDefaultListeningPort = 9000;
-  static constexpr int kListenBacklog = 2;
-  static constexpr int kAcceptWaitSeconds = 10;
+  static constexpr int kListenBacklog = input_limits::kUnitBacklog;
 
   // The 192-byte header line of a local file pulled from the unit.
   using HeaderLineFn = std::function<std::string()>;
 
-  // How long the exchange waits for the unit, in whole seconds, on top of the protocol's own
-  // waits for each byte: a broken or hostile unit cannot hold the tool. 0 or less lifts a limit.
+  // The protocol's own waits, in seconds: for the unit's connection to the tool's port, and for
+  // each byte or chunk of the unit's answers (to "connection.xml"; a pull's first answer, and a
+  // body dropped; the answer to the authorised repeat). Their reasons: limits/input_limits.h.
+  static constexpr int kAcceptWaitSeconds = input_limits::kUnitAcceptSeconds;
+  static constexpr int kConnectionInfoWaitSeconds = input_limits::kConnectionInfoWaitSeconds;
+  static constexpr int kFirstPullWaitSeconds = input_limits::kFirstPullWaitSeconds;
+  static constexpr int kSecondPullWaitSeconds = input_limits::kSecondPullWaitSeconds;
+  // A line of the unit's heads, and a piece of a body read by lines, with its NUL.
+  static constexpr int kLineBufferBytes = input_limits::kUnitLineBytes;
+
+  // What one head of the unit may hold, and how long the exchange waits for the unit, in whole
+  // seconds, on top of the protocol's own waits: a broken or hostile unit cannot hold the tool.
+  // 0 or less lifts a limit.
   struct ReadLimits {
-    int requestWaitSeconds = 600;   // silence before a request of the unit after an answer of ours
-    int silenceSeconds = 200;       // any other silence the protocol sets no wait for, a send's too
-    int headSeconds = 60;           // a head (its first line and header lines) from its first byte
-    int headerLines = 100;          // header lines of one head
-    int bodySeconds = 60;           // a body from the receive's first wait (or a file's sending),
-    int bodyBytesPerSecond = 1024;  // a second more for every so many bytes it announced,
-    int bodyMaxSeconds = 600;       // and never longer than this
-    int roadSeconds = 1800;         // the whole exchange, whatever the unit does
+    HeadLimits head = {kLineBufferBytes, input_limits::kUnitHeaderLines};
+    // The silence before a request of the unit after an answer of ours.
+    int requestWaitSeconds = input_limits::kUnitRequestWaitSeconds;
+    // Any other silence the protocol sets no wait for, a send's too.
+    int silenceSeconds = input_limits::kUnitSilenceSeconds;
+    // A head (its first line and header lines) from its first byte.
+    int headSeconds = input_limits::kUnitHeadSeconds;
+    // A body from the receive's first wait (or a file's sending), a second more for every so many
+    // bytes it announced, and never longer than the most.
+    int bodySeconds = input_limits::kUnitBodySeconds;
+    int bodyBytesPerSecond = input_limits::kUnitBodyBytesPerSecond;
+    int bodyMaxSeconds = input_limits::kUnitBodyMaxSeconds;
+    // The whole exchange, whatever the unit does.
+    int roadSeconds = input_limits::kUnitRoadSeconds;
   };
 
   explicit CDeviceLink(platform::WindowHandle owner);
@@ -130,12 +148,17 @@ class CDeviceLink {
   void CloseClient();
   void CloseClientAndListener();
   void ApplyConnectionInfo(const CXmlDocReader& reader);
-  // Reads a head of the unit from `socket`: the first byte waited for `firstWait` seconds, every
-  // later arrival of the first line `lineWait` seconds, of the header lines the silence limit.
-  // The first line goes to `first` (false: the head is refused, without a message); the header
-  // lines go to ParseDeviceHeader up to the empty line. Ended by a wait or a limit: the time-out
-  // message, false.
-  bool ReadHead(CTcpSocket& socket, int firstWait, int lineWait, const std::function<bool(const std::string&)>& first);
+  // How a head of the unit ended.
+  enum class HeadEnd { kWhole, kFailed, kWaitOver, kLimitOver, kRefused, kTooManyLines };
+  // Reads a head of the unit from `socket` within the head's limits: the first byte waited for
+  // `firstWait` seconds, every later arrival of the first line `lineWait` seconds, of the header
+  // lines `headerWait`. The first line goes to `first` (false refuses the head); the header lines
+  // go to ParseDeviceHeader up to the empty line. Nothing is shown.
+  HeadEnd ReadHead(CTcpSocket& socket, int firstWait, int lineWait, int headerWait,
+                   const std::function<bool(const std::string&)>& first);
+  // Whether the head came whole; a wait or a limit that ended it shows the time-out message, too
+  // many header lines the bad-answer message.
+  bool HeadWhole(HeadEnd end) const;
   bool ReadResponseHead(CTcpSocket& socket, int statusTimeout);
   bool DropAnnouncedBody(CTcpSocket& socket);
   // The whole-body limit of a body of that length.

@@ -17,13 +17,13 @@
 #include "engine/number_plan.h"
 #include "engine/port_codes.h"
 #include "engine/regions.h"
+#include "netcore/sjis_text.h"
 #include "phonebook/data_files.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
 
 namespace {
 

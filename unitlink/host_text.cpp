@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "limits/input_limits.h"
 #include "platform/net.h"
 
 namespace {
 
-constexpr size_t kMaxHostChars = 253;
-constexpr size_t kMaxLabelChars = 63;
+constexpr size_t kMaxHostChars = input_limits::kHostTextChars;
+constexpr size_t kMaxLabelChars = input_limits::kHostLabelChars;
 
 bool IsLabelChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "netcore/sjis_text.h"
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "netcore/sjis_text.h"
 #include "platform/text.h"
-#include "unitlink/sjis_text.h"
 
 namespace {
 

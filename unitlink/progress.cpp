@@ -3,10 +3,14 @@
 
 void CFileStepCounter::Post() {
   if (!on_) return;
-  platform::UiPort& ui = platform::Ui();
-  platform::WindowHandle window = ui.FindWindow(kFileProgressCaption);
-  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(count_), 0);
+  PostProgressStepTo(kFileProgressCaption, count_);
   ++count_;
+}
+
+void PostProgressStepTo(const char* caption, int steps) {
+  platform::UiPort& ui = platform::Ui();
+  platform::WindowHandle window = ui.FindWindow(caption);
+  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(steps), 0);
 }
 
 void PostProgressRangeTo(const char* caption, int start, int end, int steps) {

@@ -15,6 +15,8 @@ inline constexpr unsigned WM_PRG_STEP = platform::WM_USER + 104;      // steps d
 
 // Posts a stage's start, end and step count to the dialog of that caption, when it exists.
 void PostProgressRangeTo(const char* caption, int start, int end, int steps);
+// Posts the steps done (WM_PRG_STEP) to the dialog of that caption, when it exists.
+void PostProgressStepTo(const char* caption, int steps);
 
 // The running WM_PRG_STEP count the file writers post to the "ファイル作成中" dialog, found by
 // its caption at every post; a counter made with `on` false posts nothing.

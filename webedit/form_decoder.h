@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "limits/input_limits.h"
 #include "webedit/editor_data.h"
 
 // A command row a post did not store: the command number, its address as the page shows it
@@ -16,7 +17,7 @@ struct RefusedSetting {
 
 // More fields than any page posts (empty ones between two "&" not counted): such a post is
 // refused whole.
-constexpr int kMaxPostFields = 4096;
+constexpr int kMaxPostFields = input_limits::kPostFields;
 constexpr int kPostRefusedWhole = -2;
 
 // Decodes a whole url-encoded body. The number of scan steps made, -1 when a key assignment
@@ -46,7 +47,7 @@ extern const char kPostTooManyFields[];  // "%d": kMaxPostFields
 // The notice at the top of the page that answers a post: the heading and one line per row, at
 // most kMaxRefusalLines of them and then one line that counts the rest, every echoed character
 // escaped. Empty when nothing was refused.
-constexpr size_t kMaxRefusalLines = 100;
+constexpr size_t kMaxRefusalLines = input_limits::kRefusalLines;
 std::string RefusalNotice(const std::vector<RefusedSetting>& refused);
 // The notice of a post refused whole.
 std::string TooManyFieldsNotice();

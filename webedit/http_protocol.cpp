@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "netcore/http_status.h"
+#include "netcore/text_codec.h"
 #include "platform/system.h"
-#include "unitlink/http_status.h"
-#include "unitlink/text_codec.h"
 
 // clang-format off
 const char* const kHeaderNames[kHeaderSlotCount] = {

@@ -1,6 +1,8 @@
 // The editor's side of HTTP/1.0: request lines, header lines, status lines, content kinds,
 // response headers, the refresh document and the checks that keep requests local.
 #pragma once
+
+#include "limits/input_limits.h"
 #include <string>
 
 // Header slots of a request, in their fixed order.
@@ -22,10 +24,8 @@ enum ContentKind {
   kContentForm = 7,
 };
 
-constexpr int kMaxQueryPairs = 200;
-constexpr size_t kMaxRequestPath = 259;  // bytes of the decoded path
-constexpr int kMaxRequestLine = 1023;
-constexpr int kMaxHeaderLine = 1023;
+constexpr int kMaxQueryPairs = input_limits::kQueryPairs;
+constexpr size_t kMaxRequestPath = input_limits::kRequestPathBytes;  // bytes of the decoded path
 
 extern const char kFormContentType[];  // "application/x-www-form-urlencoded"
 

@@ -32,10 +32,8 @@ constexpr int kBlocksBetweenPauses = 10;
 constexpr int kBlockPauseMs = 100;
 constexpr int kRefreshPasses = 20;
 constexpr int kRefreshPassMs = 100;
+// While the user-interface thread waits for the workers at a stop, it pumps this often.
 constexpr int kWorkerWaitMs = 10;
-// The longest the listener waits before it looks at the running flag again (where the system
-// cannot wake it by shutting the listening socket down).
-constexpr int kListenerTickMs = 100;
 constexpr int kBodyPositionDigits = 3;
 
 void DefaultErrorDialog(platform::WindowHandle owner, const std::string& text) {
@@ -126,17 +124,20 @@ std::string CEasyHttpServer::NextTempPageName() {
 
 int CEasyHttpServer::StartServer() {
   if (IsRunning() || listener_.joinable()) return 0;
-  listenSocket_.SetOwnerWindow(owner_);
-  if (!listenSocket_.Create(CTcpSocket::kStream)) {
+  if (!listenSocket_.Create(CTcpSocket::kStream) || !CTcpSocket::OpenPair(wakeWatched_, wakeSent_)) {
     platform::Ui().MessageBox(owner_, kSocketCreateFailed, kErrorCaption, platform::MB_ICONWARNING);
+    CloseSockets();
     return 0;
   }
   // Only this machine's browser may reach the editor; the preferred port needs privileges a
   // desktop user may not have, so the system assigns a free one then.
   unsigned port = platform::net::CanBindLoopback(static_cast<uint16_t>(config_.port)) ? config_.port : 0;
   CTcpSocket::ListenParams params{static_cast<uint16_t>(port), config_.backlog, platform::net::kLoopbackAddress};
-  if (!listenSocket_.Listen(params)) {
-    listenSocket_.Close();
+  CTcpSocket::ListenFailure failure;
+  if (!listenSocket_.Listen(params, &failure)) {
+    if (failure.step != CTcpSocket::ListenFailure::kNone)
+      platform::Ui().MessageBox(owner_, ListenFailureText(failure), kErrorCaption, platform::MB_ICONEXCLAMATION);
+    CloseSockets();
     return 0;
   }
   boundPort_ = static_cast<unsigned>(listenSocket_.LocalPort());
@@ -145,7 +146,7 @@ int CEasyHttpServer::StartServer() {
     listener_ = std::thread(ListenThreadProc, this);
   } catch (const std::system_error&) {
     running_ = 0;
-    listenSocket_.Close();
+    CloseSockets();
     boundPort_ = 0;
     platform::Ui().MessageBox(owner_, kThreadStartFailed, kErrorCaption, platform::MB_ICONWARNING);
     return 0;
@@ -155,14 +156,21 @@ int CEasyHttpServer::StartServer() {
 
 void CEasyHttpServer::StopServer() {
   running_ = 0;
-  // Wakes the listener where the system allows it; it closes the connections it holds as it
-  // ends. The socket is closed only then, so its handle is never reused under the listener's
-  // wait.
+  // The listener wakes and closes the connections it holds as it ends. The sockets are closed
+  // only then, so no handle is reused under its wait, and the wake only once no worker is left.
+  WakeListener();
   listenSocket_.Shutdown();
   if (listener_.joinable()) listener_.join();
   listenSocket_.Close();
   WaitForWorkers();
+  CloseSockets();
   boundPort_ = 0;
+}
+
+void CEasyHttpServer::CloseSockets() {
+  listenSocket_.Close();
+  wakeWatched_.Close();
+  wakeSent_.Close();
 }
 
 // The listener's side: the connections it holds, each in the order it came, while its head
@@ -181,20 +189,26 @@ class CEasyHttpServer::Listener {
     bool Whole() const { return head.Progress() == RequestHeadReader::State::kWhole; }
   };
   using HeldList = std::list<Held>;
+  // Where the wait tells of the wake socket and the listening socket.
+  static constexpr size_t kWakeSlot = 0;
+  static constexpr size_t kListenSlot = 1;
 
   // Whole heads go to free workers, the first come first.
   void Dispatch();
   // Heads not whole by their deadline end unanswered.
   void Expire(long long now);
-  // One wait for the listening socket (while `accepting`) and the connections whose head is
-  // coming: 1 when some are ready, 0 after the time, -1 when the wait failed.
-  int Wait(bool accepting, long long now);
+  // One wait for the wake socket, the listening socket (while `accepting`) and the connections
+  // whose head is coming, until one is ready or the nearest deadline: true when some are ready.
+  // No time of its own: a worker's end and the stop wake it. A wait that failed pauses first.
+  bool Wait(bool accepting, long long now);
+  // Takes the wakes that came, so that the next wait waits again.
+  void TakeWakes();
   // What has arrived on the ready ones, without blocking; a refused head ends unanswered.
-  void ReadHeads(size_t firstReady);
+  void ReadHeads();
   // One waiting connection; false when the loop must end.
   bool Accept();
   // Past the limit the connection whose head has been coming longest makes room.
-  void MakeRoom();
+  void Evict();
   int Coming() const;
   int WaitingForWorker() const;
 
@@ -202,10 +216,10 @@ class CEasyHttpServer::Listener {
   const platform::WindowHandle owner_;
   const long long timeoutMs_;
   HeldList held_;
-  std::vector<CTcpSocket*> watched_;        // the listening socket first while accepting
-  std::vector<HeldList::iterator> coming_;  // the held connection of each watched one after it
-  // At most the listening socket and kMaxWaitingConnections whose head is coming (MakeRoom).
-  bool ready_[kMaxWaitingConnections + 1] = {};
+  std::vector<CTcpSocket*> watched_;        // the wake socket, then the listening one while accepting
+  size_t firstComing_ = 0;                  // where the connections whose head is coming begin
+  std::vector<HeldList::iterator> coming_;  // the held connection of each watched one from there
+  bool ready_[kMostWatched] = {};
 };
 
 CEasyHttpServer::Listener::Listener(CEasyHttpServer& server)
@@ -220,14 +234,10 @@ void CEasyHttpServer::Listener::Run() {
     Expire(now);
     // More connections are taken while fewer whole heads than workers wait for one.
     const bool accepting = WaitingForWorker() < kMaxWorkers;
-    const int woke = Wait(accepting, now);
-    if (woke < 0) {
-      platform::Sleep(kAcceptRetryMs);
-      continue;
-    }
-    if (woke == 0) continue;
-    ReadHeads(accepting ? 1 : 0);
-    if (accepting && ready_[0] && !Accept()) break;
+    if (!Wait(accepting, now)) continue;
+    if (ready_[kWakeSlot]) TakeWakes();
+    ReadHeads();
+    if (accepting && ready_[kListenSlot] && !Accept()) break;
   }
 }
 
@@ -243,29 +253,37 @@ void CEasyHttpServer::Listener::Expire(long long now) {
   held_.remove_if([now](const Held& c) { return !c.Whole() && c.deadlineMs && c.deadlineMs <= now; });
 }
 
-int CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
-  int waitMs = WaitingForWorker() > 0 ? kWorkerWaitMs : kListenerTickMs;
-  watched_.clear();
-  coming_.clear();
+bool CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
+  int waitMs = -1;
+  watched_.assign({&server_.wakeWatched_});
   if (accepting) watched_.push_back(&server_.listenSocket_);
+  firstComing_ = watched_.size();
+  coming_.clear();
   for (auto it = held_.begin(); it != held_.end(); ++it) {
     if (it->Whole()) continue;
     watched_.push_back(it->socket.get());
     coming_.push_back(it);
-    if (it->deadlineMs) waitMs = static_cast<int>(std::min<long long>(waitMs, it->deadlineMs - now));
+    if (it->deadlineMs) {
+      const int left = static_cast<int>(std::max<long long>(0, it->deadlineMs - now));
+      if (waitMs < 0 || left < waitMs) waitMs = left;
+    }
   }
-  if (watched_.empty()) {
-    server_.WaitForWorkerEnd(waitMs);  // every one held has its head, and none may be taken
-    return 0;
-  }
-  return CTcpSocket::WaitAnyReadable(watched_.data(), ready_, static_cast<int>(watched_.size()), waitMs);
+  ++server_.listenerWaits_;
+  const int woke = CTcpSocket::WaitAnyReadable(watched_.data(), ready_, static_cast<int>(watched_.size()), waitMs);
+  if (woke < 0) platform::Sleep(kAcceptRetryMs);  // a wait that fails at once would fail again at once
+  return woke > 0;
 }
 
-void CEasyHttpServer::Listener::ReadHeads(size_t firstReady) {
+void CEasyHttpServer::Listener::TakeWakes() {
+  char wakes[64];
+  server_.wakeWatched_.Recv(wakes, sizeof wakes);
+}
+
+void CEasyHttpServer::Listener::ReadHeads() {
   for (size_t i = 0; i < coming_.size(); ++i) {
-    if (!ready_[firstReady + i]) continue;
+    if (!ready_[firstComing_ + i]) continue;
     Held& c = *coming_[i];
-    if (ReadArrivedHead(*c.socket, c.head) == RequestHeadReader::State::kRefused) held_.erase(coming_[i]);
+    if (!ReadArrivedHead(*c.socket, c.head) || c.head.Refused()) held_.erase(coming_[i]);
   }
 }
 
@@ -279,14 +297,15 @@ bool CEasyHttpServer::Listener::Accept() {
     return true;
   }
   if (accepted == 0) return true;
-  MakeRoom();
+  Evict();
   Held& c = held_.emplace_back();
   c.socket = std::move(connection);
   c.deadlineMs = timeoutMs_ > 0 ? platform::net::MonotonicMs() + timeoutMs_ : 0;
   return true;
 }
 
-void CEasyHttpServer::Listener::MakeRoom() {
+void CEasyHttpServer::Listener::Evict() {
+  // This bound keeps a wait's list within kMostWatched, its ready list's size.
   if (Coming() < kMaxWaitingConnections) return;
   held_.erase(std::find_if(held_.begin(), held_.end(), [](const Held& c) { return !c.Whole(); }));
 }
@@ -323,15 +342,17 @@ bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, Reque
   return true;
 }
 
-void CEasyHttpServer::WaitForWorkerEnd(int ms) {
-  std::unique_lock<std::mutex> hold(workersMutex_);
-  if (activeWorkers_ >= kMaxWorkers) workersDone_.wait_for(hold, std::chrono::milliseconds(ms));
-}
-
 void CEasyHttpServer::WorkerEnded() {
   std::lock_guard<std::mutex> hold(workersMutex_);
+  WakeListener();
   --activeWorkers_;
   workersDone_.notify_all();
+}
+
+void CEasyHttpServer::WakeListener() {
+  // A wake the listener has not taken yet is enough: a full buffer refuses the byte, and that is well.
+  const char wake = 1;
+  wakeSent_.SendSome(&wake, 1);
 }
 
 void CEasyHttpServer::WaitForWorkers() {

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "limits/input_limits.h"
+#include "netcore/tcp_socket.h"
 #include "platform/ui.h"
-#include "unitlink/tcp_socket.h"
 #include "webedit/form_decoder.h"
 #include "webedit/http_protocol.h"
 #include "webedit/request_head.h"
@@ -22,9 +23,9 @@ constexpr int kMaxTempPageNumber = 99999;
 constexpr unsigned kPreferredPort = 80;
 
 struct HttpServerConfig {
-  int backlog = 2;
+  int backlog = input_limits::kEditorBacklog;  // the limits' reasons: limits/input_limits.h
   unsigned port = kPreferredPort;
-  int maxBodySize = 1024000;
+  int maxBodySize = input_limits::kEditorBodyBytes;
   std::string documentRoot = "./";
   std::string indexPage = "index.html";
   std::string logFile = "./http.log";  // kept, no log is written
@@ -32,7 +33,7 @@ struct HttpServerConfig {
   int refreshFlag = 0;
   // Seconds a connection's head has to arrive from its accept (the listener closes it then),
   // the worker gives the whole body, and any one send of its answer has to go through.
-  int requestTimeout = 10;
+  int requestTimeout = input_limits::kEditorRequestSeconds;
 };
 
 // What the server shows when a duplicate is reported and no browser window carries the page's
@@ -47,12 +48,16 @@ class CEasyHttpServer {
   // until then the listener holds it and reads the head itself, and those with whole heads
   // wait there for a worker (past as many as there are workers, further connections wait in
   // the backlog).
-  static constexpr int kMaxWorkers = 8;
+  static constexpr int kMaxWorkers = input_limits::kEditorWorkers;
   // Connections whose head has not all come (nothing sent yet, or a part), held at most until
   // the request time-out from their accept; past this many the one held longest is closed.
-  static constexpr int kMaxWaitingConnections = 64;
+  static constexpr int kMaxWaitingConnections = input_limits::kEditorWaitingConnections;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
+  // What one wait of the listener watches at the most: its wake socket, the listening socket while
+  // it accepts, and the connections whose head is coming, which eviction keeps to
+  // kMaxWaitingConnections.
+  static constexpr int kMostWatched = 2 + kMaxWaitingConnections;
 
   CEasyHttpServer();
   explicit CEasyHttpServer(const HttpServerConfig& config);
@@ -85,6 +90,9 @@ class CEasyHttpServer {
   // Requests whose whole head has come since the server was made; for tests, which must know
   // that a stop meets a request already begun.
   int BegunRequests() const { return begunRequests_.load(); }
+  // The listener's waits since the server was made; for tests, which must know that it waits
+  // for what wakes it and never polls.
+  int ListenerWaits() const { return listenerWaits_.load(); }
 
   // Page aliases: the registered template pages.
   int AddPageAlias(const std::string& name, const std::string& target);
@@ -107,14 +115,20 @@ class CEasyHttpServer {
   // A worker for the connection and its head when fewer than kMaxWorkers run; false (both
   // left to the caller) otherwise.
   bool StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head, platform::WindowHandle owner);
-  // Waits at most `ms` for a worker to end.
-  void WaitForWorkerEnd(int ms);
+  // A worker that ends wakes the listener, which may have a whole head waiting for it; it does so
+  // under workersMutex_, so that a stop closes the wake sockets only once no worker is left.
   void WorkerEnded();
+  void WakeListener();
+  void CloseSockets();
   void WaitForWorkers();
 
   HttpServerConfig config_;
   HttpServerConfig workerConfig_;  // the listener's copy, read by every worker
   CTcpSocket listenSocket_;
+  // A byte sent on wakeSent_ makes wakeWatched_, which every wait of the listener includes,
+  // readable: the listener wakes on every system, where a shut socket wakes it on POSIX only.
+  CTcpSocket wakeWatched_;
+  CTcpSocket wakeSent_;
   std::atomic<int> running_{0};
   std::thread listener_;
   platform::WindowHandle owner_ = platform::kNoWindow;
@@ -130,6 +144,7 @@ class CEasyHttpServer {
   std::condition_variable workersDone_;
   int activeWorkers_ = 0;
   std::atomic<int> begunRequests_{0};
+  std::atomic<int> listenerWaits_{0};
 };
 
 // Answers one request on one accepted connection whose head has come.

@@ -5,7 +5,7 @@
 
 #include "engine/command.h"
 #include "handlers/field_choices.h"
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 #include "webedit/form_grammar.h"
 #include "webedit/settings_pages.h"
 

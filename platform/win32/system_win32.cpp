@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "limits/input_limits.h"
 #include "platform/arp.h"
 #include "platform/system_backend.h"
 #include "platform/win32/wide.h"
@@ -160,7 +161,7 @@ std::string ArpProgramPath() {
 // Where the browser keeps its version, and the most the value may take with its terminator.
 constexpr wchar_t kBrowserKey[] = L"Software\\Microsoft\\Internet Explorer";
 constexpr wchar_t kBrowserVersionValue[] = L"Version";
-constexpr size_t kBrowserVersionMaxBytes = 32;
+constexpr size_t kBrowserVersionMaxBytes = input_limits::kBrowserVersionBytes;
 
 std::optional<std::string> ReadBrowserVersion() {
   wchar_t data[kBrowserVersionMaxBytes] = {};

@@ -8,9 +8,9 @@
 #include "app/dialog_templates.h"
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
+#include "netcore/text_codec.h"
 #include "tests/app/app_fixture.h"
 #include "tests/loopback.h"
-#include "unitlink/text_codec.h"
 
 namespace {
 

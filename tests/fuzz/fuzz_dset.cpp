@@ -28,10 +28,10 @@
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
+#include "netcore/sjis_text.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "unitlink/dset_exchange.h"
 #include "unitlink/onetouch_exchange.h"
-#include "unitlink/sjis_text.h"
 #include "unitlink/xml_doc_reader.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "engine/reset.h"
+#include "netcore/tcp_socket.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/loopback.h"
-#include "unitlink/tcp_socket.h"
 #include "webedit/http_server.h"
 
 namespace {
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SendAllBytes(client, request)) fuzz::Fail("the request could not be sent");
   shutdown(client, SHUT_WR);
   RequestHeadReader head;
-  RequestHeadReader::State state = RequestHeadReader::State::kComing;
-  while (state == RequestHeadReader::State::kComing && connection->WaitForBytes(1) == 1)
-    state = ReadArrivedHead(*connection, head);
-  if (state == RequestHeadReader::State::kWhole) {
+  bool failed = false;
+  while (!failed && head.Progress() == RequestHeadReader::State::kComing && connection->WaitForBytes(1) == 1)
+    failed = !ReadArrivedHead(*connection, head);
+  if (!failed && head.Progress() == RequestHeadReader::State::kWhole) {
     // The worker owns the connection: it closes when the worker goes.
     CEasyHttpWorker worker(&editor.config, std::move(connection), std::move(head.Head()), platform::kNoWindow,
                            &editor.server);

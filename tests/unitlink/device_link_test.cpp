@@ -17,6 +17,7 @@
 #include "app/data_set_file.h"
 #include "engine/command_text.h"
 #include "engine/reset.h"
+#include "netcore/tcp_socket.h"
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/arp.h"
@@ -27,7 +28,6 @@
 #include "tests/unitsim/sim_main_unit.h"
 #include "tests/wait_slices.h"
 #include "unitlink/progress.h"
-#include "unitlink/tcp_socket.h"
 
 namespace {
 
@@ -276,6 +276,8 @@ TEST_F(DeviceLinkTest, WriteDeliversBothBooksInTheUnitsForm) {
   };
   // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
+  // A served body of one chunk posts no step: a send's first chunk has none.
+  EXPECT_EQ(ProgressPosts(true), expected);
 }
 
 TEST_F(DeviceLinkTest, WriteInTheSForm) {
@@ -452,7 +454,7 @@ struct StallCase {
 void RequestWait(Limits& l) { l.requestWaitSeconds = 1; }
 void Silence(Limits& l) { l.silenceSeconds = 1; }
 void Head(Limits& l) { l.headSeconds = 1; }
-void FewLines(Limits& l) { l.headerLines = 5; }
+void FewLines(Limits& l) { l.head.headerLines = 5; }
 void Body(Limits& l) { l.bodySeconds = 1; }
 void BodyCap(Limits& l) { l.bodyMaxSeconds = 1; }
 void Road(Limits& l) { l.roadSeconds = 2; }
@@ -624,7 +626,7 @@ TEST_F(DeviceLinkTest, HeaderLinesAtTheBuffersEdgeAreOneLineEach) {
   // A header line of every length about the 1,024-byte line buffer, in the unit's request and in
   // its answers: cut at the buffer, it counts as one line, and the lines after it are read as sent.
   Limits limits;
-  limits.headerLines = 4;  // the most any head of this unit has
+  limits.head.headerLines = 4;  // the most any head of this unit has
   link.SetReadLimits(limits);
   for (size_t length : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 2045, 2046, 2047, 2048}) {
     SCOPED_TRACE(length);
@@ -665,7 +667,7 @@ TEST_F(DeviceLinkTest, AHugeHeaderLineIsOneHeaderLine) {
   SimConfig config = Config();
   config.hugeHeaderLine = 1 << 20;
   Limits limits;
-  limits.headerLines = 3;
+  limits.head.headerLines = 3;
   link.SetReadLimits(limits);
   SimMainUnit unit(config);
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
@@ -706,6 +708,38 @@ TEST_F(DeviceLinkTest, ConnectionFromAnotherAddressIsRefused) {
   ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
   EXPECT_TRUE(unit.intruderRefused);
   EXPECT_NE(Local("tel-tan.txt").find(kPulledTelTanLines), std::string::npos);
+}
+
+TEST_F(DeviceLinkTest, AHostTextThatIsNoNameNorAddressConnectsNowhereAndStartsNothing) {
+  // Only a host name or a dotted address reaches the ARP utility and the resolver.
+  for (const char* host : {"127.0.0.1 ; true", "a\"b", "-d", "a b", ""}) {
+    SCOPED_TRACE(host);
+    link.SetHostPort(host, 9000);
+    ui.ExpectMessageBox("コネクト失敗", kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
+    EXPECT_EQ(link.ReadPhoneBooks(0), -1);
+    EXPECT_NO_THROW(ui.Verify());
+    EXPECT_FALSE(link.HasClientSocket());
+  }
+  EXPECT_TRUE(arpDeleted.empty());
+}
+
+TEST_F(DeviceLinkTest, AListeningPortThatIsTakenFailsTheReadWithTheBindMessage) {
+  CTcpSocket holder;  // another program on the tool's own port
+  ASSERT_EQ(holder.Create(CTcpSocket::kStream), 1);
+  ASSERT_EQ(holder.Listen({static_cast<uint16_t>(toolPort), 2}), 1);
+#ifdef _WIN32
+  const int taken = 10013;  // WSAEACCES: the port is held exclusively
+#else
+  const int taken = EADDRINUSE;
+#endif
+  PutLocalBooks();
+  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(taken), kError,
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
+  SimMainUnit unit(Config());
+  EXPECT_EQ(Exchange(unit, true), -1);
+  EXPECT_NO_THROW(ui.Verify());
+  EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
+  EXPECT_FALSE(link.HasClientSocket());
 }
 
 TEST_F(DeviceLinkTest, UploadRequestsThatAreNotServed) {
@@ -1014,6 +1048,14 @@ TEST_F(DeviceLinkTest, ProgressOfATwoFileRead) {
   };
   // clang-format on
   EXPECT_EQ(ProgressPosts(), expected);
+  // Each pulled body, of one chunk here, posts its running total once it has come.
+  std::vector<std::pair<unsigned, long>> withSteps = expected;
+  for (long length : {tel_len, sys_len}) {
+    auto range = std::find(withSteps.begin(), withSteps.end(), std::pair<unsigned, long>{WM_PRG_RANGE, length});
+    ASSERT_NE(range, withSteps.end());
+    withSteps.insert(range + 1, {WM_PRG_STEP, length});
+  }
+  EXPECT_EQ(ProgressPosts(true), withSteps);
 }
 
 // The protocol's pauses as the exchange takes them: each in slices of at most 100 ms with the

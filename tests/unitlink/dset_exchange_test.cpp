@@ -17,11 +17,11 @@
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
+#include "netcore/sjis_text.h"
 #include "phonebook/buttons.h"
 #include "platform/scripted_ui.h"
 #include "tests/file_bytes.h"
 #include "unitlink/progress.h"
-#include "unitlink/sjis_text.h"
 
 namespace {
 

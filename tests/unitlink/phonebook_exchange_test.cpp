@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "netcore/sjis_text.h"
 #include "tests/file_bytes.h"
-#include "unitlink/sjis_text.h"
 
 namespace {
 

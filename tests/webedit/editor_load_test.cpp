@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "netcore/text_codec.h"
 #include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
 

@@ -1,9 +1,9 @@
 // The posted-form decoder: entries, keys and command rows, refusals and the notice that names them.
 #include <gtest/gtest.h>
 
+#include "netcore/text_codec.h"
 #include "tests/engine/test_rows.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
 #include "webedit/form_grammar.h"
 
 namespace {

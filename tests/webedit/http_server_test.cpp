@@ -16,11 +16,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <filesystem>
 #include <fstream>
 
+#include "netcore/text_codec.h"
 #include "platform/app_lock.h"
 #include "platform/net.h"
 #include "tests/loopback.h"
 #include "tests/webedit/webedit_support.h"
-#include "unitlink/text_codec.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
 
@@ -356,7 +356,7 @@ TEST_F(EditorServerTest, LinesAtTheBuffersEdgeEndWhereTheyEnd) {
     const std::string start = "GET /hello.txt?pad=", end = " HTTP/1.0";
     const std::string line = start + std::string(length - start.size() - end.size(), 'a') + end;
     std::string reply = Exchange(port, line + "\r\n" + Host() + "\r\n");
-    const bool pathKept = line.rfind(' ') < static_cast<size_t>(kMaxRequestLine);
+    const bool pathKept = line.rfind(' ') < static_cast<size_t>(kRequestHeadLimits.lineBytes - 1);
     EXPECT_EQ(reply.substr(0, reply.find("\r\n")), pathKept ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found");
     // A post whose head holds the long line twice: after the first, a line that would run a
     // command if it were taken as the body; the second is the head's last.
@@ -444,25 +444,96 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
   EXPECT_GE(pauses.load(), 3);
 }
 
-TEST_F(EditorServerTest, WorkersAreCappedAndFurtherRequestsWaitTheirTurn) {
-  Restart(30);
-  // Requests whose head has come and whose body has not each hold a worker.
+// Every worker holds a request whose head has come and whose body has not; returns their clients
+// once each has its worker.
+std::vector<int> FillTheWorkers(CEasyHttpServer& server, unsigned port, const std::string& host) {
   std::vector<int> begun;
-  const std::string head = "POST /hello.txt HTTP/1.0\r\n" + Host() + "Content-Length: 10\r\n\r\n";
+  const int before = server.BegunRequests();
+  const std::string head = "POST /hello.txt HTTP/1.0\r\n" + host + "Content-Length: 10\r\n\r\n";
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
     begun.push_back(ConnectLoopback(port));
-    ASSERT_TRUE(SendAllBytes(begun.back(), head));
+    EXPECT_TRUE(SendAllBytes(begun.back(), head));
   }
-  PauseMs(200);  // each has its worker
+  for (int i = 0; i < 10000 && server.BegunRequests() - before < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
+  EXPECT_EQ(server.BegunRequests() - before, CEasyHttpServer::kMaxWorkers);
+  return begun;
+}
+
+// Waits until the listener has waited the same number of times for 100 ms: it has taken in all
+// that came, and waits.
+void UntilTheListenerWaits(const CEasyHttpServer& server) {
+  for (int i = 0, last = -1; i < 100 && server.ListenerWaits() != last; ++i) {
+    last = server.ListenerWaits();
+    PauseMs(100);
+  }
+}
+
+TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
+  Restart(30);
+  std::vector<int> begun = FillTheWorkers(server, port, Host());
   int next = ConnectLoopback(port);
   std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(next, request));
+  UntilTheListenerWaits(server);
+  // While every worker is taken and nothing comes, the listener waits once, without a time of
+  // its own: it does not poll for a free worker.
+  const int waits = server.ListenerWaits();
   EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
-  CloseConnection(begun.front());  // its worker ends, and the waiting request gets one
+  EXPECT_EQ(server.ListenerWaits(), waits);
+  // Its worker ends, which wakes the listener, and the waiting request gets one: nothing else
+  // could wake it, as no head is coming whose deadline would end the wait.
+  CloseConnection(begun.front());
   std::string reply = ReceiveUntilClosed(next, 10000);
   EXPECT_EQ(BodyOf(reply), "hello");
   CloseConnection(next);
   for (size_t i = 1; i < begun.size(); ++i) CloseConnection(begun[i]);
+}
+
+// A browser's connections come together. While the listener takes none (every worker is taken
+// and as many whole heads wait), the system's queue holds them: each connects at once, none waits
+// for the system's retry of a dropped connection request a second later. With a queue of 2 the
+// system holds 3 (on Linux) and drops the others' requests.
+TEST_F(EditorServerTest, ABurstOfConnectionsWaitsInTheQueueWhileTheListenerTakesNone) {
+  namespace net = platform::net;
+  constexpr int kBurst = 6;
+  constexpr int kConnectWaitMs = 900;  // within the system's first retry of a connection request
+  for (const int backlog : {0, 2}) {
+    SCOPED_TRACE(backlog ? "a queue of 2" : "the configured queue");
+    Restart(30, backlog);
+    std::vector<int> begun = FillTheWorkers(server, port, Host());
+    std::vector<int> waiting;
+    const std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
+    for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
+      waiting.push_back(ConnectLoopback(port));
+      ASSERT_TRUE(SendAllBytes(waiting.back(), request));
+    }
+    UntilTheListenerWaits(server);
+    std::vector<int> burst;
+    for (int i = 0; i < kBurst; ++i) {
+      burst.push_back(net::OpenStream());
+      net::StartConnect(burst.back(), {net::kLoopbackAddress, static_cast<std::uint16_t>(port)});
+    }
+    int connected = 0;
+    for (int fd : burst) {
+      if (net::WaitWritable(fd, kConnectWaitMs) == net::WaitResult::kReady && net::ConnectSucceeded(fd)) ++connected;
+    }
+    if (backlog) EXPECT_LT(connected, kBurst);
+    else EXPECT_EQ(connected, kBurst);
+    // Once the workers are free, every one of them is answered.
+    for (int fd : begun) CloseConnection(fd);
+    for (int fd : waiting) {
+      EXPECT_EQ(BodyOf(ReceiveUntilClosed(fd, 10000)), "hello");
+      CloseConnection(fd);
+    }
+    for (int fd : burst) {
+      // A dropped connection request is sent again by the system, and then taken.
+      ASSERT_EQ(net::WaitWritable(fd, 10000), net::WaitResult::kReady);
+      net::SetBlocking(fd, true);
+      ASSERT_TRUE(SendAllBytes(fd, request));
+      EXPECT_EQ(BodyOf(ReceiveUntilClosed(fd, 10000)), "hello");
+      CloseConnection(fd);
+    }
+  }
 }
 
 // Connections that have sent nothing (a browser opens some ahead of need) hold no worker: a

@@ -11,7 +11,7 @@ namespace {
 
 using State = RequestHeadReader::State;
 
-constexpr size_t kKept = kMaxRequestLine;  // bytes of a line the buffer keeps
+constexpr size_t kKept = kRequestHeadLimits.lineBytes - 1;  // bytes of a line the buffer keeps
 const char kBody[] = "BODY";
 
 // What a reader made of the bytes.
@@ -89,7 +89,7 @@ TEST(RequestHeadTest, LinesAtTheBuffersEdgeAreCutAndTheNextLineIsWhole) {
 
 TEST(RequestHeadTest, TheHeadEndsAtItsEmptyLineOrTheCloseAndRefusesWhatTheWorkerWould) {
   std::string lines199, lines200;
-  for (int i = 0; i < kMaxHeaderLines - 1; ++i) lines199 += "X-A: 1\r\n";
+  for (int i = 0; i < kRequestHeadLimits.headerLines; ++i) lines199 += "X-A: 1\r\n";
   lines200 = lines199 + "X-A: 1\r\n";
   struct Case {
     const char* what;
@@ -111,7 +111,7 @@ TEST(RequestHeadTest, TheHeadEndsAtItsEmptyLineOrTheCloseAndRefusesWhatTheWorker
       {"as many header lines as a head may hold", "GET / HTTP/1.0\r\n" + lines199 + "\r\n", false,
        {State::kWhole, "GET / HTTP/1.0", "", "", "", 16 + lines199.size() + 2}},
       {"one more", "GET / HTTP/1.0\r\n" + lines200 + "\r\n", false,
-       {State::kRefused, "GET / HTTP/1.0", "", "", "", 16 + lines200.size()}},
+       {State::kTooManyLines, "GET / HTTP/1.0", "", "", "", 16 + lines200.size()}},
   };
   // clang-format on
   for (const Case& c : cases) {

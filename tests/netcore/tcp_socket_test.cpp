@@ -1,5 +1,6 @@
-// The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept.
-#include "unitlink/tcp_socket.h"
+// The socket class on loopback: line reads and time-outs, transfers with progress, listen, accept;
+// and a head read over it as the link reads one, waiting for each arrival.
+#include "netcore/tcp_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -9,53 +10,40 @@
 #include <thread>
 #include <vector>
 
-#include "platform/arp.h"
+#include "netcore/http_head.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
 #include "tests/wait_slices.h"
-#include "unitlink/host_text.h"
-#include "unitlink/progress.h"
 
 namespace {
 
 using platform::ScriptedUi;
 namespace net = platform::net;
 
-// Every test runs with a scripted user, records the ARP deletions instead of running the
-// utility, and records the pauses instead of sleeping.
+// Every test runs with a scripted user, who expects nothing: the socket shows and posts
+// nothing of its own. The pauses are recorded instead of slept.
 class SocketTest : public ::testing::Test {
  protected:
   SocketTest() : sleeper_([this](int ms) { pauses.push_back(ms); }) {
     net::Startup();  // the socket library, readied as the program does
-    platform::SetArpDeleter([this](const std::string& host) { arpHosts.push_back(host); });
   }
-  ~SocketTest() override { platform::SetArpDeleter(nullptr); }
+  ~SocketTest() override { EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty()); }
 
   ScriptedUi ui;
-  std::vector<std::string> arpHosts;
   std::vector<int> pauses;
 
  private:
   platform::ScopedSleeper sleeper_;
 };
 
-// The communication progress dialog as the link finds it.
-class ProgressWindow : public platform::Window {
- public:
-  ProgressWindow() {
-    SetCaption(kCommProgressCaption);
-    RegisterWindow();
+// The running totals a socket reports, in the order it reported them.
+struct Reported {
+  std::vector<int> totals;
+  void On(CTcpSocket& socket) {
+    socket.SetProgressReport([this](int total) { totals.push_back(total); });
   }
 };
-
-std::vector<platform::WParam> PostedSteps(const ScriptedUi& ui) {
-  std::vector<platform::WParam> steps;
-  for (const auto& e : ui.Transcript(ScriptedUi::Kind::Posted)) {
-    if (e.message.message == WM_PRG_STEP && e.message.lparam == 0) steps.push_back(e.message.wparam);
-  }
-  return steps;
-}
 
 // A raw socket bound to a loopback address and a free port.
 int RawLoopback(const char* address = "127.0.0.1") {
@@ -149,12 +137,35 @@ TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
   }
 }
 
+// A head reader that keeps every line it is given.
+class KeptLines : public HeadReader {
+ public:
+  explicit KeptLines(int lineBytes, int headerLines = 0) : HeadReader({lineBytes, headerLines}) {}
+  std::vector<std::string> lines;
+
+ protected:
+  bool FirstLine(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+  bool HeaderLine(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+};
+
 TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
-  // The same for the line read in blocks.
-  for (const bool in_blocks : {false, true}) {
-    SCOPED_TRACE(in_blocks ? "ReadLineInBlocks" : "ReadLine");
-    auto read = [in_blocks](CTcpSocket& s, char* b, int n, int& timeout) {
-      return in_blocks ? s.ReadLineInBlocks(b, n, timeout) : s.ReadLine(b, n, timeout);
+  // The same for a piece read in blocks, and for a head read that waits for each arrival.
+  for (const char* reader : {"ReadLine", "ReadPieceInBlocks", "a head"}) {
+    SCOPED_TRACE(reader);
+    const std::string which = reader;
+    auto read = [&which](CTcpSocket& s, char* b, int n, int& timeout) {
+      if (which == "ReadLine") return s.ReadLine(b, n, timeout);
+      if (which == "ReadPieceInBlocks") return s.ReadPieceInBlocks(b, n, timeout);
+      KeptLines head(n);
+      const HeadReadEnd end = ReadHeadWaiting(s, head, {timeout, timeout, timeout, 0});
+      if (end == HeadReadEnd::kWaitOver) timeout = -1;
+      return end == HeadReadEnd::kRead ? 0 : -1;
     };
     Connected link;
     link.Write("ab");
@@ -204,9 +215,9 @@ struct LinesAndRest {
   bool operator==(const LinesAndRest&) const = default;
 };
 
-// The peer sends the arrivals a little apart, then stops writing.
-template <typename ReadOne>
-LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size, ReadOne read_one) {
+// The peer sends the arrivals a little apart, then stops writing; `read` gives the lines.
+LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals,
+                              const std::function<std::vector<std::string>(CTcpSocket&)>& read) {
   Connected link;
   std::thread peer([&] {
     for (const std::string& bytes : arrivals) {
@@ -216,22 +227,34 @@ LinesAndRest ReadHeadThenRest(const std::vector<std::string>& arrivals, int size
     link.EndWrites();
   });
   LinesAndRest out;
-  std::vector<char> buffer(static_cast<size_t>(size));
-  for (int n; out.lines.size() < 100 && (n = read_one(link.socket, buffer.data(), size)) > 0;) {
-    out.lines.emplace_back(buffer.data(), static_cast<size_t>(n));
-  }
+  out.lines = read(link.socket);
   peer.join();
   char block[4096];
   for (int n; (n = link.socket.Recv(block, sizeof block)) > 0;) out.rest.append(block, static_cast<size_t>(n));
   return out;
 }
 
-// Reads a line in blocks, cut at the buffer or in pieces; the time-out stays as it was given.
-int ReadInBlocks(CTcpSocket& s, char* b, int n, bool cut) {
-  int timeout = 5;
-  const int got = cut ? s.ReadLineInBlocks(b, n, timeout) : s.ReadPieceInBlocks(b, n, timeout);
-  EXPECT_EQ(timeout, 5);
-  return got;
+// The lines of a head read with a line buffer of `size` bytes, each arrival waited for; the
+// head read as a whole.
+std::vector<std::string> HeadLines(CTcpSocket& s, int size) {
+  KeptLines head(size);
+  EXPECT_EQ(ReadHeadWaiting(s, head, {5, 5, 5, 0}), HeadReadEnd::kRead);
+  EXPECT_EQ(head.Progress(), HeadReader::State::kWhole);
+  return head.lines;
+}
+
+// The pieces of lines read in blocks, up to the first empty one; the time-out stays as given.
+std::vector<std::string> Pieces(CTcpSocket& s, int size) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  for (int n; lines.size() < 100;) {
+    int timeout = 5;
+    n = s.ReadPieceInBlocks(buffer.data(), size, timeout);
+    EXPECT_EQ(timeout, 5);
+    if (n <= 0) break;
+    lines.emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
+  return lines;
 }
 
 TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRestStaysWaiting) {
@@ -264,9 +287,9 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRes
   // clang-format on
   for (const Case& c : cases) {
     for (const bool cut : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (cut ? " (cut)" : " (in pieces)"));
-      const LinesAndRest got = ReadHeadThenRest(c.arrivals, c.size, [cut](CTcpSocket& s, char* b, int n) {
-        return ReadInBlocks(s, b, n, cut);
+      SCOPED_TRACE(std::string(c.name) + (cut ? " (a head)" : " (in pieces)"));
+      const LinesAndRest got = ReadHeadThenRest(c.arrivals, [&c, cut](CTcpSocket& s) {
+        return cut ? HeadLines(s, c.size) : Pieces(s, c.size);
       });
       const LinesAndRest& expected = cut ? c.cut : c.pieces;
       EXPECT_EQ(got.lines, expected.lines);
@@ -287,9 +310,7 @@ TEST_F(SocketTest, TcpSocketLines_ALineAtTheBuffersEdgeEndsAtItsOwnCrLf) {
       SCOPED_TRACE(std::to_string(length) + (apart ? ", CR and LF apart" : ""));
       const std::vector<std::string> arrivals = apart ? std::vector<std::string>{line + "\r", "\nNext: 1\r\n\r\nBODY"}
                                                       : std::vector<std::string>{line + "\r\nNext: 1\r\n\r\nBODY"};
-      const LinesAndRest got = ReadHeadThenRest(arrivals, kBuffer, [](CTcpSocket& s, char* b, int n) {
-        return ReadInBlocks(s, b, n, true);
-      });
+      const LinesAndRest got = ReadHeadThenRest(arrivals, [](CTcpSocket& s) { return HeadLines(s, kBuffer); });
       EXPECT_EQ(got.lines, (std::vector<std::string>{line.substr(0, kBuffer - 1), "Next: 1"}));
       EXPECT_EQ(got.rest, "BODY");
     }
@@ -339,46 +360,41 @@ TEST_F(SocketTest, TcpSocketTransfers_SendToAClosedPeerFailsWithoutASignal) {
   EXPECT_LT(result, 0);
 }
 
-TEST_F(SocketTest, TcpSocketTransfers_ProgressPostsPerChunkToTheProgressDialog) {
-  const ProgressWindow progress;
+TEST_F(SocketTest, TcpSocketTransfers_ProgressIsReportedPerChunk) {
   Connected link;
+  Reported reported;
+  reported.On(link.socket);
   const std::string data(3000, 'd');
   EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
-  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));  // not the first chunk
+  EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000}));  // not the first chunk
   EXPECT_EQ(link.socket.SendWithProgress(data.data(), 1000, 1), 1000);
-  EXPECT_EQ(PostedSteps(ui).size(), 2u);
+  EXPECT_EQ(reported.totals.size(), 2u);
   link.ReadPeer(4000);
 
   link.Write(data);
   std::vector<char> in(3000);
   EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 1), 3000);
-  EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000, 1024, 2048, 3000}));
+  EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000, 1024, 2048, 3000}));
   EXPECT_EQ(pauses, std::vector<int>{1000});  // one pause before the first wait
 
   link.Write(data);
-  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 0), 3000);  // flag 0: no posts
-  EXPECT_EQ(PostedSteps(ui).size(), 5u);
-}
-
-TEST_F(SocketTest, TcpSocketTransfers_NoProgressDialogNoPost) {
-  Connected link;
-  const std::string data(3000, 'd');
-  EXPECT_EQ(link.socket.SendWithProgress(data.data(), 3000, 1), 3000);
-  EXPECT_TRUE(ui.Transcript(ScriptedUi::Kind::Posted).empty());
+  EXPECT_EQ(link.socket.RecvWithProgress(in.data(), 3000, 2, 0), 3000);  // flag 0: no report
+  EXPECT_EQ(reported.totals.size(), 5u);
 }
 
 TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePeerStopsReading) {
   // As SendWithProgress when the peer reads.
   {
-    const ProgressWindow progress;
     Connected link;
+    Reported reported;
+    reported.On(link.socket);
     std::string data(3000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
     bool timedOut = true;
     EXPECT_EQ(link.socket.SendWithin(data.data(), 3000, 1, 1, 1, timedOut), 3000);
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(link.ReadPeer(3000), data);
-    EXPECT_EQ(PostedSteps(ui), (std::vector<platform::WParam>{2048, 3000}));
+    EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000}));
   }
   // A peer that reads nothing, its window small: the send ends at the stall's limit, or at the
   // whole send's, and what went is what the peer gets.
@@ -432,13 +448,12 @@ TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWai
   };
   const std::string unread(8 << 20, 'u');
   const std::vector<Case> cases = {
-      {"a line from a silent peer",
+      {"a head from a silent peer",
        [](const CTcpSocket::WaitHook& hook) {
          Connected link;
          link.socket.SetWaitHook(hook);
-         char line[64];
-         int timeout = 1;
-         return link.socket.ReadLineInBlocks(line, sizeof line, timeout) == -1 && timeout == -1;
+         KeptLines head(64);
+         return ReadHeadWaiting(link.socket, head, {1, 1, 1, 0}) == HeadReadEnd::kWaitOver;
        }},
       {"a body from a silent peer",
        [](const CTcpSocket::WaitHook& hook) {
@@ -492,7 +507,7 @@ TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWai
   }
 }
 
-TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
+TEST_F(SocketTest, TcpSocketListen_ABindFailureIsToldWithItsErrorAndShowsNothing) {
   CTcpSocket first;
   ASSERT_EQ(first.Create(CTcpSocket::kStream), 1);
   ASSERT_EQ(first.Listen({0, 2}), 1);
@@ -504,14 +519,17 @@ TEST_F(SocketTest, TcpSocketListen_BindFailureShowsItsMessage) {
 #else
   const int taken = EADDRINUSE;
 #endif
-  ui.ExpectMessageBox("\nバインドに失敗しました。\nerr:" + std::to_string(taken), "エラー",
-                      platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::IDOK);
-  EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}), 0);
-  ui.Verify();
+  CTcpSocket::ListenFailure failure;
+  EXPECT_EQ(second.Listen({static_cast<uint16_t>(first.LocalPort()), 2}, &failure), 0);
+  EXPECT_EQ(failure.step, CTcpSocket::ListenFailure::kBind);
+  EXPECT_EQ(failure.error, taken);
+  EXPECT_EQ(ListenFailureText(failure), "\nバインドに失敗しました。\nerr:" + std::to_string(taken));
+  EXPECT_EQ(ListenFailureText({CTcpSocket::ListenFailure::kListen, 0}), "\nlisten()に失敗しました。\n");
   EXPECT_TRUE(second.IsOpen());  // the caller closes it
 
   CTcpSocket none;
-  EXPECT_EQ(none.Listen({0, 2}), 0);  // not created: no message
+  EXPECT_EQ(none.Listen({0, 2}, &failure), 0);  // not created: nothing to tell
+  EXPECT_EQ(failure.step, CTcpSocket::ListenFailure::kNone);
 }
 
 TEST_F(SocketTest, TcpSocketLifecycle_CreateCloseAndAddresses) {
@@ -588,37 +606,12 @@ TEST_F(SocketTest, TcpSocketAccept_CloseFromAnotherThreadWakesABlockedAccept) {
   EXPECT_EQ(result.load(), 0);
 }
 
-// Three labels of 63 letters and one of `last`: 192 + last characters.
-std::string Labels(int last) {
-  const std::string l63(63, 'a');
-  return l63 + "." + l63 + "." + l63 + "." + std::string(last, 'b');
-}
-
-TEST(HostText, NamesAndDottedAddressesOnly) {
-  // clang-format off
-  const std::pair<std::string, bool> cases[] = {
-      {"192.168.0.10", true}, {"main-unit", true}, {"pbx_1.office.example", true},
-      {std::string(63, 'a') + ".b", true}, {"localhost", true},
-      {"", false}, {"a b", false}, {"a\"b", false}, {"a;reboot", false}, {"a&b", false},
-      {"a|b", false}, {"$(x)", false}, {"-d", false}, {"a-.b", false}, {"a..b", false},
-      {"a.", false}, {std::string(64, 'a'), false}, {std::string("1.2.3.4\0x", 9), false},
-      {Labels(61), true},   // 253 characters in all
-      {Labels(62), false},  // 254
-  };
-  // clang-format on
-  for (const auto& [host, ok] : cases) EXPECT_EQ(IsValidHostText(host), ok) << host;
-}
-
-TEST_F(SocketTest, TcpSocketConnect_BadHostTextStartsNothing) {
+TEST_F(SocketTest, TcpSocketConnect_ARefusedConnectFailsAndANameResolves) {
   CTcpSocket s;
   ASSERT_EQ(s.Create(CTcpSocket::kStream), 1);
-  for (const char* host : {"127.0.0.1 ; true", "a\"b", "-d", "a b", ""}) EXPECT_EQ(s.Connect(host, 9000), 0) << host;
-  EXPECT_TRUE(arpHosts.empty());
-
   const int unused = RawLoopback();  // bound, not listening: the connect is refused
   EXPECT_EQ(s.Connect("127.0.0.1", PortOf(unused)), 0);
   net::Close(unused);
-  EXPECT_EQ(arpHosts, std::vector<std::string>{"127.0.0.1"});  // asked before connecting
 
   CTcpSocket byName;  // a name resolves too
   ASSERT_EQ(byName.Create(CTcpSocket::kStream), 1);

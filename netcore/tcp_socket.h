@@ -1,7 +1,10 @@
-// One IPv4 socket. Both network users go through it: the link to the main unit (waits with
-// time-outs, line reads, transfers that report progress) and the browser editing server
-// (blocking operations only). The class keeps no receive buffer: what has not been asked for
-// stays in the system's buffer, so header lines and the body can be read from one socket.
+// One IPv4 socket, and nothing but a socket: both network users go through it, the link to the
+// main unit and the browser editing server, and each sets what it needs of it (a hook between
+// the slices of a wait, where progress is reported) and shows its own messages. The class keeps
+// no receive buffer: what has not been asked for stays in the system's buffer, so a head can be
+// taken by looking at what has arrived (Peek) and the body read after it from the same socket.
+// Besides blocking calls it has waits on several sockets at once and accepts that never block,
+// for the editor's listener, and read deadlines and send limits, for both.
 //
 // Time-outs are whole seconds and limit the wait for the next byte or chunk, not the whole
 // transfer; 0 or less waits without limit.
@@ -12,8 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "limits/input_limits.h"
 #include "platform/net.h"
-#include "platform/ui.h"
 
 // 0 when the socket library is ready; released once at exit.
 int SocketStartup();
@@ -23,15 +26,21 @@ class CTcpSocket {
  public:
   static constexpr int kStream = 1;         // the one socket type in use
   static constexpr int kChunkBytes = 1024;  // transfers with progress go in such chunks
-  static constexpr int kAcceptWaitSeconds = 10;
   // No receive accepts a length above this, whatever a peer announces.
-  static constexpr int kMaxReceiveBytes = 16 * 1024 * 1024;
+  static constexpr int kMaxReceiveBytes = input_limits::kReceiveBytes;
 
   struct ListenParams {
     uint16_t port;  // host order; 0 takes a free port (see LocalPort)
     int backlog;
     uint32_t address = platform::net::kAnyAddress;  // host order; the editing server binds the loopback address
   };
+  // Why a Listen failed: the step, and for a bind the system's error code.
+  struct ListenFailure {
+    enum Step { kNone, kBind, kListen } step = kNone;
+    int error = 0;
+  };
+  // Told with each chunk's running total by the transfers asked to report progress.
+  using ProgressReport = std::function<void(int total)>;
 
   CTcpSocket() = default;
   ~CTcpSocket();
@@ -40,14 +49,13 @@ class CTcpSocket {
 
   // 1 = open; 0 when already open (it stays open) or the system refuses. The type is kept.
   int Create(int type);
-  void SetOwnerWindow(platform::WindowHandle window) { ownerWindow_ = window; }
-  // Address reuse, bind on all interfaces, listen. A bind or listen failure shows its message
-  // over the owner window. 0 on failure; the socket is left for the caller to close.
-  int Listen(const ListenParams& params);
+  // Address reuse, bind on all interfaces, listen. 0 on failure, told in `failure` when given;
+  // the socket is left for the caller to close. The socket shows nothing: its users do.
+  int Listen(const ListenParams& params, ListenFailure* failure = nullptr);
   // Blocking accept; the target gets the connection, the peer address and this socket's type.
   int Accept(CTcpSocket& target);
   // As Accept, after waiting at most `waitSeconds` for a connection: 0 when none came.
-  int AcceptWithTimeout(CTcpSocket& target, int waitSeconds = kAcceptWaitSeconds);
+  int AcceptWithTimeout(CTcpSocket& target, int waitSeconds);
   // As Accept for a connection that is already waiting, without blocking: 1 when `target` got
   // it, 0 when it went away meanwhile (or the accept condition turned it away), -1 when the
   // accept failed.
@@ -56,39 +64,45 @@ class CTcpSocket {
   // peer's close or, listening, a connection; `ready[i]` tells which. 1 when some are ready, 0
   // after the time or a signal, -1 when the wait failed.
   static int WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int count, int milliseconds);
-  // Validates the host text, has the host's ARP entry deleted, resolves and connects, waiting at
-  // most `waitSeconds` for the connection (0 or less: until the system gives up).
+  // Resolves the host (a name or a dotted address) and connects, waiting at most `waitSeconds`
+  // for the connection (0 or less: until the system gives up).
   int Connect(const std::string& host, int port, int waitSeconds = 0);
+
+  // Two connected loopback sockets into `a` and `b` (each closed first): a byte sent on one
+  // wakes a wait that includes the other. 1 when made.
+  static int OpenPair(CTcpSocket& a, CTcpSocket& b);
 
   int Recv(char* buffer, int size);
   int Send(const char* data, int length);
-  // The text and CR LF in one send; the send's result.
+  // Sends what has room at once, never waiting: the bytes sent, 0 when there was none, -1 on error.
+  int SendSome(const char* data, int length);
+  // The text and CR LF in one send; the send's result. Part of the socket's interface; no flow
+  // calls it.
   int SendLine(const std::string& text);
   // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
-  // bytes, NUL-terminated; a peer that closes ends the line. The length, or -1 on error. No
-  // flow reads lines with this or ReadLine any more: the link reads them in blocks, and the
-  // editor's listener reads each head itself.
+  // bytes, NUL-terminated, the rest of a longer line left for the next call; a peer that closes
+  // ends the line. The length, or -1 on error. Part of the socket's interface; no flow calls it.
   int ReadLineBlocking(char* buffer, int size);
   // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
-  // result is -1 and `timeout` is set to -1.
+  // result is -1 and `timeout` is set to -1. Part of the socket's interface; no flow calls it.
   int ReadLine(char* buffer, int size, int& timeout);
   // A line as ReadLine gives it, taken in blocks: what has arrived is looked at where it waits,
   // and only the line's own bytes (with its CR LF) are taken, so whatever follows stays for the
-  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer is cut at
-  // size - 1 bytes; the rest of it, up to and with its CR LF, is taken and dropped.
-  int ReadLineInBlocks(char* buffer, int size, int& timeout);
-  // As ReadLineInBlocks, but a line longer than the buffer is not cut: it comes in pieces of
-  // size - 1 bytes, one per call, as ReadLine gives it.
+  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer comes in
+  // pieces of size - 1 bytes, one per call.
   int ReadPieceInBlocks(char* buffer, int size, int& timeout);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
   int WaitForBytes(int seconds);
-  // Receives up to `length` bytes; a time-out or a closing peer gives the short count.
+  // Receives up to `length` bytes; a time-out or a closing peer gives the short count. Part of
+  // the socket's interface; no flow calls it.
   int RecvAll(char* buffer, int length, int timeout);
-  // As RecvAll in chunks, posting the running total as progress when `progress` is 1.
+  // As RecvAll in chunks, reporting the running total after every chunk when `progress` is 1.
+  // Part of the socket's interface; no flow calls it.
   int RecvWithProgress(char* buffer, int length, int timeout, int progress);
-  // Sends in chunks, posting the running total after every chunk but the first when
-  // `progress` is 1; the total, or the failing send's negative result.
+  // Sends in chunks, reporting the running total after every chunk but the first when
+  // `progress` is 1; the total, or the failing send's negative result. Part of the socket's
+  // interface; no flow calls it.
   int SendWithProgress(const char* data, int length, int progress);
 
   // As RecvWithProgress, and the whole receive ends, as a time-out, `wholeSeconds` after its
@@ -119,6 +133,8 @@ class CTcpSocket {
   // time-out. Empty: the waits are plain.
   using WaitHook = std::function<bool()>;
   void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+  // Where the transfers asked to report progress tell their running totals; none: nowhere.
+  void SetProgressReport(ProgressReport report) { progressReport_ = std::move(report); }
   // As SendWithProgress, each chunk waited for (in slices) until it has gone whole; it ends, as a
   // time-out, when no byte could go for `stallSeconds` or once `wholeSeconds` have passed since it
   // began (0 or less: no such limit). The total sent, or the failing send's negative result.
@@ -151,9 +167,7 @@ class CTcpSocket {
   static WaitResult Wait(int fd, bool forSending, int seconds, long long deadlineMs, const WaitHook* hook);
   // Wait with this socket's hook.
   WaitResult WaitHere(int fd, bool forSending, int seconds, long long deadlineMs);
-  // The line reads in blocks; `cut`: a line longer than the buffer is cut, else it comes in pieces.
-  int ReadBlocks(char* buffer, int size, int& timeout, bool cut);
-  // Sends in chunks through `sendChunk`, posting the running total after every chunk but the
+  // Sends in chunks through `sendChunk`, reporting the running total after every chunk but the
   // first when `progress` is 1; a negative chunk result ends it with that result, a chunk that
   // sent nothing ends it with the total.
   int SendChunks(const char* data, int length, int progress, const std::function<int(const char*, int)>& sendChunk);
@@ -167,18 +181,18 @@ class CTcpSocket {
   int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress,
                  int wholeSeconds = 0, bool* overLimit = nullptr);
 
-  // What the socket asks of the platform: progress posts, the ARP utility, pauses, messages.
-  static void PostProgress(int total);
-  static void DeleteArpEntry(const std::string& host);
+  void ReportProgress(int total) const;
   // A pause; with a hook, in slices with the hook before each (false ends it).
   void Pause(int milliseconds) const;
-  void ShowError(const std::string& text) const;
 
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none
   int type_ = 0;
   platform::net::Endpoint peer_{};
-  platform::WindowHandle ownerWindow_ = platform::kNoWindow;
   std::optional<std::string> acceptOnlyFrom_;
   WaitHook waitHook_;
+  ProgressReport progressReport_;
 };
+
+// The message both network users show when their listening socket cannot be had.
+std::string ListenFailureText(const CTcpSocket::ListenFailure& failure);

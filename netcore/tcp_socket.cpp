@@ -1,16 +1,12 @@
 // The one IPv4 socket class of the link and the editing server.
-#include "unitlink/tcp_socket.h"
+#include "netcore/tcp_socket.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/arp.h"
 #include "platform/net.h"
 #include "platform/system.h"
-#include "platform/ui.h"
-#include "unitlink/host_text.h"
-#include "unitlink/progress.h"
 
 namespace {
 
@@ -21,7 +17,6 @@ constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
-constexpr char kErrorCaption[] = "エラー";
 
 namespace net = platform::net;
 
@@ -59,21 +54,24 @@ int CTcpSocket::Create(int type) {
   return 1;
 }
 
-int CTcpSocket::Listen(const ListenParams& params) {
+int CTcpSocket::Listen(const ListenParams& params, ListenFailure* failure) {
+  ListenFailure told;
+  if (failure != nullptr) *failure = told;
   const int fd = handle_.load();
-  if (fd < 0) return 0;
+  if (fd < 0) return 0;  // nothing to bind: no failure to tell
   int error = 0;
-  if (!net::BindExclusive(fd, {params.address, params.port}, error)) {
-    char text[128];
-    std::snprintf(text, sizeof text, kBindFailedText, error);
-    ShowError(text);
-    return 0;
-  }
-  if (!net::Listen(fd, params.backlog)) {
-    ShowError(kListenFailedText);
-    return 0;
-  }
-  return 1;
+  if (!net::BindExclusive(fd, {params.address, params.port}, error)) told = {ListenFailure::kBind, error};
+  else if (!net::Listen(fd, params.backlog)) told = {ListenFailure::kListen, 0};
+  if (failure != nullptr) *failure = told;
+  return told.step == ListenFailure::kNone ? 1 : 0;
+}
+
+std::string ListenFailureText(const CTcpSocket::ListenFailure& failure) {
+  if (failure.step == CTcpSocket::ListenFailure::kListen) return kListenFailedText;
+  if (failure.step != CTcpSocket::ListenFailure::kBind) return "";
+  char text[128];
+  std::snprintf(text, sizeof text, kBindFailedText, failure.error);
+  return text;
 }
 
 void CTcpSocket::Adopt(int fd, const net::Endpoint& peer, int type) {
@@ -158,9 +156,7 @@ int CTcpSocket::WaitAnyReadable(CTcpSocket* const* sockets, bool* ready, int cou
 
 int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   const int fd = handle_.load();
-  if (fd < 0 || !IsValidHostText(host)) return 0;
-  DeleteArpEntry(host);
-
+  if (fd < 0) return 0;
   net::Endpoint to{0, static_cast<uint16_t>(port)};
   if (!net::Resolve(host, to.address)) return 0;
   // Started without waiting and waited for as any other wait, so a hook keeps its slices.
@@ -180,6 +176,17 @@ int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   return net::SetBlocking(fd, true) && connected ? 1 : 0;
 }
 
+int CTcpSocket::OpenPair(CTcpSocket& a, CTcpSocket& b) {
+  net::Socket one, other;
+  if (!net::OpenLoopbackPair(one, other)) return 0;
+  net::Endpoint peer;
+  net::PeerEndpoint(one, peer);
+  a.Adopt(one, peer, kStream);
+  net::PeerEndpoint(other, peer);
+  b.Adopt(other, peer, kStream);
+  return 1;
+}
+
 int CTcpSocket::Recv(char* buffer, int size) {
   const int fd = handle_.load();
   if (fd < 0 || size < 0) return -1;
@@ -190,6 +197,12 @@ int CTcpSocket::Send(const char* data, int length) {
   const int fd = handle_.load();
   if (fd < 0 || length < 0) return -1;
   return net::Send(fd, data, length);
+}
+
+int CTcpSocket::SendSome(const char* data, int length) {
+  const int fd = handle_.load();
+  if (fd < 0 || length < 0) return -1;
+  return net::SendSome(fd, data, length);
 }
 
 int CTcpSocket::SendLine(const std::string& text) {
@@ -272,24 +285,14 @@ int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(b
 
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
-int CTcpSocket::ReadLineInBlocks(char* buffer, int size, int& timeout) {
-  return ReadBlocks(buffer, size, timeout, true);
-}
-
 int CTcpSocket::ReadPieceInBlocks(char* buffer, int size, int& timeout) {
-  return ReadBlocks(buffer, size, timeout, false);
-}
-
-int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
   const int room = size - 1;  // the text's; the NUL takes the last byte
-  int kept = 0;               // bytes of the line in the buffer
-  long long taken = 0;        // bytes of the line taken, the CR LF included once it came
+  int kept = 0;               // bytes of the line taken into the buffer, the CR LF included once it came
   bool after_cr = false;      // the last byte taken was a CR
   bool ended = false;
-  char block[kLineBlockBytes];
-  while (!ended && (cut || kept < room)) {
+  while (!ended && kept < room) {
     const WaitResult w = WaitForRead(fd, timeout);
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) {
@@ -298,7 +301,8 @@ int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
     }
     // A piece looks no further than the buffer may still hold, so it ends where the byte-by-byte
     // read ends it.
-    const int look = cut || room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
+    const int look = room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
+    char* block = buffer + kept;
     const int seen = net::Peek(fd, block, look);
     if (seen == 0) break;  // the peer closed: the bytes so far are the line
     if (seen < 0) return -1;
@@ -314,15 +318,10 @@ int CTcpSocket::ReadBlocks(char* buffer, int size, int& timeout, bool cut) {
       if (n <= 0) return -1;
       got += n;
     }
-    const int fits = room - kept < take ? room - kept : take;
-    std::memcpy(buffer + kept, block, static_cast<size_t>(fits));
-    kept += fits;
-    taken += take;
+    kept += take;
     after_cr = block[take - 1] == '\r';
   }
-  // Without its CR LF; a cut line keeps what the buffer holds.
-  const long long text = ended ? taken - 2 : taken;
-  const int length = text < kept ? static_cast<int>(text) : kept;
+  const int length = ended ? kept - 2 : kept;  // without its CR LF
   buffer[length] = '\0';
   return length;
 }
@@ -372,7 +371,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     if (n < 0) return -1;
     total += n;
     remaining -= n;
-    if (progress == 1) PostProgress(total);
+    if (progress == 1) ReportProgress(total);
   }
   return total;
 }
@@ -453,7 +452,7 @@ int CTcpSocket::SendChunks(const char* data, int length, int progress,
     sent = sendChunk(data + total, remaining < kChunkBytes ? remaining : kChunkBytes);
     if (sent < 0) return sent;
     total += sent;
-    if (progress == 1 && sent > 0) PostProgress(total);
+    if (progress == 1 && sent > 0) ReportProgress(total);
   }
   return total;
 }
@@ -509,15 +508,9 @@ int CTcpSocket::EnableConditionalAccept(const std::string& address) {
   return 1;
 }
 
-// ---- seams to the platform ----
-
-void CTcpSocket::PostProgress(int total) {
-  platform::UiPort& ui = platform::Ui();
-  const platform::WindowHandle window = ui.FindWindow(kCommProgressCaption);
-  if (window != platform::kNoWindow) ui.PostMessage(window, WM_PRG_STEP, static_cast<platform::WParam>(total), 0);
+void CTcpSocket::ReportProgress(int total) const {
+  if (progressReport_) progressReport_(total);
 }
-
-void CTcpSocket::DeleteArpEntry(const std::string& host) { platform::DeleteArpEntry(host); }
 
 void CTcpSocket::Pause(int milliseconds) const {
   if (!waitHook_) {
@@ -528,8 +521,4 @@ void CTcpSocket::Pause(int milliseconds) const {
     if (!waitHook_()) return;
     platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
   }
-}
-
-void CTcpSocket::ShowError(const std::string& text) const {
-  platform::Ui().MessageBox(ownerWindow_, text, kErrorCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

@@ -1,5 +1,5 @@
 // Search and replace in Shift-JIS text by whole characters.
-#include "unitlink/sjis_text.h"
+#include "netcore/sjis_text.h"
 
 #include "platform/text.h"
 

@@ -1,5 +1,5 @@
 // The one table of HTTP reason phrases.
-#include "unitlink/http_status.h"
+#include "netcore/http_status.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Base64 both ways, URL decoding and encoding, and the Shift-JIS to JIS conversion.
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Base64 and URL codings of byte strings for the two HTTP sides.
-#include "unitlink/text_codec.h"
+#include "netcore/text_codec.h"
 
 #include <cstdint>
 
