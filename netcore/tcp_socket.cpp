@@ -426,6 +426,11 @@ int CTcpSocket::SendWithin(const char* data, int length, int progress, int stall
     // The stall's limit runs from the last byte that went.
     long long stall = SecondsFromNow(stallSeconds);
     while (sent < n && !timedOut) {
+      // The whole sending's limit holds even while the socket keeps taking bytes.
+      if (whole > 0 && NowMs() >= whole) {
+        timedOut = true;
+        break;
+      }
       const WaitResult w = WaitHere(fd, true, 0, Earlier(stall, whole));
       if (w == WaitResult::kFailed) return -1;
       if (w == WaitResult::kTimeout) timedOut = true;

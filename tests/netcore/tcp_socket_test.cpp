@@ -396,6 +396,21 @@ TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePee
     EXPECT_EQ(link.ReadPeer(3000), data);
     EXPECT_EQ(reported.totals, (std::vector<int>{2048, 3000}));
   }
+  // A send that outlasts its whole limit ends there, though the socket never stopped taking bytes:
+  // the first wait holds the sending past the limit, and the next chunk does not go.
+  {
+    Connected link;
+    bool first = true;
+    link.socket.SetWaitHook([&] {
+      if (first) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+      first = false;
+      return true;
+    });
+    const std::string data(3000, 'x');
+    bool timedOut = false;
+    EXPECT_EQ(link.socket.SendWithin(data.data(), 3000, 0, 0, 1, timedOut), CTcpSocket::kChunkBytes);
+    EXPECT_TRUE(timedOut);
+  }
   // A peer that reads nothing, its window small: the send ends at the stall's limit, or at the
   // whole send's, and what went is what the peer gets.
   const std::string data = [] {
