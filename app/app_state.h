@@ -21,7 +21,7 @@ extern int32_t FileDialogMode;
 // 1 = common phone book, 2 = personal phone books; also the kind handed to the file functions.
 constexpr int32_t kPhoneBookNone = 0;
 constexpr int32_t kPhoneBookCommon = 1;
-constexpr int32_t kPhoneBookPersonal = 2;
+constexpr int32_t kPhoneBookMy = 2;
 extern int32_t PhoneBookKind;
 
 // ---- Seams ----------------------------------------------------------------------------------

@@ -31,14 +31,14 @@ struct FreeSpaceRow {
 // clang-format off
 constexpr FreeSpaceRow kFreeSpaceRows[] = {
     {kPhoneBookCommon, 80, 2000},  {kPhoneBookCommon, 600, 7000}, {kPhoneBookCommon, 990, 12000},
-    {kPhoneBookPersonal, 10, 2000}, {kPhoneBookPersonal, 20, 4000},
+    {kPhoneBookMy, 10, 2000}, {kPhoneBookMy, 20, 4000},
 };
 // clang-format on
 constexpr std::uint64_t kOtherKindBytes = 750000;
 
 // CountFreeEntries takes 0 for the common book and 1 for the personal books.
 constexpr int kCountCommon = 0;
-constexpr int kCountPersonal = 1;
+constexpr int kCountMy = 1;
 
 // The user's own files put the kana name before the kanji name.
 constexpr int32_t kUserFileColumnOrder = 0;
@@ -51,7 +51,7 @@ struct RefusalText {
 };
 constexpr RefusalText kRefusalTexts[] = {
     {kDataFileNoEntries, kPhoneBookCommon, kNoCommonEntriesText},
-    {kDataFileNoEntries, kPhoneBookPersonal, kNoMyEntriesText},
+    {kDataFileNoEntries, kPhoneBookMy, kNoMyEntriesText},
     {kDataFileBadNumber, 0, kBadNumberText},
     {kDataFileBadGroup, 0, kBadGroupText},
     {kDataFileWideKana, 0, kWideKanaText},
@@ -64,7 +64,7 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileExtraField, 0, kExtraFieldText},
     {kDataFileBadEntryNumber, 0, kBadEntryNumberText},
     {kDataFileEntryOutOfRange, kPhoneBookCommon, kCommonEntryRangeText},
-    {kDataFileEntryOutOfRange, kPhoneBookPersonal, kMyEntryRangeText},
+    {kDataFileEntryOutOfRange, kPhoneBookMy, kMyEntryRangeText},
     {kDataFileBadPosition, 0, kBadPositionText},
     {kDataFileRepeatedEntry, 0, kRepeatedEntryText},
     {kDataFileNumberTooLong, 0, kNumberTooLongText},
@@ -80,7 +80,7 @@ constexpr char kColumnNameFormat[] = "「%s」";
 // The column a refusal names: its name in the user's files of the book, or its place.
 std::string ColumnText(int kind, int column) {
   if (column <= 0) return "";
-  int book = kind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks;
+  int book = kind == kPhoneBookCommon ? kDataFileCommonBook : kDataFileMyBooks;
   const char* name = BookColumnName(book, kUserFileColumnOrder, column);
   char text[kReasonBytes];
   if (name) std::snprintf(text, sizeof text, kColumnNameFormat, name);
@@ -127,7 +127,7 @@ std::string SaveFailedMessage(const platform::FileFailure& failure) {
 }
 
 std::uint64_t RequiredFreeBytes(int kind, std::uint32_t entry_limit) {
-  if (kind != kPhoneBookCommon && kind != kPhoneBookPersonal) return kOtherKindBytes;
+  if (kind != kPhoneBookCommon && kind != kPhoneBookMy) return kOtherKindBytes;
   // A count the layouts do not give takes the largest need of its kind.
   std::uint64_t largest = 0;
   for (const FreeSpaceRow& row : kFreeSpaceRows) {
@@ -150,7 +150,7 @@ bool CFileKindDlg::OnInitDialog() {
 }
 
 void CFileKindDlg::OnCommonBookFile() { RunForKind(kPhoneBookCommon, kIdCommonBookButton); }
-void CFileKindDlg::OnMyBookFile() { RunForKind(kPhoneBookPersonal, kIdMyBookButton); }
+void CFileKindDlg::OnMyBookFile() { RunForKind(kPhoneBookMy, kIdMyBookButton); }
 
 void CFileKindDlg::RunForKind(int kind, int button) {
   PhoneBookKind = kind;
@@ -225,8 +225,8 @@ int CFileKindDlg::ReadUserFile(const std::string& folder, const std::string& nam
   {
     // A browser request must not see the books half loaded.
     platform::AppLockPumpingGuard lock;
-    result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFilePersonalBooks,
-                                 rules, read);
+    result = LoadDataFileRequest(PhoneBookKind == kPhoneBookCommon ? kDataFileCommonBook : kDataFileMyBooks, rules,
+                                 read);
   }
   SetBusy(false);
   return result;
@@ -239,8 +239,8 @@ void CFileKindDlg::SaveLocalFile() {
   std::string folder = chosen.folder;
   std::string name = chosen.name;
   std::uint64_t required = kOtherKindBytes;
-  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
-    CountFreeEntries(PhoneBookKind == kPhoneBookCommon ? kCountCommon : kCountPersonal);
+  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookMy) {
+    CountFreeEntries(PhoneBookKind == kPhoneBookCommon ? kCountCommon : kCountMy);
     required = RequiredFreeBytes(PhoneBookKind, EntryLimit);
   }
   // A volume that cannot be asked is tried all the same; the writer reports a failure.
@@ -252,7 +252,7 @@ void CFileKindDlg::SaveLocalFile() {
   SetBusy(true);
   int result = kDataFileDone;
   platform::FileFailure failure;
-  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookPersonal) {
+  if (PhoneBookKind == kPhoneBookCommon || PhoneBookKind == kPhoneBookMy) {
     ScopedDataFileTarget target(folder.c_str(), name.c_str(), kUserFileColumnOrder);
     platform::AppLockPumpingGuard lock;
     result = SaveDataFileRequest(PhoneBookKind, &failure);

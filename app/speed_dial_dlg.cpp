@@ -220,7 +220,7 @@ void CSpeedDialDlg::ReadRoad() {
   WriteDataSetFile(folder);
   // Both books are loaded even when the first fails; either failure is reported.
   bool common = LoadBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook);
-  bool personal = LoadBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks);
+  bool personal = LoadBook(folder, kTelTanName, kTelTanColumnOrder, kDataFileMyBooks);
   SendPosition(*progress, kPositionEnd);
   CloseProgress(*progress);
   if (common && personal) {
@@ -254,7 +254,7 @@ void CSpeedDialDlg::WriteRoad() {
   // The unit must not be sent books that were not written whole.
   platform::FileFailure failure;
   bool saved = SaveBook(folder, kSysTanName, kSysTanColumnOrder, kDataFileCommonBook, failure) &&
-               SaveBook(folder, kTelTanName, kTelTanColumnOrder, kDataFilePersonalBooks, failure);
+               SaveBook(folder, kTelTanName, kTelTanColumnOrder, kDataFileMyBooks, failure);
   CloseProgress(*files);
   files.reset();
   if (!saved) {

@@ -218,7 +218,7 @@ void ApplyCapacityChange(int old_type, int new_type) {
   const PhoneBookLayout& layout = kPhoneBookLayouts[new_type];
   if (old_type > new_type) {
     ResetCommonPhoneBook(old_type);
-    for (int block = 0; block < kPersonalBlockCount; ++block) {
+    for (int block = 0; block < kMyBlockCount; ++block) {
       for (int index = 0; index < layout.per_position; ++index) {
         MyRecordIn(PhoneBookArea(), layout, block, index)[kGroupOffset] = 0;
       }

@@ -122,7 +122,7 @@ void EmptyTerminalBook(uint8_t t) {
   int type = CurrentCapacityType();
   if (type == 2) return;
   int block = PersonalBlockIndex(PortSlotToNumber(t));
-  if (block >= 0) EmptyPersonalBlock(type, block);
+  if (block >= 0) EmptyMyBlock(type, block);
 }
 
 }  // namespace

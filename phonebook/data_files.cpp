@@ -413,7 +413,7 @@ std::string DataFilePath(const char* folder, const char* name) {
 const char* BookColumnName(int kind, int32_t order, int place) {
   if (place < 1 || place > kFieldsPerLine) return nullptr;
   int i = place - 1;
-  if (kind == kDataFilePersonalBooks) return kMyBookColumnNames[i];
+  if (kind == kDataFileMyBooks) return kMyBookColumnNames[i];
   if (kind != kDataFileCommonBook) return nullptr;
   // The kanji name first: the two name columns change places.
   if (order == 1 && (i == kCommonFirstNameField || i == kCommonFirstNameField + 1))
@@ -443,7 +443,7 @@ void WriteMyBookCsv(std::string& out) {
       {kRowKanaColumn, kNameChars, ""},
   };
   // clang-format on
-  WriteRowsCsv(out, kDataFilePersonalBooks, kColumns);
+  WriteRowsCsv(out, kDataFileMyBooks, kColumns);
 }
 
 DataFileResult ParseCommonBookCsv(const char* data, size_t size, int rules, int first_line) {

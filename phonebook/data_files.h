@@ -68,7 +68,7 @@ struct DataFileResult {
 
 // Kinds the flows request.
 constexpr int kDataFileCommonBook = 1;
-constexpr int kDataFilePersonalBooks = 2;
+constexpr int kDataFileMyBooks = 2;
 // Listing-row kinds no flow requests: 0 (command records), 3 (everything), 10-12 (image slices
 // 0-2), 48-57 (one category each), 64-69 and 97-124 (written only), 146 (one-touch rows).
 constexpr int kDataFileCommandRecords = 0;

@@ -288,9 +288,9 @@ void SyncPhoneBookCopies(int direction, int page, int kind) {
   std::memcpy(PhoneBookArea(), PhoneBookEditCopy, kPhoneBookAreaBytes);
   if (common_page) {
     RestoreCommonEntries(first, last);
-  } else if (page >= 1 && page <= kPersonalPages && kind != 1) {
-    int first_position = kFirstPagePosition + kPositionsPerPersonalPage * (page - 1);
-    for (int p = first_position; p < first_position + kPositionsPerPersonalPage; ++p) RestorePosition(p);
+  } else if (page >= 1 && page <= kMyPages && kind != 1) {
+    int first_position = kFirstPagePosition + kPositionsPerMyPage * (page - 1);
+    for (int p = first_position; p < first_position + kPositionsPerMyPage; ++p) RestorePosition(p);
   } else if (page == 0 && StoreLayoutOk()) {
     RestoreCommonEntries(first, last);
     for (int p = kFirstPagePosition; p <= kLastPagePosition; ++p) RestorePosition(p);

@@ -9,8 +9,8 @@ constexpr int kPhoneBookAreaBytes = 133480;
 constexpr int kDuplicatePairCapacity = 50;
 constexpr int kEntriesPerCommonPage = 50;
 constexpr int kCommonPages = 12;
-constexpr int kPersonalPages = 6;
-constexpr int kPositionsPerPersonalPage = 2;
+constexpr int kMyPages = 6;
+constexpr int kPositionsPerMyPage = 2;
 
 // Source forms of the checked puts.
 constexpr int kSourceTextRecord = 0;    // a text record, stored into the working copy

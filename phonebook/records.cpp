@@ -93,7 +93,7 @@ const PhoneBookLayout* CurrentLayout() {
 
 int PersonalBlockIndex(int position) {
   int block = position < kFirstHighPosition ? position - kFirstPagePosition : position - kHighPositionBlockBias;
-  if (block < 0 || block >= kPersonalBlockCount) return -1;
+  if (block < 0 || block >= kMyBlockCount) return -1;
   return block;
 }
 
@@ -249,11 +249,11 @@ int CountFreeEntries(int position) {
 }
 
 void ResetPhoneBookTables(int type) {
-  for (int block = 0; block < kPersonalBlockCount; ++block) EmptyPersonalBlock(type, block);
+  for (int block = 0; block < kMyBlockCount; ++block) EmptyMyBlock(type, block);
 }
 
-void EmptyPersonalBlock(int type, int block) {
-  if (type < 0 || type >= kCapacityTypeCount || block < 0 || block >= kPersonalBlockCount) return;
+void EmptyMyBlock(int type, int block) {
+  if (type < 0 || type >= kCapacityTypeCount || block < 0 || block >= kMyBlockCount) return;
   const PhoneBookLayout& layout = kPhoneBookLayouts[type];
   uint8_t* area = PhoneBookArea();
   if (type != 0) {

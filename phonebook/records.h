@@ -19,7 +19,7 @@ constexpr PhoneBookLayout kPhoneBookLayouts[kCapacityTypeCount] = {
     {600, 20, 1420, 42600, 980},
     {1000, 10, 710, 71000, 990},
 };
-constexpr int kPersonalBlockCount = 64;
+constexpr int kMyBlockCount = 64;
 constexpr int kLastSpeedDial = 999;
 constexpr int kFirstPagePosition = 101;  // the positions the pages and files cover
 constexpr int kLastPagePosition = 112;
@@ -121,7 +121,7 @@ int CountFreeEntries(int position);
 void ResetPhoneBookTables(int type);
 // Empties the records of one personal block (0..63) as the reset does; other types or blocks do
 // nothing.
-void EmptyPersonalBlock(int type, int block);
+void EmptyMyBlock(int type, int block);
 void ResetCommonPhoneBook(int type);
 void ClearCapacityArea();
 // Clears every two-byte number slot of the 144 destinations (their two slots and their two

@@ -31,7 +31,7 @@ constexpr size_t kOneTouchValueLength = 3;
 constexpr size_t kNandemoValueLength = 5;
 constexpr size_t kMinNandemoKeyLength = 12;
 constexpr int kCommonSetSize = 4;
-constexpr int kPersonalSetSize = 3;
+constexpr int kMySetSize = 3;
 constexpr int kOneTouchSetSize = 2;
 constexpr int kNandemoSetSize = 1;
 // Fixed places of a built one-touch key: the code letter and the first two value digits.
@@ -186,8 +186,8 @@ size_t PostCommonSet(const std::string& body, size_t pos) {
   return set.next;
 }
 
-size_t PostPersonalSet(const std::string& body, size_t pos) {
-  NumberedSet set = ReadNumberedSet(body, pos, kPersonalSetSize);
+size_t PostMySet(const std::string& body, size_t pos) {
+  NumberedSet set = ReadNumberedSet(body, pos, kMySetSize);
   int position = 0, number = 0;
   if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != kPieceSeparator ||
       !ThreeDigits(set.stem, 5, number))
@@ -647,7 +647,7 @@ int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused
         break;
       }
       case FormFieldKind::CommonEntry: pos = PostCommonSet(body, pos); break;
-      case FormFieldKind::PersonalEntry: pos = PostPersonalSet(body, pos); break;
+      case FormFieldKind::MyEntry: pos = PostMySet(body, pos); break;
       case FormFieldKind::Other: pos = After(f, body); break;
     }
   }

@@ -20,7 +20,7 @@ FormFieldKind ClassifyFieldName(const std::string& name) {
       if (StartsWith(name, kNandemoKeyPrefix)) return FormFieldKind::NandemoKey;
       return FormFieldKind::Other;
     case kCommonEntryLetter: return FormFieldKind::CommonEntry;
-    case kPersonalEntryLetter: return FormFieldKind::PersonalEntry;
+    case kMyEntryLetter: return FormFieldKind::MyEntry;
     default: return FormFieldKind::Other;
   }
 }

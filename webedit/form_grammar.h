@@ -15,7 +15,7 @@
 constexpr char kCommandLetter = 'h';
 constexpr char kShownTwinLetter = 'v';
 constexpr char kCommonEntryLetter = 's';
-constexpr char kPersonalEntryLetter = 't';
+constexpr char kMyEntryLetter = 't';
 constexpr char kOneTouchKeyPrefix[] = "i92_";
 constexpr char kNandemoKeyPrefix[] = "i14_";
 // Inside a name: "_" ends a digit piece, "s" ends it and types it twice, and "n" with the set
@@ -30,7 +30,7 @@ constexpr size_t kLongestNumberedStem = 15;
 std::string NumberedName(const std::string& stem, int index);
 
 // What a field name is.
-enum class FormFieldKind { Command, OneTouchKey, NandemoKey, CommonEntry, PersonalEntry, Other };
+enum class FormFieldKind { Command, OneTouchKey, NandemoKey, CommonEntry, MyEntry, Other };
 FormFieldKind ClassifyFieldName(const std::string& name);
 
 // The hidden input that carries what the page showed for a posted command control.

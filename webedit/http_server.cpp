@@ -21,7 +21,7 @@ const char kSocketCreateFailed[] = "\nソケット生成に失敗しました。
 const char kThreadStartFailed[] = "\nスレッド起動に失敗しました。\n";
 const char kSentFileCloseError[] = "一時ファイルCloseERR。: %ld";
 const char kDuplicateCommonText[] = "短縮番号%03d番と%03d番が重複して登録されています。";
-const char kDuplicatePersonalText[] = "収容位置%03dの短縮番号%03d番と%03d番が重複して登録されています。";
+const char kDuplicateMyText[] = "収容位置%03dの短縮番号%03d番と%03d番が重複して登録されています。";
 
 namespace {
 
@@ -437,7 +437,7 @@ void CEasyHttpWorker::ReportDuplicate(int page, bool common) {
   DuplicateReport report = EditorData().Duplicates();
   char text[256];
   if (common) std::snprintf(text, sizeof text, kDuplicateCommonText, report.lower, report.higher);
-  else std::snprintf(text, sizeof text, kDuplicatePersonalText, report.position, report.lower, report.higher);
+  else std::snprintf(text, sizeof text, kDuplicateMyText, report.position, report.lower, report.higher);
   std::string title = MakePageWindowTitle(page, common);
   platform::UiPort& ui = platform::Ui();
   platform::WindowHandle browser = ui.FindWindow(title);

@@ -189,4 +189,4 @@ extern const char kSocketCreateFailed[];
 extern const char kThreadStartFailed[];
 extern const char kSentFileCloseError[];
 extern const char kDuplicateCommonText[];
-extern const char kDuplicatePersonalText[];
+extern const char kDuplicateMyText[];

@@ -60,7 +60,7 @@ const char* const kCommonRanges[kCommonPageCount] = {
     "000～049", "050～099", "100～149", "150～199", "200～249", "250～299",
     "300～349", "350～399", "400～449", "450～499", "500～549", "550～599",
 };
-const char* const kPersonalRanges[kPersonalPageCount] = {
+const char* const kMyRanges[kMyPageCount] = {
     "101,102", "103,104", "105,106", "107,108", "109,110", "111,112",
 };
 
@@ -82,10 +82,10 @@ std::string PageTitleText(int page, bool common) {
       range = kCommonRanges[number - 1];
     }
   } else {
-    int offset = page - kFirstPersonalPosition;
-    if (offset >= 0 && offset % 2 == 0 && offset / 2 < kPersonalPageCount) {
+    int offset = page - kFirstMyPosition;
+    if (offset >= 0 && offset % 2 == 0 && offset / 2 < kMyPageCount) {
       number = offset / 2 + 1;
-      range = kPersonalRanges[number - 1];
+      range = kMyRanges[number - 1];
     }
   }
   char title[128];

@@ -9,8 +9,8 @@ extern const char* const EditorPageTable[kEditorPageCount + 1];
 // Entries per common-book page and positions per personal-book page.
 constexpr int kCommonEntriesPerPage = 50;
 constexpr int kCommonPageCount = 12;
-constexpr int kPersonalPageCount = 6;
-constexpr int kFirstPersonalPosition = 101;
+constexpr int kMyPageCount = 6;
+constexpr int kFirstMyPosition = 101;
 
 // Title suffixes by the browser's major version ("7" gives the first).
 extern const char kTitleSuffixVersion7[];

@@ -600,7 +600,7 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
       return 2;
     }
     case FormFieldKind::CommonEntry:
-    case FormFieldKind::PersonalEntry: {
+    case FormFieldKind::MyEntry: {
       PhoneBookText record;
       bool edit = data.DuplicateCheckEnabled();
       int ok = 0;
@@ -626,7 +626,7 @@ int CurrentControlValues(const std::string& name, std::string values[kControlVal
       values[0].assign(text(kTextNumberOffset, kNumberChars));
       values[1].assign(text(kKanjiOffset, kNameChars));
       values[2].assign(text(kKanaOffset, kNameChars));
-      if (kind == FormFieldKind::PersonalEntry) return 3;
+      if (kind == FormFieldKind::MyEntry) return 3;
       values[3].assign(1, '0').push_back(record.bytes[kGroupOffset]);
       return 4;
     }

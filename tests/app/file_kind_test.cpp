@@ -223,7 +223,7 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   FileNamePtr = "own.qbdat";
   ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
   FileNamePtr = "own-my.qbdat";
-  ASSERT_EQ(SaveDataFileRequest(kDataFilePersonalBooks), kDataFileDone);
+  ASSERT_EQ(SaveDataFileRequest(kDataFileMyBooks), kDataFileDone);
   WorkFolderPtr = FileNamePtr = "";
   std::vector<std::pair<int, Entry>> own;
   for (const auto& entry : AllEntries()) own.push_back(entry);

@@ -1032,9 +1032,9 @@ TEST_F(MainFlowTest, AWriteOfBooksNeverReadAsksFirstAndNoLeavesEverythingAsItWas
   // the reset's empty ones: the write asks, and No writes nothing, locally or to the unit. After
   // a read the write asks nothing new.
   const std::string oldCommon = "local copy of the common book";
-  const std::string oldPersonal = "local copy of the personal books";
+  const std::string oldMyBooks = "local copy of the personal books";
   WriteFile(folder + "/sys-tan.txt", oldCommon);
-  WriteFile(folder + "/tel-tan.txt", oldPersonal);
+  WriteFile(folder + "/tel-tan.txt", oldMyBooks);
   unitsim::SimMainUnit readUnit(Config());
   readUnit.Start();
   unitsim::SimMainUnit writeUnit(Config());
@@ -1048,7 +1048,7 @@ TEST_F(MainFlowTest, AWriteOfBooksNeverReadAsksFirstAndNoLeavesEverythingAsItWas
       .Click(kIdWriteButton)
       .Inspect([&](platform::Dialog& d) {
         EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), oldCommon);
-        EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), oldPersonal);
+        EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), oldMyBooks);
         EXPECT_TRUE(d.IsEnabled());
         EXPECT_TRUE(ui.Transcript(Kind::ModelessCreated).empty());
       })

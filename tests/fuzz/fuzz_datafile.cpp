@@ -22,7 +22,7 @@ namespace {
 
 // Every kind that has a reader.
 constexpr int kLoadedKinds[] = {kDataFileCommonBook,
-                                kDataFilePersonalBooks,
+                                kDataFileMyBooks,
                                 kDataFileCommandRecords,
                                 kDataFileEverything,
                                 kDataFileFirstSliceKind,
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SaveDataFile(kind) != kDataFileDone) fuzz::Fail("the second save failed");
   if (SavedWithoutTime(paths.save) != first) fuzz::Fail("the two saves differ");
 
-  if (kind == kDataFileCommonBook || kind == kDataFilePersonalBooks)
+  if (kind == kDataFileCommonBook || kind == kDataFileMyBooks)
     CheckUserFile(kind, paths, data[0] >> 7, data + 1, size - 1);
   return 0;
 }

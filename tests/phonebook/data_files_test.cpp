@@ -76,7 +76,7 @@ struct MyEntry {
   const char* kanji;
   const char* kana;
 };
-const MyEntry kPersonal[] = {
+const MyEntry kMyEntries[] = {
     {101, 980, "0311112222", "鈴木", "ｽｽﾞｷ"},
     {105, 990, "0451234567", "高橋", "ﾀｶﾊｼ"},
     {112, 999, "100", "", "ｹｲｻﾂ"},
@@ -87,7 +87,7 @@ void PutSmallImage() {
     TextRecord t = MakeText(c.number, c.kana, c.kanji, c.group);
     ASSERT_EQ(1, PutCommonRecord(c.entry, t.data()));
   }
-  for (const MyEntry& m : kPersonal) {
+  for (const MyEntry& m : kMyEntries) {
     TextRecord t = MakeText(m.phone, m.kana, m.kanji, '0');
     ASSERT_EQ(1, PutMyRecord(m.position, m.number, t.data()));
   }
@@ -225,8 +225,8 @@ TEST_F(DataFileTest, SavesMatchTheFixturesByteForByte) {
   } cases[] = {
       {"a.qbdat", kDataFileCommonBook, 0, "common-kana-first.qbdat", 602},
       {"sys-tan.txt", kDataFileCommonBook, 1, "common-kanji-first.txt", 602},
-      {"p.qbdat", kDataFilePersonalBooks, 0, "personal.qbdat", 242},
-      {"tel-tan.txt", kDataFilePersonalBooks, 1, "personal.qbdat", 242},  // order is fixed
+      {"p.qbdat", kDataFileMyBooks, 0, "personal.qbdat", 242},
+      {"tel-tan.txt", kDataFileMyBooks, 1, "personal.qbdat", 242},  // order is fixed
   };
   for (const Case& c : cases) {
     ASSERT_EQ(kDataFileDone, Save(c.name, c.kind, c.order)) << c.name;
@@ -246,12 +246,12 @@ TEST_F(DataFileTest, LoadingTheFixturesInTheirOrderRestoresEveryEntry) {
   } cases[] = {
       {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadAsLocalCopy},
       {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadAsLocalCopy},
-      {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsLocalCopy},
+      {"personal.qbdat", kDataFileMyBooks, 0, kReadAsLocalCopy},
       // The tool's own saves pass every check of a user's file. (Entry 599's 24 digits from 1
       // would be asked about as a number that lost its 0.)
       {"common-kana-first.qbdat", kDataFileCommonBook, 0, kReadCheckFields},
       {"common-kanji-first.txt", kDataFileCommonBook, 1, kReadCheckFields},
-      {"personal.qbdat", kDataFilePersonalBooks, 0, kReadAsUserFile},
+      {"personal.qbdat", kDataFileMyBooks, 0, kReadAsUserFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rules);
@@ -298,7 +298,7 @@ TEST_F(DataFileTest, HeaderTextsOfALoadedFileGoIntoTheNextSave) {
   file.replace(88, 5, "HEAD5");
   file.replace(113, 72, std::string(72, '6'));
   WriteFile(dir_ / "in", file);
-  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFileMyBooks));
   EXPECT_EQ(0, std::memcmp(HeaderText4, "444444", 6));
 
   platform::SetClock([] { return kFixedClock + 3600 * 1000; });
@@ -327,12 +327,12 @@ TEST_F(DataFileTest, ShortFilesAndMissingFiles) {
   EXPECT_EQ(std::string("ABCDEFG") + std::string(17, '\0'), std::string(HeaderText1, 24));
   EXPECT_EQ(std::string(kHeaderText2Width, '\0'), std::string(HeaderText2, kHeaderText2Width));
   WriteFile(dir_ / "empty", "");
-  EXPECT_EQ(kDataFileDone, Load("empty", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileDone, Load("empty", kDataFileMyBooks));
 
   // A file that cannot be opened changes nothing, the header texts included.
   std::memcpy(HeaderText5, "KEEP", 4);
   EXPECT_EQ(kDataFileFailed, Load("missing", kDataFileCommonBook));
-  EXPECT_EQ(kDataFileFailed, Load("", kDataFilePersonalBooks));  // the folder itself
+  EXPECT_EQ(kDataFileFailed, Load("", kDataFileMyBooks));  // the folder itself
   EXPECT_EQ(0, std::memcmp(HeaderText5, "KEEP", 4));
 
   // Kinds nobody handles: nothing written or read, result 0.
@@ -464,7 +464,7 @@ TEST_F(DataFileTest, CommonReaderBoundsAndLineEnds) {
   EXPECT_EQ("22", TextNumber(Common(1)));
 }
 
-TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
+TEST_F(DataFileTest, MyBookReaderPlacesLinesByTheirOrder) {
   std::string body = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
   // Position 101 has only 19 lines: 102's first line falls into slot 20 of 101, is ignored,
   // and every later 102 line moves up one place.
@@ -473,7 +473,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
   // The kana name is the rest of the line, commas included (stored as blanks).
   body += "103,980,3,高,ｱ,ｲ漢\r\n";
   WriteFile(dir_ / "in", body);
-  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFileMyBooks));
   EXPECT_EQ("10", TextNumber(My(101, 980)));
   EXPECT_EQ("118", TextNumber(My(101, 998)));
   EXPECT_EQ("", TextNumber(My(101, 999)));
@@ -486,7 +486,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
   ResetPhoneBookImage();
   body = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n101,980,3,高,ｱ,ｲ漢\r\n";
   WriteFile(dir_ / "in", body);
-  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFileMyBooks));
   EXPECT_EQ("3", TextNumber(My(101, 980)));
   EXPECT_EQ("高", TextKanji(My(101, 980)));
   EXPECT_EQ("ｱ ｲ  ", TextKana(My(101, 980)));
@@ -494,7 +494,7 @@ TEST_F(DataFileTest, PersonalReaderPlacesLinesByTheirOrder) {
   // The first data line must be position 101.
   ResetPhoneBookImage();
   WriteFile(dir_ / "in", "x\r\n102,980,5,,\r\n");
-  ASSERT_EQ(kDataFileDone, Load("in", kDataFilePersonalBooks));
+  ASSERT_EQ(kDataFileDone, Load("in", kDataFileMyBooks));
   EXPECT_EQ("", TextNumber(My(102, 980)));
 }
 
@@ -552,10 +552,9 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   EXPECT_EQ(3, loaded_.line);
   // The personal books: the number and the kana name (the rest of the line) are checked too.
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
-  EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFileMyBooks));
   EXPECT_EQ(2, loaded_.line);
-  EXPECT_EQ(kDataFileDone,
-            LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFileMyBooks));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
   EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
 }
@@ -663,12 +662,11 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
   // The personal books have no zeros of their own: asked when no number starts with 0, or one
   // is too long to start with anything else.
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
+  EXPECT_EQ(kDataFileNumberZerosLost, LoadUserBytes(my + "101,980,31111222,,\r\n101,981,110,,\r\n", kDataFileMyBooks));
   EXPECT_EQ(kDataFileNumberZerosLost,
-            LoadUserBytes(my + "101,980,31111222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
-  EXPECT_EQ(kDataFileNumberZerosLost,
-            LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,311112222,,\r\n", kDataFilePersonalBooks));
+            LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,311112222,,\r\n", kDataFileMyBooks));
   EXPECT_EQ("", TextNumber(My(101, 980)));
-  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,110,,\r\n", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,0311112222,,\r\n101,981,110,,\r\n", kDataFileMyBooks));
   EXPECT_EQ("110", TextNumber(My(101, 981)));
 }
 
@@ -692,7 +690,7 @@ TEST_F(DataFileTest, UserRowsInAnyOrderLoadAsTheSortedRows) {
     EXPECT_EQ(kDataFileDone, LoadUserBytes(file, kind));
     return ImageAndHeaderBytes();
   };
-  for (int kind : {kDataFileCommonBook, kDataFilePersonalBooks}) {
+  for (int kind : {kDataFileCommonBook, kDataFileMyBooks}) {
     std::vector<std::string> rows = kind == kDataFileCommonBook ? common : personal;
     rows.insert(rows.begin(), kind == kDataFileCommonBook ? kCommonColumns : myColumns);
     const std::string sorted = load(rows, kind);
@@ -708,7 +706,7 @@ TEST_F(DataFileTest, UserRowsInAnyOrderLoadAsTheSortedRows) {
   EXPECT_EQ("110", ImageNumber(4));
   EXPECT_EQ("09011112222", ImageNumber(400));
   EXPECT_EQ("0999", ImageNumber(401));
-  load({myColumns, personal[3], personal[1]}, kDataFilePersonalBooks);
+  load({myColumns, personal[3], personal[1]}, kDataFileMyBooks);
   EXPECT_EQ("0311113333", TextNumber(My(101, 999)));
   EXPECT_EQ("0999", TextNumber(My(101, 981)));
   EXPECT_EQ("", TextNumber(My(101, 980)));
@@ -726,22 +724,22 @@ TEST_F(DataFileTest, UserRowRefusalsNameTheirLineAndColumn) {
   } cases[] = {
       {kDataFileCommonBook, "000,1,,,01\r\n000,2,,,01\r\n", kDataFileRepeatedEntry, 4, 1},
       {kDataFileCommonBook, "7,1,,,01\r\n 007 ,2,,,01\r\n", kDataFileRepeatedEntry, 4, 1},
-      {kDataFilePersonalBooks, "101,980,1,,\r\n101,980,2,,\r\n", kDataFileRepeatedEntry, 4, 2},
+      {kDataFileMyBooks, "101,980,1,,\r\n101,980,2,,\r\n", kDataFileRepeatedEntry, 4, 2},
       {kDataFileCommonBook, "599,1,,,01\r\n600,1,,,01\r\n", kDataFileEntryOutOfRange, 4, 1},
-      {kDataFilePersonalBooks, "112,999,1,,\r\n112,1000,1,,\r\n", kDataFileEntryOutOfRange, 4, 2},
-      {kDataFilePersonalBooks, "100,980,1,,\r\n", kDataFileBadPosition, 3, 1},
+      {kDataFileMyBooks, "112,999,1,,\r\n112,1000,1,,\r\n", kDataFileEntryOutOfRange, 4, 2},
+      {kDataFileMyBooks, "100,980,1,,\r\n", kDataFileBadPosition, 3, 1},
       {kDataFileCommonBook, ",1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
       {kDataFileCommonBook, "1.0,1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
       {kDataFileCommonBook, "0 1,1,,,01\r\n", kDataFileBadEntryNumber, 3, 1},
       {kDataFileCommonBook, "000\r\n", kDataFileMissingField, 3, 2},
       {kDataFileCommonBook, "000\t1\tｱ\t漢\t01\r\n", kDataFileMissingField, 3, 2},
-      {kDataFilePersonalBooks, "101,980,1,鈴木\r\n", kDataFileMissingField, 3, 5},
+      {kDataFileMyBooks, "101,980,1,鈴木\r\n", kDataFileMissingField, 3, 5},
       {kDataFileCommonBook, "000,1,,,01,,,\" \",x\r\n", kDataFileExtraField, 3, 9},
       {kDataFileCommonBook, "000,1234567890123456789012345,,,01\r\n", kDataFileNumberTooLong, 3, 2},
       {kDataFileCommonBook, "000,1,ABCDEFGHIJKLMNOPQRSTU,,01\r\n", kDataFileNameTooLong, 3, 3},
       {kDataFileCommonBook, "000,1,,一二三四五六七八九十一,01\r\n", kDataFileNameTooLong, 3, 4},
-      {kDataFilePersonalBooks, "101,980,1,ｱ" + nul + ",\r\n", kDataFileNulInName, 3, 4},
-      {kDataFilePersonalBooks, "101,980,1,," + nul + "\r\n", kDataFileNulInName, 3, 5},
+      {kDataFileMyBooks, "101,980,1,ｱ" + nul + ",\r\n", kDataFileNulInName, 3, 4},
+      {kDataFileMyBooks, "101,980,1,," + nul + "\r\n", kDataFileNulInName, 3, 5},
       {kDataFileCommonBook, "000,1,,漢\x82,01\r\n", kDataFileCutCharacter, 3, 4},
       {kDataFileCommonBook, "000,1,,\x82\x20,01\r\n", kDataFileCutCharacter, 3, 4},
       {kDataFileCommonBook, "000,1,,\xE0\x7F,01\r\n", kDataFileCutCharacter, 3, 4},
@@ -765,7 +763,7 @@ TEST_F(DataFileTest, UserRowRefusalsNameTheirLineAndColumn) {
   EXPECT_EQ(4, loaded_.column);
   EXPECT_STREQ("カナ名称", BookColumnName(kDataFileCommonBook, 1, 4));
   EXPECT_STREQ("漢字名称", BookColumnName(kDataFileCommonBook, 0, 4));
-  EXPECT_EQ(nullptr, BookColumnName(kDataFilePersonalBooks, 0, 6));
+  EXPECT_EQ(nullptr, BookColumnName(kDataFileMyBooks, 0, 6));
 }
 
 TEST_F(DataFileTest, UserHeaderLineQuotedOrShortIsTakenFieldByField) {
@@ -859,7 +857,7 @@ TEST_F(DataFileTest, FailedSaveReturns30AndLeavesTheOldFile) {
   // A folder that cannot be written, holding a file that can.
   fs::permissions(dir_ / "book.qbdat", static_cast<fs::perms>(0666));
   fs::permissions(dir_, static_cast<fs::perms>(0555));
-  EXPECT_EQ(kDataFileFailed, SaveWithoutRootRights("book.qbdat", kDataFilePersonalBooks));
+  EXPECT_EQ(kDataFileFailed, SaveWithoutRootRights("book.qbdat", kDataFileMyBooks));
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(old, ReadFile(dir_ / "book.qbdat"));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));

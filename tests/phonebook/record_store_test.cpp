@@ -123,7 +123,7 @@ TEST_F(RecordStoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(std::vector<uint8_t>(PhoneBookArea(), PhoneBookArea() + kPhoneBookAreaBytes), before);
 }
 
-TEST_F(RecordStoreTest, PersonalWorkingCopyReaderServesLayoutTwo) {
+TEST_F(RecordStoreTest, MyBookWorkingCopyReaderServesLayoutTwo) {
   ImageArea(kAreaCapacityType)[0] = 2;
   PackNumberText("77", PhoneBookEditCopy + 71000 + 710 * 3 + 71 * 5);  // position 104, 995
   TextRecord out{};
@@ -208,7 +208,7 @@ TEST_F(RecordStoreTest, CheckOffStoresWithoutDetection) {
   EXPECT_EQ(CopyNumber(51), "1");
 }
 
-TEST_F(RecordStoreTest, PersonalDuplicatesWithinOnePosition) {
+TEST_F(RecordStoreTest, MyBookDuplicatesWithinOnePosition) {
   CheckOn();
   PostPosition(104, {{985, "0312"}, {981, "0312"}});
   EXPECT_EQ(DuplicateCount, 1u);

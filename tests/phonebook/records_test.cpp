@@ -157,7 +157,7 @@ TEST_F(PhoneBookTest, StoreAndLoadCommonEntryThroughBuffers) {
   EXPECT_EQ(NumberEditBuffer[0], '\0');
 }
 
-TEST_F(PhoneBookTest, PersonalEntriesByPositionAndNumber) {
+TEST_F(PhoneBookTest, MyEntriesByPositionAndNumber) {
   struct Case {
     int position;
     int block;

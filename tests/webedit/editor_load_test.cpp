@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCommonPosters = 6;    // common-book pages 1..6, one poster each
-constexpr int kPersonalPosters = 2;  // personal-book pages 1..2
+constexpr int kCommonPosters = 6;  // common-book pages 1..6, one poster each
+constexpr int kMyPosters = 2;      // personal-book pages 1..2
 constexpr int kReaders = 4;
 constexpr int kIdlers = 12;
 constexpr int kTruncators = 4;  // post into common page 12, which nobody posts whole
@@ -78,7 +78,7 @@ std::string Digits(int value, int width) { return Numbered("", value, width); }
 std::string CommonNumber(int poster, int round, int entry) {
   return Numbered("0", poster, 1) + Digits(round, 6) + Digits(entry, 3);
 }
-std::string PersonalNumber(int poster, int round, int number) {
+std::string MyNumber(int poster, int round, int number) {
   return Numbered("9", poster, 1) + Digits(round, 6) + Digits(number, 3);
 }
 
@@ -92,12 +92,12 @@ std::string CommonBody(int page, const std::function<std::string(int)>& number) 
   return body;
 }
 
-std::string PersonalBody(int page, int poster, int round) {
+std::string MyBody(int page, int poster, int round) {
   std::string body;
   for (int position = 101 + 2 * (page - 1); position < 103 + 2 * (page - 1); ++position) {
     for (int n = 980; n <= 999; ++n) {
       std::string s = Numbered("t", position, 3) + Numbered("_", n, 3);
-      body += (body.empty() ? "" : "&") + s + "n1=" + PersonalNumber(poster, round, n) + "&" + s + "n2=&" + s + "n3=";
+      body += (body.empty() ? "" : "&") + s + "n1=" + MyNumber(poster, round, n) + "&" + s + "n2=&" + s + "n3=";
     }
   }
   return body;
@@ -146,7 +146,7 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
   std::atomic<int> answered{0};
   std::atomic<int> idleKept{0};                       // idle connections the server did not end within its time-out
   std::vector<int> commonRounds(kCommonPosters, -1);  // the last round each poster had answered
-  std::vector<int> personalRounds(kPersonalPosters, -1);
+  std::vector<int> personalRounds(kMyPosters, -1);
   std::vector<std::thread> clients;
 
   // A poster posts its own page round after round and keeps the last round answered.
@@ -172,11 +172,9 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
         },
         commonRounds[p]));
   }
-  for (int p = 0; p < kPersonalPosters; ++p) {
+  for (int p = 0; p < kMyPosters; ++p) {
     clients.emplace_back(poster(
-        [&, p](int round) {
-          return PostText(port, Numbered("/17tel_", p + 1, 2) + "m.html", PersonalBody(p + 1, p, round));
-        },
+        [&, p](int round) { return PostText(port, Numbered("/17tel_", p + 1, 2) + "m.html", MyBody(p + 1, p, round)); },
         personalRounds[p]));
   }
   for (int r = 0; r < kReaders; ++r) {
@@ -243,13 +241,13 @@ TEST_F(EditorLoad, ServerKeepsAnsweringAndTheBooksHoldWhatWasPosted) {
     for (int e = p * kCommonPage; e < (p + 1) * kCommonPage; ++e)
       ASSERT_EQ(Field(Common(e), kTextNumberOffset), CommonNumber(p, commonRounds[p], e)) << "entry " << e;
   }
-  for (int p = 0; p < kPersonalPosters; ++p) {
+  for (int p = 0; p < kMyPosters; ++p) {
     ASSERT_GE(personalRounds[p], 0) << "personal poster " << p << " had no post answered";
     for (int position = 101 + 2 * p; position < 103 + 2 * p; ++position) {
       for (int n = 980; n <= 999; ++n) {
         PhoneBookText t;
         data.GetMyRecord(position, n, t, false);
-        ASSERT_EQ(Field(t, kTextNumberOffset), PersonalNumber(p, personalRounds[p], n))
+        ASSERT_EQ(Field(t, kTextNumberOffset), MyNumber(p, personalRounds[p], n))
             << "position " << position << " number " << n;
       }
     }

@@ -60,7 +60,7 @@ TEST_F(FormDecoderTest, NamesAreCutAtTwentyBytesOnACharacterBoundary) {
   }
 }
 
-TEST_F(FormDecoderTest, PersonalEntryAndSkippedFields) {
+TEST_F(FormDecoderTest, MyEntryAndSkippedFields) {
   std::string body =
       "x=1&&t101_980n1=123&t101_980n2=%96%BC&t101_980n3=%B1&"
       "s000n2=lost&s000n3=lost&s000n4=02&"  // a set without its n1 field
@@ -155,7 +155,7 @@ TEST(FormFieldNameTest, Classification) {
   const Case cases[] = {
       {"h0301", FormFieldKind::Command},       {"i92_101_01n1", FormFieldKind::OneTouchKey},
       {"i14_101_101n1", FormFieldKind::NandemoKey}, {"i15_101", FormFieldKind::Other},
-      {"s000n1", FormFieldKind::CommonEntry},  {"t101_980n1", FormFieldKind::PersonalEntry},
+      {"s000n1", FormFieldKind::CommonEntry},  {"t101_980n1", FormFieldKind::MyEntry},
       {"x", FormFieldKind::Other},             {"", FormFieldKind::Other},
   };
   // clang-format on

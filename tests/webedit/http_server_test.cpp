@@ -52,7 +52,7 @@ std::string CommonPageBody(int page, const std::map<int, std::vector<std::string
   return body;
 }
 
-std::string PersonalPageBody(int page, const std::map<std::pair<int, int>, std::string>& numbers) {
+std::string MyPageBody(int page, const std::map<std::pair<int, int>, std::string>& numbers) {
   std::string body;
   for (int position = 101 + 2 * (page - 1); position < 103 + 2 * (page - 1); ++position) {
     for (int n = 980; n <= 999; ++n) {
@@ -223,7 +223,7 @@ TEST_F(EditorServerTest, ADuplicateIsShownOverTheBrowserWindowWithThePageTitle) 
   TitledWindow browser(MakePageWindowTitle(103, false));
   ui.ExpectMessageBox("収容位置104の短縮番号981番と985番が重複して登録されています。", "エラー",
                       platform::MB_ICONWARNING | platform::MB_SETFOREGROUND | platform::MB_TOPMOST, platform::IDOK);
-  Post(port, "/17tel_02m.html", PersonalPageBody(2, {{{104, 981}, "0455"}, {{104, 985}, "0455"}}));
+  Post(port, "/17tel_02m.html", MyPageBody(2, {{{104, 981}, "0455"}, {{104, 985}, "0455"}}));
   auto boxes = ui.Transcript(platform::ScriptedUi::Kind::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
 }

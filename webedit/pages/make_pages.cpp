@@ -41,8 +41,8 @@ constexpr int kOneTouchKeys = 32;
 constexpr int kNandemoPages = 40;
 constexpr int kNandemoKeyPagesPerPage = 2;
 constexpr int kNandemoKeysPerKeyPage = 16;
-constexpr int kPersonalFirstNumber = 980;
-constexpr int kPersonalEntries = 20;
+constexpr int kMyFirstNumber = 980;
+constexpr int kMyEntries = 20;
 constexpr int kGroupCount = 8;
 const char kIndexPage[] = "16tansyuku.html";
 
@@ -110,15 +110,15 @@ void CommonPage(Page& p, int page) {
   Close(p);
 }
 
-void PersonalPage(Page& p, int page) {
-  int first = kFirstPersonalPosition + 2 * (page - 1);
+void MyPage(Page& p, int page) {
+  int first = kFirstMyPosition + 2 * (page - 1);
   std::string name = PageName("17tel", page);
   Open(p, PageTitleText(first, false), name.c_str());
   for (int position = first; position < first + 2; ++position) {
     p.Line(Format("<h2>収容位置%03d</h2>", position));
     p.Line("<table border=\"1\">");
     p.Line("<tr><th>短縮番号</th><th>電話番号</th><th>名前（漢字）</th><th>名前（ｶﾅ）</th></tr>");
-    for (int n = kPersonalFirstNumber; n < kPersonalFirstNumber + kPersonalEntries; ++n) {
+    for (int n = kMyFirstNumber; n < kMyFirstNumber + kMyEntries; ++n) {
       std::string row = Format("<tr><td>%03d</td>", n);
       row += Format("<td><input type=\"text\" name=\"t%03d_%03dn1\" size=\"26\" maxlength=\"24\"></td>", position, n);
       row += Format("<td><input type=\"text\" name=\"t%03d_%03dn2\" size=\"22\" maxlength=\"20\"></td>", position, n);
@@ -291,8 +291,8 @@ void IndexPage(Page& p) {
   };
   links("共通電話帳", "16tansyuku", kCommonPageCount,
         [](int page) { return PageTitleText((page - 1) * kCommonEntriesPerPage, true); });
-  links("マイ電話帳", "17tel", kPersonalPageCount,
-        [](int page) { return PageTitleText(kFirstPersonalPosition + 2 * (page - 1), false); });
+  links("マイ電話帳", "17tel", kMyPageCount,
+        [](int page) { return PageTitleText(kFirstMyPosition + 2 * (page - 1), false); });
   links("ワンタッチキー", "19one", kOneTouchPages, OneTouchTitle);
   links("なんでもキー", "18nandemo", kNandemoPages, NandemoTitle);
   for (const SettingsTopic& topic : SettingsTopics) {
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   };
   const Kind kinds[] = {
       {"16tansyuku", kCommonPageCount, CommonPage},
-      {"17tel", kPersonalPageCount, PersonalPage},
+      {"17tel", kMyPageCount, MyPage},
       {"19one", kOneTouchPages, OneTouchPage},
       {"18nandemo", kNandemoPages, NandemoPage},
   };
