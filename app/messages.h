@@ -68,8 +68,8 @@ inline constexpr char kNameTooLongText[] = "%d行目の%sが長すぎます（�
 inline constexpr char kNulInNameText[] = "%d行目の%sにNUL文字（0x00）があります";
 inline constexpr char kControlInNameText[] = "%d行目の%sに名前に使えない文字（タブなどの制御文字）があります";
 inline constexpr char kCutCharacterText[] = "%d行目の%sに欠けた全角文字があります";
-// Asked before a file is loaded whose entry numbers (the common book) or phone numbers (the
-// personal books) show a spreadsheet's lost zeros.
+// Asked before a file is loaded whose entry numbers (the common book) or phone numbers (either
+// book) show a spreadsheet's lost zeros.
 inline constexpr char kEntryZerosLostText[] =
     "短縮番号の先頭の0が失われています。電話番号の先頭の0も失われている可能性があります。読み込みますか？";
 inline constexpr char kZerosLostText[] = "電話番号の先頭の0が失われている可能性があります。読み込みますか？";

@@ -60,6 +60,18 @@ void TakeKanaField(const char* field, int length, bool other_bytes_end) {
   }
 }
 
+void TakeCommonNumberAndNames(const CsvFields& f) {
+  TakeNumberField(f.start[1], f.length[1]);
+  TakeKanjiField(f.start[CommonKanjiField()], f.length[CommonKanjiField()]);
+  TakeKanaField(f.start[CommonKanaField()], f.length[CommonKanaField()], true);
+}
+
+void TakeMyLine(const CsvFields& f) {
+  TakeNumberField(f.start[2], f.length[2]);
+  TakeKanjiField(f.start[3], f.length[3]);
+  TakeKanaField(f.start[4], f.rest, false);
+}
+
 void StoreEmptyCommonEntry(int entry) {
   std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
   std::memset(KanaEditBuffer, 0, sizeof KanaEditBuffer);

@@ -49,6 +49,11 @@ void TakeKanjiField(const char* field, int length);
 // The kana name, at most 20 bytes: single-byte characters pass, a double-byte character becomes
 // two blanks. In the common book any other byte ends the name; in the personal books it passes.
 void TakeKanaField(const char* field, int length, bool other_bytes_end);
+// The edit buffers from a common-book line: its number and both names in the current column
+// order (each reader takes the group by its own rule).
+void TakeCommonNumberAndNames(const CsvFields& f);
+// The edit buffers from a personal-book line (the kana name is its `rest`).
+void TakeMyLine(const CsvFields& f);
 
 // Stores the common entry with no number, no names and the group of an emptied entry.
 void StoreEmptyCommonEntry(int entry);

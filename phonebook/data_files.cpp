@@ -192,17 +192,8 @@ char TakeGroupField(const char* field, int length) {
 
 // The edit buffers from a common-book line.
 void TakeCommonLine(const CsvFields& f) {
-  TakeNumberField(f.start[1], f.length[1]);
-  TakeKanjiField(f.start[CommonKanjiField()], f.length[CommonKanjiField()]);
-  TakeKanaField(f.start[CommonKanaField()], f.length[CommonKanaField()], true);
+  TakeCommonNumberAndNames(f);
   GroupEditChar = TakeGroupField(f.start[4], f.length[4]);
-}
-
-// The edit buffers from a personal-book line (the kana name is its `rest`).
-void TakeMyLine(const CsvFields& f) {
-  TakeNumberField(f.start[2], f.length[2]);
-  TakeKanjiField(f.start[3], f.length[3]);
-  TakeKanaField(f.start[4], f.rest, false);
 }
 
 // Passes over the column line; true when the first data line, not read yet, starts with one of

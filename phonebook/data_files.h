@@ -3,10 +3,11 @@
 // *Request forms.
 #pragma once
 
-#include "limits/input_limits.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "limits/input_limits.h"
 
 namespace platform {
 struct FileFailure;

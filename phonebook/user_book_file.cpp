@@ -116,9 +116,7 @@ int TakeCommonRow(const CsvFields& f, int& column) {
     taken = CheckNameField(f.start[name], f.length[name], name == CommonKanjiField());
     if (taken != kDataFileDone) return taken;
   }
-  TakeNumberField(f.start[1], f.length[1]);
-  TakeKanjiField(f.start[CommonKanjiField()], f.length[CommonKanjiField()]);
-  TakeKanaField(f.start[CommonKanaField()], f.length[CommonKanaField()], true);
+  TakeCommonNumberAndNames(f);
   column = 5;
   return TakeGroupField(f.start[4], f.length[4]) ? kDataFileDone : kDataFileBadGroup;
 }
@@ -134,9 +132,7 @@ int TakeMyRow(const CsvFields& f, int& column) {
   column = 5;
   taken = CheckNameField(f.start[4], f.rest, false);
   if (taken != kDataFileDone) return taken;
-  TakeNumberField(f.start[2], f.length[2]);
-  TakeKanjiField(f.start[3], f.length[3]);
-  TakeKanaField(f.start[4], f.rest, false);
+  TakeMyLine(f);
   return kDataFileDone;
 }
 

@@ -1,7 +1,8 @@
 // The user-interface port: everything the shell, the link and the editing server ask of the
-// windowing system goes through one UiPort. Two backends implement it: ScriptedUi (headless,
-// for tests) and WxUi (real windows). The message numbers, box styles and results keep the
-// values the program's code is written against.
+// windowing system goes through one UiPort. Three backends implement it: ScriptedUi (headless,
+// for tests), WxUi (real windows on Linux) and Win32Ui (the system's own dialogs on Windows).
+// The message numbers, box styles and results keep the values the program's code is written
+// against.
 #pragma once
 
 #include <condition_variable>

@@ -11,11 +11,13 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The file's bytes, or "" when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
@@ -31,6 +33,16 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   std::ofstream out(path, std::ios::binary);
   ASSERT_TRUE(out) << path;
   out << bytes;
+}
+
+// The names in a folder, sorted; none for a folder that is not there.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A fresh folder under /tmp (the temporary folder on Windows) for one test, removed with all it holds when the test ends.

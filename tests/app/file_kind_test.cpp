@@ -595,16 +595,6 @@ TEST_F(FileKindTest, AFailedSaveLeavesTheDialogUsable) {
   ui.Verify();
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Each fault a save meets, through the flow: the box keeps its caption, icon and first line and
 // names why on a line of its own; the old file stays whole and no new file is left beside it.
 TEST_F(FileKindTest, AFailedSaveSaysWhy) {
@@ -722,11 +712,11 @@ TEST_F(FileKindTest, AFailedSaveSaysWhy) {
     std::error_code ec;  // the removed folder has no permissions to give back
     std::filesystem::permissions(c.place, std::filesystem::perms::owner_all, ec);
     if (c.keepsOld) {
-      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(NamesIn(c.place), std::vector<std::string>{"book.qbdat"});
       EXPECT_EQ(ReadFile(path), old);
     } else if (c.reason == kSaveFolderInTheWayText) {
-      EXPECT_EQ(Names(c.place), std::vector<std::string>{"book.qbdat"});
-      EXPECT_EQ(Names(path), std::vector<std::string>{"x"});
+      EXPECT_EQ(NamesIn(c.place), std::vector<std::string>{"book.qbdat"});
+      EXPECT_EQ(NamesIn(path), std::vector<std::string>{"x"});
     } else {
       EXPECT_FALSE(std::filesystem::exists(c.place));
     }

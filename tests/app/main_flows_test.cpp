@@ -943,11 +943,7 @@ TEST_F(MainFlowTest, ASaveUnderAFileSizeLimitFailsAndTheWriteStops) {
   // Nothing half-written is left beside the old copies.
   EXPECT_EQ(ReadFile(folder + "/sys-tan.txt"), old);
   EXPECT_EQ(ReadFile(folder + "/tel-tan.txt"), old);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"sys-tan.txt", "tel-tan.txt"}));
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"sys-tan.txt", "tel-tan.txt"}));
 #endif
 }
 

@@ -1,7 +1,6 @@
 // The file helpers: replacing saves, bytes as they are, file stamps, private folders, CP932 names.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ class FilesTest : public ::testing::Test {
   void TearDown() override {
     SetReplaceStepHook(nullptr);
     std::filesystem::remove_all(folder_);
-  }
-  // The names in a folder, sorted.
-  static std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
   std::string Path(const char* name) const { return folder_ + "/" + name; }
   static std::string Read(const std::string& path) {
@@ -99,12 +91,12 @@ TEST_F(FilesTest, ASaveFlushesBeforeItRenamesAndLeavesNothingWhereverItsFolderWe
     EXPECT_FALSE(saved);
     EXPECT_EQ(failure.fault, FileFault::kNoFolder);
     EXPECT_FALSE(std::filesystem::exists(inner));
-    EXPECT_EQ(Names(moved), std::vector<std::string>{"book.dat"});
+    EXPECT_EQ(NamesIn(moved), std::vector<std::string>{"book.dat"});
     EXPECT_EQ(Read(moved + "/book.dat"), "old");
   } else {
     // Where a folder holding an open file cannot be moved, the save goes on.
     EXPECT_TRUE(saved);
-    EXPECT_EQ(Names(inner), std::vector<std::string>{"book.dat"});
+    EXPECT_EQ(NamesIn(inner), std::vector<std::string>{"book.dat"});
     EXPECT_EQ(Read(inner + "/book.dat"), "new");
   }
 }
