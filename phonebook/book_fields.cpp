@@ -12,9 +12,6 @@ namespace {
 constexpr char kDialCharacters[] = "#*-0123456789MP";
 constexpr uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr uint8_t kLastHalfWidthKana = 0xDF;
-// Bytes the kana name turns into two blanks with the byte after them (a double-byte character
-// as the unit's kana filter sees it).
-constexpr uint8_t kFirstKanaDoubleByte = 0x80, kLastKanaDoubleByte = 0xA0;
 // Single-byte characters a kana name keeps besides half-width katakana.
 constexpr uint8_t kFirstKanaSingleByte = 0x20, kLastKanaSingleByte = 0x7F;
 
@@ -48,7 +45,7 @@ void TakeKanaField(const char* field, int length, bool other_bytes_end) {
   int n = 0;
   for (int i = 0; i < length && n < kNameChars; ++i) {
     uint8_t b = static_cast<uint8_t>(field[i]);
-    if (b >= kFirstKanaDoubleByte && b <= kLastKanaDoubleByte) {
+    if (IsKanaDoubleByte(b)) {
       KanaEditBuffer[n++] = ' ';
       if (n < kNameChars) KanaEditBuffer[n++] = ' ';
       ++i;

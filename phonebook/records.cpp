@@ -30,10 +30,11 @@ constexpr int kAreaCapacityWork = 167;
 // Dial characters by code; code 0 is the end (a blank when shown).
 constexpr char kNumberCodeChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '*', '#', 'P', '-', 'M'};
 
+// Bytes the kana filter turns into two blanks (a double-byte character as the unit sees it).
+constexpr uint8_t kFirstKanaDoubleByte = 0x80, kLastKanaDoubleByte = 0xA0;
+
 // Shift-JIS lead bytes as the kanji filter sees them.
 bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
-// Bytes the kana filter turns into two blanks (a double-byte character).
-bool IsKanaDoubleByte(uint8_t b) { return b >= 0x80 && b <= 0xA0; }
 bool IsNameSeparator(uint8_t b) { return b == ',' || b == '"' || b == '\\' || b == '<' || b == '>'; }
 
 // The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.
@@ -83,6 +84,8 @@ void EmptyLayout0Record(uint8_t* record, bool group) {
 }
 
 }  // namespace
+
+bool IsKanaDoubleByte(uint8_t b) { return b >= kFirstKanaDoubleByte && b <= kLastKanaDoubleByte; }
 
 int CurrentCapacityType() { return ImageArea(kAreaCapacityType)[0] & 3; }
 

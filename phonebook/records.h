@@ -88,6 +88,9 @@ void PadNumberText(const char* text, char* padded);
 // Name filters applied to names before they are stored (20-byte fields, walked up to a NUL).
 void FilterKanjiName(char* name);
 void FilterKanaName(char* name);
+// A byte the kana filter takes, with the byte after it, for a double-byte character: both
+// become blanks.
+bool IsKanaDoubleByte(uint8_t b);
 // Copies up to 20 bytes of a name into a 21-byte record field, ending at the first NUL,
 // "," becoming a blank; the rest of the field is NUL-filled.
 void CopyNameField(uint8_t* field, const char* name);
