@@ -26,7 +26,8 @@ enum class Fault {
 
 // How the unit stalls at one place of the exchange, for the tool's limits on its waits. A stall
 // lasts until the tool closes the connection, or at most kStallBoundMs: a tool that would wait
-// for ever fails its test instead of holding it.
+// for ever fails its test instead of holding it. The bound is far past every limit a test
+// shortens, so that on a slow machine too it is the tool's limit that ends the stall.
 enum class Stall {
   kNone,
   kSilent,        // nothing of the message at all
@@ -47,7 +48,7 @@ enum class StallAt {
   kFileRequest,       // in an upload, its request for the `faultFile`th file after "file_list.xml"
 };
 
-inline constexpr int kStallBoundMs = 10000;
+inline constexpr int kStallBoundMs = 30000;
 // A unit that stops reading reads on at most this long after it stopped, whatever the test does;
 // far past any limit of the tool's sending, on a slow machine too.
 inline constexpr int kStopReadingBoundMs = 120000;
