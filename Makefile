@@ -91,8 +91,9 @@ test-windows: windows-tools
 # before any other Wine call, its standard streams on /dev/null, and kept until the run ends: a
 # process of the session inherits the streams of the one that starts it, and started by a test
 # (or by the build's test discovery) it would hold that test's output pipe, so that ctest counted
-# the test as running until the session ended. The server stays by itself (-p); the desktop goes
-# once no program uses it, so a console shell waiting on a pipe keeps it.
+# the test as running until the session ended. The server stays by itself (-p; it needs the
+# prefix's folder, which the first program fills); the desktop goes once no program uses it, so a
+# console shell waiting on a pipe keeps it.
 # A Wine process started beside many others now and then dies before the test begins (it ends
 # in 0.00 s with no output): such a test is run again, up to three times; a real failure fails
 # every time.
@@ -100,7 +101,7 @@ test-windows: windows-tools
 # system in its own face; the name goes to Wine as UTF-8 whatever the caller's locale.
 test-windows-run:
 	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
-	mkdir -p $(dir $(WIN_PREFIX)); export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	mkdir -p $(WIN_PREFIX); export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
 	wineserver -k 2>/dev/null; wineserver -w; \
 	wineserver -p </dev/null >/dev/null 2>&1 && \
 	wine cmd /c exit </dev/null >/dev/null 2>&1 && \
