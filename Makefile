@@ -81,10 +81,19 @@ windows: windows-tools
 # so that no later run meets one bound to a display that is gone.
 WIN_TEST = build/windows/test
 WIN_PREFIX = $(CURDIR)/build/windows/wine
+# The pipe the shell that keeps the prefix's desktop reads from, open until the run ends.
+WIN_SESSION_KEEP = build/windows/wine-session
 
 test-windows: windows-tools
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(MAKE) --no-print-directory test-windows-run
 
+# The prefix's session (the Wine server, its system processes and the desktop) is brought up
+# before any other Wine call, its standard streams on /dev/null, and kept until the run ends: a
+# process of the session inherits the streams of the one that starts it, and started by a test
+# (or by the build's test discovery) it would hold that test's output pipe, so that ctest counted
+# the test as running until the session ended. The server stays by itself (-p; it needs the
+# prefix's folder, which the first program fills); the desktop goes once no program uses it, so a
+# console shell waiting on a pipe keeps it.
 # A Wine process started beside many others now and then dies before the test begins (it ends
 # in 0.00 s with no output): such a test is run again, up to three times; a real failure fails
 # every time.
@@ -92,14 +101,19 @@ test-windows: windows-tools
 # system in its own face; the name goes to Wine as UTF-8 whatever the caller's locale.
 test-windows-run:
 	@test -n "$$DISPLAY" || { echo "test-windows-run needs a display (make test-windows)" >&2; exit 1; }
-	mkdir -p $(dir $(WIN_PREFIX)); export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	mkdir -p $(WIN_PREFIX); export WINEPREFIX=$(WIN_PREFIX) WINEDEBUG=-all; \
+	wineserver -k 2>/dev/null; wineserver -w; \
+	wineserver -p </dev/null >/dev/null 2>&1 && \
+	wine cmd /c exit </dev/null >/dev/null 2>&1 && \
+	rm -f $(WIN_SESSION_KEEP) && mkfifo $(WIN_SESSION_KEEP) && \
+	{ wine cmd <$(WIN_SESSION_KEEP) >/dev/null 2>&1 & } && exec 9>$(WIN_SESSION_KEEP) && \
 	LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f >/dev/null && \
 	cmake -S . -B $(WIN_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSD_HOST_TOOLS=$(CURDIR)/$(WIN_TOOLS)/bin \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DSD_WERROR=ON && \
 	cmake --build $(WIN_TEST) -j $(JOBS) && \
 	(cd $(WIN_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3); \
-	rc=$$?; wineserver -k; exit $$rc
+	rc=$$?; exec 9>&-; wineserver -k; rm -f $(WIN_SESSION_KEEP); exit $$rc
 
 clean:
 	rm -rf build

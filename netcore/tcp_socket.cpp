@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket
+constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket, or an accept that took none
 constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
 constexpr int kGrowBytes = 16 * 1024;     // a growing receive asks for at most this at a time
 constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most this much at a time
@@ -111,10 +111,14 @@ int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
     const int fd = handle_.load();
     if (fd < 0 || NowMs() >= deadline) return 0;
     const WaitResult r = WaitHere(fd, false, 0, deadline);
-    if (r == WaitResult::kNotReady) continue;
-    if (r != WaitResult::kReady) return 0;
-    const int accepted = AcceptPending(target);
-    if (accepted != 0) return accepted > 0 ? 1 : 0;
+    if (r == WaitResult::kReady) {
+      const int accepted = AcceptPending(target);
+      if (accepted != 0) return accepted > 0 ? 1 : 0;
+    } else if (r != WaitResult::kNotReady) {
+      return 0;
+    }
+    // Nothing taken, whatever the wait said: the deadline runs on, and the loop does not spin.
+    if (!Pause(kNotReadyPauseMs)) return 0;
   }
 }
 
@@ -164,8 +168,11 @@ int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
   switch (net::StartConnect(fd, to)) {
     case net::ConnectStart::kConnected: connected = true; break;
     case net::ConnectStart::kInProgress: {
+      const long long deadline = SecondsFromNow(waitSeconds);
       WaitResult w;
-      while ((w = WaitHere(fd, true, waitSeconds, 0)) == WaitResult::kNotReady) {
+      while ((w = WaitHere(fd, true, 0, deadline)) == WaitResult::kNotReady) {
+        if (!Pause(kNotReadyPauseMs)) w = WaitResult::kTimeout;
+        if (w == WaitResult::kTimeout) break;
       }
       connected = w == WaitResult::kReady && net::ConnectSucceeded(fd);
       break;
@@ -246,8 +253,12 @@ CTcpSocket::WaitResult CTcpSocket::WaitHere(int fd, bool forSending, int seconds
 }
 
 CTcpSocket::WaitResult CTcpSocket::WaitForRead(int fd, int seconds) {
+  // A wake without our socket is no byte: the time-out runs on from this wait's start.
+  const long long deadline = Earlier(SecondsFromNow(seconds), readDeadlineMs_);
   WaitResult w;
-  while ((w = WaitHere(fd, false, seconds, readDeadlineMs_)) == WaitResult::kNotReady) Pause(kNotReadyPauseMs);
+  while ((w = WaitHere(fd, false, 0, deadline)) == WaitResult::kNotReady) {
+    if (!Pause(kNotReadyPauseMs)) return WaitResult::kTimeout;
+  }
   return w;
 }
 
@@ -354,8 +365,11 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     const long long whole = NowMs() + static_cast<long long>(wholeSeconds) * 1000;
     if (readDeadlineMs_ == 0 || whole < readDeadlineMs_) readDeadlineMs_ = whole;
   }
+  // The wait for the next bytes runs from the last that came, whatever a wait reports meanwhile.
+  long long stall = SecondsFromNow(timeout);
   while (remaining > 0) {
-    const WaitResult w = WaitHere(fd, false, timeout, readDeadlineMs_);
+    WaitResult w = WaitHere(fd, false, 0, Earlier(stall, readDeadlineMs_));
+    if (w == WaitResult::kNotReady && !Pause(kNotReadyPauseMs)) w = WaitResult::kTimeout;
     if (w == WaitResult::kFailed) return -1;
     if (w == WaitResult::kTimeout) {
       if (overLimit != nullptr) *overLimit = ReadDeadlinePassed();
@@ -371,6 +385,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     if (n < 0) return -1;
     total += n;
     remaining -= n;
+    stall = SecondsFromNow(timeout);
     if (progress == 1) ReportProgress(total);
   }
   return total;
@@ -421,25 +436,38 @@ int CTcpSocket::SendWithin(const char* data, int length, int progress, int stall
   const int fd = handle_.load();
   if (fd < 0) return -1;
   const long long whole = SecondsFromNow(wholeSeconds);
+  // The stall's limit runs from the last byte that went, whatever the waits report meanwhile.
+  long long stall = SecondsFromNow(stallSeconds);
   return SendChunks(data, length, progress, [&](const char* chunk, int n) {
     int sent = 0;
-    // The stall's limit runs from the last byte that went.
-    long long stall = SecondsFromNow(stallSeconds);
     while (sent < n && !timedOut) {
-      // The whole sending's limit holds even while the socket keeps taking bytes.
-      if (whole > 0 && NowMs() >= whole) {
+      // Both limits are held here too: a wait that says ready returns before its deadline, and
+      // the whole sending's limit holds even while the socket keeps taking bytes.
+      const long long now = NowMs();
+      if ((whole > 0 && now >= whole) || (stall > 0 && now >= stall)) {
         timedOut = true;
         break;
       }
       const WaitResult w = WaitHere(fd, true, 0, Earlier(stall, whole));
       if (w == WaitResult::kFailed) return -1;
-      if (w == WaitResult::kTimeout) timedOut = true;
-      if (w != WaitResult::kReady) continue;
-      const int r = net::SendSome(fd, chunk + sent, n - sent);
-      if (r < 0) return -1;
-      if (r > 0) {
-        sent += r;
-        stall = SecondsFromNow(stallSeconds);
+      if (w == WaitResult::kTimeout) {
+        timedOut = true;
+        break;
+      }
+      if (w == WaitResult::kReady) {
+        const int r = net::SendSome(fd, chunk + sent, n - sent);
+        if (r < 0) return -1;
+        if (r > 0) {
+          sent += r;
+          stall = SecondsFromNow(stallSeconds);
+          continue;
+        }
+      }
+      // Room reported and no byte taken: no progress. The pause keeps the loop from spinning
+      // while the system's wait and its send disagree.
+      if (!Pause(kNoProgressPauseMs)) {
+        timedOut = true;
+        break;
       }
     }
     return sent;
@@ -517,13 +545,14 @@ void CTcpSocket::ReportProgress(int total) const {
   if (progressReport_) progressReport_(total);
 }
 
-void CTcpSocket::Pause(int milliseconds) const {
+bool CTcpSocket::Pause(int milliseconds) const {
   if (!waitHook_) {
     platform::Sleep(milliseconds);
-    return;
+    return true;
   }
   for (int left = milliseconds; left > 0; left -= kWaitSliceMs) {
-    if (!waitHook_()) return;
+    if (!waitHook_()) return false;
     platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
   }
+  return true;
 }

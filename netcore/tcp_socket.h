@@ -128,6 +128,9 @@ class CTcpSocket {
 
   // No slice of a wait lasts longer than this while a wait hook is set.
   static constexpr int kWaitSliceMs = 100;
+  // A send the system refuses after its wait reported room is tried again after this pause (the
+  // stall's limit runs on meanwhile).
+  static constexpr int kNoProgressPauseMs = 10;
   // Called before every slice of every wait of this socket: the accept, the connect, receives,
   // line reads, sends and the pause before a body. An answer of false ends the wait as a
   // time-out. Empty: the waits are plain.
@@ -136,8 +139,9 @@ class CTcpSocket {
   // Where the transfers asked to report progress tell their running totals; none: nowhere.
   void SetProgressReport(ProgressReport report) { progressReport_ = std::move(report); }
   // As SendWithProgress, each chunk waited for (in slices) until it has gone whole; it ends, as a
-  // time-out, when no byte could go for `stallSeconds` or once `wholeSeconds` have passed since it
-  // began (0 or less: no such limit). The total sent, or the failing send's negative result.
+  // time-out, when no byte went for `stallSeconds`, whatever the waits reported meanwhile, or once
+  // `wholeSeconds` have passed since it began (0 or less: no such limit). The total sent, or the
+  // failing send's negative result.
   int SendWithin(const char* data, int length, int progress, int stallSeconds, int wholeSeconds, bool& timedOut);
 
   int SetKeepAlive(int on);
@@ -182,8 +186,8 @@ class CTcpSocket {
                  int wholeSeconds = 0, bool* overLimit = nullptr);
 
   void ReportProgress(int total) const;
-  // A pause; with a hook, in slices with the hook before each (false ends it).
-  void Pause(int milliseconds) const;
+  // A pause; with a hook, in slices with the hook before each. False when the hook's false ended it.
+  bool Pause(int milliseconds) const;
 
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none

@@ -1,9 +1,12 @@
 // The socket calls whose form both systems' socket libraries share.
 #include "platform/net.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/net_sockaddr.h"
+#include "platform/net_seams.h"
 
 namespace platform::net {
 namespace {
@@ -11,7 +14,36 @@ namespace {
 // Connections a pair's listener takes at most before its own end comes.
 constexpr int kPairAccepts = 8;
 
+std::mutex g_seamsMutex;
+TestSeams g_seams;
+// Whether any seam is set: the calls of a program that sets none take no lock.
+std::atomic<bool> g_seamsSet{false};
+
 }  // namespace
+
+void SetTestSeams(TestSeams seams) {
+  std::lock_guard<std::mutex> lock(g_seamsMutex);
+  g_seams = std::move(seams);
+  g_seamsSet = g_seams.sendSome || g_seams.waitBegins;
+}
+
+namespace seams {
+
+bool SendSome(Socket s, const char* data, int length, int& result) {
+  if (!g_seamsSet) return false;
+  std::lock_guard<std::mutex> lock(g_seamsMutex);
+  if (!g_seams.sendSome) return false;
+  result = g_seams.sendSome(s, data, length);
+  return true;
+}
+
+void WaitBegins(const Socket* sockets, int count, int milliseconds) {
+  if (!g_seamsSet) return;
+  std::lock_guard<std::mutex> lock(g_seamsMutex);
+  if (g_seams.waitBegins) g_seams.waitBegins(sockets, count, milliseconds);
+}
+
+}  // namespace seams
 
 bool ParseDottedIpv4(const std::string& text, std::uint32_t& address) {
   in_addr addr{};

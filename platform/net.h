@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::net {
@@ -89,7 +90,23 @@ bool ConnectSucceeded(Socket s);
 // Waits at most `milliseconds` (-1: no limit) for room to send or for a connect's outcome; a
 // failed connection counts as ready.
 WaitResult WaitWritable(Socket s, int milliseconds);
-// Sends what has room at once: the bytes sent, 0 when there is none, -1 on error.
+// Sends what has room at once: the bytes sent, 0 when there is none, -1 on error. A wait that
+// said there was room does not promise that this sends a byte.
 int SendSome(Socket s, const char* data, int length);
+
+// ---- Seams for tests ----
+
+// What a test puts in place of the system's calls, or is told of them; an empty member leaves
+// the system's own. They are called under one lock, so that a test's function sees no call once
+// it has been replaced; it must not wait or send through this layer itself.
+struct TestSeams {
+  // Stands in for the system's send in SendSome, its result SendSome's (0: refused, as a full
+  // buffer refuses): a test makes the sends refuse while the waits say there is room.
+  std::function<int(Socket s, const char* data, int length)> sendSome;
+  // Told of every wait as it begins (WaitReadable, WaitWritable, WaitAnyReadable), on the
+  // waiting thread: the sockets it watches and its limit in milliseconds (-1: none).
+  std::function<void(const Socket* sockets, int count, int milliseconds)> waitBegins;
+};
+void SetTestSeams(TestSeams seams);
 
 }  // namespace platform::net

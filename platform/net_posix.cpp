@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/net_sockaddr.h"
+#include "platform/net_seams.h"
 
 namespace platform::net {
 namespace {
@@ -104,6 +105,7 @@ int Send(Socket s, const char* data, int length) {
 // One poll of the socket for `events`. A closed or failed connection counts as ready: the
 // receive, the send or the connect's outcome then tells which.
 WaitResult WaitFor(Socket s, short events, int milliseconds) {
+  seams::WaitBegins(&s, 1, milliseconds);
   pollfd p{s, events, 0};
   const int r = poll(&p, 1, milliseconds);
   if (r < 0) return errno == EINTR ? WaitResult::kInterrupted : WaitResult::kFailed;
@@ -116,6 +118,7 @@ WaitResult WaitFor(Socket s, short events, int milliseconds) {
 WaitResult WaitReadable(Socket s, int milliseconds) { return WaitFor(s, POLLIN, milliseconds); }
 
 WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
+  seams::WaitBegins(sockets, count, milliseconds);
   std::vector<pollfd> p(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) p[i] = {sockets[i], POLLIN, 0};
   const int r = poll(p.data(), p.size(), milliseconds);
@@ -164,6 +167,7 @@ bool ConnectSucceeded(Socket s) {
 WaitResult WaitWritable(Socket s, int milliseconds) { return WaitFor(s, POLLOUT, milliseconds); }
 
 int SendSome(Socket s, const char* data, int length) {
+  if (int seamed = 0; seams::SendSome(s, data, length, seamed)) return seamed;
   ssize_t n;
   do {
     n = send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);

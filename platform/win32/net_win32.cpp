@@ -2,6 +2,7 @@
 #include "platform/net.h"
 
 #include "platform/net_sockaddr.h"
+#include "platform/net_seams.h"
 
 #include <windows.h>
 
@@ -103,6 +104,7 @@ int Send(Socket s, const char* data, int length) {
 }
 
 WaitResult WaitReadable(Socket s, int milliseconds) {
+  seams::WaitBegins(&s, 1, milliseconds);
   WSAPOLLFD p{};
   p.fd = ToSocket(s);
   p.events = POLLRDNORM;
@@ -116,6 +118,7 @@ WaitResult WaitReadable(Socket s, int milliseconds) {
 }
 
 WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int milliseconds) {
+  seams::WaitBegins(sockets, count, milliseconds);
   std::vector<WSAPOLLFD> p(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     p[i].fd = ToSocket(sockets[i]);
@@ -166,6 +169,7 @@ bool ConnectSucceeded(Socket s) {
 }
 
 WaitResult WaitWritable(Socket s, int milliseconds) {
+  seams::WaitBegins(&s, 1, milliseconds);
   // select, not WSAPoll: some systems' WSAPoll never reports a connect that failed.
   fd_set writable, failed;
   FD_ZERO(&writable);
@@ -179,6 +183,7 @@ WaitResult WaitWritable(Socket s, int milliseconds) {
 }
 
 int SendSome(Socket s, const char* data, int length) {
+  if (int seamed = 0; seams::SendSome(s, data, length, seamed)) return seamed;
   if (!SetBlocking(s, false)) return -1;
   const int n = send(ToSocket(s), data, length, 0);
   const int error = WSAGetLastError();

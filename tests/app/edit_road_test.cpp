@@ -210,7 +210,8 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
   ui.ExpectDialog(kMenuDialogTemplate)
       .Click(kIdDetailedButton)
       .Inspect([&](platform::Dialog& d) {
-        unsigned port = static_cast<CMenuSelectDlg&>(d).Server().BoundPort();
+        const CEasyHttpServer& server = static_cast<CMenuSelectDlg&>(d).Server();
+        unsigned port = server.BoundPort();
         std::string body = CommonPageOne({{4, {"0477778888", "", "ｵ", "01"}}});
         std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
                            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
@@ -219,7 +220,10 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
           int fd = ConnectToLoopback(port);
           if (fd < 0) return;
           SendAllBytes(fd, head);
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          // The body comes once the close has begun to stop the server (the menu, and its server,
+          // stay until the stop has ended, which waits for this request).
+          for (int i = 0; i < 30000 && server.IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
           SendAllBytes(fd, body);
           reply = ReceiveUntilClosed(fd);
           CloseConnection(fd);

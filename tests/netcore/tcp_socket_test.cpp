@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -183,18 +184,26 @@ TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutLimitsTheGapBetweenBytesNotTheLine) {
   Connected link;
+  int timeout = 2;
+  // A byte every 300 ms, far within the time-out, until the line has taken longer than it.
+  constexpr int kGapMs = 300;
+  const long long lineMs = timeout * 1000LL + 500;
+  std::string line;
   std::thread slow([&] {
-    for (const char c : std::string("abcdefg\r\n")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      link.Write(std::string(1, c));
+    const long long began = net::MonotonicMs();
+    while (net::MonotonicMs() - began < lineMs) {
+      link.Write("x");
+      line += 'x';
+      std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
     }
+    link.Write("\r\n");
   });
   char buffer[64];
-  int timeout = 2;  // the whole line takes longer than this
-  EXPECT_EQ(link.socket.ReadLine(buffer, sizeof buffer, timeout), 7);
-  EXPECT_STREQ(buffer, "abcdefg");
-  EXPECT_EQ(timeout, 2);
+  const int length = link.socket.ReadLine(buffer, sizeof buffer, timeout);
   slow.join();
+  EXPECT_EQ(length, static_cast<int>(line.size()));
+  EXPECT_EQ(std::string(buffer), line);
+  EXPECT_EQ(timeout, 2);
 
   // A time-out of 0 waits without limit.
   std::thread late([&] {
@@ -434,6 +443,69 @@ TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePee
   }
 }
 
+// Seams of the socket layer for a scope.
+struct ScopedTestSeams {
+  explicit ScopedTestSeams(net::TestSeams seams) { net::SetTestSeams(std::move(seams)); }
+  ~ScopedTestSeams() { net::SetTestSeams({}); }
+  ScopedTestSeams(const ScopedTestSeams&) = delete;
+  ScopedTestSeams& operator=(const ScopedTestSeams&) = delete;
+};
+
+TEST_F(SocketTest, TcpSocketTransfers_ASendRefusedAfterAWaitThatSaidReadyIsNoProgress) {
+  // The system's send takes a few chunks, then refuses every byte while its wait keeps reporting
+  // room: the stall's limit runs from the last byte that went and ends the send, and the sending
+  // pauses between its tries instead of spinning; with a hook set too, as the link sets one.
+  constexpr int kStallSeconds = 1;
+  constexpr long long kEndsWithinMs = 2000;
+  // Past this the sends go through again, so that a sending that never ends fails the test
+  // instead of holding it.
+  constexpr long long kLetGoMs = 30000;
+  constexpr int kPassed = 3 * CTcpSocket::kChunkBytes;
+  platform::ScopedSleeper real{platform::SleeperFn()};  // the pauses between the tries are slept
+  const std::string data(64 * 1024, 'r');
+  for (const bool hooked : {false, true}) {
+    SCOPED_TRACE(hooked ? "with a hook" : "plain");
+    Connected link;
+    int hookCalls = 0;
+    if (hooked) link.socket.SetWaitHook([&] { return ++hookCalls > 0; });
+    int taken = 0, refused = 0;
+    long long firstRefusal = 0;
+    net::TestSeams seams;
+    seams.sendSome = [&](net::Socket s, const char* bytes, int length) {
+      if (taken < kPassed) {
+        const int n = net::Send(s, bytes, std::min(length, kPassed - taken));
+        taken += n > 0 ? n : 0;
+        return n;
+      }
+      const long long now = net::MonotonicMs();
+      if (firstRefusal == 0) firstRefusal = now;
+      if (now - firstRefusal > kLetGoMs) return net::Send(s, bytes, length);
+      ++refused;
+      return 0;
+    };
+    bool timedOut = false;
+    int sent = 0;
+    long long took = 0;
+    {
+      ScopedTestSeams scoped(std::move(seams));
+      const long long began = net::MonotonicMs();
+      sent = link.socket.SendWithin(data.data(), static_cast<int>(data.size()), 0, kStallSeconds, 0, timedOut);
+      took = net::MonotonicMs() - began;
+    }
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(sent, kPassed);
+    EXPECT_LT(took, kEndsWithinMs);
+    // A try per pause at most (a spinning loop makes hundreds of thousands in the second).
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(refused, 2 * kStallSeconds * 1000 / CTcpSocket::kNoProgressPauseMs);
+    if (hooked) {
+      EXPECT_GE(hookCalls, refused);
+    }
+    link.socket.Close();
+    EXPECT_TRUE(link.ReadPeer(data.size()) == data.substr(0, kPassed));
+  }
+}
+
 // A listening socket whose queue is full: the system drops every further connection request, so
 // a connect to it never completes.
 struct FullQueue {
@@ -444,7 +516,10 @@ struct FullQueue {
     for (int i = 0; i < 3; ++i) {
       fillers.push_back(net::OpenStream());
       net::StartConnect(fillers.back(), {net::kLoopbackAddress, static_cast<std::uint16_t>(PortOf(listener))});
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The first one connected, the queue is full: the system drops the next requests.
+      if (i == 0) {
+        EXPECT_EQ(net::WaitWritable(fillers.back(), 30000), net::WaitResult::kReady);
+      }
     }
   }
   ~FullQueue() {
@@ -454,69 +529,76 @@ struct FullQueue {
 };
 
 TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWait) {
-  // Each wait of a second, against a peer that never gives it what it waits for.
+  // Each wait of a second, against a peer that never gives it what it waits for; `begins` is
+  // called once the hook is set, just before the wait.
+  using Begins = std::function<void()>;
   struct Case {
     const char* what;
-    std::function<bool(const CTcpSocket::WaitHook&)> waitFails;
+    std::function<bool(const CTcpSocket::WaitHook&, const Begins& begins)> waitFails;
     std::vector<int> pauses = {};  // what it sleeps, with the hook always saying yes
     int asks = 3;                  // calls of a hook that says no from its third on
   };
   const std::string unread(8 << 20, 'u');
+  const FullQueue queue;  // full before the waits are recorded
   const std::vector<Case> cases = {
       {"a head from a silent peer",
-       [](const CTcpSocket::WaitHook& hook) {
+       [](const CTcpSocket::WaitHook& hook, const Begins& begins) {
          Connected link;
          link.socket.SetWaitHook(hook);
+         begins();
          KeptLines head(64);
          return ReadHeadWaiting(link.socket, head, {1, 1, 1, 0}) == HeadReadEnd::kWaitOver;
        }},
       {"a body from a silent peer",
-       [](const CTcpSocket::WaitHook& hook) {
+       [](const CTcpSocket::WaitHook& hook, const Begins& begins) {
          Connected link;
          link.socket.SetWaitHook(hook);
+         begins();
          char body[64];
          return link.socket.RecvAll(body, sizeof body, 1) == 0;
        },
        std::vector<int>(10, 100),  // the pause before it, slice by slice
        4},                         // the no ends the pause, and the wait after it at once
       {"an accept without a caller",
-       [](const CTcpSocket::WaitHook& hook) {
+       [](const CTcpSocket::WaitHook& hook, const Begins& begins) {
          CTcpSocket listener, accepted;
          listener.SetWaitHook(hook);
+         begins();
          return listener.Create(CTcpSocket::kStream) == 1 && listener.Listen({0, 2}) == 1 &&
                 listener.AcceptWithTimeout(accepted, 1) == 0;
        }},
       {"a connect that never completes",
-       [](const CTcpSocket::WaitHook& hook) {
-         FullQueue queue;
+       [&queue](const CTcpSocket::WaitHook& hook, const Begins& begins) {
          CTcpSocket s;
          s.SetWaitHook(hook);
+         begins();
          return s.Create(CTcpSocket::kStream) == 1 && s.Connect("127.0.0.1", PortOf(queue.listener), 1) == 0;
        }},
       {"a send the peer never reads",
-       [&unread](const CTcpSocket::WaitHook& hook) {
+       [&unread](const CTcpSocket::WaitHook& hook, const Begins& begins) {
          Connected link(4096);
          link.socket.SetWaitHook(hook);
+         begins();
          bool timedOut = false;
          const int length = static_cast<int>(unread.size());
          return link.socket.SendWithin(unread.data(), length, 0, 1, 0, timedOut) < length && timedOut;
        }},
   };
-  SteadyClock clock;
+  SliceRecord record;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Always yes: called at least once in every slice of the wait.
-    std::vector<std::int64_t> calls;
-    const std::int64_t began = platform::NowMilliseconds();
-    EXPECT_TRUE(c.waitFails([&] {
-      calls.push_back(platform::NowMilliseconds());
-      return true;
-    }));
-    EXPECT_TRUE(OncePerSlice(calls.size(), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+    // Always yes: called before every slice of the wait, and no slice is longer than its limit.
+    EXPECT_TRUE(c.waitFails(
+        [&] {
+          record.Round();
+          return true;
+        },
+        [&] { record.Restart(); }));
+    EXPECT_TRUE(record.PumpedBeforeEverySlice(CTcpSocket::kWaitSliceMs));
     EXPECT_EQ(pauses, c.pauses);
     // No from the third call on: the wait ends there, as a time-out.
     int asked = 0;
-    EXPECT_TRUE(c.waitFails([&] { return ++asked < 3; }));
+    EXPECT_TRUE(c.waitFails([&] { return ++asked < 3; }, [] {}));
     EXPECT_EQ(asked, c.asks);
     pauses.clear();
   }

@@ -458,6 +458,9 @@ void FewLines(Limits& l) { l.head.headerLines = 5; }
 void Body(Limits& l) { l.bodySeconds = 1; }
 void BodyCap(Limits& l) { l.bodyMaxSeconds = 1; }
 void Road(Limits& l) { l.roadSeconds = 2; }
+// For a stall that comes after several requests and answers: a road long enough for a slow
+// machine to reach it first.
+void LongRoad(Limits& l) { l.roadSeconds = 6; }
 void WholeSending(Limits& l) {
   l.bodySeconds = 1;
   l.bodyBytesPerSecond = 0;
@@ -481,9 +484,9 @@ class DeviceLinkStallTest : public DeviceLinkTest {
       if (c.bend) c.bend(config);
       ui.ExpectMessageBox(c.message, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
       SimMainUnit unit(config);
-      const std::int64_t began = platform::NowMilliseconds();
+      ui.slices.Restart();
       EXPECT_EQ(Exchange(unit, true), -1);
-      ExpectPumpedThroughout(began);
+      ExpectPumpedThroughout();
       EXPECT_NO_THROW(ui.Verify());
       EXPECT_TRUE(unit.stalled) << unit.error;
       EXPECT_TRUE(unit.toolGaveUp);
@@ -495,11 +498,9 @@ class DeviceLinkStallTest : public DeviceLinkTest {
     ASSERT_EQ(Exchange(unit, true), 0) << unit.error;
     EXPECT_NE(Local("sys-tan.txt").find(kPulledSysTanLines), std::string::npos);
   }
-  // The exchange that began at `began` (by the injected clock) pumped at least once in every
-  // slice of its waits until now.
-  void ExpectPumpedThroughout(std::int64_t began) {
-    EXPECT_TRUE(OncePerSlice(ui.RoundsSince(began), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
-  }
+  // Every wait of the exchange since the record's restart was a slice at most, with a round of
+  // pumping before it.
+  void ExpectPumpedThroughout() { EXPECT_TRUE(ui.slices.PumpedBeforeEverySlice(CTcpSocket::kWaitSliceMs)); }
   // The local books as they were, no connection and no listener left, no password on disk.
   void ExpectNothingLeft() {
     EXPECT_EQ(Local("sys-tan.txt"), kLocalSysTan);
@@ -508,8 +509,6 @@ class DeviceLinkStallTest : public DeviceLinkTest {
     EXPECT_TRUE(platform::net::CanBindLoopback(static_cast<uint16_t>(toolPort)));
     ExpectNoPasswordOnDisk();
   }
-
-  SteadyClock clock;
 };
 
 TEST_F(DeviceLinkStallTest, StallsInTheUnitsRequestEndAtTheirLimit) {
@@ -553,7 +552,7 @@ TEST_F(DeviceLinkStallTest, StallsInTheUnitsAnswersEndAtTheirLimit) {
       // A huge announced length gives a body no more than the cap.
       {"the pulled body a byte at a time, against the cap", Stall::kDripBody, StallAt::kSecondPullAnswer, BodyCap},
       {"connection.xml's head a byte at a time, past the road's end", Stall::kDripHead, StallAt::kConnectionInfo, Road},
-      {"the pulled body a byte at a time, past the road's end", Stall::kDripBody, StallAt::kSecondPullAnswer, Road},
+      {"the pulled body a byte at a time, past the road's end", Stall::kDripBody, StallAt::kSecondPullAnswer, LongRoad},
   });
 }
 
@@ -577,17 +576,18 @@ TEST_F(DeviceLinkStallTest, AConnectAndAnAcceptThatNothingEndsEndAtTheirWait) {
     config.fault = c.fault;
     if (c.message) ui.ExpectMessageBox(c.message, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
     SimMainUnit unit(config);
-    const std::int64_t began = platform::NowMilliseconds();
+    ui.slices.Restart();
     EXPECT_EQ(Exchange(unit, true), -1);
-    ExpectPumpedThroughout(began);
+    ExpectPumpedThroughout();
     EXPECT_NO_THROW(ui.Verify());
     ExpectNothingLeft();
   }
 }
 
 TEST_F(DeviceLinkStallTest, AUnitThatStopsReadingEndsTheWriteAtItsLimit) {
-  // The unit asks for a file larger than the sockets' buffers and reads nothing of it for a while:
-  // the sending ends when no byte went for the silence's limit, or at a body's whole limit.
+  // The unit asks for a file larger than the sockets' buffers and reads nothing of it until the
+  // exchange has ended: the sending ends when no byte went for the silence's limit, or at a body's
+  // whole limit.
   std::string big(8 << 20, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
   WriteFile(folder + "/data-set.txt", big);
@@ -601,7 +601,6 @@ TEST_F(DeviceLinkStallTest, AUnitThatStopsReadingEndsTheWriteAtItsLimit) {
     config.stallAt = StallAt::kFileRequest;
     ui.ExpectMessageBox(kTimedOut, kError, platform::MB_ICONEXCLAMATION, platform::IDOK);
     SimMainUnit unit(config);
-    const std::int64_t began = platform::NowMilliseconds();
     auto one = std::make_unique<CDeviceLink>(platform::kNoWindow);
     one->SetLocalFolder(folder.c_str());
     one->SetPassword(kPassword);
@@ -609,9 +608,11 @@ TEST_F(DeviceLinkStallTest, AUnitThatStopsReadingEndsTheWriteAtItsLimit) {
     one->SetHostPort("127.0.0.1", unit.Port());
     one->SetReadLimits(limits);
     one->SetFileList({"data-set.txt"});
+    ui.slices.Restart();
     unit.Start();
     EXPECT_EQ(one->RunExchange(CDeviceLink::kUpload), -1);
-    ExpectPumpedThroughout(began);
+    ExpectPumpedThroughout();
+    unit.ReadOn();
     one.reset();
     unit.Join();
     EXPECT_NO_THROW(ui.Verify());
@@ -1215,18 +1216,17 @@ class DeviceLinkSmoke : public ::testing::Test {
     link.SetListeningPort(static_cast<uint16_t>(config.toolPort));
   }
   void TearDown() override { RemoveTree(folder); }
-  // The whole road against the unit, which sees no fault, pumping at least once in every slice.
+  // The whole road against the unit, which sees no fault, pumping before every slice of its waits.
   void Run(SimMainUnit& unit, bool read) {
     link.SetHostPort("127.0.0.1", unit.Port());
+    ui.slices.Restart();
     unit.Start();
-    const std::int64_t began = platform::NowMilliseconds();
     EXPECT_EQ(read ? link.ReadPhoneBooks(0) : link.WritePhoneBooks(0), 0);
-    EXPECT_TRUE(OncePerSlice(ui.RoundsSince(began), platform::NowMilliseconds() - began, CTcpSocket::kWaitSliceMs));
+    EXPECT_TRUE(ui.slices.PumpedBeforeEverySlice(CTcpSocket::kWaitSliceMs));
     unit.Join();
     EXPECT_EQ(unit.error, "");
   }
 
-  SteadyClock clock;
   PumpCountingUi ui;
   platform::ScopedSleeper real{platform::SleeperFn()};
   TempFolder temp{"device_link"};

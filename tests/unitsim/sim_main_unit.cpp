@@ -261,11 +261,13 @@ SimMainUnit::SimMainUnit(SimConfig config) : config_(std::move(config)) {
     net::Socket filler = net::OpenStream();
     net::StartConnect(filler, {net::kLoopbackAddress, static_cast<std::uint16_t>(port_)});
     queueFillers_.push_back(filler);
-    PauseMs(20);
+    // Once the first is connected the queue is full, and the system drops the next requests.
+    if (i == 0 && net::WaitWritable(filler, kWaitMs) != net::WaitResult::kReady) error = "the queue did not fill";
   }
 }
 
 SimMainUnit::~SimMainUnit() {
+  ReadOn();  // a test that failed before it let the unit read on is not held up
   Join();
   for (int filler : queueFillers_) net::Close(filler);
   if (listen_fd_ >= 0) net::Close(listen_fd_);
@@ -413,7 +415,10 @@ void SimMainUnit::StopReading(int fd, const std::string& name) {
   SendAll(fd, "GET /" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + SimBase64Encode(credentials) +
                   "\r\n\r\n");
   stalled = true;
-  PauseMs(config_.stopReadingMs);
+  // Not reading, the unit cannot see the tool's close (it waits behind the unsent bytes): the
+  // test says when the tool's exchange has ended.
+  const int64_t stopped = NowMs();
+  while (!readOn_ && NowMs() - stopped < kStopReadingBoundMs) PauseMs(10);
   std::string got;
   char buf[65536];
   const int64_t bound = NowMs() + kStallBoundMs;

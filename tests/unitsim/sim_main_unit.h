@@ -26,7 +26,8 @@ enum class Fault {
 
 // How the unit stalls at one place of the exchange, for the tool's limits on its waits. A stall
 // lasts until the tool closes the connection, or at most kStallBoundMs: a tool that would wait
-// for ever fails its test instead of holding it.
+// for ever fails its test instead of holding it. The bound is far past every limit a test
+// shortens, so that on a slow machine too it is the tool's limit that ends the stall.
 enum class Stall {
   kNone,
   kSilent,        // nothing of the message at all
@@ -34,7 +35,7 @@ enum class Stall {
   kDripHead,      // its first line, then a header line that never ends, one byte at a time
   kEndlessHead,   // its first line, then short header lines without end
   kDripBody,      // its head, then its body one byte at a time, never the last one
-  kStopsReading,  // asks for a file (in an upload) and then reads nothing of the answer for a while
+  kStopsReading,  // asks for a file (in an upload) and then reads nothing of the answer until ReadOn
 };
 
 // The message a stall hits.
@@ -47,7 +48,10 @@ enum class StallAt {
   kFileRequest,       // in an upload, its request for the `faultFile`th file after "file_list.xml"
 };
 
-inline constexpr int kStallBoundMs = 10000;
+inline constexpr int kStallBoundMs = 30000;
+// A unit that stops reading reads on at most this long after it stopped, whatever the test does;
+// far past any limit of the tool's sending, on a slow machine too.
+inline constexpr int kStopReadingBoundMs = 120000;
 
 struct SimConfig {
   std::string model = "Qb/S";
@@ -85,8 +89,7 @@ struct SimConfig {
   std::vector<std::string> requests;
   Stall stall = Stall::kNone;
   StallAt stallAt = StallAt::kFirstRequest;
-  int stallPaceMs = 50;      // between the bytes or lines of a stall
-  int stopReadingMs = 3000;  // how long a unit that stops reading reads nothing
+  int stallPaceMs = 50;  // between the bytes or lines of a stall
   // A header line of so many bytes in the first request on its own connection.
   size_t hugeHeaderLine = 0;
   // A header line of so many bytes, all told, in the answer to "connection.xml" and in every
@@ -118,6 +121,9 @@ class SimMainUnit {
   void Start();
   // Waits for its side to end.
   void Join();
+  // A unit that stops reading reads on from now: what came, to see whether the tool's answer was
+  // whole, until the tool closes. The test calls it once the tool's exchange has ended.
+  void ReadOn() { readOn_ = true; }
 
   // What the unit saw; read after Join.
   // clang-format off
@@ -145,8 +151,8 @@ class SimMainUnit {
   bool StallsAt(StallAt at) const { return config_.stall != Stall::kNone && config_.stallAt == at; }
   // Stalls in sending the message instead of sending it; afterwards the unit only ends.
   void RunStall(int fd, const std::string& head, const std::string& body);
-  // Asks for the file and reads nothing for a while; then takes what came, to see whether the
-  // tool gave up before its answer was whole.
+  // Asks for the file and reads nothing until ReadOn (or kStopReadingBoundMs); then takes what
+  // came, to see whether the tool gave up before its answer was whole.
   void StopReading(int fd, const std::string& name);
   std::string LongAnswerLine() const;
 
@@ -155,6 +161,7 @@ class SimMainUnit {
   int listen_fd_ = -1;
   std::vector<int> queueFillers_;  // connections that fill the queue of the port
   int port_ = 0;
+  std::atomic<bool> readOn_{false};
   std::thread thread_;
 };
 

@@ -13,8 +13,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
 
 #include "netcore/text_codec.h"
 #include "platform/app_lock.h"
@@ -459,27 +463,87 @@ std::vector<int> FillTheWorkers(CEasyHttpServer& server, unsigned port, const st
   return begun;
 }
 
-// Waits until the listener has waited the same number of times for 100 ms: it has taken in all
-// that came, and waits.
-void UntilTheListenerWaits(const CEasyHttpServer& server) {
-  for (int i = 0, last = -1; i < 100 && server.ListenerWaits() != last; ++i) {
-    last = server.ListenerWaits();
-    PauseMs(100);
+// The waits of the server's threads as they begin, as the socket layer tells of them, so that a
+// test waits for the state it needs instead of for a time. The listener is the thread that waits
+// on several sockets at once: its wake socket, the listening one while it accepts, and the
+// connections whose head is coming.
+class ServerWaits {
+ public:
+  struct Wait {
+    bool listener;
+    int watched;       // sockets
+    int milliseconds;  // its limit, -1 for none
+    platform::net::Socket first;
+  };
+  using Done = std::function<bool(const std::vector<Wait>&)>;
+  // What is waited for comes at once on a quiet machine; this bound only ends a test whose server
+  // never gets there.
+  static constexpr int kBoundMs = 60000;
+
+  ServerWaits() : own_(std::this_thread::get_id()) {
+    platform::net::TestSeams seams;
+    seams.waitBegins = [this](const platform::net::Socket* sockets, int count, int milliseconds) {
+      const std::thread::id thread = std::this_thread::get_id();
+      if (thread == own_) return;  // the test's own clients
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (count > 1) listener_ = thread;
+      waits_.push_back({thread == listener_, count, milliseconds, count > 0 ? sockets[0] : platform::net::kNoSocket});
+      changed_.notify_all();
+    };
+    platform::net::SetTestSeams(std::move(seams));
   }
-}
+  ~ServerWaits() { platform::net::SetTestSeams({}); }
+  ServerWaits(const ServerWaits&) = delete;
+  ServerWaits& operator=(const ServerWaits&) = delete;
+
+  // Forgets the waits so far.
+  void Restart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.clear();
+  }
+  // Until the waits since the restart are `done`; false when the bound passed first.
+  bool Until(const Done& done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(kBoundMs), [&] { return done(waits_); });
+  }
+  // Until the listener has taken in every head that was coming: it began a wait with a deadline (a
+  // head coming) and after it a wait without one, on `watched` sockets (the wake socket, and the
+  // listening one while it accepts).
+  bool UntilTheListenerHasTakenTheHeads(int watched) {
+    return Until([watched](const std::vector<Wait>& waits) {
+      bool coming = false;
+      for (const Wait& w : waits) {
+        if (!w.listener) continue;
+        if (w.milliseconds >= 0) coming = true;
+        else if (coming && w.watched == watched) return true;
+      }
+      return false;
+    });
+  }
+
+ private:
+  const std::thread::id own_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread::id listener_;
+  std::vector<Wait> waits_;
+};
 
 TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
+  ServerWaits waits;
   Restart(30);
   std::vector<int> begun = FillTheWorkers(server, port, Host());
+  waits.Restart();
   int next = ConnectLoopback(port);
   std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(next, request));
-  UntilTheListenerWaits(server);
+  // The head taken, the listener waits on its wake socket and the listening one.
+  ASSERT_TRUE(waits.UntilTheListenerHasTakenTheHeads(2));
   // While every worker is taken and nothing comes, the listener waits once, without a time of
   // its own: it does not poll for a free worker.
-  const int waits = server.ListenerWaits();
+  const int listenerWaits = server.ListenerWaits();
   EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
-  EXPECT_EQ(server.ListenerWaits(), waits);
+  EXPECT_EQ(server.ListenerWaits(), listenerWaits);
   // Its worker ends, which wakes the listener, and the waiting request gets one: nothing else
   // could wake it, as no head is coming whose deadline would end the wait.
   CloseConnection(begun.front());
@@ -497,17 +561,21 @@ TEST_F(EditorServerTest, ABurstOfConnectionsWaitsInTheQueueWhileTheListenerTakes
   namespace net = platform::net;
   constexpr int kBurst = 6;
   constexpr int kConnectWaitMs = 900;  // within the system's first retry of a connection request
+  ServerWaits waits;
   for (const int backlog : {0, 2}) {
     SCOPED_TRACE(backlog ? "a queue of 2" : "the configured queue");
     Restart(30, backlog);
     std::vector<int> begun = FillTheWorkers(server, port, Host());
+    waits.Restart();
     std::vector<int> waiting;
     const std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
     for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
       waiting.push_back(ConnectLoopback(port));
       ASSERT_TRUE(SendAllBytes(waiting.back(), request));
     }
-    UntilTheListenerWaits(server);
+    // Every head taken and as many waiting as there are workers: the listener accepts no more and
+    // waits on its wake socket alone.
+    ASSERT_TRUE(waits.UntilTheListenerHasTakenTheHeads(1));
     std::vector<int> burst;
     for (int i = 0; i < kBurst; ++i) {
       burst.push_back(net::OpenStream());
@@ -553,10 +621,16 @@ TEST_F(EditorServerTest, IdleConnectionsLeaveTheWorkersToRequests) {
 }
 
 TEST_F(EditorServerTest, PastTheLimitTheLongestIdleConnectionIsClosed) {
+  ServerWaits waits;
   Restart(30, CEasyHttpServer::kMaxWaitingConnections);  // the test's connects come at once
   std::vector<int> idle;
   for (int i = 0; i < CEasyHttpServer::kMaxWaitingConnections; ++i) idle.push_back(ConnectLoopback(port));
-  PauseMs(200);  // the listener holds them all
+  // The listener holds them all: it waits on each, beside its wake and listening sockets.
+  ASSERT_TRUE(waits.Until([](const std::vector<ServerWaits::Wait>& all) {
+    for (const ServerWaits::Wait& w : all)
+      if (w.listener && w.watched == CEasyHttpServer::kMostWatched) return true;
+    return false;
+  }));
   for (int fd : idle) EXPECT_FALSE(ReadableWithin(fd, 0));
   int last = ConnectLoopback(port);
   ASSERT_TRUE(ReadableWithin(idle.front(), 10000)) << "the first idle connection is still open";
@@ -653,6 +727,7 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
   platform::ScopedSleeper count([&](int ms) {
     if (ms >= 1000) ++bodyWaits;
   });
+  ServerWaits waits;
   const size_t before = AllocatedBytes();
   std::vector<int> clients;
   std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
@@ -661,9 +736,15 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
     clients.push_back(ConnectLoopback(port));
     ASSERT_TRUE(SendAllBytes(clients.back(), head));
   }
-  for (int i = 0; i < 10000 && bodyWaits < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
+  // The first bytes of each body are taken in once its worker waits for the second time.
+  ASSERT_TRUE(waits.Until([](const std::vector<ServerWaits::Wait>& all) {
+    std::map<platform::net::Socket, int> perConnection;
+    int twice = 0;
+    for (const ServerWaits::Wait& w : all)
+      if (!w.listener && w.watched == 1 && ++perConnection[w.first] == 2) ++twice;
+    return twice == CEasyHttpServer::kMaxWorkers;
+  }));
   ASSERT_EQ(bodyWaits.load(), CEasyHttpServer::kMaxWorkers);
-  PauseMs(100);  // the first bytes of each body are taken in
   const size_t grown = AllocatedBytes() - before;
   EXPECT_LT(grown, 2u * 1024 * 1024) << grown << " bytes for " << CEasyHttpServer::kMaxWorkers << " bodies of 8 bytes";
   for (int fd : clients) CloseConnection(fd);
@@ -677,8 +758,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
   std::thread holder([&] {
     platform::AppLockGuard hold;
     locked = true;
-    for (int i = 0; i < 10000 && !stopping; ++i) PauseMs(1);
-    PauseMs(200);
+    for (int i = 0; i < 10000 && (!stopping || server.IsRunning()); ++i) PauseMs(1);
   });
   while (!locked) std::this_thread::yield();
   std::string reply;

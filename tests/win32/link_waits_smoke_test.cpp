@@ -22,8 +22,8 @@ constexpr int kWaitLimitMs = 30000;
 constexpr int kAnswerLimitMs = 2000;
 constexpr int kSamples = 5;
 constexpr int kSampleGapMs = 200;
-// The stand-in's silence outlasts the samples; then the wait for it ends.
-constexpr int kSilenceSeconds = 3;
+// The stand-in's silence outlasts the samples, on a slow machine too; then the wait for it ends.
+constexpr int kSilenceSeconds = 10;
 
 TEST(Win32LinkWaits, TheMainDialogAnswersWhileAReadWaitsForASilentUnit) {
   platform::Win32Ui ui;
@@ -53,6 +53,7 @@ TEST(Win32LinkWaits, TheMainDialogAnswersWhileAReadWaitsForASilentUnit) {
   link.SetReadLimits(limits);
 
   std::vector<bool> answered;
+  bool stillWaiting = false;
   std::string box_text;
   std::thread user([&] {
     for (int waited = 0; !unit.stalled && waited < kWaitLimitMs; waited += 20) {
@@ -62,6 +63,8 @@ TEST(Win32LinkWaits, TheMainDialogAnswersWhileAReadWaitsForASilentUnit) {
       answered.push_back(smoke::AnswersWithin(main, kAnswerLimitMs));
       std::this_thread::sleep_for(std::chrono::milliseconds(kSampleGapMs));
     }
+    // The samples were all taken while the read waited: its time-out has not been told yet.
+    stillWaiting = unit.stalled && smoke::WaitForWindow("エラー", 0) == nullptr;
     if (smoke::NativeWindow box = smoke::WaitForWindow("エラー", kWaitLimitMs)) {
       box_text = smoke::MessageBoxText(box);
       smoke::PressButton(box, smoke::OkButtonId());
@@ -74,6 +77,7 @@ TEST(Win32LinkWaits, TheMainDialogAnswersWhileAReadWaitsForASilentUnit) {
 
   EXPECT_EQ(result, -1);
   EXPECT_EQ(answered, std::vector<bool>(kSamples, true));
+  EXPECT_TRUE(stillWaiting) << "the read's wait ended before the samples were taken";
   EXPECT_EQ(box_text, "主装置との接続がタイムアウトしました。");
   EXPECT_TRUE(unit.toolGaveUp);
   dialogs.Close();

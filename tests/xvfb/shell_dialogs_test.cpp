@@ -49,12 +49,25 @@ namespace {
 using platform::Dialog;
 using platform::WxUi;
 
-void Settle() {
-  for (int i = 0; i < 30; ++i) {
+// Lets the toolkit finish what the test asked: events and idle work are handled a few rounds
+// (windows being destroyed go then), and with a window given, until the toolkit has mapped it and
+// laid it out (GTK gives a shown window its size when it lays it out), however long that takes.
+// The bound only ends a test whose window never gets there.
+void Settle(wxWindow* shown = nullptr) {
+  constexpr int kRounds = 30;
+  constexpr int kBoundRounds = 1000;  // ten seconds of rounds and more
+  static const auto mapped = Gtk::Get<int(void*)>("gtk_widget_get_mapped");
+  static const auto width = Gtk::Get<int(void*)>("gtk_widget_get_allocated_width");
+  auto laidOut = [&] {
+    return shown == nullptr ||
+           (mapped != nullptr && width != nullptr && mapped(shown->GetHandle()) && width(shown->GetHandle()) > 1);
+  };
+  for (int i = 0; i < kBoundRounds && (i < kRounds || !laidOut()); ++i) {
     wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();  // windows being destroyed go now
+    wxTheApp->ProcessIdle();
     wxMilliSleep(10);
   }
+  EXPECT_TRUE(laidOut()) << "the window was not laid out";
 }
 
 std::string Shoot(wxDialog* w, int id) {
@@ -90,10 +103,10 @@ TEST(ShellDialogs, EveryDialogOpensAndIsPhotographed) {
     wxDialog* w = ui.WindowOf(*dlg);
     ASSERT_NE(w, nullptr);
     w->Raise();
-    Settle();
+    Settle(w);
     w->Refresh();
     w->Update();
-    Settle();
+    Settle(w);
     EXPECT_TRUE(w->IsShown());
     EXPECT_EQ(ui.FindWindow(dlg->Template().caption), dlg->GetSafeHwnd());
     EXPECT_EQ(w->GetClientSize(), w->ConvertDialogToPixels(wxSize(dlg->Template().width, dlg->Template().height)));
@@ -176,7 +189,7 @@ TEST(ShellDialogs, EveryTextShowsWholeAndNothingMovesOrOverlaps) {
     ASSERT_TRUE(dlg->CreateModeless());
     ShowInUse(*dlg);
     dlg->ShowWindow(platform::SW_SHOW);
-    Settle();
+    Settle(ui.WindowOf(*dlg));
     wxDialog* w = ui.WindowOf(*dlg);
     ASSERT_NE(w, nullptr);
     std::vector<wxWindow*> children(w->GetChildren().begin(), w->GetChildren().end());
@@ -243,11 +256,11 @@ TEST(ShellDialogs, LayingOutTheDialogsRaisesNoToolkitWarningAboutOurWidgets) {
       ASSERT_TRUE(dlg->CreateModeless());
       ShowInUse(*dlg);
       dlg->ShowWindow(platform::SW_SHOW);
-      Settle();
+      Settle(ui.WindowOf(*dlg));
       // A second layout, as a resize or a new text brings one.
       ui.WindowOf(*dlg)->Layout();
       ui.WindowOf(*dlg)->Refresh();
-      Settle();
+      Settle(ui.WindowOf(*dlg));
       dlg->DestroyWindow();
       Settle();
     }
@@ -274,7 +287,7 @@ TEST(ShellDialogs, AnOwnedProgressDialogStaysAWindowOfItsOwnInFrontOfItsOwner) {
   CSpeedDialApp app;
   apptest::MainWithProgress dialogs;
   ASSERT_TRUE(dialogs.Open());
-  Settle();
+  Settle(ui.WindowOf(*dialogs.progress));
   wxDialog* owned = ui.WindowOf(*dialogs.progress);
   ASSERT_NE(owned, nullptr);
   EXPECT_TRUE(owned->IsTopLevel());
@@ -397,7 +410,8 @@ TEST(ShellDialogs, AClosedModalDialogGivesTheFocusBackToTheButtonThatOpenedIt) {
          return answered && !shown;
        }},
   };
-  // Timer ticks: how long the user lets the windows settle, and the most a case may take.
+  // Timer ticks: how long the focus must stay on the button once the click has ended (however
+  // long it takes to come back there), and the most a case may take.
   constexpr int kSettleTicks = 5;
   constexpr int kMostTicks = 200;
   for (const Case& c : cases) {
@@ -433,8 +447,10 @@ TEST(ShellDialogs, AClosedModalDialogGivesTheFocusBackToTheButtonThatOpenedIt) {
           if (c.answer()) stage = 3;
           break;
         case 3:
-          if (ended && ++settled >= kSettleTicks) {
-            after = HeldFocus(gtk, ui, *dialog);
+          if (!ended) break;
+          after = HeldFocus(gtk, ui, *dialog);
+          settled = after == c.button ? settled + 1 : 0;
+          if (settled >= kSettleTicks) {
             dialog->EndDialog(platform::IDCANCEL);
             stage = 4;
           }
