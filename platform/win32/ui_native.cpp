@@ -167,8 +167,9 @@ DWORD ControlStyle(const ControlTemplate& c) {
   switch (c.kind) {
     case ControlKind::PushButton: return s | BS_PUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
     case ControlKind::DefaultPushButton: return s | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
-    // Radio buttons and check boxes are checked by the model, not by the control itself.
-    case ControlKind::AutoRadio: return s | BS_RADIOBUTTON | BS_NOTIFY;
+    // An auto radio checks itself as a click or an arrow key reaches it, and the click tells the
+    // model; a check box is checked by the model.
+    case ControlKind::AutoRadio: return s | BS_AUTORADIOBUTTON | BS_NOTIFY;
     case ControlKind::CheckBox: return s | BS_CHECKBOX | BS_NOTIFY;
     case ControlKind::GroupBox: return s | BS_GROUPBOX;
     case ControlKind::Static: return s | SS_NOPREFIX | (center ? SS_CENTER : right ? SS_RIGHT : SS_LEFT);
