@@ -167,6 +167,26 @@ int WaitForFocus(NativeWindow dialog, int id, int limit_ms) {
   return seen;
 }
 
+bool PressKey(NativeWindow dialog, int key) {
+  HWND d = static_cast<HWND>(dialog);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  HWND target = d;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &info) && info.hwndFocus != nullptr &&
+      IsChild(d, info.hwndFocus)) {
+    target = info.hwndFocus;
+  }
+  // The key-up flags of the message's second parameter: the key was down, and is being released.
+  constexpr LPARAM kRepeatOnce = 1;
+  constexpr LPARAM kKeyUpBits = (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  const auto vk = static_cast<WPARAM>(key);
+  return PostMessageW(target, WM_KEYDOWN, vk, kRepeatOnce) != FALSE &&
+         PostMessageW(target, WM_KEYUP, vk, kRepeatOnce | kKeyUpBits) != FALSE;
+}
+
+int DownKey() { return VK_DOWN; }
+int UpKey() { return VK_UP; }
+
 bool TypeFileName(NativeWindow files, const std::string& name) {
   const std::wstring wide = Wide(name);
   // The name field is a combo box in the newer dialogs, an edit in the older ones.

@@ -45,6 +45,12 @@ NativeWindow ForegroundWindow();
 // it; `WaitForFocus` waits (up to `limit_ms`) for it to be `id` and answers the last one seen.
 int FocusedControl(NativeWindow dialog);
 int WaitForFocus(NativeWindow dialog, int id, int limit_ms);
+// Presses and releases the key on the dialog's focused control (on the dialog when none has
+// the focus), as the keyboard would; the keys are posted, so the caller does not wait for them.
+bool PressKey(NativeWindow dialog, int key);
+// The arrow keys' virtual key codes.
+int DownKey();
+int UpKey();
 // Types the name into a file dialog's file name field.
 bool TypeFileName(NativeWindow files, const std::string& name);
 
