@@ -184,8 +184,24 @@ bool PressKey(NativeWindow dialog, int key) {
          PostMessageW(target, WM_KEYUP, vk, kRepeatOnce | kKeyUpBits) != FALSE;
 }
 
+bool PressShiftedKey(NativeWindow dialog, int key) {
+  if (GetForegroundWindow() != static_cast<HWND>(dialog)) return false;
+  const auto input = [](WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+  };
+  const auto vk = static_cast<WORD>(key);
+  INPUT keys[] = {input(VK_SHIFT, false), input(vk, false), input(vk, true), input(VK_SHIFT, true)};
+  constexpr UINT kCount = sizeof(keys) / sizeof(keys[0]);
+  return SendInput(kCount, keys, sizeof(INPUT)) == kCount;
+}
+
 int DownKey() { return VK_DOWN; }
 int UpKey() { return VK_UP; }
+int TabKey() { return VK_TAB; }
 
 bool TypeFileName(NativeWindow files, const std::string& name) {
   const std::wstring wide = Wide(name);
