@@ -45,7 +45,8 @@ const DialogTemplate& MainDialogTemplate() {
            {24, 140, 137, 11}, cs::kGroup | cs::kTabStop},
           {kIdDupRefusedRadio, ControlKind::AutoRadio, "「なし」：重複登録不可（重複チェック有効）",
            {24, 157, 137, 11}},
-          {kNoControlId, ControlKind::GroupBox, "電話帳電話番号重複登録設定", {12, 124, 155, 53}},
+          // Starts a group of its own, so that the radios' group, where the arrows move, ends here.
+          {kNoControlId, ControlKind::GroupBox, "電話帳電話番号重複登録設定", {12, 124, 155, 53}, cs::kGroup},
       });
   // clang-format on
   return t;

@@ -96,6 +96,8 @@ int CMenuSelectDlg::LaunchBrowser() {
   return 1;
 }
 
+void CMenuSelectDlg::OnOK() {}
+
 void CMenuSelectDlg::OnCancel() {
   if (stopping_) return;
   stopping_ = true;

@@ -17,6 +17,9 @@ class CMenuSelectDlg : public platform::Dialog {
   explicit CMenuSelectDlg(platform::WindowHandle owner = platform::kNoWindow);
 
   bool OnInitDialog() override;
+  // Enter with the focus off every push button: the menu has no OK, and it closes only through
+  // the cancel path, which stops the server and copies the books back.
+  void OnOK() override;
   void OnCancel() override;
   platform::LResult WindowProc(unsigned message, platform::WParam wparam, platform::LParam lparam) override;
 

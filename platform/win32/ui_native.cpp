@@ -105,6 +105,9 @@ bool IsButtonKind(ControlKind kind) {
 
 bool IsEditKind(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::IpAddress; }
 
+// Texts, frames, pictures and bars show something but never take the focus.
+bool TakesFocus(ControlKind kind) { return IsButtonKind(kind) || IsEditKind(kind); }
+
 // The dialog of ours the user is working in, as owner of a box that names none.
 HWND ActiveDialog() {
   HWND active = GetActiveWindow();
@@ -167,8 +170,9 @@ DWORD ControlStyle(const ControlTemplate& c) {
   switch (c.kind) {
     case ControlKind::PushButton: return s | BS_PUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
     case ControlKind::DefaultPushButton: return s | BS_DEFPUSHBUTTON | BS_MULTILINE | BS_NOTIFY;
-    // Radio buttons and check boxes are checked by the model, not by the control itself.
-    case ControlKind::AutoRadio: return s | BS_RADIOBUTTON | BS_NOTIFY;
+    // An auto radio checks itself as a click or an arrow key reaches it, and the click tells the
+    // model; a check box is checked by the model.
+    case ControlKind::AutoRadio: return s | BS_AUTORADIOBUTTON | BS_NOTIFY;
     case ControlKind::CheckBox: return s | BS_CHECKBOX | BS_NOTIFY;
     case ControlKind::GroupBox: return s | BS_GROUPBOX;
     case ControlKind::Static: return s | SS_NOPREFIX | (center ? SS_CENTER : right ? SS_RIGHT : SS_LEFT);
@@ -365,8 +369,47 @@ bool HandToModel(const MSG& m) {
   return true;
 }
 
+// The arrow keys move the focus within the focused control's group, as the dialog manager does,
+// but pass over the controls that take no focus: the system's own walk stops on a text or a
+// frame, where no focus mark shows. An auto radio the arrows reach is clicked unless the move
+// checked it already, so the model learns the choice as it does from the mouse.
+bool MoveInGroup(const MSG& m) {
+  if (m.message != WM_KEYDOWN) return false;
+  bool back = false;
+  switch (m.wParam) {
+    case VK_UP:
+    case VK_LEFT: back = true; break;
+    case VK_DOWN:
+    case VK_RIGHT: break;
+    default: return false;
+  }
+  HWND dialog = GetAncestor(m.hwnd, GA_ROOT);
+  if (g_dialogs.count(dialog) == 0) return false;
+  DialogData* d = DataOf(dialog);
+  HWND from = GetFocus();
+  if (d == nullptr || IndexOf(*d, from) < 0) return false;
+  // An edit keeps its arrows for its caret.
+  if (SendMessageW(from, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m)) & DLGC_WANTARROWS) return false;
+  HWND to = from;
+  int index = -1;
+  // The system's walk skips what is hidden or disabled and wraps within the group.
+  for (std::size_t step = 0; step < d->controls.size() && index < 0; ++step) {
+    to = GetNextDlgGroupItem(dialog, to, back ? TRUE : FALSE);
+    if (to == nullptr || to == from) return true;
+    const int i = IndexOf(*d, to);
+    if (i >= 0 && TakesFocus(d->kinds[i])) index = i;
+  }
+  if (index < 0) return true;
+  const bool radio = d->kinds[index] == ControlKind::AutoRadio;
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to), TRUE);
+  if (radio && IsWindow(to) && SendMessageW(to, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+    SendMessageW(to, BM_CLICK, 0, 0);
+  }
+  return true;
+}
+
 void Dispatch(MSG& m) {
-  if (HandToModel(m)) return;
+  if (HandToModel(m) || MoveInGroup(m)) return;
   HWND top = m.hwnd != nullptr ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
   if (top != nullptr && g_dialogs.count(top) != 0 && IsDialogMessageW(top, &m)) return;
   TranslateMessage(&m);

@@ -79,7 +79,15 @@ class Win32DialogWindow : public DialogPeer, public native::DialogEvents {
   void Repaint() override { native::Repaint(window_); }
 
   // ---- DialogEvents ----
-  void Clicked(int index) override { model_.UserClicks(IdAt(index)); }
+  void Clicked(int index) override {
+    // An auto radio has checked itself and cleared its group already: a click the model
+    // refuses (its window out of reach) puts the model's checks back.
+    if (model_.UserClicks(IdAt(index))) return;
+    const auto& controls = model_.Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].kind == ControlKind::AutoRadio) SyncIndex(i);
+    }
+  }
 
   void EditChanged(int index, const std::string& text) override {
     const int id = IdAt(index);

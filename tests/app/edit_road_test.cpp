@@ -192,6 +192,51 @@ TEST_F(EditRoadTest, ClosingWithTheCheckOffChangesNoData) {
   EXPECT_EQ(CommonEntry(1).number, "0311110000");
 }
 
+TEST_F(EditRoadTest, EnterInTheMenuPressesTheFocusedPushButtonAndNothingElse) {
+  // The menu has no OK and no default button: with the editor running, Enter on a push button
+  // presses it, and with the focus on the address text, or on no control, it does nothing; the
+  // menu closes only through "戻る", which stops the editor.
+  struct Case {
+    const char* what;
+    int focus;
+    std::function<void()> opens;  // what the Enter opens; null: nothing
+    std::size_t browsers;         // browser windows opened by then
+    bool ends;
+  };
+  const auto kind = [this] { ui.ExpectDialog(kFileKindTemplate).Click(IDCANCEL); };
+  const std::vector<Case> cases = {
+      {"file load", kIdFileLoadButton, kind, 1, false},
+      {"file save", kIdFileSaveButton, kind, 1, false},
+      {"detailed settings", kIdDetailedButton, nullptr, 2, false},
+      {"return", IDCANCEL, nullptr, 1, true},
+      {"the editor's address", kIdEditorAddressText, nullptr, 1, false},
+      {"no control", platform::kNoControlId, nullptr, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launched.clear();
+    platform::DialogScript& script = ui.ExpectDialog(kMenuDialogTemplate)
+                                         .Click(kIdDetailedButton)
+                                         .Inspect([&c](platform::Dialog& d) { ASSERT_TRUE(d.UserFocuses(c.focus)); })
+                                         .Key(platform::VK_RETURN);
+    if (!c.ends) {
+      // A script's steps end with its dialog: only a menu still open is looked at and closed.
+      script
+          .Inspect([&](platform::Dialog& d) {
+            EXPECT_FALSE(d.HasEnded());
+            EXPECT_TRUE(static_cast<CMenuSelectDlg&>(d).Server().IsRunning());
+          })
+          .Click(IDCANCEL);
+    }
+    if (c.opens) c.opens();
+    CMenuSelectDlg menu;
+    EXPECT_EQ(menu.DoModal(), IDCANCEL);
+    ui.Verify();
+    EXPECT_FALSE(menu.Server().IsRunning());
+    EXPECT_EQ(launched.size(), c.browsers);
+  }
+}
+
 }  // namespace
 
 namespace {

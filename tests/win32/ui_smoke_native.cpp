@@ -167,6 +167,42 @@ int WaitForFocus(NativeWindow dialog, int id, int limit_ms) {
   return seen;
 }
 
+bool PressKey(NativeWindow dialog, int key) {
+  HWND d = static_cast<HWND>(dialog);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  HWND target = d;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &info) && info.hwndFocus != nullptr &&
+      IsChild(d, info.hwndFocus)) {
+    target = info.hwndFocus;
+  }
+  // The key-up flags of the message's second parameter: the key was down, and is being released.
+  constexpr LPARAM kRepeatOnce = 1;
+  constexpr LPARAM kKeyUpBits = (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  const auto vk = static_cast<WPARAM>(key);
+  return PostMessageW(target, WM_KEYDOWN, vk, kRepeatOnce) != FALSE &&
+         PostMessageW(target, WM_KEYUP, vk, kRepeatOnce | kKeyUpBits) != FALSE;
+}
+
+bool PressShiftedKey(NativeWindow dialog, int key) {
+  if (GetForegroundWindow() != static_cast<HWND>(dialog)) return false;
+  const auto input = [](WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+  };
+  const auto vk = static_cast<WORD>(key);
+  INPUT keys[] = {input(VK_SHIFT, false), input(vk, false), input(vk, true), input(VK_SHIFT, true)};
+  constexpr UINT kCount = sizeof(keys) / sizeof(keys[0]);
+  return SendInput(kCount, keys, sizeof(INPUT)) == kCount;
+}
+
+int DownKey() { return VK_DOWN; }
+int UpKey() { return VK_UP; }
+int TabKey() { return VK_TAB; }
+
 bool TypeFileName(NativeWindow files, const std::string& name) {
   const std::wstring wide = Wide(name);
   // The name field is a combo box in the newer dialogs, an edit in the older ones.

@@ -45,6 +45,17 @@ NativeWindow ForegroundWindow();
 // it; `WaitForFocus` waits (up to `limit_ms`) for it to be `id` and answers the last one seen.
 int FocusedControl(NativeWindow dialog);
 int WaitForFocus(NativeWindow dialog, int id, int limit_ms);
+// Presses and releases the key on the dialog's focused control (on the dialog when none has
+// the focus), as the keyboard would; the keys are posted, so the caller does not wait for them.
+bool PressKey(NativeWindow dialog, int key);
+// Presses the key with Shift held, through the keyboard's own input to the foreground window
+// (the dialog manager reads Shift from the keyboard's state, which posted keys leave alone);
+// false when the dialog is not the foreground window.
+bool PressShiftedKey(NativeWindow dialog, int key);
+// The arrow keys' and Tab's virtual key codes.
+int DownKey();
+int UpKey();
+int TabKey();
 // Types the name into a file dialog's file name field.
 bool TypeFileName(NativeWindow files, const std::string& name);
 

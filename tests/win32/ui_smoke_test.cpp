@@ -152,14 +152,15 @@ TEST(Win32UiSmoke, ModelessProgressFollowsPostedAndSentMessagesFromAWorker) {
 
 TEST(Win32UiSmoke, TheMainDialogShowsTheProgramIconAndEachDialogShutsTheOneThatOpensIt) {
   // The main dialog holds the program's icon in both sizes. Its menu is owned by it and shuts it
-  // (a click on its radio buttons does nothing meanwhile), the kind dialog does the same to the
-  // menu, and once the file dialog it opens has gone, the kind dialog is the user's window again.
+  // (a click on its radio buttons does nothing meanwhile, on the screen as in the model), the
+  // kind dialog does the same to the menu, and once the file dialog it opens has gone, the kind
+  // dialog is the user's window again.
   platform::Win32Ui ui;
   DuplicateCheckEnabled = 0;
   CSpeedDialDlg main;
   bool big = false, small = false;
   bool menuOwned = false, mainShut = false, kindOwned = false, menuShut = false, filesOwned = false;
-  bool kindActiveAgain = false, mainBack = false;
+  bool kindActiveAgain = false, mainBack = false, radiosKept = false;
   std::thread user([&] {
     smoke::NativeWindow m = smoke::WaitForWindow(MainDialogTemplate().caption, kWaitLimitMs);
     if (m == nullptr) return;
@@ -170,6 +171,9 @@ TEST(Win32UiSmoke, TheMainDialogShowsTheProgramIconAndEachDialogShutsTheOneThatO
       menuOwned = smoke::OwnerOf(menu) == m;
       mainShut = !smoke::IsEnabled(m);
       smoke::PressButton(m, kIdDupRefusedRadio);
+      // Handed over after the click, so run once the click has been handled.
+      ui.CallOnUiThread(
+          [&] { radiosKept = smoke::IsChecked(m, kIdDupAllowedRadio) && !smoke::IsChecked(m, kIdDupRefusedRadio); });
       smoke::PressButton(menu, kIdFileLoadButton);
       if (smoke::NativeWindow kind = smoke::WaitForWindow(FileKindTemplate().caption, kWaitLimitMs)) {
         kindOwned = smoke::OwnerOf(kind) == menu;
@@ -205,6 +209,7 @@ TEST(Win32UiSmoke, TheMainDialogShowsTheProgramIconAndEachDialogShutsTheOneThatO
   EXPECT_TRUE(mainShut);
   EXPECT_FALSE(main.IsDlgButtonChecked(kIdDupRefusedRadio));
   EXPECT_EQ(DuplicateCheckEnabled, 0);
+  EXPECT_TRUE(radiosKept);
   EXPECT_TRUE(kindOwned);
   EXPECT_TRUE(menuShut);
   EXPECT_TRUE(filesOwned);
