@@ -264,7 +264,8 @@ TEST_F(BodyWaitTest, APostWhoseBodyComesLateOrDripsInIsStoredExactly) {
           ASSERT_TRUE(SendAllBytes(fd, piece));
           if (at + piece.size() == body.size()) break;
           const long long taken = static_cast<long long>(at + piece.size());
-          ASSERT_TRUE(Until([&] { return server.HeldBodyBytes() == taken; })) << server.HeldBodyBytes() << " of " << taken;
+          ASSERT_TRUE(Until([&] { return server.HeldBodyBytes() == taken; }))
+              << server.HeldBodyBytes() << " of " << taken;
           EXPECT_EQ(server.BegunRequests(), begun);
         }
       }

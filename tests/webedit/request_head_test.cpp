@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "netcore/tcp_socket.h"
+#include "platform/net.h"
 #include "webedit/request_head.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST(RequestHeadTest, TheHeadEndsAtItsEmptyLineOrTheCloseAndRefusesWhatTheWorker
 // what follows it stays where it waits. A length the listener cannot take, or a close before the
 // body is whole, refuses the request.
 TEST(RequestHeadTest, TheBodyIsTakenAsFarAsTheHeadAnnouncesIt) {
+  ASSERT_EQ(platform::net::Startup(), 0);  // the socket library, readied as the program does
   using Body = RequestReader::State;
   constexpr long kCap = input_limits::kEditorBodyBytes;
   std::string pieces;  // two pieces and a part, each byte telling its place
