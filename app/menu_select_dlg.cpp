@@ -101,8 +101,8 @@ void CMenuSelectDlg::OnOK() {}
 void CMenuSelectDlg::OnCancel() {
   if (stopping_) return;
   stopping_ = true;
-  // Stopping waits for the requests still being read or answered (each within its deadline),
-  // so the copy-back sees their edits; meanwhile the wait cursor shows and nothing else starts.
+  // Stopping waits for the requests still being answered (each send within its time-out), so
+  // the copy-back sees their edits; meanwhile the wait cursor shows and nothing else starts.
   SetDialogBusy(*this, {kIdFileLoadButton, kIdFileSaveButton, kIdDetailedButton, platform::IDCANCEL}, true);
   server_.StopServer();
   SetDlgItemText(kIdEditorAddressText, "");

@@ -1,8 +1,9 @@
 // A GET's time on the editing server over loopback, from the connect to the server's close: on
-// an idle server, and beside 200 connections that have each sent one byte (the listener holds
-// the newest of them while their heads come), the two rows side by side. And six GETs started
-// together, as a browser starts them, with a listen queue of 2 beside the configured one: the
-// slowest of the six, and how many rounds had one wait a second for the system's retry.
+// an idle server, beside 200 connections that have each sent one byte (the listener holds the
+// newest of them while their heads come), and beside 16 whole post heads whose bodies never come
+// (the listener holds them while their bodies come), each beside its idle row. And six GETs
+// started together, as a browser starts them, with a listen queue of 2 beside the configured
+// one: the slowest of the six, and how many rounds had one wait a second for the system's retry.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -110,6 +111,51 @@ void BM_GetBesideOneByteConnections(benchmark::State& state) {
   }
 }
 
+// Connections that each sent a whole post head announcing a body that never comes, once the
+// listener holds them all.
+bool HeldBodies(Editor& editor, int count, std::vector<int>& fds) {
+  const std::string head = "POST /hello.txt HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(editor.port) +
+                           "\r\nContent-Length: 1000\r\n\r\n";
+  for (int i = 0; i < count; ++i) {
+    int fd = ConnectToLoopback(editor.port);
+    if (fd < 0) return false;
+    fds.push_back(fd);
+    if (!SendAllBytes(fd, head)) return false;
+  }
+  for (int i = 0; i < kWaitMs && editor.server.HeldBodies() != count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return editor.server.HeldBodies() == count;
+}
+
+// range(0): the connections whose body has not come beside the GET.
+void BM_GetBesideHeldBodies(benchmark::State& state) {
+  const int beside = static_cast<int>(state.range(0));
+  state.SetLabel(beside ? "beside " + std::to_string(beside) + " held bodies" : "idle server");
+  Editor editor;
+  if (!editor.port) {
+    state.SkipWithError("the editor did not start");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<int> fds;
+    if (!HeldBodies(editor, beside, fds)) {
+      state.SkipWithError("the post heads were not held");
+      break;
+    }
+    const double begin = MonotonicSeconds();
+    const std::string reply = Get(editor.port);
+    state.SetIterationTime(MonotonicSeconds() - begin);
+    for (int fd : fds) CloseConnection(fd);
+    // The next round starts from an idle listener again.
+    for (int i = 0; i < kWaitMs && editor.server.HeldBodies() != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0) {
+      state.SkipWithError("the GET was not answered");
+      break;
+    }
+  }
+}
+
 // range(0): the listen queue (0: the configured one). Each round starts six GETs together and
 // times the slowest.
 void BM_SixGetsAtOnce(benchmark::State& state) {
@@ -154,6 +200,12 @@ BENCHMARK(BM_SixGetsAtOnce)->Arg(2)->Arg(0)->Iterations(kIterations)->UseManualT
 BENCHMARK(BM_GetBesideOneByteConnections)
     ->Arg(0)
     ->Arg(200)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetBesideHeldBodies)
+    ->Arg(0)
+    ->Arg(16)
     ->Iterations(kIterations)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -26,23 +26,24 @@ inline constexpr long kUserFileBytes = 1920000;
 inline constexpr int kEditorBacklog = 16;
 
 // Requests answered at once, each by a worker thread of its own; the others wait, whole, in the
-// listener. Requests are answered one at a time under the application's lock anyway: the workers
-// only let the bodies of a few arrive side by side. Enforced: CEasyHttpServer::StartWorker;
-// while this many whole heads wait for one, the listener takes no more connections
+// listener. Requests are answered one at a time under the application's lock anyway: a worker
+// is given only a whole request, so a few suffice. Enforced: CEasyHttpServer::StartWorker;
+// while this many whole requests wait for one, the listener takes no more connections
 // (CEasyHttpServer::Listener::Run).
 inline constexpr int kEditorWorkers = 8;
 
-// Connections whose head has not all come (quiet ones, or with part of a head), held by the
-// listener. A browser opens a few ahead of need; a client that opens many cannot hold more. Past
-// it the one held longest is closed. Enforced: CEasyHttpServer::Listener::Evict; it also bounds
-// the listener's ready list (CEasyHttpServer::kMostWatched).
+// Connections whose request has not all come (quiet ones, with part of a head, or a whole head
+// whose body is coming), held by the listener. A browser opens a few ahead of need; a client that
+// opens many cannot hold more. Past it the one held longest is closed. Enforced:
+// CEasyHttpServer::Listener::Evict; it also bounds the listener's ready list
+// (CEasyHttpServer::kMostWatched).
 inline constexpr int kEditorWaitingConnections = 64;
 
-// A request's time: its head must be whole this long after the accept (the listener closes it
-// unanswered), the worker then gives its body as long again, and each send of the answer must go
-// through within it. A client that trickles its bytes holds its place no longer. Enforced:
-// CEasyHttpServer::Listener::Accept and Expire (the head), CEasyHttpWorker::Run (the body's read
-// deadline and the send time-out) (HttpServerConfig::requestTimeout).
+// A request's time: its head and the body it announces must both be whole this long after the
+// accept (the listener closes it unanswered), and each send of the answer must go through within
+// it. A client that trickles its bytes holds its place no longer. Enforced:
+// CEasyHttpServer::Listener::Accept and Expire (head and body), CEasyHttpWorker::Run (the send
+// time-out) (HttpServerConfig::requestTimeout).
 inline constexpr int kEditorRequestSeconds = 10;
 
 // A line of a request's head, its NUL included: a longer line is cut at 1,023 bytes and its rest
@@ -62,8 +63,14 @@ inline constexpr int kHeadBlockBytes = 4096;
 
 // The largest body a request may announce; a larger one closes the connection unanswered. The
 // largest page's post is far smaller; the body grows only as its bytes arrive. Enforced:
-// CEasyHttpWorker::ReadRequest (HttpServerConfig::maxBodySize).
+// RequestReader (webedit/request_head.cpp), for the listener through HttpServerConfig::maxBodySize.
 inline constexpr int kEditorBodyBytes = 1024000;
+
+// Bytes of a body the listener takes from one ready connection per wake, and the size of the
+// pieces a body is kept in while it comes: one fast sender cannot starve the others, and a body
+// held takes its bytes and at most one piece more, never what it announced. Enforced:
+// RequestReader::ReadArrived (webedit/request_head.cpp).
+inline constexpr int kBodyBlockBytes = 16 * 1024;
 
 // Fields of one post, empty pieces between two "&" not counted. The largest page has far fewer
 // controls; a post of more is refused whole, stores nothing, and its answer says so with the

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket, or an accept that took none
 constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
-constexpr int kGrowBytes = 16 * 1024;     // a growing receive asks for at most this at a time
 constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most this much at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
@@ -347,8 +346,8 @@ int CTcpSocket::WaitForBytes(int seconds) {
   }
 }
 
-int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress,
-                           int wholeSeconds, bool* overLimit) {
+int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int progress, int wholeSeconds,
+                           bool* overLimit) {
   const int fd = handle_.load();
   if (overLimit != nullptr) *overLimit = false;
   if (fd < 0 || length < 0 || length > kMaxReceiveBytes) return -1;
@@ -377,10 +376,7 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
     }
     if (w == WaitResult::kNotReady) continue;
     const int ask = remaining < chunk ? remaining : chunk;
-    if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(ask));
-    char* into = grow != nullptr ? grow->data() + total : buffer + total;
-    const int n = net::Recv(fd, into, ask);
-    if (grow != nullptr) grow->resize(static_cast<size_t>(total) + static_cast<size_t>(n > 0 ? n : 0));
+    const int n = net::Recv(fd, buffer + total, ask);
     if (n == 0) break;
     if (n < 0) return -1;
     total += n;
@@ -392,20 +388,15 @@ int CTcpSocket::RecvChunks(char* buffer, std::string* grow, int length, int time
 }
 
 int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
-  return RecvChunks(buffer, nullptr, length, timeout, length, 0);
+  return RecvChunks(buffer, length, timeout, length, 0);
 }
 
 int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
-  return RecvChunks(buffer, nullptr, length, timeout, kChunkBytes, progress);
+  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
 }
 
 int CTcpSocket::RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit) {
-  return RecvChunks(buffer, nullptr, length, timeout, kChunkBytes, progress, wholeSeconds, &overLimit);
-}
-
-int CTcpSocket::RecvAllGrowing(std::string& buffer, int length, int timeout) {
-  buffer.clear();
-  return RecvChunks(nullptr, &buffer, length, timeout, kGrowBytes, 0);
+  return RecvChunks(buffer, length, timeout, kChunkBytes, progress, wholeSeconds, &overLimit);
 }
 
 int CTcpSocket::Peek(char* buffer, int size) {

@@ -109,9 +109,6 @@ class CTcpSocket {
   // first wait (0 or less: no such limit); `overLimit` tells that it ended so.
   int RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit);
 
-  // As RecvAll into `buffer`, which grows only as the bytes arrive, whatever length a peer
-  // announces; the count received (the buffer's size), or -1 on error.
-  int RecvAllGrowing(std::string& buffer, int length, int timeout);
   // As Recv, but the bytes stay waiting: the next receive gets them again.
   int Peek(char* buffer, int size);
 
@@ -180,10 +177,9 @@ class CTcpSocket {
   int ReadLineImpl(char* buffer, int size, int* timeout);
   // Waits until the socket is readable, at most `seconds` and never past the read deadline.
   WaitResult WaitForRead(int fd, int seconds);
-  // Into `buffer`, or appended to `grow` when that is given; `wholeSeconds` and `overLimit` as
-  // for RecvWithin.
-  int RecvChunks(char* buffer, std::string* grow, int length, int timeout, int chunk, int progress,
-                 int wholeSeconds = 0, bool* overLimit = nullptr);
+  // Into `buffer`; `wholeSeconds` and `overLimit` as for RecvWithin.
+  int RecvChunks(char* buffer, int length, int timeout, int chunk, int progress, int wholeSeconds = 0,
+                 bool* overLimit = nullptr);
 
   void ReportProgress(int total) const;
   // A pause; with a hook, in slices with the hook before each. False when the hook's false ended it.

@@ -1,5 +1,5 @@
-// The browser editor's HTTP server: loopback listener, which reads the heads, and one worker
-// per request.
+// The browser editor's HTTP server: loopback listener, which reads each request whole, and one
+// worker per request.
 #include "webedit/http_server.h"
 
 #include <algorithm>
@@ -173,8 +173,8 @@ void CEasyHttpServer::CloseSockets() {
   wakeSent_.Close();
 }
 
-// The listener's side: the connections it holds, each in the order it came, while its head
-// comes and then until a worker is free; and the steps of its loop.
+// The listener's side: the connections it holds, each in the order it came, while its head and
+// body come and then until a worker is free; and the steps of its loop.
 class CEasyHttpServer::Listener {
  public:
   explicit Listener(CEasyHttpServer& server);
@@ -183,31 +183,32 @@ class CEasyHttpServer::Listener {
 
  private:
   struct Held {
+    explicit Held(long maxBody) : request(maxBody) {}
     std::unique_ptr<CTcpSocket> socket;
-    long long deadlineMs = 0;  // when it is closed if its head has not all come; 0: never
-    RequestHeadReader head;
-    bool Whole() const { return head.Progress() == RequestHeadReader::State::kWhole; }
+    long long deadlineMs = 0;  // when it is closed if its request has not all come; 0: never
+    RequestReader request;
+    bool Whole() const { return request.Progress() == RequestReader::State::kWhole; }
   };
   using HeldList = std::list<Held>;
   // Where the wait tells of the wake socket and the listening socket.
   static constexpr size_t kWakeSlot = 0;
   static constexpr size_t kListenSlot = 1;
 
-  // Whole heads go to free workers, the first come first.
+  // Whole requests go to free workers, the first come first.
   void Dispatch();
-  // Heads not whole by their deadline end unanswered.
+  // Requests not whole by their deadline end unanswered.
   void Expire(long long now);
   // One wait for the wake socket, the listening socket (while `accepting`) and the connections
-  // whose head is coming, until one is ready or the nearest deadline: true when some are ready.
+  // whose request is coming, until one is ready or the nearest deadline: true when some are ready.
   // No time of its own: a worker's end and the stop wake it. A wait that failed pauses first.
   bool Wait(bool accepting, long long now);
   // Takes the wakes that came, so that the next wait waits again.
   void TakeWakes();
-  // What has arrived on the ready ones, without blocking; a refused head ends unanswered.
-  void ReadHeads();
+  // What has arrived on the ready ones, without blocking; a refused request ends unanswered.
+  void ReadRequests();
   // One waiting connection; false when the loop must end.
   bool Accept();
-  // Past the limit the connection whose head has been coming longest makes room.
+  // Past the limit the connection whose request has been coming longest makes room.
   void Evict();
   int Coming() const;
   int WaitingForWorker() const;
@@ -215,9 +216,10 @@ class CEasyHttpServer::Listener {
   CEasyHttpServer& server_;
   const platform::WindowHandle owner_;
   const long long timeoutMs_;
+  const long maxBody_;
   HeldList held_;
   std::vector<CTcpSocket*> watched_;        // the wake socket, then the listening one while accepting
-  size_t firstComing_ = 0;                  // where the connections whose head is coming begin
+  size_t firstComing_ = 0;                  // where the connections whose request is coming begin
   std::vector<HeldList::iterator> coming_;  // the held connection of each watched one from there
   bool ready_[kMostWatched] = {};
 };
@@ -225,18 +227,19 @@ class CEasyHttpServer::Listener {
 CEasyHttpServer::Listener::Listener(CEasyHttpServer& server)
     : server_(server),
       owner_(server.owner_),
-      timeoutMs_(static_cast<long long>(server.workerConfig_.requestTimeout) * 1000) {}
+      timeoutMs_(static_cast<long long>(server.workerConfig_.requestTimeout) * 1000),
+      maxBody_(server.workerConfig_.maxBodySize) {}
 
 void CEasyHttpServer::Listener::Run() {
   while (server_.IsRunning()) {
     Dispatch();
     const long long now = platform::net::MonotonicMs();
     Expire(now);
-    // More connections are taken while fewer whole heads than workers wait for one.
+    // More connections are taken while fewer whole requests than workers wait for one.
     const bool accepting = WaitingForWorker() < kMaxWorkers;
     if (!Wait(accepting, now)) continue;
     if (ready_[kWakeSlot]) TakeWakes();
-    ReadHeads();
+    ReadRequests();
     if (accepting && ready_[kListenSlot] && !Accept()) break;
   }
 }
@@ -244,7 +247,7 @@ void CEasyHttpServer::Listener::Run() {
 void CEasyHttpServer::Listener::Dispatch() {
   for (auto it = held_.begin(); it != held_.end();) {
     if (!it->Whole()) ++it;
-    else if (server_.StartWorker(it->socket, it->head.Head(), owner_)) it = held_.erase(it);
+    else if (server_.StartWorker(it->socket, it->request, owner_)) it = held_.erase(it);
     else break;
   }
 }
@@ -259,15 +262,23 @@ bool CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
   if (accepting) watched_.push_back(&server_.listenSocket_);
   firstComing_ = watched_.size();
   coming_.clear();
+  int bodies = 0;
+  long long bodyBytes = 0;
   for (auto it = held_.begin(); it != held_.end(); ++it) {
     if (it->Whole()) continue;
     watched_.push_back(it->socket.get());
     coming_.push_back(it);
+    if (it->request.Progress() == RequestReader::State::kBody) {
+      ++bodies;
+      bodyBytes += it->request.BodyArrived();
+    }
     if (it->deadlineMs) {
       const int left = static_cast<int>(std::max<long long>(0, it->deadlineMs - now));
       if (waitMs < 0 || left < waitMs) waitMs = left;
     }
   }
+  server_.heldBodies_ = bodies;
+  server_.heldBodyBytes_ = bodyBytes;
   ++server_.listenerWaits_;
   const int woke = CTcpSocket::WaitAnyReadable(watched_.data(), ready_, static_cast<int>(watched_.size()), waitMs);
   if (woke < 0) platform::Sleep(kAcceptRetryMs);  // a wait that fails at once would fail again at once
@@ -279,11 +290,11 @@ void CEasyHttpServer::Listener::TakeWakes() {
   server_.wakeWatched_.Recv(wakes, sizeof wakes);
 }
 
-void CEasyHttpServer::Listener::ReadHeads() {
+void CEasyHttpServer::Listener::ReadRequests() {
   for (size_t i = 0; i < coming_.size(); ++i) {
     if (!ready_[firstComing_ + i]) continue;
     Held& c = *coming_[i];
-    if (!ReadArrivedHead(*c.socket, c.head) || c.head.Refused()) held_.erase(coming_[i]);
+    if (c.request.ReadArrived(*c.socket) == RequestReader::State::kRefused) held_.erase(coming_[i]);
   }
 }
 
@@ -298,7 +309,7 @@ bool CEasyHttpServer::Listener::Accept() {
   }
   if (accepted == 0) return true;
   Evict();
-  Held& c = held_.emplace_back();
+  Held& c = held_.emplace_back(maxBody_);
   c.socket = std::move(connection);
   c.deadlineMs = timeoutMs_ > 0 ? platform::net::MonotonicMs() + timeoutMs_ : 0;
   return true;
@@ -321,7 +332,7 @@ void CEasyHttpServer::ListenThreadProc(CEasyHttpServer* server) {
   Listener(*server).Run();
 }
 
-bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head,
+bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestReader& request,
                                   platform::WindowHandle owner) {
   {
     std::lock_guard<std::mutex> hold(workersMutex_);
@@ -329,7 +340,8 @@ bool CEasyHttpServer::StartWorker(std::unique_ptr<CTcpSocket>& connection, Reque
     ++activeWorkers_;
   }
   ++begunRequests_;
-  auto worker = std::make_unique<CEasyHttpWorker>(&workerConfig_, std::move(connection), std::move(head), owner, this);
+  auto worker = std::make_unique<CEasyHttpWorker>(&workerConfig_, std::move(connection), std::move(request.Head()),
+                                                  request.TakeBody(), owner, this);
   try {
     std::thread([w = std::move(worker), this]() mutable {
       w->Run();
@@ -375,11 +387,12 @@ void CEasyHttpServer::WaitForWorkers() {
 // ---- Worker ---------------------------------------------------------------------------------
 
 CEasyHttpWorker::CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, RequestHead head,
-                                 platform::WindowHandle owner, CEasyHttpServer* server)
+                                 std::string body, platform::WindowHandle owner, CEasyHttpServer* server)
     : config_(config),
       socket_(std::move(socket)),
       owner_(owner),
       server_(server),
+      body_(std::move(body)),
       requestLine_(std::move(head.requestLine)),
       head_(std::move(head.headers)) {}
 
@@ -392,22 +405,17 @@ bool CEasyHttpWorker::ReadRequest() {
   contentLength_ = ContentLengthValue(length);
   if (contentLength_ < 0 || contentLength_ > config_->maxBodySize) return false;
   hasContentLength_ = true;
-  if (contentLength_ == 0) return true;
-  // The buffer grows with what arrives, not with what the client announced.
-  int got = socket_->RecvAllGrowing(body_, static_cast<int>(contentLength_), config_->requestTimeout);
-  // A body that did not arrive whole is not decoded at all.
-  return got == contentLength_;
+  // The listener gives only whole bodies; one that is not is never decoded.
+  return static_cast<long>(body_.size()) == contentLength_;
 }
 
 void CEasyHttpWorker::Run() {
   if (!config_ || !socket_) return;
-  // One deadline for the whole body: a client that trickles its bytes holds its worker (and
-  // the stop) no longer than the request time-out. A stalled send ends the answer as soon.
-  socket_->SetReadDeadline(config_->requestTimeout);
+  // The request came whole, within its deadline: nothing is read here, and nothing slow
+  // happens before the lock. A stalled send ends the answer within the request time-out. The
+  // request has begun: it is answered even when the stop comes meanwhile, so an edit posted as
+  // the editor closes is not lost.
   socket_->SetSendTimeout(config_->requestTimeout);
-  // Read before taking the lock, so a slow body holds up nobody else. The request has begun
-  // (its head has come): it is read and answered even when the stop comes meanwhile, so an
-  // edit posted as the editor closes is not lost.
   if (!ReadRequest()) return;
   platform::AppLockGuard lock;
   refresh_ = false;

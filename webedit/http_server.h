@@ -1,6 +1,6 @@
 // The small HTTP server through which the browser edits the phone books and settings. It
-// listens on the loopback address only; a listener thread reads each connection's head and
-// then hands the connection to a worker thread that answers exactly one request.
+// listens on the loopback address only; a listener thread reads each connection's head and the
+// body it announces, and then hands the whole request to a worker thread that answers it.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -31,8 +31,8 @@ struct HttpServerConfig {
   std::string logFile = "./http.log";  // kept, no log is written
   std::string serverName = "EasyHttpServer/1.0";
   int refreshFlag = 0;
-  // Seconds a connection's head has to arrive from its accept (the listener closes it then),
-  // the worker gives the whole body, and any one send of its answer has to go through.
+  // Seconds a connection's head and body have to arrive from its accept (the listener closes it
+  // then), and any one send of its answer has to go through.
   int requestTimeout = input_limits::kEditorRequestSeconds;
 };
 
@@ -44,18 +44,19 @@ void ShowErrorDialog(platform::WindowHandle owner, const std::string& text);
 
 class CEasyHttpServer {
  public:
-  // Requests served at once. A connection gets a worker only once its whole head has come;
-  // until then the listener holds it and reads the head itself, and those with whole heads
-  // wait there for a worker (past as many as there are workers, further connections wait in
-  // the backlog).
+  // Requests served at once. A connection gets a worker only once its whole request (head and
+  // announced body) has come; until then the listener holds it and reads it itself, and whole
+  // requests wait there for a worker (past as many as there are workers, further connections
+  // wait in the backlog).
   static constexpr int kMaxWorkers = input_limits::kEditorWorkers;
-  // Connections whose head has not all come (nothing sent yet, or a part), held at most until
-  // the request time-out from their accept; past this many the one held longest is closed.
+  // Connections whose request has not all come (nothing sent yet, a part of the head, or a body
+  // still coming), held at most until the request time-out from their accept; past this many
+  // the one held longest is closed.
   static constexpr int kMaxWaitingConnections = input_limits::kEditorWaitingConnections;
   // The pause after a failed accept (out of descriptors, say) before the next one.
   static constexpr int kAcceptRetryMs = 100;
   // What one wait of the listener watches at the most: its wake socket, the listening socket while
-  // it accepts, and the connections whose head is coming, which eviction keeps to
+  // it accepts, and the connections whose request is coming, which eviction keeps to
   // kMaxWaitingConnections.
   static constexpr int kMostWatched = 2 + kMaxWaitingConnections;
 
@@ -87,9 +88,13 @@ class CEasyHttpServer {
   // The port the listener got (the preferred one, or the one the system assigned); 0 when
   // the server is not listening.
   unsigned BoundPort() const { return boundPort_; }
-  // Requests whose whole head has come since the server was made; for tests, which must know
-  // that a stop meets a request already begun.
+  // Requests given to a worker (whole, head and body) since the server was made; for tests,
+  // which must know that a stop meets a request already begun.
   int BegunRequests() const { return begunRequests_.load(); }
+  // The connections the listener holds with a whole head and a body still coming, and the body
+  // bytes it holds of them, as of its last wait; for tests, which must know what it has taken in.
+  int HeldBodies() const { return heldBodies_.load(); }
+  long long HeldBodyBytes() const { return heldBodyBytes_.load(); }
   // The listener's waits since the server was made; for tests, which must know that it waits
   // for what wakes it and never polls.
   int ListenerWaits() const { return listenerWaits_.load(); }
@@ -100,8 +105,9 @@ class CEasyHttpServer {
 
   // 1 when the listener runs, 0 otherwise.
   int StartServer();
-  // Stops accepting, closes the connections whose head has not all come, then waits for the
-  // workers still reading or answering a request.
+  // Stops accepting, closes the connections it holds (their requests have not begun: a head or
+  // a body still coming, or a whole request still waiting for a worker), then waits for the
+  // workers still answering a request.
   void StopServer();
   std::string NextTempPageName();
 
@@ -112,10 +118,10 @@ class CEasyHttpServer {
   friend class CEasyHttpWorker;
   class Listener;  // the listener thread's side
   static void ListenThreadProc(CEasyHttpServer* server);
-  // A worker for the connection and its head when fewer than kMaxWorkers run; false (both
-  // left to the caller) otherwise.
-  bool StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestHead& head, platform::WindowHandle owner);
-  // A worker that ends wakes the listener, which may have a whole head waiting for it; it does so
+  // A worker for the connection and its whole request when fewer than kMaxWorkers run; false
+  // (all left to the caller) otherwise.
+  bool StartWorker(std::unique_ptr<CTcpSocket>& connection, RequestReader& request, platform::WindowHandle owner);
+  // A worker that ends wakes the listener, which may have a whole request waiting for it; it does so
   // under workersMutex_, so that a stop closes the wake sockets only once no worker is left.
   void WorkerEnded();
   void WakeListener();
@@ -145,20 +151,22 @@ class CEasyHttpServer {
   int activeWorkers_ = 0;
   std::atomic<int> begunRequests_{0};
   std::atomic<int> listenerWaits_{0};
+  std::atomic<int> heldBodies_{0};
+  std::atomic<long long> heldBodyBytes_{0};
 };
 
-// Answers one request on one accepted connection whose head has come.
+// Answers one whole request (its head and the body the head announced) on its connection.
 class CEasyHttpWorker {
  public:
-  CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, RequestHead head,
+  CEasyHttpWorker(HttpServerConfig* config, std::unique_ptr<CTcpSocket> socket, RequestHead head, std::string body,
                   platform::WindowHandle owner, CEasyHttpServer* server);
-  // Reads the body (with a time-out, before taking the application lock), then answers.
+  // Takes the application lock and answers; the connection is only written to.
   void Run();
 
   const std::string& RequestPath() const { return path_; }
 
  private:
-  bool ReadRequest();  // the head's parts and the body
+  bool ReadRequest();  // the head's parts
   void HandleFormPost();
   void ReportDuplicate(int page, bool common);
   void SendResponse();

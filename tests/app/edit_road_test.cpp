@@ -9,6 +9,7 @@
 #include "app/menu_select_dlg.h"
 #include "app/messages.h"
 #include "netcore/text_codec.h"
+#include "platform/app_lock.h"
 #include "tests/app/app_fixture.h"
 #include "tests/loopback.h"
 
@@ -242,45 +243,49 @@ TEST_F(EditRoadTest, EnterInTheMenuPressesTheFocusedPushButtonAndNothingElse) {
 namespace {
 
 TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
-  // The browser's post is still arriving when the user closes the menu: the close waits for its
-  // answer, and the copy-back that follows carries the edit (with the check on, the post went
-  // into the working copy only, so the image holds it only when the close waited).
+  // The browser's post has come whole and its worker waits for the lock when the user closes the
+  // menu; the lock is let go once the stop has begun. The close waits for the answer, and the
+  // copy-back that follows carries the edit (with the check on, the post goes into the working
+  // copy only, so the image holds it only when the close waited).
   DuplicateCheckEnabled = 1;
-  std::atomic<bool> begun{false};
-  platform::ScopedSleeper signal([&](int ms) {
-    if (ms >= 1000) begun = true;  // the worker's one pause before it waits for the body
-  });
+  std::atomic<CEasyHttpServer*> server{nullptr};
+  std::atomic<bool> locked{false};
   std::string reply;
   std::thread browser;
+  std::thread holder;
   ui.ExpectDialog(kMenuDialogTemplate)
       .Click(kIdDetailedButton)
       .Inspect([&](platform::Dialog& d) {
-        const CEasyHttpServer& server = static_cast<CMenuSelectDlg&>(d).Server();
-        unsigned port = server.BoundPort();
+        server = &static_cast<CMenuSelectDlg&>(d).Server();
+        holder = std::thread([&] {
+          platform::AppLockGuard hold;
+          locked = true;
+          for (int i = 0; i < 60000 && server.load()->IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!locked) std::this_thread::yield();
+        unsigned port = server.load()->BoundPort();
         std::string body = CommonPageOne({{4, {"0477778888", "", "ｵ", "01"}}});
-        std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                           std::to_string(body.size()) + "\r\n\r\n";
-        browser = std::thread([&, port, head, body] {
+        std::string request = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+        browser = std::thread([&, port, request] {
           int fd = ConnectToLoopback(port);
           if (fd < 0) return;
-          SendAllBytes(fd, head);
-          // The body comes once the close has begun to stop the server (the menu, and its server,
-          // stay until the stop has ended, which waits for this request).
-          for (int i = 0; i < 30000 && server.IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          SendAllBytes(fd, body);
+          SendAllBytes(fd, request);
           reply = ReceiveUntilClosed(fd);
           CloseConnection(fd);
         });
-        // The close comes once a worker has the request's head.
-        for (int i = 0; i < 10000 && !begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(begun);
+        // The close comes once a worker has the whole request.
+        for (int i = 0; i < 60000 && server.load()->BegunRequests() == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(server.load()->BegunRequests(), 1);
       })
       .Click(IDCANCEL);
   {
     CMenuSelectDlg menu;
     menu.DoModal();
+    holder.join();
   }
   browser.join();
   ui.Verify();
@@ -296,7 +301,7 @@ namespace {
 // try): every button, Escape, the close box, and a command that reaches the menu anyway.
 class StopTries : public TryFromInside {
  public:
-  explicit StopTries(CMenuSelectDlg& menu) : menu_(menu) {}
+  StopTries(CMenuSelectDlg& menu, std::atomic<bool>& over) : menu_(menu), over_(over) {}
   bool waitCursor = false;
   bool restarted = false;
   int usable = 0;
@@ -311,38 +316,46 @@ class StopTries : public TryFromInside {
     menu_.UserPressesKey(platform::VK_ESCAPE);
     menu_.WindowProc(platform::WM_COMMAND, platform::MakeCommandParam(kIdDetailedButton, platform::BN_CLICKED), 0);
     restarted = menu_.Server().IsRunning();
+    over_ = true;
   }
 
  private:
   CMenuSelectDlg& menu_;
+  std::atomic<bool>& over_;
 };
 
 TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
-  // A post whose body is still on its way when the user presses "戻る": the stop waits for it,
-  // no longer than the request's deadline, with the wait cursor and the menu shut to input.
-  std::atomic<bool> inBody{false};
-  platform::ScopedSleeper signal([&](int ms) {
-    if (ms >= 1000) inBody = true;  // the worker's one pause before it waits for the body
-  });
+  // A request whose worker is still answering when the user presses "戻る" (it waits for the lock
+  // until the user's tries have run): the stop waits for it, with the wait cursor and the menu
+  // shut to input.
   CMenuSelectDlg menu;
   std::unique_ptr<StopTries> tries;
+  std::atomic<bool> triesOver{false};
+  std::atomic<bool> locked{false};
+  std::thread holder;
   int client = -1;
   ui.ExpectDialog(kMenuDialogTemplate)
-      .Inspect([&](platform::Dialog&) { menu.Server().SetRequestTimeout(2); })
       .Click(kIdDetailedButton)
       .Inspect([&](platform::Dialog&) {
+        holder = std::thread([&] {
+          platform::AppLockGuard hold;
+          locked = true;
+          for (int i = 0; i < 60000 && !triesOver; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!locked) std::this_thread::yield();
         unsigned port = menu.Server().BoundPort();
         client = ConnectToLoopback(port);
         ASSERT_GE(client, 0);
-        std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000\r\n\r\ns000n1=";
-        SendAllBytes(client, head);
-        for (int i = 0; i < 10000 && !inBody; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(inBody);
-        tries = std::make_unique<StopTries>(menu);
+        SendAllBytes(client,
+                     "GET /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+        for (int i = 0; i < 60000 && menu.Server().BegunRequests() == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(menu.Server().BegunRequests(), 1);
+        tries = std::make_unique<StopTries>(menu, triesOver);
       })
       .Click(IDCANCEL);
   EXPECT_EQ(menu.DoModal(), IDCANCEL);
+  holder.join();
   ui.Verify();
   ASSERT_TRUE(tries && tries->tried) << "the stop did not wait for the request";
   EXPECT_TRUE(tries->waitCursor);

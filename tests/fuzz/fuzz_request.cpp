@@ -1,7 +1,7 @@
 // The editor's request reading and form decoder: the bytes a browser might send go through a
-// real loopback connection, whose head is read as the listener reads it, to a worker of the
-// editing server, which reads the body, decodes and answers on this thread. Nothing throws,
-// crashes or waits on a request that has ended.
+// real loopback connection, whose head and body are read as the listener reads them, to a worker
+// of the editing server, which decodes and answers on this thread. Nothing throws, crashes or
+// waits on a request that has ended.
 //
 // Input: a selector byte, then the bytes. Selector bit 0 clear: the bytes are the whole
 // request. Set: they are a form body, posted to a phone-book page with a Content-Length that
@@ -77,14 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // starts, as from a browser that sent it and waits.
   if (!SendAllBytes(client, request)) fuzz::Fail("the request could not be sent");
   shutdown(client, SHUT_WR);
-  RequestHeadReader head;
-  bool failed = false;
-  while (!failed && head.Progress() == RequestHeadReader::State::kComing && connection->WaitForBytes(1) == 1)
-    failed = !ReadArrivedHead(*connection, head);
-  if (!failed && head.Progress() == RequestHeadReader::State::kWhole) {
+  RequestReader arriving(editor.config.maxBodySize);
+  using State = RequestReader::State;
+  State state = State::kHead;
+  while ((state == State::kHead || state == State::kBody) && connection->WaitForBytes(1) == 1)
+    state = arriving.ReadArrived(*connection);
+  if (state == State::kWhole) {
     // The worker owns the connection: it closes when the worker goes.
-    CEasyHttpWorker worker(&editor.config, std::move(connection), std::move(head.Head()), platform::kNoWindow,
-                           &editor.server);
+    CEasyHttpWorker worker(&editor.config, std::move(connection), std::move(arriving.Head()), arriving.TakeBody(),
+                           platform::kNoWindow, &editor.server);
     worker.Run();
   }
   connection.reset();

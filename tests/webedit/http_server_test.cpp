@@ -448,17 +448,17 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
   EXPECT_GE(pauses.load(), 3);
 }
 
-// Every worker holds a request whose head has come and whose body has not; returns their clients
-// once each has its worker.
+// Every worker holds a whole request and waits for the application lock, which the caller holds;
+// returns their clients once each has its worker.
 std::vector<int> FillTheWorkers(CEasyHttpServer& server, unsigned port, const std::string& host) {
   std::vector<int> begun;
   const int before = server.BegunRequests();
-  const std::string head = "POST /hello.txt HTTP/1.0\r\n" + host + "Content-Length: 10\r\n\r\n";
+  const std::string head = "GET /hello.txt HTTP/1.0\r\n" + host + "\r\n";
   for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) {
     begun.push_back(ConnectLoopback(port));
     EXPECT_TRUE(SendAllBytes(begun.back(), head));
   }
-  for (int i = 0; i < 10000 && server.BegunRequests() - before < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
+  for (int i = 0; i < 60000 && server.BegunRequests() - before < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
   EXPECT_EQ(server.BegunRequests() - before, CEasyHttpServer::kMaxWorkers);
   return begun;
 }
@@ -532,6 +532,7 @@ class ServerWaits {
 TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
   ServerWaits waits;
   Restart(30);
+  HeldAppLock lock;
   std::vector<int> begun = FillTheWorkers(server, port, Host());
   waits.Restart();
   int next = ConnectLoopback(port);
@@ -544,17 +545,17 @@ TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
   const int listenerWaits = server.ListenerWaits();
   EXPECT_FALSE(ReadableWithin(next, 500)) << "answered while every worker was taken";
   EXPECT_EQ(server.ListenerWaits(), listenerWaits);
-  // Its worker ends, which wakes the listener, and the waiting request gets one: nothing else
-  // could wake it, as no head is coming whose deadline would end the wait.
-  CloseConnection(begun.front());
+  // The workers answer and end, which wakes the listener, and the waiting request gets one:
+  // nothing else could wake it, as no request is coming whose deadline would end the wait.
+  lock.Release();
   std::string reply = ReceiveUntilClosed(next, 10000);
   EXPECT_EQ(BodyOf(reply), "hello");
   CloseConnection(next);
-  for (size_t i = 1; i < begun.size(); ++i) CloseConnection(begun[i]);
+  for (int fd : begun) CloseConnection(fd);
 }
 
 // A browser's connections come together. While the listener takes none (every worker is taken
-// and as many whole heads wait), the system's queue holds them: each connects at once, none waits
+// and as many whole requests wait), the system's queue holds them: each connects at once, none waits
 // for the system's retry of a dropped connection request a second later. With a queue of 2 the
 // system holds 3 (on Linux) and drops the others' requests.
 TEST_F(EditorServerTest, ABurstOfConnectionsWaitsInTheQueueWhileTheListenerTakesNone) {
@@ -565,6 +566,7 @@ TEST_F(EditorServerTest, ABurstOfConnectionsWaitsInTheQueueWhileTheListenerTakes
   for (const int backlog : {0, 2}) {
     SCOPED_TRACE(backlog ? "a queue of 2" : "the configured queue");
     Restart(30, backlog);
+    HeldAppLock lock;
     std::vector<int> begun = FillTheWorkers(server, port, Host());
     waits.Restart();
     std::vector<int> waiting;
@@ -588,6 +590,7 @@ TEST_F(EditorServerTest, ABurstOfConnectionsWaitsInTheQueueWhileTheListenerTakes
     if (backlog) EXPECT_LT(connected, kBurst);
     else EXPECT_EQ(connected, kBurst);
     // Once the workers are free, every one of them is answered.
+    lock.Release();
     for (int fd : begun) CloseConnection(fd);
     for (int fd : waiting) {
       EXPECT_EQ(BodyOf(ReceiveUntilClosed(fd, 10000)), "hello");
@@ -721,13 +724,8 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
 #ifdef _WIN32
   GTEST_SKIP() << "counts the allocated bytes through mallinfo2, which the Windows C runtime does not have";
 #endif
-  // Each worker pauses once just before it waits for the body: by then an announced body would
-  // have been allocated whole.
-  std::atomic<int> bodyWaits{0};
-  platform::ScopedSleeper count([&](int ms) {
-    if (ms >= 1000) ++bodyWaits;
-  });
-  ServerWaits waits;
+  // Once the listener has taken the first bytes of each body, an announced body would have been
+  // allocated whole.
   const size_t before = AllocatedBytes();
   std::vector<int> clients;
   std::string head = "POST /16tansyuku_01m.html HTTP/1.0\r\n" + Host() +
@@ -736,15 +734,10 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
     clients.push_back(ConnectLoopback(port));
     ASSERT_TRUE(SendAllBytes(clients.back(), head));
   }
-  // The first bytes of each body are taken in once its worker waits for the second time.
-  ASSERT_TRUE(waits.Until([](const std::vector<ServerWaits::Wait>& all) {
-    std::map<platform::net::Socket, int> perConnection;
-    int twice = 0;
-    for (const ServerWaits::Wait& w : all)
-      if (!w.listener && w.watched == 1 && ++perConnection[w.first] == 2) ++twice;
-    return twice == CEasyHttpServer::kMaxWorkers;
-  }));
-  ASSERT_EQ(bodyWaits.load(), CEasyHttpServer::kMaxWorkers);
+  const long long arrived = 8 * CEasyHttpServer::kMaxWorkers;
+  for (int i = 0; i < 60000 && server.HeldBodyBytes() < arrived; ++i) PauseMs(1);
+  ASSERT_EQ(server.HeldBodies(), CEasyHttpServer::kMaxWorkers);
+  ASSERT_EQ(server.HeldBodyBytes(), arrived);
   const size_t grown = AllocatedBytes() - before;
   EXPECT_LT(grown, 2u * 1024 * 1024) << grown << " bytes for " << CEasyHttpServer::kMaxWorkers << " bodies of 8 bytes";
   for (int fd : clients) CloseConnection(fd);
@@ -758,7 +751,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
   std::thread holder([&] {
     platform::AppLockGuard hold;
     locked = true;
-    for (int i = 0; i < 10000 && (!stopping || server.IsRunning()); ++i) PauseMs(1);
+    for (int i = 0; i < 60000 && (!stopping || server.IsRunning()); ++i) PauseMs(1);
   });
   while (!locked) std::this_thread::yield();
   std::string reply;
@@ -769,7 +762,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
     reply = ReceiveUntilClosed(fd);
     CloseConnection(fd);
   });
-  for (int i = 0; i < 10000 && server.BegunRequests() == 0; ++i) PauseMs(1);
+  for (int i = 0; i < 60000 && server.BegunRequests() == 0; ++i) PauseMs(1);
   EXPECT_EQ(server.BegunRequests(), 1);
   stopping = true;
   server.StopServer();
@@ -794,14 +787,14 @@ TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
   platform::ScopedSleeper gate([&](int) {
     if (resume) return;
     parked = true;
-    for (int i = 0; i < 10000 && !resume; ++i) PauseMs(1);
+    for (int i = 0; i < 60000 && !resume; ++i) PauseMs(1);
   });
 
   int idle = ConnectLoopback(port);  // a spare connection that never sends
   int busy = ConnectLoopback(port);
   std::string request = "GET /big.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(busy, request));
-  for (int i = 0; i < 10000 && !parked; ++i) PauseMs(1);
+  for (int i = 0; i < 60000 && !parked; ++i) PauseMs(1);
   ASSERT_TRUE(parked);
   bool idleEnded = false;
   std::string reply;

@@ -1,10 +1,13 @@
 // A request's head taken in pieces, as the listener reads it: lines at the line buffer's edge,
-// the end of the head, and what it refuses.
+// the end of the head, and what it refuses; then the body the head announces, over a loopback
+// pair as the listener takes it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "netcore/tcp_socket.h"
+#include "platform/net.h"
 #include "webedit/request_head.h"
 
 namespace {
@@ -119,6 +122,64 @@ TEST(RequestHeadTest, TheHeadEndsAtItsEmptyLineOrTheCloseAndRefusesWhatTheWorker
       SCOPED_TRACE(std::string(c.what) + " in pieces of " + std::to_string(piece));
       EXPECT_EQ(TakeInPieces(c.bytes, piece, c.closed), c.expected);
     }
+  }
+}
+
+// The body is taken as far as the head's length says, in pieces, and joined byte for byte;
+// what follows it stays where it waits. A length the listener cannot take, or a close before the
+// body is whole, refuses the request.
+TEST(RequestHeadTest, TheBodyIsTakenAsFarAsTheHeadAnnouncesIt) {
+  ASSERT_EQ(platform::net::Startup(), 0);  // the socket library, readied as the program does
+  using Body = RequestReader::State;
+  constexpr long kCap = input_limits::kEditorBodyBytes;
+  std::string pieces;  // two pieces and a part, each byte telling its place
+  for (int i = 0; i < 2 * kBodyBlockBytes + 7; ++i) pieces += static_cast<char>('a' + i % 23 + i / kBodyBlockBytes);
+  const long many = static_cast<long>(pieces.size());
+  struct Case {
+    const char* what;
+    std::string length;  // the Content-Length line's value; empty: no such line
+    std::string sent;    // after the head
+    bool closed;         // the peer closes after it
+    Body expected;
+    long arrived;      // body bytes taken at the end
+    std::string body;  // when whole
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"no length", "", "rest", false, Body::kWhole, 0, ""},
+      {"a length of 0", "0", "rest", false, Body::kWhole, 0, ""},
+      {"digits and more", "5abc", "12345rest", false, Body::kWhole, 5, "12345"},
+      {"a body over several pieces", std::to_string(many), pieces + "rest", false, Body::kWhole, many, pieces},
+      {"the cap", std::to_string(kCap), "x", false, Body::kBody, 1, ""},
+      {"one more than the cap", std::to_string(kCap + 1), "x", false, Body::kRefused, 0, ""},
+      {"no digits", "x5", "12345", false, Body::kRefused, 0, ""},
+      {"too many digits", std::string(30, '9'), "12345", false, Body::kRefused, 0, ""},
+      {"a body short by one byte", "6", "12345", false, Body::kBody, 5, ""},
+      {"a close before the body is whole", "6", "12345", true, Body::kRefused, 5, ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTcpSocket listener, client;
+    ASSERT_EQ(CTcpSocket::OpenPair(listener, client), 1);
+    const std::string bytes = "POST / HTTP/1.0\r\n" + (c.length.empty() ? "" : "Content-Length: " + c.length + "\r\n") +
+                              "\r\n" + c.sent;
+    ASSERT_EQ(client.Send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    if (c.closed) client.Shutdown();
+    RequestReader request(kCap);
+    // Until it ends, or holds all that was sent of a body (a close still ends it).
+    auto coming = [&](Body state) {
+      return state == Body::kHead || (state == Body::kBody && (c.closed || request.BodyArrived() < c.arrived));
+    };
+    Body state = Body::kHead;
+    while (coming(state) && listener.WaitForBytes(10) == 1) state = request.ReadArrived(listener);
+    EXPECT_EQ(state, c.expected);
+    EXPECT_EQ(request.BodyArrived(), c.arrived);
+    if (state != Body::kWhole) continue;
+    EXPECT_TRUE(request.TakeBody() == c.body);
+    char rest[8] = {};
+    EXPECT_EQ(listener.Recv(rest, 4), 4);
+    EXPECT_EQ(std::string(rest), "rest");
   }
 }
 

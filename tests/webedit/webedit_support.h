@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/app_lock.h"
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
@@ -109,6 +111,35 @@ inline std::string HtmlFolder() { return std::string(SD_BINARY_DIR) + "/app/HTML
 // Scratch folders of the tests live in the build tree, so runs of other build trees at the
 // same time never share (or delete) them.
 inline std::string ScratchFolder() { return std::string(SD_BINARY_DIR) + "/webedit_scratch/"; }
+
+// The application lock, held on a thread of its own until it is let go: a worker given a whole
+// request waits for it, so the test knows the request has begun and is not yet answered.
+class HeldAppLock {
+ public:
+  HeldAppLock() {
+    std::promise<void> locked;
+    std::future<void> taken = locked.get_future();
+    holder_ = std::thread([this, &locked] {
+      platform::AppLockGuard hold;
+      locked.set_value();
+      letGo_.wait();
+    });
+    taken.wait();
+  }
+  ~HeldAppLock() { Release(); }
+  HeldAppLock(const HeldAppLock&) = delete;
+  HeldAppLock& operator=(const HeldAppLock&) = delete;
+  void Release() {
+    if (!holder_.joinable()) return;
+    release_.set_value();
+    holder_.join();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::future<void> letGo_ = release_.get_future();
+  std::thread holder_;
+};
 
 // Sends raw bytes to 127.0.0.1:port and returns everything that comes back until the server
 // closes. While it waits, the calling (user-interface) thread keeps pumping.
