@@ -52,7 +52,7 @@ int CheckNumberField(const char* field, int length) {
 bool KanaFieldSingleByte(const char* field, int length) {
   for (int i = 0; i < length; ++i) {
     uint8_t b = static_cast<uint8_t>(field[i]);
-    if (b >= 0x80 && !IsHalfWidthKana(b)) return false;
+    if (b >= 0x80 && !platform::IsSjisHalfWidthKana(b)) return false;
   }
   return true;
 }

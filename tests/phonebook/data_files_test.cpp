@@ -801,6 +801,44 @@ TEST_F(DataFileTest, UserHeaderLineQuotedOrShortIsTakenFieldByField) {
   EXPECT_EQ(saved, ReadFile(dir_ / "out"));
 }
 
+// Every image the store can hold saves as files that load back exactly, as a user's files,
+// asking nothing: each byte value in each name field of both books, in each place of a name,
+// whatever road it came by (the browser's posts and the unit's books are stored alike).
+TEST_F(DataFileTest, EverySaveOfWhatTheStoreHoldsLoadsBackExactly) {
+  // The places of a byte: alone, between letters, after a first byte, after a double-byte
+  // character, as the 20th byte.
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"", ""}, {"A", "B"}, {"\x82", "A"}, {"あ", "ｱ"}, {std::string(19, 'x'), ""}};
+  const int kMySlots = (kLastPagePosition - kFirstPagePosition + 1) * 20;
+  for (const auto& [before, after] : places) {
+    // The personal books' 240 slots take the 256 bytes in two rounds.
+    for (int from : {0, 256 - kMySlots}) {
+      SCOPED_TRACE(before + "|" + std::to_string(from));
+      ResetPhoneBookImage();
+      for (int b = 0; b < 256; ++b) {
+        const std::string name = before + static_cast<char>(b) + after;
+        TextRecord t = MakeText("0312345678", name, name, static_cast<char>('0' + b % 8));
+        ASSERT_EQ(1, PutCommonRecord(b, t.data()));
+      }
+      for (int slot = 0; slot < kMySlots; ++slot) {
+        const std::string name = before + static_cast<char>(from + slot) + after;
+        TextRecord t = MakeText("0311112222", name, name, '0');
+        ASSERT_EQ(1, PutMyRecord(kFirstPagePosition + slot / 20, 980 + slot % 20, t.data()));
+      }
+      ASSERT_EQ(kDataFileDone, Save("common.csv", kDataFileCommonBook));
+      ASSERT_EQ(kDataFileDone, Save("my.qbdat", kDataFileMyBooks));
+      const std::string held(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes);
+      ResetPhoneBookImage();
+      const std::pair<const char*, int> files[] = {{"common.csv", kDataFileCommonBook}, {"my.qbdat", kDataFileMyBooks}};
+      for (const auto& [name, kind] : files) {
+        EXPECT_EQ(kDataFileDone, Load(name, kind, 0, kReadAsUserFile)) << name;
+        EXPECT_EQ(0, loaded_.line) << name << " refused or asked at line " << loaded_.line << ":" << loaded_.column;
+      }
+      EXPECT_TRUE(held == std::string(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes));
+    }
+  }
+}
+
 TEST_F(DataFileTest, UserFileReaderOnHostileInput) {
   // Whole files of the reader's buffer: each is read once, in bounded memory, and refused at the
   // first row it cannot take (or holds no row at all).
