@@ -72,6 +72,20 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileNulInName, 0, kNulInNameText},
     {kDataFileCutCharacter, 0, kCutCharacterText},
     {kDataFileControlInName, 0, kControlInNameText},
+    {kDataFileNoCharacter, 0, kNoCharacterText},
+};
+
+// What the reader asks before it loads a file, and the rule a yes reads it again without.
+struct QuestionText {
+  int result;
+  int rule;
+  const char* text;  // a place is named as the refusals name it
+};
+constexpr QuestionText kQuestionTexts[] = {
+    {kDataFileZerosLost, kReadCheckLostZeros, kEntryZerosLostText},
+    {kDataFileNumberZerosLost, kReadCheckLostZeros, kZerosLostText},
+    {kDataFileUtf8Name, kReadCheckUtf8Names, kUtf8NameText},
+    {kDataFileSymbolsBlanked, kReadCheckSymbols, kSymbolsBlankedText},
 };
 constexpr int kReasonBytes = 256;
 constexpr char kColumnPlaceFormat[] = "%d列目";  // a column past the named ones
@@ -88,19 +102,30 @@ std::string ColumnText(int kind, int column) {
   return text;
 }
 
+// A text of the reader's with the line and the column it names.
+std::string PlacedText(const char* text, int kind, int line, int column) {
+  char placed[kReasonBytes];
+  std::snprintf(placed, sizeof placed, text, line, ColumnText(kind, column).c_str());
+  return placed;
+}
+
 // The failure message of a load: the reader's own reason, with the line and the column it
 // names, on a line of its own.
 std::string LoadFailedMessage(int result, int kind, int line, int column) {
   std::string message = kLoadFailedText;
   for (const RefusalText& r : kRefusalTexts) {
     if (r.result != result || (r.kind != 0 && r.kind != kind)) continue;
-    char reason[kReasonBytes];
-    std::snprintf(reason, sizeof reason, r.text, line, ColumnText(kind, column).c_str());
-    message += reason;
+    message += PlacedText(r.text, kind, line, column);
     message += '\n';
     break;
   }
   return message;
+}
+
+const QuestionText* QuestionOf(int result) {
+  for (const QuestionText& q : kQuestionTexts)
+    if (q.result == result) return &q;
+  return nullptr;
 }
 
 struct SaveFaultText {
@@ -205,12 +230,15 @@ void CFileKindDlg::LoadLocalFile() {
   std::string folder = chosen.folder;
   std::string name = chosen.name;
   DataFileResult read;
-  int result = ReadUserFile(folder, name, kReadAsUserFile, read);
-  // Numbers that may have lost their leading 0 are loaded only when the user says so.
-  if (result == kDataFileZerosLost || result == kDataFileNumberZerosLost) {
-    const char* question = result == kDataFileZerosLost ? kEntryZerosLostText : kZerosLostText;
+  int rules = kReadAsUserFile;
+  int result = ReadUserFile(folder, name, rules, read);
+  // A file whose numbers may have lost their leading 0, or whose names would not be kept as
+  // written, is loaded only when the user says so; no keeps everything as it was.
+  for (const QuestionText* q = QuestionOf(result); q; q = QuestionOf(result)) {
+    std::string question = PlacedText(q->text, PhoneBookKind, read.line, read.column);
     if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    result = ReadUserFile(folder, name, kReadAsUserFile & ~kReadCheckLostZeros, read);
+    rules &= ~q->rule;
+    result = ReadUserFile(folder, name, rules, read);
   }
   if (result == kDataFileDone) return;
   std::string message = result == kDataFileFailed ? std::string(kNoSuchFileText)

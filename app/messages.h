@@ -68,11 +68,18 @@ inline constexpr char kNameTooLongText[] = "%d行目の%sが長すぎます（�
 inline constexpr char kNulInNameText[] = "%d行目の%sにNUL文字（0x00）があります";
 inline constexpr char kControlInNameText[] = "%d行目の%sに名前に使えない文字（タブなどの制御文字）があります";
 inline constexpr char kCutCharacterText[] = "%d行目の%sに欠けた全角文字があります";
+inline constexpr char kNoCharacterText[] =
+    "%d行目の%sにShift-JISの文字ではないコード（0x80・0xA0・0xFD～0xFF）があります";
 // Asked before a file is loaded whose entry numbers (the common book) or phone numbers (either
 // book) show a spreadsheet's lost zeros.
 inline constexpr char kEntryZerosLostText[] =
     "短縮番号の先頭の0が失われています。電話番号の先頭の0も失われている可能性があります。読み込みますか？";
 inline constexpr char kZerosLostText[] = "電話番号の先頭の0が失われている可能性があります。読み込みますか？";
+// Asked before a file is loaded with a name that the book keeps with blanks in place of its
+// symbols, or whose bytes read as UTF-8 Japanese; %d and %s name the first such line and column,
+// as the refusals do.
+inline constexpr char kSymbolsBlankedText[] = "%d行目の%sの記号（\\ < > など）は空白になります。読み込みますか？";
+inline constexpr char kUtf8NameText[] = "%d行目の%sはUTF-8の文字のようです。読み込みますか？";
 inline constexpr char kConfirmCaption[] = "確認";
 
 // Menu dialog.

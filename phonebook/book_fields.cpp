@@ -10,8 +10,6 @@
 namespace {
 
 constexpr char kDialCharacters[] = "#*-0123456789MP";
-constexpr uint8_t kFirstHalfWidthKana = 0xA1;
-constexpr uint8_t kLastHalfWidthKana = 0xDF;
 // Single-byte characters a kana name keeps besides half-width katakana.
 constexpr uint8_t kFirstKanaSingleByte = 0x20, kLastKanaSingleByte = 0x7F;
 
@@ -21,8 +19,6 @@ int CommonKanjiField() { return ColumnOrderFlag == 1 ? kCommonFirstNameField : k
 int CommonKanaField() { return ColumnOrderFlag == 1 ? kCommonFirstNameField + 1 : kCommonFirstNameField; }
 
 bool IsDialCharacter(char c) { return c != '\0' && std::strchr(kDialCharacters, c) != nullptr; }
-
-bool IsHalfWidthKana(uint8_t b) { return b >= kFirstHalfWidthKana && b <= kLastHalfWidthKana; }
 
 void TakeNumberField(const char* field, int length) {
   std::memset(NumberEditBuffer, 0, sizeof NumberEditBuffer);
@@ -49,7 +45,8 @@ void TakeKanaField(const char* field, int length, bool other_bytes_end) {
       KanaEditBuffer[n++] = ' ';
       if (n < kNameChars) KanaEditBuffer[n++] = ' ';
       ++i;
-    } else if ((b >= kFirstKanaSingleByte && b <= kLastKanaSingleByte) || IsHalfWidthKana(b) || !other_bytes_end) {
+    } else if ((b >= kFirstKanaSingleByte && b <= kLastKanaSingleByte) || platform::IsSjisHalfWidthKana(b) ||
+               !other_bytes_end) {
       KanaEditBuffer[n++] = static_cast<char>(b);
     } else {
       break;

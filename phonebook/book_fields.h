@@ -38,8 +38,6 @@ int CommonKanaField();
 
 // The characters a number keeps: "#*-0123456789MP".
 bool IsDialCharacter(char c);
-// Half-width katakana, the only bytes from 0x80 up that a user's kana name may hold.
-bool IsHalfWidthKana(uint8_t b);
 
 // The number: its dial characters, every other byte dropped, at most 24 of them.
 void TakeNumberField(const char* field, int length);

@@ -288,26 +288,39 @@ bool IsTimeField(const CsvFields& f) {
   return true;
 }
 
-// A user's file: the whole file goes into the rows. A first line whose first field, read as CSV,
-// is the save time is the header line, up to its line end. Its texts are taken at the tool's
-// columns when its commas stand there; otherwise field by field, each cut to its width at a
-// whole character, and laid at those columns.
+// A user's file: the whole file goes into the rows. The first line that is not empty (empty
+// lines and rows of blank fields may come before it, as anywhere in a user's file) is the
+// header line when its first field, read as CSV, is the save time; it ends at its line end,
+// quoted fields read as the rows' are. Its texts are taken at the tool's columns when its commas
+// stand there; otherwise field by field, each cut to its width at a whole character, and laid
+// at those columns. A quoted field that runs into a line break makes no header line: the
+// body's reader refuses it at the same line.
 void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
   file.body = rows;
   file.body_bytes = size;
   file.file_bytes = size;
-  long line = 0;
-  while (line < size && rows[line] != '\r' && rows[line] != '\n') ++line;
-  LineCursor c{rows, rows + line};
+  LineCursor c{rows, rows + size};
   std::string text;
   CsvFields f{};
   bool broken = false;
-  if (!NextCsvLine(c, text, f, broken) || !IsTimeField(f)) return;
+  const char* start = rows;
+  int number = 0;
+  do {
+    start = c.p;
+    ++number;
+    if (!NextCsvLine(c, text, f, broken)) return;
+  } while (!broken && f.blank);
+  if (broken || !IsTimeField(f)) return;
+  // The line without its line end.
+  const char* end = c.p;
+  if (end > start && end[-1] == '\n') --end;
+  if (end > start && end[-1] == '\r') --end;
+  const long line = static_cast<long>(end - start);
   bool at_columns = line >= kHeaderFormBytes;
-  for (int column : kHeaderCommaColumns) at_columns = at_columns && rows[column] == ',';
+  for (int column : kHeaderCommaColumns) at_columns = at_columns && start[column] == ',';
   if (at_columns) {
     file.header_bytes = line < kHeaderLineBytes ? line : kHeaderLineBytes;
-    std::memcpy(file.header, rows, static_cast<size_t>(file.header_bytes));
+    std::memcpy(file.header, start, static_cast<size_t>(file.header_bytes));
   } else {
     std::memset(file.header, 0, sizeof file.header);
     for (const HeaderField& h : kHeaderFields) {
@@ -317,12 +330,9 @@ void FindHeaderLine(LoadedFile& file, const char* rows, long size) {
     }
     file.header_bytes = kHeaderLineBytes;
   }
-  long next = line;
-  if (next < size && rows[next] == '\r') ++next;
-  if (next < size && rows[next] == '\n') ++next;
-  file.body = rows + next;
-  file.body_bytes = size - next;
-  file.body_line = 2;
+  file.body = c.p;
+  file.body_bytes = size - static_cast<long>(c.p - rows);
+  file.body_line = number + 1;
 }
 
 // Blanks the rows after the first `used` bytes read into them: to the end of the row those

@@ -47,6 +47,14 @@ constexpr int kDataFileControlInName = 51;    // a control byte (0x01-0x1F, 0x7F
 // more of them, starts with 1-9, where every number that long starts with 0; the personal books
 // also: some number starts with 1-9 and none with 0.
 constexpr int kDataFileNumberZerosLost = 52;
+// A byte from 0x80 up that is no Shift-JIS character and starts none (0x80, 0xA0, 0xFD-0xFF)
+// in a name.
+constexpr int kDataFileNoCharacter = 53;
+// Questions of a user's file, each asked before anything is stored and naming the first line
+// and column it saw: a name holding a symbol the book keeps as a blank (kReadCheckSymbols), and
+// a kanji or kana name whose bytes read as UTF-8 kana or kanji (kReadCheckUtf8Names).
+constexpr int kDataFileSymbolsBlanked = 54;
+constexpr int kDataFileUtf8Name = 55;
 
 // The rules a book file is read by, chosen by the caller.
 // The tool's own copies of the unit's books: the reader's rules as they always were.
@@ -54,10 +62,13 @@ constexpr int kReadAsLocalCopy = 0;
 // A file that may have come back from a spreadsheet: the header line by its form, CSV quoting,
 // rows in any order, each read whole, and a refusal for any row the reader cannot take.
 constexpr int kReadCheckFields = 1;
-// With kReadCheckFields: kDataFileZerosLost and kDataFileNumberZerosLost before anything is
-// stored.
+// With kReadCheckFields, the questions: kDataFileZerosLost and kDataFileNumberZerosLost,
+// kDataFileSymbolsBlanked, kDataFileUtf8Name. A question answered yes reads the file again
+// without its rule.
 constexpr int kReadCheckLostZeros = 2;
-constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros;
+constexpr int kReadCheckSymbols = 4;
+constexpr int kReadCheckUtf8Names = 8;
+constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros | kReadCheckSymbols | kReadCheckUtf8Names;
 
 // What a load gives back: its result, and the line of the file (the first line is 1) and the
 // column of the row (the first is 1) that a refusal names; 0 where it names none.

@@ -8,6 +8,7 @@
 #include "engine/regions.h"
 #include "phonebook/number_index.h"
 #include "phonebook/reading_index.h"
+#include "platform/text.h"
 
 char NumberEditBuffer[kNumberTextBytes];
 char KanaEditBuffer[kNameFieldBytes];
@@ -33,9 +34,19 @@ constexpr char kNumberCodeChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7', '
 // Bytes the kana filter turns into two blanks (a double-byte character as the unit sees it).
 constexpr uint8_t kFirstKanaDoubleByte = 0x80, kLastKanaDoubleByte = 0xA0;
 
-// Shift-JIS lead bytes as the kanji filter sees them.
-bool IsKanjiLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
+constexpr uint8_t kLastControlByte = 0x1F, kDeleteByte = 0x7F;
+
 bool IsNameSeparator(uint8_t b) { return b == ',' || b == '"' || b == '\\' || b == '<' || b == '>'; }
+// What both filters blank wherever it stands on its own.
+bool IsBlankedSingleByte(uint8_t b) { return IsNameSeparator(b) || IsControlByte(b); }
+// From 0x80 up only half-width katakana stand as single bytes.
+bool IsHighNonKana(uint8_t b) { return b >= 0x80 && !platform::IsSjisHalfWidthKana(b); }
+
+// The byte after name[i], inside the name's 20 bytes, can be the second byte of a character (a
+// NUL cannot).
+bool SecondByteFollows(const char* name, int i) {
+  return i + 1 < kNameChars && platform::IsSjisTrailByte(static_cast<uint8_t>(name[i + 1]));
+}
 
 // The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.
 const PhoneBookLayout* ConverterLayout() {
@@ -86,6 +97,8 @@ void EmptyLayout0Record(uint8_t* record, bool group) {
 }  // namespace
 
 bool IsKanaDoubleByte(uint8_t b) { return b >= kFirstKanaDoubleByte && b <= kLastKanaDoubleByte; }
+
+bool IsControlByte(uint8_t b) { return b <= kLastControlByte || b == kDeleteByte; }
 
 int CurrentCapacityType() { return ImageArea(kAreaCapacityType)[0] & 3; }
 
@@ -175,10 +188,9 @@ void PadNumberText(const char* text, char* padded) {
 void FilterKanjiName(char* name) {
   for (int i = 0; i < kNameChars && name[i] != '\0'; ++i) {
     uint8_t b = static_cast<uint8_t>(name[i]);
-    if (IsKanjiLeadByte(b)) {
-      if (i + 1 >= kNameChars || name[i + 1] == '\0') break;
-      ++i;  // the trail byte may be any value, 0x5C included
-    } else if (IsNameSeparator(b)) {
+    if (platform::IsSjisLeadByte(b) && SecondByteFollows(name, i)) {
+      ++i;  // the second byte may be any that can be one, 0x5C included
+    } else if (IsBlankedSingleByte(b) || IsHighNonKana(b)) {
       name[i] = ' ';
     }
   }
@@ -187,11 +199,10 @@ void FilterKanjiName(char* name) {
 void FilterKanaName(char* name) {
   for (int i = 0; i < kNameChars && name[i] != '\0'; ++i) {
     uint8_t b = static_cast<uint8_t>(name[i]);
-    if (IsKanaDoubleByte(b)) {
+    if (IsHighNonKana(b)) {
       name[i] = ' ';
-      if (i + 1 >= kNameChars || name[i + 1] == '\0') break;
-      name[++i] = ' ';
-    } else if (b >= 0x20 && b <= 0x5D && IsNameSeparator(b)) {
+      if ((IsKanaDoubleByte(b) || platform::IsSjisLeadByte(b)) && SecondByteFollows(name, i)) name[++i] = ' ';
+    } else if (IsBlankedSingleByte(b)) {
       name[i] = ' ';
     }
   }

@@ -86,11 +86,19 @@ int ComparePackedNumberText(const uint8_t* packed, const char* text);
 void PadNumberText(const char* text, char* padded);
 
 // Name filters applied to names before they are stored (20-byte fields, walked up to a NUL).
+// A byte is taken as the second of a double-byte character only when it can be one. Both blank
+// the separators , " \ < > and every control byte; the kanji name also every byte
+// from 0x80 up that is no character there (a first byte without its second, 0x80, 0xA0,
+// 0xFD-0xFF), the kana name every byte from 0x80 up that is no half-width katakana (a
+// double-byte character becomes two blanks). What they leave, a user's file of the tool's own
+// save takes back as it is.
 void FilterKanjiName(char* name);
 void FilterKanaName(char* name);
-// A byte the kana filter takes, with the byte after it, for a double-byte character: both
+// A byte the kana filter takes, with a second byte after it, for a double-byte character: both
 // become blanks.
 bool IsKanaDoubleByte(uint8_t b);
+// A control byte, 0x00-0x1F or 0x7F: no name holds one.
+bool IsControlByte(uint8_t b);
 // Copies up to 20 bytes of a name into a 21-byte record field, ending at the first NUL,
 // "," becoming a blank; the rest of the field is NUL-filled.
 void CopyNameField(uint8_t* field, const char* name);

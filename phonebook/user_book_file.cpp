@@ -19,11 +19,19 @@ constexpr char kHighestGroupChar = '7';
 // An entry number, position or speed-dial number has one to three digits (the tool writes
 // three).
 constexpr int kEntryDigits = 3;
-// The control bytes a name may not hold besides NUL.
-constexpr uint8_t kFirstControlByte = 0x01, kLastControlByte = 0x1F, kDeleteByte = 0x7F;
 // UTF-8: the byte-order mark, and the lead bytes of sequences of 2, 3 and 4 bytes.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr uint8_t kUtf8Lead2 = 0xC2, kUtf8Lead3 = 0xE0, kUtf8Lead4 = 0xF0, kUtf8LastLead = 0xF4;
+// Code points of Japanese text: kana (hiragana, katakana and their extension, half-width
+// katakana) and kanji (the unified ideographs, extension A, the compatibility ideographs); and
+// the full-width forms besides them: the ideographic space and punctuation, full-width ASCII
+// and the full-width signs.
+struct CodeRange {
+  uint32_t first, last;
+};
+constexpr CodeRange kKanaAndKanji[] = {{0x3040, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F},
+                                       {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}};
+constexpr CodeRange kFullWidthForms[] = {{0x3000, 0x303F}, {0xFF01, 0xFF65}, {0xFFE0, 0xFFE6}};
 // UTF-16: the byte-order marks of both byte orders.
 constexpr char kUtf16LittleMark[] = "\xFF\xFE";
 constexpr char kUtf16BigMark[] = "\xFE\xFF";
@@ -48,42 +56,52 @@ int CheckNumberField(const char* field, int length) {
   return dial > kNumberChars ? kDataFileNumberTooLong : kDataFileDone;
 }
 
-// A kana name is single-byte: from 0x80 up only half-width katakana.
-bool KanaFieldSingleByte(const char* field, int length) {
+// A kanji name's characters, in order: a first byte followed by a second byte, or a single
+// byte that is a character; kDataFileCutCharacter or kDataFileNoCharacter at the first that is
+// neither.
+int CheckKanjiCharacters(const char* text, int length) {
   for (int i = 0; i < length; ++i) {
-    uint8_t b = static_cast<uint8_t>(field[i]);
-    if (b >= 0x80 && !IsHalfWidthKana(b)) return false;
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (platform::IsSjisLeadByte(b)) {
+      if (i + 1 >= length || !platform::IsSjisTrailByte(static_cast<uint8_t>(text[i + 1])))
+        return kDataFileCutCharacter;
+      ++i;
+    } else if (platform::IsSjisNonCharacter(b)) {
+      return kDataFileNoCharacter;
+    }
   }
-  return true;
+  return kDataFileDone;
 }
 
-// Every lead byte of the text is followed, inside it, by a trail byte.
-bool WholeCharacters(const char* text, int length) {
+// A kana name is single-byte: from 0x80 up only half-width katakana. kDataFileNoCharacter or
+// kDataFileWideKana at the first byte that is none.
+int CheckKanaCharacters(const char* text, int length) {
   for (int i = 0; i < length; ++i) {
-    if (!platform::IsSjisLeadByte(static_cast<uint8_t>(text[i]))) continue;
-    if (i + 1 >= length || !platform::IsSjisTrailByte(static_cast<uint8_t>(text[i + 1]))) return false;
-    ++i;
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80 || platform::IsSjisHalfWidthKana(b)) continue;
+    return platform::IsSjisNonCharacter(b) ? kDataFileNoCharacter : kDataFileWideKana;
   }
-  return true;
+  return kDataFileDone;
 }
 
 // A control byte: a tab pasted in from two cells, or any other a name cannot show. None of them
 // is the trail byte of a double-byte character.
 bool HoldsControlByte(const char* text, int length) {
-  for (int i = 0; i < length; ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if ((b >= kFirstControlByte && b <= kLastControlByte) || b == kDeleteByte) return true;
-  }
+  for (int i = 0; i < length; ++i)
+    if (IsControlByte(static_cast<uint8_t>(text[i]))) return true;
   return false;
 }
 
 // A name as the book holds it, or a refusal: no NUL, whole characters in the kanji name, no
-// control byte, single-byte characters in the kana name, at most 20 bytes.
+// control byte, single-byte characters in the kana name, no byte that is no character, at most
+// 20 bytes.
 int CheckNameField(const char* field, int length, bool kanji) {
   if (std::memchr(field, '\0', static_cast<size_t>(length))) return kDataFileNulInName;
-  if (kanji && !WholeCharacters(field, length)) return kDataFileCutCharacter;
+  int characters = kanji ? CheckKanjiCharacters(field, length) : kDataFileDone;
+  if (characters != kDataFileDone) return characters;
   if (HoldsControlByte(field, length)) return kDataFileControlInName;
-  if (!kanji && !KanaFieldSingleByte(field, length)) return kDataFileWideKana;
+  characters = kanji ? kDataFileDone : CheckKanaCharacters(field, length);
+  if (characters != kDataFileDone) return characters;
   return length > kNameChars ? kDataFileNameTooLong : kDataFileDone;
 }
 
@@ -134,6 +152,58 @@ int TakeMyRow(const CsvFields& f, int& column) {
   if (taken != kDataFileDone) return taken;
   TakeMyLine(f);
   return kDataFileDone;
+}
+
+// ---- UTF-8 --------------------------------------------------------------------------------
+
+bool InRanges(uint32_t code, const CodeRange* ranges, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (code >= ranges[i].first && code <= ranges[i].last) return true;
+  return false;
+}
+template <size_t N>
+bool InRanges(uint32_t code, const CodeRange (&ranges)[N]) {
+  return InRanges(code, ranges, N);
+}
+
+// What the bytes are as UTF-8.
+struct Utf8Reading {
+  bool valid = true;  // a UTF-8 reader takes them whole
+  bool kana_or_kanji = false;
+  bool full_width = false;  // a full-width form other than kana and kanji
+};
+
+Utf8Reading ReadAsUtf8(const char* data, size_t size) {
+  Utf8Reading r;
+  const auto* p = reinterpret_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size;) {
+    uint8_t b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = b >= kUtf8Lead4 ? 4 : b >= kUtf8Lead3 ? 3 : 2;
+    if (b < kUtf8Lead2 || b > kUtf8LastLead || i + n > size) return Utf8Reading{false};
+    uint32_t code = b & (0x7F >> n);
+    for (size_t j = 1; j < n; ++j) {
+      if ((p[i + j] & 0xC0) != 0x80) return Utf8Reading{false};
+      code = code << 6 | (p[i + j] & 0x3F);
+    }
+    // Over-long forms, surrogates and values past the last code point are not UTF-8.
+    if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return Utf8Reading{false};
+    r.kana_or_kanji = r.kana_or_kanji || InRanges(code, kKanaAndKanji);
+    r.full_width = r.full_width || InRanges(code, kFullWidthForms);
+    i += n;
+  }
+  return r;
+}
+
+// A name typed or pasted in UTF-8: its bytes read as UTF-8 kana or kanji.
+bool ReadsAsUtf8KanaOrKanji(const char* name, size_t size) {
+  Utf8Reading r = ReadAsUtf8(name, size);
+  return r.valid && r.kana_or_kanji;
 }
 
 // ---- The lines ------------------------------------------------------------------------------
@@ -201,18 +271,33 @@ void StoreMyRow(int slot) {
   StoreMyEntry(kFirstPagePosition + slot / per_position, FirstSpeedDial() + slot % per_position);
 }
 
+// The personal books' name columns (the first is 1).
+constexpr int kMyKanjiColumn = 4, kMyKanaColumn = 5;
+int CommonNameColumn(bool kanji) { return (kanji ? CommonKanjiField() : CommonKanaField()) + 1; }
+int MyNameColumn(bool kanji) { return kanji ? kMyKanjiColumn : kMyKanaColumn; }
+
 // How a file of each book is read.
 struct UserBook {
   int (*slot_of)(const CsvFields& f, int& slot, int& column, bool& short_number);
   int (*take)(const CsvFields& f, int& column);
   void (*store)(int slot);
+  int (*name_column)(bool kanji);
   int entry_column;  // the column a slot named twice is refused at
   // The common book: its entry numbers carry leading zeros of their own, which show a
   // spreadsheet's loss; entries below the highest that no row names are emptied.
   bool common;
 };
-const UserBook kCommonUserBook = {CommonRowSlot, TakeCommonRow, StoreCommonRow, 1, true};
-const UserBook kMyUserBook = {MyRowSlot, TakeMyRow, StoreMyRow, 2, false};
+const UserBook kCommonUserBook = {CommonRowSlot, TakeCommonRow, StoreCommonRow, CommonNameColumn, 1, true};
+const UserBook kMyUserBook = {MyRowSlot, TakeMyRow, StoreMyRow, MyNameColumn, 2, false};
+
+// A number of digits behind a caller-ID prefix: 184 (the caller's number withheld) or 186 (sent),
+// then the number with its 0. It is whole as it stands.
+constexpr const char* kCallerIdPrefixes[] = {"1840", "1860"};
+bool HasCallerIdPrefix(const char* number) {
+  for (const char* prefix : kCallerIdPrefixes)
+    if (std::strncmp(number, prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
 
 // A number that a spreadsheet took for a value: digits only, so many that dialled in full it
 // would start with 0, yet starting with 1-9. Short ones (117, 1234) and ones with a sign or a
@@ -232,16 +317,41 @@ bool IsRowLine(const CsvFields& f) {
   return ShortNumberField(f.start[0], f.length[0], digits) >= 0;
 }
 
+// The name in an edit buffer is not what the book keeps: its filter blanks a symbol in it (the
+// rows' checks have refused every other byte the filter changes).
+bool SymbolsBlanked(const char* buffer, bool kanji) {
+  char kept[kNameFieldBytes];
+  std::memcpy(kept, buffer, sizeof kept);
+  if (kanji) FilterKanjiName(kept);
+  else FilterKanaName(kept);
+  return std::memcmp(kept, buffer, sizeof kept) != 0;
+}
+
+// The first line and column of a name that a question is about; 0 while none.
+struct NamePlace {
+  int line = 0, column = 0;
+  void Note(int at_line, int at_column) {
+    if (line != 0) return;
+    line = at_line;
+    column = at_column;
+  }
+};
+
 // Reads a file of `slots` slots: every row is checked, then stored in the order of its slot,
-// as the same rows sorted would be. Empty lines and rows of blank fields are passed over.
+// as the same rows sorted would be. Empty lines and rows of blank fields are passed over, before
+// the column line too.
 DataFileResult ReadUserBook(UserLines lines, const UserBook& book, int slots, int rules) {
-  int got = NextUserLine(lines);  // the column line, whatever it holds but a row
+  int got = 0;
+  do {
+    got = NextUserLine(lines);  // the column line, whatever it holds but a row
+  } while (got == 1 && lines.f.blank);
   if (got == 0) return Refuse(kDataFileNoEntries);
   if (got != 1) return Refuse(got, lines.number, lines.f.count);
   if (IsRowLine(lines.f)) return Refuse(kDataFileNoColumnLine, lines.number);
   std::vector<const char*> rows(static_cast<size_t>(slots), nullptr);  // where each slot's row starts
   int highest = -1;
   bool short_entry = false, dial_digit_first = false, zero_first = false, lost_zero = false;
+  NamePlace symbols, utf8;
   for (;;) {
     const char* at = lines.c.p;
     got = NextUserLine(lines);
@@ -261,15 +371,27 @@ DataFileResult ReadUserBook(UserLines lines, const UserBook& book, int slots, in
     rows[slot] = at;
     if (slot > highest) highest = slot;
     short_entry = short_entry || short_number;
-    if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
-    if (NumberEditBuffer[0] == '0') zero_first = true;
-    lost_zero = lost_zero || LostItsZero(NumberEditBuffer);
+    if (!HasCallerIdPrefix(NumberEditBuffer)) {
+      if (NumberEditBuffer[0] >= '1' && NumberEditBuffer[0] <= '9') dial_digit_first = true;
+      if (NumberEditBuffer[0] == '0') zero_first = true;
+      lost_zero = lost_zero || LostItsZero(NumberEditBuffer);
+    }
+    // The two names in their column order.
+    const bool kanji_first = book.name_column(true) < book.name_column(false);
+    for (bool kanji : {kanji_first, !kanji_first}) {
+      const char* name = kanji ? KanjiEditBuffer : KanaEditBuffer;
+      if (SymbolsBlanked(name, kanji)) symbols.Note(lines.number, book.name_column(kanji));
+      if (ReadsAsUtf8KanaOrKanji(name, strnlen(name, kNameChars))) utf8.Note(lines.number, book.name_column(kanji));
+    }
   }
   if (highest < 0) return Refuse(kDataFileNoEntries);
   if (rules & kReadCheckLostZeros) {
     if (book.common && short_entry && dial_digit_first) return Refuse(kDataFileZerosLost);
     if (lost_zero || (!book.common && dial_digit_first && !zero_first)) return Refuse(kDataFileNumberZerosLost);
   }
+  if ((rules & kReadCheckUtf8Names) && utf8.line != 0) return Refuse(kDataFileUtf8Name, utf8.line, utf8.column);
+  if ((rules & kReadCheckSymbols) && symbols.line != 0)
+    return Refuse(kDataFileSymbolsBlanked, symbols.line, symbols.column);
 
   int next = 0;  // the common book: the lowest entry not stored yet
   for (int slot = 0; slot <= highest; ++slot) {
@@ -292,31 +414,12 @@ UserLines StartLines(const char* data, size_t size, int first_line) {
 
 // ---- The whole file -----------------------------------------------------------------------
 
-// Text that a UTF-8 reader takes whole, with at least one character of several bytes.
+// Text in UTF-8 rather than Shift-JIS: a UTF-8 reader takes it whole and finds Japanese in it.
+// Half-width katakana in Shift-JIS may be UTF-8 too (ﾕｷ is U+0577), but never kana, kanji or
+// full-width forms.
 bool IsUtf8Text(const char* data, size_t size) {
-  const auto* p = reinterpret_cast<const uint8_t*>(data);
-  bool several = false;
-  for (size_t i = 0; i < size;) {
-    uint8_t b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t n = b >= kUtf8Lead4 ? 4 : b >= kUtf8Lead3 ? 3 : 2;
-    if (b < kUtf8Lead2 || b > kUtf8LastLead || i + n > size) return false;
-    uint32_t code = b & (0x7F >> n);
-    for (size_t j = 1; j < n; ++j) {
-      if ((p[i + j] & 0xC0) != 0x80) return false;
-      code = code << 6 | (p[i + j] & 0x3F);
-    }
-    // Over-long forms, surrogates and values past the last code point are not UTF-8.
-    if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    several = true;
-    i += n;
-  }
-  return several;
+  Utf8Reading r = ReadAsUtf8(data, size);
+  return r.valid && (r.kana_or_kanji || r.full_width);
 }
 
 // The data start with the bytes of `mark`.

@@ -20,6 +20,12 @@ inline bool IsSjisTrailByte(unsigned char b) {
   return b >= kSjisTrailFirst && b <= kSjisTrailLast && b != kSjisTrailGap;
 }
 
+// Half-width katakana, the single-byte characters from 0x80 up.
+inline constexpr unsigned char kSjisHalfKanaFirst = 0xA1, kSjisHalfKanaLast = 0xDF;
+inline bool IsSjisHalfWidthKana(unsigned char b) { return b >= kSjisHalfKanaFirst && b <= kSjisHalfKanaLast; }
+// A byte from 0x80 up that is no CP932 character and starts none: 0x80, 0xA0 and 0xFD-0xFF.
+inline bool IsSjisNonCharacter(unsigned char b) { return b >= 0x80 && !IsSjisLeadByte(b) && !IsSjisHalfWidthKana(b); }
+
 // The bytes a cut of the text at `limit` (at most its size) keeps whole: `limit`, or one less
 // when the byte before the cut is a lead byte whose second byte the cut leaves out. Every byte
 // of the lead ranges may also be a second byte, so the bytes of those ranges are counted back

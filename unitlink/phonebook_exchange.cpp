@@ -44,6 +44,29 @@ bool MarkPositionSeparator(std::string& line) {
   return true;
 }
 
+// The characters XML does not take as they are in an element's text, and what stands for
+// each. None of them is ever the second byte of a double-byte character.
+struct XmlEscape {
+  char c;
+  const char* entity;
+};
+constexpr XmlEscape kXmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}};
+
+// A record's text as the element holds it: a name such as AT&T reaches the main unit, and
+// comes back from its file, as written.
+std::string EscapedForXml(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    const XmlEscape* e = nullptr;
+    for (const XmlEscape& x : kXmlEscapes)
+      if (x.c == c) e = &x;
+    if (e) out += e->entity;
+    else out += c;
+  }
+  return out;
+}
+
 std::string CsvToExchangeText(std::string_view all, int separatorFlag, const char* element, int lastRecord,
                               bool personal) {
   std::string out = "<root>\n\n";
@@ -64,6 +87,7 @@ std::string CsvToExchangeText(std::string_view all, int separatorFlag, const cha
     if (line.back() == '\r') line.pop_back();
     if (separatorFlag == 1) line = SjisReplaceAll(line, ",", "s");
     if (personal && !MarkPositionSeparator(line)) continue;
+    line = EscapedForXml(line);
     ++count;
     line += count == lastRecord ? "\n\n" : ",\n\n";
     out += line;

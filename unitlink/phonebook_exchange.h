@@ -20,7 +20,8 @@ void SysTanToCsv(const CXmlElementList& elements, std::FILE* local, int separato
 void TelTanToCsv(const CXmlElementList& elements, std::FILE* local, int separatorFlag);
 
 // Upload: the local file (header line, column line, records; open for reading) into the main
-// unit's form in `temp` (open for writing). Result 1.
+// unit's form in `temp` (open for writing), "&", "<" and ">" of a record escaped as XML wants
+// them. Result 1.
 int CsvToSysTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 // The same on the local file's bytes; the main unit's form is the result. A record line that

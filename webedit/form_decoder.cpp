@@ -19,6 +19,10 @@ const char kRefusedCharacter[] = "使えない文字があります「%s」";
 const char kRefusedTooManyDigits[] = "桁数が多すぎます";
 const char kRefusedTooFewDigits[] = "桁数が足りません";
 const char kRefusedName[] = "使えない名前です";
+const char kRefusedCommonEntry[] = "短縮番号%03d";
+const char kRefusedMyEntry[] = "収容位置%03d 短縮番号%03d";
+const char kRefusedKanjiName[] = "名前（漢字）";
+const char kRefusedKanaName[] = "名前（ｶﾅ）";
 const char kRefusedHeading[] = "次の設定は登録されませんでした。";
 const char kRefusedMoreLines[] = "ほか %d 件の設定も登録されませんでした";
 const char kPostTooManyFields[] = "項目数が多すぎるため登録されませんでした（上限%d）";
@@ -157,46 +161,6 @@ bool ThreeDigits(const std::string& text, size_t at, int& value) {
     value = value * 10 + (text[i] - '0');
   }
   return true;
-}
-
-void PutText(PhoneBookText& record, int offset, const std::string& text, size_t limit) {
-  std::memcpy(record.bytes + offset, text.data(), std::min(text.size(), limit));
-}
-
-// Number, kanji name and kana name of a set into a zeroed record.
-PhoneBookText RecordFromSet(const std::string& body, const NumberedSet& set) {
-  PhoneBookText record;
-  PutText(record, kTextNumberOffset, UrlDecodeValue(body, set.valuePos[1], kRecordValueBuffer), kNumberChars);
-  PutText(record, kKanjiOffset, CutName(UrlDecodeValue(body, set.valuePos[2], kRecordValueBuffer)), kNameChars);
-  PutText(record, kKanaOffset, CutName(UrlDecodeValue(body, set.valuePos[3], kRecordValueBuffer)), kNameChars);
-  return record;
-}
-
-size_t PostCommonSet(const std::string& body, size_t pos) {
-  NumberedSet set = ReadNumberedSet(body, pos, kCommonSetSize);
-  int entry = 0;
-  if (!set.complete || !ThreeDigits(set.stem, 1, entry)) return set.next;
-  PhoneBookText record = RecordFromSet(body, set);
-  // The group is the second character of the value as sent ("01" is group 1).
-  const std::string& group = set.raw[4];
-  record.bytes[kGroupOffset] = group.size() >= 2 ? group[1] : '\0';
-  EditorDataPort& data = EditorData();
-  if (data.DuplicateCheckEnabled()) data.PutCommonRecordChecked(entry, record);
-  else data.PutCommonRecord(entry, record);
-  return set.next;
-}
-
-size_t PostMySet(const std::string& body, size_t pos) {
-  NumberedSet set = ReadNumberedSet(body, pos, kMySetSize);
-  int position = 0, number = 0;
-  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != kPieceSeparator ||
-      !ThreeDigits(set.stem, 5, number))
-    return set.next;
-  PhoneBookText record = RecordFromSet(body, set);
-  EditorDataPort& data = EditorData();
-  if (data.DuplicateCheckEnabled()) data.PutMyRecordChecked(position, number, record);
-  else data.PutMyRecord(position, number, record);
-  return set.next;
 }
 
 // One-touch keys: "i92_PPP_KK" + "-" + letter + "," + up to three value characters.
@@ -471,6 +435,93 @@ int RunRow(CommandPost& post, const std::string& name, std::string& text, bool k
   return result;
 }
 
+void PutText(PhoneBookText& record, int offset, const std::string& text, size_t limit) {
+  std::memcpy(record.bytes + offset, text.data(), std::min(text.size(), limit));
+}
+
+// The two names of an entry's set: the value of the set and the column's title on the page.
+struct NameValue {
+  int value;
+  int offset;
+  const char* title;
+};
+constexpr NameValue kEntryNames[] = {{2, kKanjiOffset, kRefusedKanjiName}, {3, kKanaOffset, kRefusedKanaName}};
+
+// Number, kanji name and kana name of a set into a zeroed record. A name that holds a control
+// byte (a tab pasted from two cells; a NUL, which would cut it) refuses both names of the entry,
+// each such one named in the notice: true then, and the caller puts the names the entry has
+// into the record.
+bool RecordFromSet(CommandPost& post, const NumberedSet& set, const std::string& entry, PhoneBookText& record) {
+  const std::string& body = post.body;
+  PutText(record, kTextNumberOffset, UrlDecodeValue(body, set.valuePos[1], kRecordValueBuffer), kNumberChars);
+  bool refused = false;
+  for (const NameValue& n : kEntryNames) {
+    std::string name = UrlDecodeValue(body, set.valuePos[n.value], kRecordValueBuffer);
+    PutText(record, n.offset, CutName(name), kNameChars);
+    auto control = std::find_if(name.begin(), name.end(),
+                                [](char c) { return IsControlByte(static_cast<uint8_t>(c)); });
+    if (control == name.end()) continue;
+    char reason[64];
+    std::snprintf(reason, sizeof reason, kRefusedCharacter,
+                  CharacterEcho(name, static_cast<size_t>(control - name.begin())).c_str());
+    RefusedSetting r;
+    r.place = entry + " " + n.title;
+    r.reason = reason;
+    post.refused.push_back(r);
+    refused = true;
+  }
+  return refused;
+}
+
+// The names of `stored` in place of the record's. They come from the image, which the working
+// copy matches when a post begins: the post's first entry of a page may have emptied the copy's.
+void KeepStoredNames(PhoneBookText& record, const PhoneBookText& stored) {
+  for (const NameValue& n : kEntryNames) std::memcpy(record.bytes + n.offset, stored.bytes + n.offset, kNameFieldBytes);
+}
+
+std::string EntryTitle(const char* format, int first, int second = 0) {
+  char title[64];
+  std::snprintf(title, sizeof title, format, first, second);
+  return title;
+}
+
+size_t PostCommonSet(CommandPost& post, size_t pos) {
+  NumberedSet set = ReadNumberedSet(post.body, pos, kCommonSetSize);
+  int entry = 0;
+  if (!set.complete || !ThreeDigits(set.stem, 1, entry)) return set.next;
+  EditorDataPort& data = EditorData();
+  PhoneBookText record;
+  if (RecordFromSet(post, set, EntryTitle(kRefusedCommonEntry, entry), record)) {
+    PhoneBookText stored;
+    data.GetCommonRecord(entry, stored, false);
+    KeepStoredNames(record, stored);
+  }
+  // The group is the second character of the value as sent ("01" is group 1).
+  const std::string& group = set.raw[4];
+  record.bytes[kGroupOffset] = group.size() >= 2 ? group[1] : '\0';
+  if (data.DuplicateCheckEnabled()) data.PutCommonRecordChecked(entry, record);
+  else data.PutCommonRecord(entry, record);
+  return set.next;
+}
+
+size_t PostMySet(CommandPost& post, size_t pos) {
+  NumberedSet set = ReadNumberedSet(post.body, pos, kMySetSize);
+  int position = 0, number = 0;
+  if (!set.complete || !ThreeDigits(set.stem, 1, position) || set.stem.size() < 8 || set.stem[4] != kPieceSeparator ||
+      !ThreeDigits(set.stem, 5, number))
+    return set.next;
+  EditorDataPort& data = EditorData();
+  PhoneBookText record;
+  if (RecordFromSet(post, set, EntryTitle(kRefusedMyEntry, position, number), record)) {
+    PhoneBookText stored;
+    data.GetMyRecord(position, number, stored, false);
+    KeepStoredNames(record, stored);
+  }
+  if (data.DuplicateCheckEnabled()) data.PutMyRecordChecked(position, number, record);
+  else data.PutMyRecord(position, number, record);
+  return set.next;
+}
+
 size_t PostNumberedCommandField(CommandPost& post, size_t pos) {
   const std::string& body = post.body;
   Field f = FieldAt(body, pos);
@@ -646,8 +697,8 @@ int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused
         pos = next;
         break;
       }
-      case FormFieldKind::CommonEntry: pos = PostCommonSet(body, pos); break;
-      case FormFieldKind::MyEntry: pos = PostMySet(body, pos); break;
+      case FormFieldKind::CommonEntry: pos = PostCommonSet(post, pos); break;
+      case FormFieldKind::MyEntry: pos = PostMySet(post, pos); break;
       case FormFieldKind::Other: pos = After(f, body); break;
     }
   }
@@ -660,8 +711,11 @@ std::string RefusalNotice(const std::vector<RefusedSetting>& refused) {
   const size_t shown = std::min(refused.size(), kMaxRefusalLines);
   for (size_t i = 0; i < shown; ++i) {
     const RefusedSetting& r = refused[i];
-    std::string line = "*" + r.command;
-    if (!r.address.empty()) line += " アドレス " + r.address;
+    std::string line = r.place;
+    if (line.empty()) {
+      line = "*" + r.command;
+      if (!r.address.empty()) line += " アドレス " + r.address;
+    }
     html += "<li>" + EscapeHtml(line + "：" + r.reason) + "</li>\n";
   }
   if (refused.size() > shown) {

@@ -8,11 +8,13 @@
 #include "webedit/editor_data.h"
 
 // A command row a post did not store: the command number, its address as the page shows it
-// ("01,2"; empty without address fields) and why.
+// ("01,2"; empty without address fields) and why. A phone-book entry's field the post did not
+// store is named by `place` instead ("短縮番号005 名前（漢字）").
 struct RefusedSetting {
   std::string command;
   std::string address;
   std::string reason;
+  std::string place;
 };
 
 // More fields than any page posts (empty ones between two "&" not counted): such a post is
@@ -40,6 +42,12 @@ extern const char kRefusedCharacter[];  // "%s": the character
 extern const char kRefusedTooManyDigits[];
 extern const char kRefusedTooFewDigits[];
 extern const char kRefusedName[];
+// A phone-book entry's place: the entry ("%03d"; a position and a speed-dial number for the
+// personal books) and the name column as the page titles it.
+extern const char kRefusedCommonEntry[];
+extern const char kRefusedMyEntry[];
+extern const char kRefusedKanjiName[];
+extern const char kRefusedKanaName[];
 extern const char kRefusedHeading[];
 extern const char kRefusedMoreLines[];   // "%d": the rows past the shown ones
 extern const char kPostTooManyFields[];  // "%d": kMaxPostFields

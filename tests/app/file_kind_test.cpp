@@ -230,6 +230,29 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string ownFile = ReadFile(folder + "/own.qbdat");
   const std::string ownMyFile = ReadFile(folder + "/own-my.qbdat");
 
+  // The tool's files of books edited in the browser with names pasted from two cells and a
+  // DEL byte, which the books keep as blanks.
+  ResetImage();
+  BlankHeaderTexts();
+  std::memcpy(HeaderText1, "本社", 4);
+  PutCommon(3, "0311110003", "ｽｽﾞｷ\tﾊﾅｺ", "鈴木\t花子");
+  PutMy(101, 981, "0311110981", "ﾀﾅｶ\x7F", "田中\x7F");
+  ASSERT_EQ(CommonEntry(3), (Entry{"0311110003", "ｽｽﾞｷ ﾊﾅｺ", "鈴木 花子", '1'}));
+  ASSERT_EQ(MyEntry(101, 981), (Entry{"0311110981", "ﾀﾅｶ ", "田中 ", '0'}));
+  WorkFolderPtr = folder.c_str();
+  FileNamePtr = "posted.qbdat";
+  ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
+  FileNamePtr = "posted-my.qbdat";
+  ASSERT_EQ(SaveDataFileRequest(kDataFileMyBooks), kDataFileDone);
+  WorkFolderPtr = FileNamePtr = "";
+  std::vector<std::pair<int, Entry>> posted;
+  for (const auto& entry : AllEntries()) posted.push_back(entry);
+  const std::string postedFile = ReadFile(folder + "/posted.qbdat");
+  const std::string postedMyFile = ReadFile(folder + "/posted-my.qbdat");
+  // The tool's file after two transfers in text mode: every line ends in CR CR LF.
+  std::string twiceTransferred;
+  for (char c : ownFile) twiceTransferred += c == '\r' ? std::string("\r\r") : std::string(1, c);
+
   // The tool's files as a spreadsheet gives them back: the common book sorted by kana (empty
   // names last), the personal books' rows reversed, and every line padded to the header line's
   // seven fields.
@@ -259,10 +282,14 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string asciiMy = "202612160930,,,,,,\r\nPos,No,Tel,Name,Kana\r\n101,980,0311112222,,\r\n";
 
   const std::string why = kLoadFailedText;
-  auto reason = [](const char* format, int line, const char* column = "") {
+  // A text that names a line and a column; a reason also ends its line.
+  auto placed = [](const char* format, int line, const char* column = "") {
     char text[256];
     std::snprintf(text, sizeof text, format, line, column);
-    return std::string(text) + "\n";
+    return std::string(text);
+  };
+  auto reason = [&](const char* format, int line, const char* column = "") {
+    return placed(format, line, column) + "\n";
   };
   struct Case {
     const char* what;
@@ -272,9 +299,9 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     std::string message;                         // the refusal shown; empty: the file loads
     std::vector<std::pair<int, Entry>> entries;  // by key, the others as they were
     std::string text1;                           // HeaderText1 after a load
-    // The lost-zeros question asked; nullptr: the entry numbers' in the common book, the phone
-    // numbers' in the personal books.
-    const char* question = nullptr;
+    // The question asked; empty: the lost zeros of the entry numbers in the common book, of
+    // the phone numbers in the personal books.
+    std::string question = "";
   };
   const std::string text1 = Padded("本社", 24, ' ');
   const std::string taken1 = Padded("本社", 24, '\0');
@@ -395,8 +422,8 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
       {"a line break in a quoted name", kIdCommonBookButton,
        common + sato + "001,0455556666,ｽｽﾞｷ,\"鈴木\r\n本店\",01\r\n", 0, why + reason(kBreakInFieldText, 4), {}, ""},
       {"quoted names holding a comma and quotes", kIdCommonBookButton,
-       common + "000,0312345678,\"ｻﾄｳ,ｼﾃﾝ\",\"佐藤\"\"本店\"\"\",03\r\n", 0, "",
-       {{0, {"0312345678", "ｻﾄｳ ｼﾃﾝ", "佐藤 本店 ", '3'}}}, text1},
+       common + "000,0312345678,\"ｻﾄｳ,ｼﾃﾝ\",\"佐藤\"\"本店\"\"\",03\r\n", IDYES, "",
+       {{0, {"0312345678", "ｻﾄｳ ｼﾃﾝ", "佐藤 本店 ", '3'}}}, text1, placed(kSymbolsBlankedText, 3, "「カナ名称」")},
       {"every cell quoted", kIdCommonBookButton,
        common + "\"000\",\"0312345678\",\"ｻﾄｳ\",\"佐藤\",\"03\"\r\n", 0, "", {{0, satoEntry}}, text1},
       {"zeros lost, loaded all the same", kIdCommonBookButton,
@@ -423,6 +450,72 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
        {{0, {"117", "", "", '1'}}, {1, {"1234", "", "", '1'}}, {2, {"*8", "", "", '1'}},
         {3, {"#9001", "", "", '1'}}, {4, {"35550123", "", "", '1'}}},
        text1},
+      // Names as the user gave them: none keeps a byte the book cannot hold, or changes without
+      // a word.
+      {"the tool's own files of names posted with a tab and a DEL", kIdCommonBookButton, postedFile, 0, "", posted,
+       text1},
+      {"the tool's own personal books of names posted with a DEL", kIdMyBookButton, postedMyFile, 0, "", posted,
+       text1},
+      {"a byte that is no character before a bracket", kIdCommonBookButton,
+       common + sato + "001,0455556666,ｽｽﾞｷ,XYZ\xFE<本社>,01\r\n", 0,
+       why + reason(kNoCharacterText, 4, "「漢字名称」"), {}, ""},
+      {"a quote after 0x80", kIdMyBookButton, my + "101,980,0311112222,\"A\x80\"\"B\",ｽｽﾞｷ\r\n", 0,
+       why + reason(kNoCharacterText, 3, "「漢字名称」"), {}, ""},
+      {"a 0xA0 in a kana name", kIdCommonBookButton, common + "000,0312345678,ｻﾄｳ\xA0,佐藤,03\r\n", 0,
+       why + reason(kNoCharacterText, 3, "「カナ名称」"), {}, ""},
+      {"0x80, 0xA0 and 0xFC as second bytes, and an ampersand", kIdCommonBookButton,
+       common + "000,0312345678,ｻﾄｳ,÷あ\x88\xFC,03\r\n001,0455556666,,AT&T,01\r\n", 0, "",
+       {{0, {"0312345678", "ｻﾄｳ", "÷あ\x88\xFC", '3'}}, {1, {"0455556666", "", "AT&T", '1'}}}, text1},
+      {"symbols the book keeps as blanks, not loaded", kIdCommonBookButton,
+       common + sato + "001,0455556666,\\100ｼｮｯﾌﾟ,,01\r\n002,0455557777,,総務<本社>,01\r\n", IDNO, "", {}, "",
+       placed(kSymbolsBlankedText, 4, "「カナ名称」")},
+      {"symbols the book keeps as blanks, loaded", kIdCommonBookButton,
+       common + sato + "001,0455556666,\\100ｼｮｯﾌﾟ,,01\r\n002,0455557777,,総務<本社>,01\r\n", IDYES, "",
+       {{0, satoEntry}, {1, {"0455556666", " 100ｼｮｯﾌﾟ", "", '1'}}, {2, {"0455557777", "", "総務 本社 ", '1'}}},
+       text1, placed(kSymbolsBlankedText, 4, "「カナ名称」")},
+      {"a symbol in a personal kanji name", kIdMyBookButton, my + "101,980,0311112222,総務<本社>,ｿｳﾑ\r\n", IDYES,
+       "", {{101980, {"0311112222", "ｿｳﾑ", "総務 本社 ", '0'}}}, text1, placed(kSymbolsBlankedText, 3, "「漢字名称」")},
+      {"0x5C as the second byte of a character", kIdCommonBookButton,
+       common + "000,0312345678,ｿﾌﾄ,ソ表能十予,03\r\n", 0, "", {{0, {"0312345678", "ｿﾌﾄ", "ソ表能十予", '3'}}},
+       text1},
+      {"the tool's own file after two transfers in text mode", kIdCommonBookButton, twiceTransferred, 0, "", own,
+       text1},
+      {"a list begun with Enter", kIdCommonBookButton, "\r\n" + common + sato, 0, "", {{0, satoEntry}}, text1},
+      {"an empty line under the header line", kIdMyBookButton, header + "\r\n" + kMyColumns +
+       "101,980,0311112222,鈴木,ｽｽﾞｷ\r\n", 0, "", {{101980, {"0311112222", "ｽｽﾞｷ", "鈴木", '0'}}}, text1},
+      {"a blank sheet row under the first row", kIdCommonBookButton,
+       "202612160930,本社,,,,,\r\n,,,,,,\r\n" + kCommonColumns + sato, 0, "", {{0, satoEntry}}, taken1},
+      {"an empty line, then a row where the column line must be", kIdCommonBookButton, header + "\r\n" + sato, 0,
+       why + reason(kNoColumnLineText, 3), {}, ""},
+      {"a line break in a quoted header text", kIdCommonBookButton,
+       "202612160930,\"本社\n支店\",,,,,\r\n" + kCommonColumns + sato, 0, why + reason(kBreakInFieldText, 1), {}, ""},
+      {"a comma in a quoted header text", kIdCommonBookButton,
+       "202612160930,\"本社,支店\",,,,,\r\n" + kCommonColumns + sato, 0, "", {{0, satoEntry}},
+       Padded("本社,支店", 24, '\0')},
+      {"a name pasted in UTF-8, not loaded", kIdMyBookButton,
+       my + "101,980,0311112222,\xE7\x94\xB0\xE4\xB8\xAD,ﾀﾅｶ\r\n", IDNO, "", {}, "",
+       placed(kUtf8NameText, 3, "「漢字名称」")},
+      {"a name pasted in UTF-8, loaded as its bytes", kIdMyBookButton,
+       my + "101,980,0311112222,\xE7\x94\xB0\xE4\xB8\xAD,ﾀﾅｶ\r\n", IDYES, "",
+       {{101980, {"0311112222", "ﾀﾅｶ", "\xE7\x94\xB0\xE4\xB8\xAD", '0'}}}, text1,
+       placed(kUtf8NameText, 3, "「漢字名称」")},
+      {"the same name in Shift-JIS", kIdMyBookButton, my + "101,980,0311112222,田中,ﾀﾅｶ\r\n", 0, "",
+       {{101980, {"0311112222", "ﾀﾅｶ", "田中", '0'}}}, text1},
+      {"half-width kana names under an ASCII column line", kIdMyBookButton,
+       "202612160930,,,,,,\r\nPos,No,Tel,Name,Kana\r\n101,980,0311112222,,ﾕｷ\r\n101,981,0311113333,,ﾏｷ\r\n"
+       "101,982,0311114444,,ﾅｵ\r\n",
+       0, "",
+       {{101980, {"0311112222", "ﾕｷ", "", '0'}}, {101981, {"0311113333", "ﾏｷ", "", '0'}},
+        {101982, {"0311114444", "ﾅｵ", "", '0'}}},
+       noText},
+      {"full-width letters in UTF-8 under an ASCII column line", kIdMyBookButton,
+       "202612160930,,,,,,\r\nPos,No,Tel,Name,Kana\r\n101,980,0311112222,\xEF\xBC\xA1\xEF\xBC\xA2,\r\n", 0,
+       why + kNotShiftJisText + "\n", {}, ""},
+      {"numbers behind the caller-ID prefixes", kIdMyBookButton,
+       my + "101,980,1840355505678,,\r\n101,981,1860668881111,,\r\n", 0, "",
+       {{101980, {"1840355505678", "", "", '0'}}, {101981, {"1860668881111", "", "", '0'}}}, text1},
+      {"a number that lost its zero beside them", kIdMyBookButton,
+       my + "101,980,1840355505678,,\r\n101,981,1860668881111,,\r\n101,982,355505678,,\r\n", IDNO, "", {}, ""},
   };
   // A control byte in either name of either book: a tab as pasted from two cells, and the
   // other ends of the range, each on the second row.
@@ -475,9 +568,9 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
     local.ExpectDialog(kFileKindTemplate).Click(c.button).Click(IDCANCEL);
     local.ExpectFileDialog(path);
     if (c.answer != 0) {
-      const char* question = c.question                        ? c.question
-                             : c.button == kIdCommonBookButton ? kEntryZerosLostText
-                                                               : kZerosLostText;
+      const std::string question = !c.question.empty()               ? c.question
+                                   : c.button == kIdCommonBookButton ? kEntryZerosLostText
+                                                                     : kZerosLostText;
       local.ExpectMessageBox(question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION, c.answer);
     }
     if (!c.message.empty()) local.ExpectMessageBox(c.message, kErrorCaptionText, MB_OK | MB_ICONEXCLAMATION, IDOK);

@@ -1,9 +1,8 @@
 // The local data-file readers followed by a save: any file is loaded into a reset image and
 // saved; that save, loaded into a fresh reset image and saved again, gives the same bytes.
 // A book file is loaded as a user's file too: it is either refused with one of the named codes,
-// naming a place inside the file, and changes nothing (image and header texts), or loaded (the
-// lost-zeros question answered yes); its save then passes the same checks and gives the same
-// bytes again.
+// naming a place inside the file, and changes nothing (image and header texts), or loaded (every
+// question answered yes); its save then passes the same checks and gives the same bytes again.
 //
 // Input: a selector byte (the kind to load, and the column order of the common book), then
 // the file's bytes.
@@ -67,18 +66,38 @@ std::string SavedWithoutTime(const std::string& path) {
   return bytes.size() >= kHeaderTimeDigits ? bytes.substr(kHeaderTimeDigits) : bytes;
 }
 
-bool IsRefusal(int result) {
-  return result >= kDataFileNoEntries && result <= kDataFileControlInName && result != kDataFileZerosLost;
+// The questions a user's file may be asked about, each with the rule a yes drops.
+struct Question {
+  int result;
+  int rule;
+};
+constexpr Question kQuestions[] = {{kDataFileZerosLost, kReadCheckLostZeros},
+                                   {kDataFileNumberZerosLost, kReadCheckLostZeros},
+                                   {kDataFileSymbolsBlanked, kReadCheckSymbols},
+                                   {kDataFileUtf8Name, kReadCheckUtf8Names}};
+
+const Question* QuestionOf(int result) {
+  for (const Question& q : kQuestions)
+    if (q.result == result) return &q;
+  return nullptr;
 }
 
-// Loads the file as a user's file, the lost-zeros question answered yes; asked, it must come
-// before anything is stored.
+bool IsRefusal(int result) {
+  return result >= kDataFileNoEntries && result <= kDataFileNoCharacter && !QuestionOf(result);
+}
+
+// Loads the file as a user's file, every question answered yes; each must come before anything
+// is stored.
 int LoadUserFile(int kind, DataFileResult& result) {
-  const std::string before = ImageAndHeaderBytes();
-  LoadDataFile(kind, kReadAsUserFile, result);
-  if (result.code != kDataFileZerosLost && result.code != kDataFileNumberZerosLost) return result.code;
-  if (ImageAndHeaderBytes() != before) fuzz::Fail("the lost-zeros question came after a store");
-  return LoadDataFile(kind, kReadAsUserFile & ~kReadCheckLostZeros, result);
+  int rules = kReadAsUserFile;
+  for (;;) {
+    const std::string before = ImageAndHeaderBytes();
+    LoadDataFile(kind, rules, result);
+    const Question* q = QuestionOf(result.code);
+    if (!q) return result.code;
+    if (ImageAndHeaderBytes() != before) fuzz::Fail("a question came after a store");
+    rules &= ~q->rule;
+  }
 }
 
 // A load names no place; a refusal, none or one inside the file: a line no later than its last

@@ -513,11 +513,12 @@ TEST_F(DataFileTest, UserFileFieldRules) {
       {"000,1,,,0", kDataFileDone, "1", "", '0'},
       {"000,1,,,00", kDataFileDone, "1", "", '0'},
       {"000,1,,,7", kDataFileDone, "1", "", '7'},
-      {"000,1,,,07,,  ,", kDataFileDone, "1", "", '7'},          // empty fields after the five
-      {"000,1,\"ｱ\"\"ｲ\",,01", kDataFileDone, "1", "ｱ ｲ", '1'},  // "" is one quote, stored as a blank
-      {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},       // bytes after the closing quote stay
-      {"000,1,ｱ\"ｲ,,01", kDataFileDone, "1", "ｱ ｲ", '1'},        // a quote inside a field is a byte
-      {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},     // one field, comma and all
+      {"000,1,,,07,,  ,", kDataFileDone, "1", "", '7'},  // empty fields after the five
+      // "" is one quote, stored as a blank: asked about first.
+      {"000,1,\"ｱ\"\"ｲ\",,01", kDataFileSymbolsBlanked, "1", "ｱ ｲ", '1'},
+      {"000,1,\"ｱ\"ｲ,,01", kDataFileDone, "1", "ｱｲ", '1'},           // bytes after the closing quote stay
+      {"000,1,ｱ\"ｲ,,01", kDataFileSymbolsBlanked, "1", "ｱ ｲ", '1'},  // a quote inside a field is a byte
+      {"000,\"03,12\",,,01", kDataFileBadNumber, "", "", 0},         // one field, comma and all
       {"000,03\t1234,,,01", kDataFileBadNumber, "", "", 0},
       {"000,0312p,,,01", kDataFileBadNumber, "", "", 0},
       {"000,0123456789012345678901234,,,01", kDataFileNumberTooLong, "", "", 0},
@@ -527,7 +528,7 @@ TEST_F(DataFileTest, UserFileFieldRules) {
       {"000,1,,,1 ", kDataFileBadGroup, "", "", 0},
       {"000,1,,,x", kDataFileBadGroup, "", "", 0},
       {"000,1,ｱ\xE0\x40,,01", kDataFileWideKana, "", "", 0},
-      {"000,1,ｱ\x80,,01", kDataFileWideKana, "", "", 0},
+      {"000,1,ｱ\x80,,01", kDataFileNoCharacter, "", "", 0},
       {"000,1,ｱ,\"漢\n字\",01", kDataFileBreakInField, "", "", 0},
       {"000,1,ｱ,\"漢字,01", kDataFileBreakInField, "", "", 0},  // a quote left open runs into the line end
   };
@@ -536,10 +537,16 @@ TEST_F(DataFileTest, UserFileFieldRules) {
     ResetPhoneBookImage();
     EXPECT_EQ(c.result, LoadUserBytes(FreshHeader() + CommonBody({c.line})));
     EXPECT_EQ(c.result == kDataFileDone ? 0 : 3, loaded_.line);
+    if (c.result == kDataFileSymbolsBlanked) {
+      // Asked before anything is stored; answered yes, the file loads with the blanks.
+      EXPECT_EQ(3, loaded_.column);
+      EXPECT_EQ("", TextNumber(Common(0)));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~kReadCheckSymbols));
+    }
     TextRecord t = Common(0);
     EXPECT_EQ(c.number, TextNumber(t));
     EXPECT_EQ(c.kana, TextKana(t));
-    if (c.result == kDataFileDone) {
+    if (c.result == kDataFileDone || c.result == kDataFileSymbolsBlanked) {
       EXPECT_EQ(c.group, static_cast<char>(t[kGroupOffset]));
     }
   }
@@ -554,7 +561,10 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   const std::string my = "収容位置,短縮番号,電話番号,漢字名称,カナ名称\r\n";
   EXPECT_EQ(kDataFileWideKana, LoadUserBytes(my + "101,980,1,鈴木,ｽｽﾞｷ様\r\n", kDataFileMyBooks));
   EXPECT_EQ(2, loaded_.line);
-  EXPECT_EQ(kDataFileDone, LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFileMyBooks));
+  EXPECT_EQ(kDataFileSymbolsBlanked,
+            LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFileMyBooks));
+  EXPECT_EQ(5, loaded_.column);
+  EXPECT_EQ(kDataFileDone, Load("user.csv", kDataFileMyBooks, 0, kReadAsUserFile & ~kReadCheckSymbols));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
   EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
 }
@@ -618,9 +628,14 @@ TEST_F(DataFileTest, OnlyUtf8TextIsRefusedAsNotShiftJis) {
       {FreshHeader() + "No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1\xB1\xE7\x94\xB0,01\r\n", kDataFileNotShiftJis},
       // Not UTF-8: an over-long form, a surrogate, a cut sequence.
       {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE0\x80\xAF,01\r\n", kDataFileDone},
-      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xED\xA0\x80,01\r\n", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xED\xA0\xB1,01\r\n", kDataFileDone},
       {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE5\xB1,01", kDataFileDone},
       {"No,Tel,Kana,Name,Group\r\n000,0312,,ABC,01\r\n", kDataFileDone},
+      // UTF-8 that holds no Japanese is read as Shift-JIS: half-width kana such as ﾕｷ (U+0577 read
+      // as UTF-8); full-width forms and kana are Japanese.
+      {"No,Tel,Kana,Name,Group\r\n000,0312,ﾕｷ,,01\r\n001,0313,ﾏｷ,,01\r\n", kDataFileDone},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xEF\xBC\xA1,01\r\n", kDataFileNotShiftJis},
+      {"No,Tel,Kana,Name,Group\r\n000,0312,,\xE3\x80\x80\xE3\x82\xA2,01\r\n", kDataFileNotShiftJis},
   };
   for (const Case& c : cases) {
     ResetPhoneBookImage();
@@ -644,6 +659,9 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
       {{"000,312345678,,,01", "001,110,,,01"}, kDataFileNumberZerosLost, "110"},
       {{"000,0312345678,,,01", "001,123456789012,,,01"}, kDataFileNumberZerosLost, "123456789012"},
       {{"000,312345678P1,,,01", "001,31-2345-6789,,,01"}, kDataFileDone, "31-2345-6789"},
+      // A caller-ID prefix before a number with its 0: the number is whole.
+      {{"000,1840355505678,,,01", "001,1860668881111,,,01"}, kDataFileDone, "1860668881111"},
+      {{"0,1840355505678,,,1", "1,355505678,,,1"}, kDataFileZerosLost, "355505678"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -801,6 +819,44 @@ TEST_F(DataFileTest, UserHeaderLineQuotedOrShortIsTakenFieldByField) {
   EXPECT_EQ(saved, ReadFile(dir_ / "out"));
 }
 
+// Every image the store can hold saves as files that load back exactly, as a user's files,
+// asking nothing: each byte value in each name field of both books, in each place of a name,
+// whatever road it came by (the browser's posts and the unit's books are stored alike).
+TEST_F(DataFileTest, EverySaveOfWhatTheStoreHoldsLoadsBackExactly) {
+  // The places of a byte: alone, between letters, after a first byte, after a double-byte
+  // character, as the 20th byte.
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"", ""}, {"A", "B"}, {"\x82", "A"}, {"あ", "ｱ"}, {std::string(19, 'x'), ""}};
+  const int kMySlots = (kLastPagePosition - kFirstPagePosition + 1) * 20;
+  for (const auto& [before, after] : places) {
+    // The personal books' 240 slots take the 256 bytes in two rounds.
+    for (int from : {0, 256 - kMySlots}) {
+      SCOPED_TRACE(before + "|" + std::to_string(from));
+      ResetPhoneBookImage();
+      for (int b = 0; b < 256; ++b) {
+        const std::string name = before + static_cast<char>(b) + after;
+        TextRecord t = MakeText("0312345678", name, name, static_cast<char>('0' + b % 8));
+        ASSERT_EQ(1, PutCommonRecord(b, t.data()));
+      }
+      for (int slot = 0; slot < kMySlots; ++slot) {
+        const std::string name = before + static_cast<char>(from + slot) + after;
+        TextRecord t = MakeText("0311112222", name, name, '0');
+        ASSERT_EQ(1, PutMyRecord(kFirstPagePosition + slot / 20, 980 + slot % 20, t.data()));
+      }
+      ASSERT_EQ(kDataFileDone, Save("common.csv", kDataFileCommonBook));
+      ASSERT_EQ(kDataFileDone, Save("my.qbdat", kDataFileMyBooks));
+      const std::string held(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes);
+      ResetPhoneBookImage();
+      const std::pair<const char*, int> files[] = {{"common.csv", kDataFileCommonBook}, {"my.qbdat", kDataFileMyBooks}};
+      for (const auto& [name, kind] : files) {
+        EXPECT_EQ(kDataFileDone, Load(name, kind, 0, kReadAsUserFile)) << name;
+        EXPECT_EQ(0, loaded_.line) << name << " refused or asked at line " << loaded_.line << ":" << loaded_.column;
+      }
+      EXPECT_TRUE(held == std::string(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes));
+    }
+  }
+}
+
 TEST_F(DataFileTest, UserFileReaderOnHostileInput) {
   // Whole files of the reader's buffer: each is read once, in bounded memory, and refused at the
   // first row it cannot take (or holds no row at all).
@@ -817,6 +873,9 @@ TEST_F(DataFileTest, UserFileReaderOnHostileInput) {
   } cases[] = {
       {"one row again and again", filled("000,0312345678,ｱ,漢,01\r\n"), kDataFileRepeatedEntry, 4},
       {"empty rows and lone CRs", filled(",,,,\r\r\n\r"), kDataFileNoEntries, 0},
+      {"empty lines where the column line must be",
+       FreshHeader() + std::string(kUserFileMaxBytes - kHeaderLineBytes, '\n'), kDataFileNoEntries, 0},
+      {"empty lines where the header line may be", std::string(kUserFileMaxBytes, '\n'), kDataFileNoEntries, 0},
       {"one line of commas", head + std::string(kUserFileMaxBytes - head.size(), ','), kDataFileNoEntries, 0},
       {"NUL bytes", head + std::string(kUserFileMaxBytes - head.size(), '\0'), kDataFileMissingField, 3},
       {"a NUL after the digits", head + "000" + std::string(kUserFileMaxBytes - head.size() - 3, '\0'),

@@ -99,7 +99,17 @@ TEST(NameFilters, KanjiAndKanaTable) {
       {"ｶﾄｳ", true, "ｶﾄｳ"},                     // half-width katakana stay
       {"ｶ山ﾄ", true, "ｶ  ﾄ"},                   // a double-byte character becomes two blanks
       {"ｱ,ｲ<ｳ", true, "ｱ ｲ ｳ"},
-      {"ab~\x7f", true, "ab~\x7f"},
+      // Control bytes go in both names.
+      {"ab~\x7f", true, "ab~ "},
+      {"ｽｽﾞｷ\tﾊﾅｺ\x01", true, "ｽｽﾞｷ ﾊﾅｺ "},
+      {"鈴木\t花子\x1F\x7F", false, "鈴木 花子  "},
+      // A byte is a second byte only when it can be one: a separator after any byte is blanked,
+      // and so is a first byte without its second. 0x80, 0xA0 and 0xFD-0xFF are no character.
+      {"XYZ\xFE<本社>", false, "XYZ  本社 "},
+      {"A\x80\"B\xA0\xFD\xFF", false, "A  B   "},
+      {"\x82,\x9F\x7F\xE0", false, "     "},
+      {"÷あ\x88\xFC", false, "÷あ\x88\xFC"},      // 0x80, 0xA0 and 0xFC as second bytes stay
+      {"ｱ\x80" "1\xE0\x40ｲ\xFDｳ\x81", true, "ｱ 1  ｲ ｳ "},  // one blank a byte that starts no pair
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "netcore/sjis_text.h"
+#include "phonebook/data_files.h"
 #include "tests/file_bytes.h"
+#include "tests/phonebook/phonebook_fixture.h"
 
 namespace {
 
@@ -179,6 +181,101 @@ TEST(TelTanToCsv, BothFormsGiveTheLocalLines) {
   // No element: the column line alone.
   EXPECT_EQ(RunDownload(TelTanToCsv, "unit-tel-tan-s.xml", "systan", kSForm),
             "収容位置,短縮番号,電話番号,カナ名称,漢字名称\r\n");
+}
+
+// The unit reads the files it is sent as Shift-JIS, as its own files declare.
+constexpr char kUnitDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n";
+
+// The element text of an exchange file as the tool's XML reader reads it; false when the file
+// is not well-formed.
+bool ReadExchangeText(const TempFolder& folder, const std::string& exchange, const char* element,
+                      CXmlElementList& elements) {
+  const std::string path = folder.path() + "/exchange.xml";
+  WriteFile(path, kUnitDeclaration + exchange);
+  CXmlDocReader reader;
+  if (reader.Load(path) != 1) return false;
+  elements = reader.GetElementsByTagName(element);
+  return elements.Length() == 1;
+}
+
+// A local copy pulled from the unit: the header line, then the download's lines.
+std::string PulledCopy(const CXmlElementList& elements, Download convert) {
+  char header[kHeaderLineBytes];
+  FormatDataFileHeaderLine(header);
+  std::FILE* out = ScratchFile();
+  convert(elements, out, kCommaForm);
+  const std::string lines = ReadBack(out);
+  std::fclose(out);
+  return std::string(header, kHeaderLineBytes) + lines;
+}
+
+// Every name the store can hold makes exchange files that are well-formed XML, in both forms:
+// each byte value before each character XML or the files' separators care about, in every name
+// of both books. In the comma form the names come back from the unit's file as they went.
+TEST(ExchangeFiles, EveryNameTheStoreHoldsIsWellFormedAndComesBack) {
+  TempFolder folder("exchange_names");
+  struct Book {
+    int kind;
+    const char* local;
+    const char* element;
+    std::string (*upload)(std::string_view, int);
+    Download download;
+  };
+  const Book books[] = {{kDataFileCommonBook, "sys-tan.txt", "systan", CsvToSysTanText, SysTanToCsv},
+                        {kDataFileMyBooks, "tel-tan.txt", "teltan", CsvToTelTanText, TelTanToCsv}};
+  constexpr int kMySlots = 240;
+  for (char c : {',', '"', '<', '>', '&'}) {
+    for (int from : {0, 256 - kMySlots}) {
+      SCOPED_TRACE(std::string(1, c) + " from " + std::to_string(from));
+      ResetPhoneBookImage();
+      auto name = [c](int b) { return "X" + std::string(1, static_cast<char>(b)) + c + "Y"; };
+      for (int b = 0; b < 256; ++b) {
+        TextRecord t = MakeText("0312345678", name(b), name(b), '1');
+        ASSERT_EQ(1, PutCommonRecord(b, t.data()));
+      }
+      for (int slot = 0; slot < kMySlots; ++slot) {
+        TextRecord t = MakeText("0311112222", name(from + slot), name(from + slot), '0');
+        ASSERT_EQ(1, PutMyRecord(101 + slot / 20, 980 + slot % 20, t.data()));
+      }
+      const std::string held(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes);
+      for (const Book& book : books) {
+        const std::string local = folder.path() + "/" + book.local;
+        {
+          ScopedDataFileTarget target(folder.path().c_str(), book.local, 1);
+          ASSERT_EQ(kDataFileDone, SaveDataFile(book.kind));
+        }
+        for (int form : {kCommaForm, kSForm}) {
+          CXmlElementList elements;
+          ASSERT_TRUE(ReadExchangeText(folder, book.upload(ReadFile(local), form), book.element, elements))
+              << book.local << " form " << form;
+          if (form != kCommaForm) continue;  // a name's "s" is a separator there
+          WriteFile(local, PulledCopy(elements, book.download));
+          ScopedDataFileTarget target(folder.path().c_str(), book.local, 1);
+          ASSERT_EQ(kDataFileDone, LoadDataFile(book.kind));
+        }
+      }
+      // Back in the image, record for record. A "_" in a personal name comes back as a comma: the
+      // download of the unit's file turns every "_" into one. That record is left out.
+      for (int at = 0; at < kPhoneBookAreaBytes; at += kRecordSize) {
+        const std::string before = held.substr(at, kRecordSize);
+        if (at >= kPhoneBookLayouts[1].personal_offset && before.find('_') != std::string::npos) continue;
+        EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(PhoneBookArea()) + at, kRecordSize)) << at;
+      }
+    }
+  }
+}
+
+// A plain "&" typed into a name reaches the unit as XML wants it, and comes back as written.
+TEST(ExchangeFiles, AnAmpersandIsEscapedOnItsWayToTheUnit) {
+  const std::string local = kHeaderAndColumns + "000,0312345678,AT&T,ｴｰﾃｨｰ&ﾃｨｰ,01\r\n";
+  const std::string sent = CsvToSysTanText(local, kCommaForm);
+  EXPECT_NE(sent.find("000,0312345678,AT&amp;T,ｴｰﾃｨｰ&amp;ﾃｨｰ,01,\n\n"), std::string::npos) << sent;
+  TempFolder folder("exchange_ampersand");
+  CXmlElementList elements;
+  ASSERT_TRUE(ReadExchangeText(folder, sent, "systan", elements));
+  EXPECT_EQ(elements.Item(0).Text(), "000,0312345678,AT&T,ｴｰﾃｨｰ&ﾃｨｰ,01,");
+  EXPECT_NE(CsvToTelTanText(kHeaderAndColumns + "101,980,1,A<B>&,\r\n", kSForm).find("101_980s1sA&lt;B&gt;&amp;s,"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -97,6 +97,90 @@ TEST_F(FormDecoderTest, WithTheCheckOnEntriesGoToTheWorkingCopyAndDuplicatesAreR
   EXPECT_EQ(data.Duplicates().count, 0);
 }
 
+std::string MySet(int position, int number, const std::string& phone, const std::string& kanji,
+                  const std::string& kana) {
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "t%03d_%03d", position, number);
+  std::string s = stem;
+  return s + "n1=" + Enc(phone) + "&" + s + "n2=" + Enc(kanji) + "&" + s + "n3=" + Enc(kana);
+}
+
+// A name posted with a control byte (two spreadsheet cells pasted into one field, a %00 that
+// would cut it) stores nothing of the entry's names: they keep what they held, the notice names
+// the entry and each such field, and the rest of the post is stored as ever, the entry's number
+// and group too.
+TEST_F(FormDecoderTest, ANamePostedWithAControlByteKeepsTheNamesItHad) {
+  struct Case {
+    const char* what;
+    bool check;  // the duplicate check on: the post goes into the working copy
+    std::string body;
+    std::string notice;  // the refused lines
+    std::string number5, kanji5, kana5, kanji981;
+  };
+  const std::string tab = "\t";
+  // A browser sends a NUL as %00.
+  const std::string withNul = "s005n1=0455550005&s005n2=" + Enc("鈴") + "%00" + Enc("木") + "&s005n3=" + Enc("ｽｽﾞｷ") +
+                              "&s005n4=03";
+  const std::string clean = CommonSet(6, "0455556666", "AT&T", "ｴｰﾃｨｰ", "01");
+  // clang-format off
+  const Case cases[] = {
+      {"a tab in both names", false, CommonSet(5, "0455550005", "鈴木" + tab + "花子", "ｽｽﾞｷ" + tab + "ﾊﾅｺ", "03") + "&" + clean,
+       "短縮番号005 名前（漢字）|使えない文字があります「%09」\n短縮番号005 名前（ｶﾅ）|使えない文字があります「%09」\n",
+       "0455550005", "前の名前", "ﾏｴ", "前"},
+      {"a DEL in the kana name", false, clean + "&" + CommonSet(5, "0455550005", "鈴木", "ｽｽﾞｷ\x7F", "03"),
+       "短縮番号005 名前（ｶﾅ）|使えない文字があります「%7F」\n", "0455550005", "前の名前", "ﾏｴ", "前"},
+      {"a NUL in the kanji name", false, withNul + "&" + clean,
+       "短縮番号005 名前（漢字）|使えない文字があります「%00」\n", "0455550005", "前の名前", "ﾏｴ", "前"},
+      {"a personal name", false, MySet(101, 981, "0311110981", "田中\x01", "ﾀﾅｶ") + "&" + clean,
+       "収容位置101 短縮番号981 名前（漢字）|使えない文字があります「%01」\n", "0300000005", "前の名前", "ﾏｴ", "前"},
+      {"names without one", false, CommonSet(5, "0455550005", "鈴木 花子", "ｽｽﾞｷ ﾊﾅｺ", "03") + "&" + clean, "",
+       "0455550005", "鈴木 花子", "ｽｽﾞｷ ﾊﾅｺ", "前"},
+      // The page's first entry empties the working copy's page before the refused one comes.
+      {"with the check on", true, CommonSet(0, "0300000000", "", "", "01") + "&" +
+       CommonSet(5, "0455550005", "鈴木" + tab, "ｽｽﾞｷ", "03") + "&" + clean,
+       "短縮番号005 名前（漢字）|使えない文字があります「%09」\n", "0455550005", "前の名前", "ﾏｴ", "前"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPhoneBookImage();
+    PhoneBookText before;
+    std::memcpy(before.bytes, "0300000005", 10);
+    std::memcpy(before.bytes + kKanjiOffset, "前の名前", std::strlen("前の名前"));
+    std::memcpy(before.bytes + kKanaOffset, "ﾏｴ", std::strlen("ﾏｴ"));
+    before.bytes[kGroupOffset] = '2';
+    data.PutCommonRecord(5, before);
+    std::memset(before.bytes + kKanjiOffset, 0, kNameFieldBytes);
+    std::memcpy(before.bytes + kKanjiOffset, "前", std::strlen("前"));
+    data.PutMyRecord(101, 981, before);
+    DuplicateCheckEnabled = c.check ? 1 : 0;
+    data.SyncPhoneBookCopies(0, 0, 2);
+
+    std::vector<RefusedSetting> refused;
+    DecodeFormPost(c.body, refused);
+    std::string notice;
+    for (const RefusedSetting& r : refused) notice += r.place + "|" + r.reason + "\n";
+    EXPECT_EQ(notice, c.notice);
+    PhoneBookText t = Common(5, c.check);
+    EXPECT_EQ(Field(t, kTextNumberOffset), c.number5);
+    EXPECT_EQ(Field(t, kKanjiOffset), c.kanji5);
+    EXPECT_EQ(Field(t, kKanaOffset), c.kana5);
+    EXPECT_EQ(t.bytes[kGroupOffset], c.number5 == "0455550005" ? '3' : '2');
+    PhoneBookText my;
+    ASSERT_EQ(data.GetMyRecord(101, 981, my, c.check), 1);
+    EXPECT_EQ(Field(my, kKanjiOffset), c.kanji981);
+    PhoneBookText u = Common(6, c.check);
+    EXPECT_EQ(Field(u, kKanjiOffset), "AT&T");
+    EXPECT_EQ(Field(u, kKanaOffset), "ｴｰﾃｨｰ");
+  }
+  // The notice shows a refused field by its place.
+  RefusedSetting r;
+  r.place = "短縮番号005 名前（漢字）";
+  r.reason = "使えない文字があります「%09」";
+  EXPECT_NE(RefusalNotice({r}).find("<li>短縮番号005 名前（漢字）：使えない文字があります「%09」</li>"),
+            std::string::npos);
+}
+
 TEST_F(FormDecoderTest, OneTouchAndNandemoKeys) {
   DecodeFormPost(
       "i92_101_05n1=1&i92_101_05n2=012&"  // speed dial
