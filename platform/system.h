@@ -40,7 +40,7 @@ class ScopedSleeper {
   SleeperFn previous_;
 };
 
-// A sleeper that does not sleep.
+// A sleeper that does not sleep, for tests; no flow calls it.
 SleeperFn ZeroSleeper();
 
 // ---- Time texts -------------------------------------------------------------------------------
