@@ -29,6 +29,7 @@ constexpr int kPostRefusedWhole = -2;
 // and from the command's current values. Every name and value is checked whole before it runs;
 // the rows that stored nothing are added to `refused`. Command fields of one name that follow
 // each other are one row, their last value counts. The time is linear in the body's length.
+// The form without `refused` is part of the decoder's interface; no flow calls it.
 int DecodeFormPost(const std::string& body);
 int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused);
 
