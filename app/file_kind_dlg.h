@@ -33,8 +33,6 @@ class CFileKindDlg : public platform::Dialog {
   void LoadLocalFile();
   void SaveLocalFile();
 
-  bool LoadFlag() const { return loadFlag_ != 0; }
-
  private:
   void RunForKind(int kind, int button);
   // Reads the chosen file into the book of `PhoneBookKind` by `rules`, the dialog busy meanwhile;

@@ -31,6 +31,7 @@ class CMenuSelectDlg : public platform::Dialog {
   // The address the browser is sent to.
   std::string EditorUrl() const;
 
+  // For tests; no flow calls it.
   CEasyHttpServer& Server() { return server_; }
 
  private:

@@ -26,10 +26,6 @@ class CProgressDlgBase : public platform::Dialog {
   void UpDatePrg(int position);
   void UpDateByStep(int count);
 
-  int StartPos() const { return startPos_; }
-  int EndPos() const { return endPos_; }
-  int Range() const { return range_; }
-
  private:
   int pumps_;
   std::string percentSign_ = "%";

@@ -14,7 +14,7 @@ class CHostAddressDlg : public platform::Dialog {
   void OnOK() override;
   void DoDataExchange(platform::DataExchange& dx) override;
 
-  const std::string& HostText() const { return host_; }
+  const std::string& HostText() const { return host_; }  // for tests; no flow calls it
 
  private:
   std::string host_;

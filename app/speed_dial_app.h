@@ -30,6 +30,7 @@ class CSpeedDialApp {
   // On: the wait cursor; off: the arrow. No count is kept.
   void SetWaitCursor(int on);
 
+  // What start-up created, for tests; no flow calls these two.
   bool LockCreated() const { return lockCreated_; }
   bool SocketsStarted() const { return socketsStarted_; }
 

@@ -6,7 +6,7 @@
 constexpr int kChangeMarkBytes = 6;
 extern uint8_t ChangeMarkBlock[kChangeMarkBytes];
 
-// The first byte of the block, and the five that follow it.
+// The first byte of the block, and the five that follow it; no flow calls the second.
 inline uint8_t& SettingsChangedFlag() { return ChangeMarkBlock[0]; }
 inline uint8_t* PageChangedFlags() { return ChangeMarkBlock + 1; }
 

@@ -64,7 +64,8 @@ void AppendDigitsLowFirst(EntryRecord* r, int n, const uint8_t* packed);
 // Decimal digits two per byte, high nibble first, 0xF ends the number.
 void AppendBcdDigits(EntryRecord* r, int n, const uint8_t* packed);
 uint8_t ClearPackedDigits(int n, uint8_t* packed);
-// A packed number moved to (or from) a target that starts at the low nibble of its first byte.
+// A packed number moved to (or from) a target that starts at the low nibble of its first byte;
+// no flow calls these two.
 void StoreNibbleShiftedDigits(int n, const uint8_t* packed, uint8_t* target);
 void LoadNibbleShiftedDigits(int n, const uint8_t* target, uint8_t* packed);
 

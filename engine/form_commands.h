@@ -47,17 +47,18 @@ int ParseDisplayFields(const char* line, char* out, size_t out_size);
 // kDisplayFieldBytes-byte buffers. -1 without a first buffer.
 int ParseDisplayFieldArray(const char* line, char* const* outputs, int count, size_t size);
 
-// The number of "%" characters in the format.
+// The number of "%" characters in the format; no flow calls it.
 int CountConversions(const char* text, const char* format);
 
 // Runs `text` and points at the shown value in the answer line: after "-" when the first of
-// "-", "c" and "P" is "-", else after "="; nullptr on "--P".
+// "-", "c" and "P" is "-", else after "="; nullptr on "--P". No flow calls it.
 const char* QueryDisplayValue(int terminal, const char* text);
 
 // Command strings from values. buffer[0] and buffer[1] say how the values of the address and
 // the data fields come: 's' text (const char*), 'd' int. The set form is "*", the command
 // digits, every field and "#"; the query form holds the address fields only. The result is the
-// text's length, or -1 for an unknown command, another letter or a buffer too small.
+// text's length, or -1 for an unknown command, another letter or a buffer too small. No flow
+// calls these.
 int FormatSetCommand(char* buffer, size_t size, const char* number, ...);
 int VFormatSetCommand(char* buffer, size_t size, const char* number, va_list values);
 int FormatQueryCommand(char* buffer, size_t size, const char* number, ...);
@@ -65,5 +66,5 @@ int VFormatQueryCommand(char* buffer, size_t size, const char* number, va_list v
 
 // Formats a query (outputs given) or a set (no outputs) from `letters` and the values and runs
 // it on the terminal: the query's ParseDisplayFieldArray result (count 0, buffers of `size`
-// bytes), 0 for a set, -1 when refused.
+// bytes), 0 for a set, -1 when refused. No flow calls it.
 int RunFormattedCommand(int terminal, const char* letters, const char* number, char* const* outputs, size_t size, ...);

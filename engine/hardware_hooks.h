@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-// ---- Hooks (each does nothing; the results are fixed) ----
+// ---- Hooks (each does nothing; the results are fixed); no flow calls them ----
 void HookLampOutput(int lamps);
 bool HookReadCardStatus(int slot);
 void HookWriteCardStatus(int slot, int value);
@@ -63,12 +63,13 @@ constexpr int SlotInfoRecordOfSlot(int card_slot) { return card_slot + 1; }
 int CopySlotShortInfo(uint8_t* destination, int record);
 int CopySlotLongInfo(uint8_t* destination, int record);
 
-// Writers of the texts (the text is cut at its largest length; a record above 27 is ignored).
+// Writers of the texts (the text is cut at its largest length; a record above 27 is ignored),
+// for the message parser below; no flow calls these two.
 void StoreSlotShortInfo(int record, const uint8_t* text, int length);
 void StoreSlotLongInfo(int record, const uint8_t* text, int length);
 
 // The record's values with their valid flags. A getter gives false (and leaves `out` alone) for a
-// record above 27 or a value not set; a setter ignores a record above 27.
+// record above 27 or a value not set; a setter ignores a record above 27. No flow calls these.
 bool GetSlotValue32(int record, uint32_t* out);
 void SetSlotValue32(int record, uint32_t value);
 bool GetSlotValue48(int record, uint8_t out[6]);
@@ -79,7 +80,8 @@ void SetSlotValue16(int record, uint16_t value);
 // A message a card sent about its slot: a sequence of items, each a type byte, a length byte and
 // that many bytes. 15 is the short text, 16 the long text, 17 is skipped, 18 a message that is
 // kept for the slot (the last one wins, cut at its largest length). Parsing stops at an item that
-// runs past the end or at an unknown type. Returns the number of items taken.
+// runs past the end or at an unknown type. Returns the number of items taken. No flow calls
+// these two.
 constexpr uint8_t kSlotItemShortText = 15;
 constexpr uint8_t kSlotItemLongText = 16;
 constexpr uint8_t kSlotItemSkipped = 17;
@@ -91,6 +93,7 @@ int StoredSlotMessage(int record, uint8_t* destination);  // copies it, returns 
 // ---- Port status ----
 // One 3-byte record per port (0..135): busy state, change counter (wraps at 256), card status
 // bits. Each slot keeps a 4-bit mask of its busy circuits and the lowest busy port (0 if none).
+// No flow calls these three.
 constexpr int kPortStatusRecords = 136;
 constexpr int kPortStatusRecordSize = 3;
 constexpr int kPortStatusTableBytes = kPortStatusRecords * kPortStatusRecordSize;  // 408
@@ -99,11 +102,11 @@ void RecordPortBusy(int port, bool busy);
 uint8_t PortBusyMask(int slot);
 int LowestBusyPort(int slot);
 
-// The clears of the slot records and of the port status.
+// The clears of the slot records (the data-set apply) and of the port status (no flow calls it).
 void ClearSlotInfoTable();
 void ClearPortStatusTable();
 
-// ---- Card scan and lamps ----
+// ---- Card scan and lamps; no flow calls them ----
 // Reads the status of every slot that holds a card through the hook; a slot that answers gets
 // the status bit in the records of its four ports.
 void ScanCardStates();

@@ -22,7 +22,8 @@ constexpr int kPurgeAll = 3;
 void PurgeDialCode(uint8_t first, uint8_t second, int digits, int family);
 
 // Tests of one two-byte entry against the new code's first byte: whether its first digit is
-// the new code's first digit, and whether it is the new two-digit code itself.
+// the new code's first digit, and whether it is the new two-digit code itself. No flow calls
+// these.
 bool TerminalCodeHasFirstDigit(int index, uint8_t first);
 bool DestinationCodeHasFirstDigit(int index, uint8_t first);
 bool Code601HasFirstDigit(int index, uint8_t first);

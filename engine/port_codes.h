@@ -35,4 +35,4 @@ void AppendPortCode(EntryRecord* r, uint8_t internal);
 
 // A range walk over positions steps from 12 straight to 37.
 uint8_t SkipPortIndexGap(uint8_t index);
-uint8_t PassPortIndex(uint8_t index);
+uint8_t PassPortIndex(uint8_t index);  // the index unchanged; no flow calls it

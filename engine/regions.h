@@ -81,9 +81,6 @@ constexpr int kIpPortNumberOffset = 1192;       // 16-bit
 // clang-format on
 extern uint8_t IpAddressBlock[kIpAddressBlockSize];
 inline uint8_t* IpTerminalRecords() { return IpAddressBlock + kIpTerminalRecordsOffset; }
-inline uint8_t* IpEntryRecords() { return IpAddressBlock + kIpEntryRecordsOffset; }
-inline uint8_t* CabinetIpAddresses() { return IpAddressBlock + kCabinetIpAddressesOffset; }
-inline uint8_t* IpPairRecords() { return IpAddressBlock + kIpPairRecordsOffset; }
 inline uint8_t* IpTerminalRecord(int port) {
   return IpAddressBlock + kIpTerminalRecordsOffset + (port - 1) * kIpTerminalRecordSize;
 }
@@ -124,7 +121,6 @@ constexpr int kNumberBlockEntries = 20;
 constexpr int kNumberBlockEntrySize = 12;
 constexpr int kNumberBlockLead = 22;
 extern uint8_t NumberBlockStorage[kNumberBlockLead + kNumberBlockCount * kNumberBlockSize];
-inline uint8_t* NumberBlocks() { return NumberBlockStorage + kNumberBlockLead; }
 inline uint8_t* NumberBlock(int b) { return NumberBlockStorage + kNumberBlockLead + (b - 1) * kNumberBlockSize; }
 inline uint8_t* NumberBlockEntry(int b, int e) { return NumberBlock(b) + (e - 1) * kNumberBlockEntrySize; }
 
@@ -324,6 +320,6 @@ extern uint8_t NibblePairByte;
 void ClearRegions();
 
 // The writable regions above one by one, for a whole-image comparison: their number, and the
-// bytes and size of one (nullptr past the last).
+// bytes and size of one (nullptr past the last). For tests; no flow calls them.
 int WritableRegionCount();
 const uint8_t* WritableRegion(int index, unsigned* size);

@@ -23,7 +23,8 @@ void ClearNameListIndexes();
 // Prepares the image for the replay of a data file of command records.
 void ClearImageAfterLoad();
 
-// Flat forms: fixed sets of areas copied one after another into or out of one buffer.
+// Flat forms: fixed sets of areas copied one after another into or out of one buffer. No flow
+// calls these.
 uint32_t ImageFormSize(int form);
 uint32_t AreaTypeSize(int form);
 int CopyImageFormOut(int form, uint8_t* destination, uint32_t* out_size);

@@ -1,7 +1,8 @@
 // Every limit the tool keeps on what comes from outside: a user's book file, the browser's
-// requests to the editor, the main unit's messages, the host text the user types and the
-// registry. Each is listed once, with its value, why it is what it is and where it is enforced;
-// the code's own constants are defined from these, so the list cannot drift from the code.
+// requests to the editor, the main unit's messages, the local copies of its books and the paths
+// of its files, the host text the user types and the registry. Each is listed once, with its
+// value, why it is what it is and where it is enforced; the code's own constants are defined from
+// these, so the list cannot drift from the code.
 //
 // Seconds are whole seconds; 0 or less lifts a limit where a setter or a test may change it.
 #pragma once
@@ -81,6 +82,25 @@ inline constexpr int kPostFields = 4096;
 // RefusalNotice (webedit/form_decoder.cpp).
 inline constexpr int kRefusalLines = 100;
 
+// Bytes of a refused field name that its refusal line echoes (a byte outside printable ASCII as
+// its url escape), then "…". A page's longest address is far shorter. Enforced: NameEcho
+// (webedit/form_decoder.cpp).
+inline constexpr int kEchoedNameBytes = 32;
+
+// Bytes of a posted value of a phone-book entry or a key, decoded: the rest is cut, before the
+// record's own cuts (24 dial characters, 20-byte names, 3 or 5 key characters) take it. Enforced:
+// UrlDecodeValue (webedit/form_decoder.cpp), given kRecordValueBuffer.
+inline constexpr int kPostRecordValueBytes = 31;
+
+// Characters of a posted value of a setting: the widest data field takes 16 digits (a field's
+// maximum of 0 stands for it). A longer value is refused, 「桁数が多すぎます」, never cut.
+// Enforced: ValueProblem (webedit/form_decoder.cpp), by the field's own width.
+inline constexpr int kPostCommandValueBytes = 16;
+
+// Bytes of a one-touch key string built from a post ("i92_PPP_KK-L,VVV" is 16): the rest of a
+// longer one is cut before it is stored. Enforced: PostOneTouchSet (webedit/form_decoder.cpp).
+inline constexpr int kOneTouchKeyBytes = 63;
+
 // Query pairs a request's info keeps; further pairs are dropped. No flow reads them. Enforced:
 // CHttpRequestInfo::AddQueryPair (webedit/http_protocol.cpp).
 inline constexpr int kQueryPairs = 200;
@@ -140,6 +160,19 @@ inline constexpr int kUnitRoadSeconds = 1800;
 // kilobytes. Enforced: CTcpSocket's receives (netcore/tcp_socket.cpp); CDeviceLink's body reads
 // and ServeFile (kMaxBodyBytes, unitlink/device_link.cpp).
 inline constexpr int kReceiveBytes = 16 * 1024 * 1024;
+
+// ---- The local copies of the main unit's books, and the paths of its files -----------------------
+
+// Bytes the reader of a local copy keeps of a line before its CR LF, in the common book and in
+// the personal books; the rest of a longer line is passed over. A line the tool writes is
+// shorter. Enforced: ParseCommonBookCsv and ParseMyBookCsv (phonebook/data_files.cpp).
+inline constexpr int kCommonCopyLineBytes = 79;
+inline constexpr int kMyBookCopyLineBytes = 96;
+
+// Bytes of the path of a file of the unit that the XML reader loads, as the system's file
+// paths are limited; a longer path fails the load. Enforced: CXmlDocReader::Load
+// (unitlink/xml_doc_reader_posix.cpp, xml_doc_reader_win32.cpp), through kMaxPathChars.
+inline constexpr int kXmlPathBytes = 260;
 
 // ---- What the user types, and the registry -------------------------------------------------------
 

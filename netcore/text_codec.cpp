@@ -1,4 +1,5 @@
-// Base64 and URL codings of byte strings for the two HTTP sides.
+// Base64 and URL codings of byte strings for the two HTTP sides; the calls no flow makes at the
+// end.
 #include "netcore/text_codec.h"
 
 #include <cstdint>
@@ -10,11 +11,6 @@ namespace {
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kBase64Pad = '=';
 constexpr int kOutsideAlphabetValue = 63;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// ISO-2022-JP mode switches.
-constexpr char kJisToDoubleByte[] = "\x1B\x24\x42";  // ESC $ B
-constexpr char kJisToSingleByte[] = "\x1B\x28\x42";  // ESC ( B
 
 std::string_view UpToNul(std::string_view text) {
   const size_t nul = text.find('\0');
@@ -36,17 +32,6 @@ int HexValue(unsigned char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c;  // not a hex digit: its own byte value stands in
-}
-
-void AppendPercent(std::string& out, unsigned char b) {
-  out.push_back('%');
-  out.push_back(kHexDigits[b >> 4]);
-  out.push_back(kHexDigits[b & 15]);
-}
-
-bool IsKeptInUrl(unsigned char b) {
-  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
-         b == '.' || b == '@' || b == '_';
 }
 
 }  // namespace
@@ -116,6 +101,29 @@ std::string CTextCodec::UrlDecode(std::string_view text) {
   }
   return out;
 }
+
+// ---- Part of the codecs' interface; no flow calls these two ----
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// ISO-2022-JP mode switches.
+constexpr char kJisToDoubleByte[] = "\x1B\x24\x42";  // ESC $ B
+constexpr char kJisToSingleByte[] = "\x1B\x28\x42";  // ESC ( B
+
+void AppendPercent(std::string& out, unsigned char b) {
+  out.push_back('%');
+  out.push_back(kHexDigits[b >> 4]);
+  out.push_back(kHexDigits[b & 15]);
+}
+
+bool IsKeptInUrl(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
+         b == '.' || b == '@' || b == '_';
+}
+
+}  // namespace
 
 std::string CTextCodec::UrlEncode(std::string_view text) {
   text = UpToNul(text);

@@ -95,7 +95,7 @@ void StoreButtonCode(int telephone, int key, uint16_t code);
 void ReleaseButton(int telephone, int key);
 void AssignButton(int telephone, int key, uint16_t code);
 // As AssignButton: 0 when the key is unchanged, 2 when the code's function index is neither 0
-// nor 115, else 1.
+// nor 115, else 1. Part of the key assignments' interface; no flow calls it.
 int AssignButtonChecked(int telephone, int key, uint16_t code);
 
 // The function codes (decimal 0-999) a function key may be given by the key command.

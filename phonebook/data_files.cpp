@@ -81,8 +81,8 @@ constexpr char kLineEnd[] = "\r\n";
 
 // The readers of the local copies: the longest line each reads (the rest of a longer line is
 // skipped), and the first data line they accept.
-constexpr int kCommonLineLimit = 79;
-constexpr int kMyBookLineLimit = 96;
+constexpr int kCommonLineLimit = input_limits::kCommonCopyLineBytes;
+constexpr int kMyBookLineLimit = input_limits::kMyBookCopyLineBytes;
 constexpr char kFirstCommonLine[] = "000";
 constexpr char kFirstCommonLineShort[] = "0,";  // the entry number without its zeros
 constexpr char kFirstMyLine[] = "101";

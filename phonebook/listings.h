@@ -58,5 +58,5 @@ constexpr int kPrintDone = 0;
 constexpr int kPrintNotStarted = 1;
 constexpr int kPrintNoPrinter = 2;
 // Printing needs a printer and its device context; this platform has none, so the result is
-// always kPrintNoPrinter.
+// always kPrintNoPrinter. Part of the listings' interface; no flow calls it.
 int PrintListing(int kind);

@@ -40,7 +40,8 @@ void UpdateNumberIndexEntry(int entry, int kind);
 uint16_t FindOtherEntryWithNumber(const char* text, int entry);
 // Moves the listed entries up to the top of a larger common book.
 void ShiftNumberIndexUp(int new_capacity, int old_capacity);
-// Zeroes every slot and lists every entry of the current capacity again.
+// Zeroes every slot and lists every entry of the current capacity again. Part of the index's
+// interface; no flow calls it.
 void RebuildNumberIndex();
 
 // Called by the common speed-dial command after a change: the terminal tables it would mark
@@ -52,4 +53,4 @@ void FlagTerminalsForRefresh();
 void BuildShortNumberKey(int entry);
 void BuildNumberKey(int entry);
 void RebuildNumberKeys();
-void ClearSortKeys();
+void ClearSortKeys();  // part of the keys' interface; no flow calls it

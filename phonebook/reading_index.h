@@ -27,7 +27,8 @@ void UnlinkReadingEntry(int entry);
 void ClearReadingIndex(int capacity);
 
 // Readers for checks: previous/next of entry + 1 in the ring of all entries (table 0) or the
-// group rings (table 1), bucket heads (group 0 = the ring of all entries) and ring starts.
+// group rings (table 1), bucket heads (group 0 = the ring of all entries) and ring starts. For
+// tests; no flow calls them.
 uint16_t ReadingPrev(int table, int s);
 uint16_t ReadingNext(int table, int s);
 uint16_t ReadingHead(int group, int bucket);

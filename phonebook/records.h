@@ -63,7 +63,7 @@ uint8_t* MyRecordIn(uint8_t* base, const PhoneBookLayout& layout, int block, int
 char NumberCodeChar(uint8_t code);      // low four bits; 0 gives a blank
 char NumberCodeCharHigh(uint8_t byte);  // high four bits
 uint8_t NumberCharCode(char c);         // 0 for any other character
-uint8_t NumberCharCodeHigh(char c);     // the code in bits 7-4
+uint8_t NumberCharCodeHigh(char c);     // the code in bits 7-4; no flow calls it
 // Code i (0..23) of a packed number.
 inline uint8_t PackedNumberCode(const uint8_t* packed, int i) {
   return static_cast<uint8_t>((i % 2 == 0 ? packed[i / 2] : packed[i / 2] >> 4) & 0x0F);
@@ -79,6 +79,7 @@ void DecodeNumberNibbles(const uint8_t* packed, char* text);
 // True when the packed number decodes empty.
 inline bool PackedNumberEmpty(const uint8_t* packed) { return (packed[0] & 0x0F) == 0; }
 // 1 when a is greater, 2 when a is smaller, 0 when equal (byte order; a shorter text first).
+// Part of the codec's interface; no flow calls it.
 int CompareNumberText(const char* a, const char* b);
 // CompareNumberText of the packed number's text and `text`, without decoding it first.
 int ComparePackedNumberText(const uint8_t* packed, const char* text);
@@ -141,7 +142,8 @@ void ClearOutOfRangeCodes();
 
 // Value of the up to 4 decimal digits at the start of the text; 0 when there is none.
 int ParseDecimalPrefix(const char* text);
-// Port index of an extension position, and of one given as three hexadecimal characters.
+// Port index of an extension position, and of one given as three hexadecimal characters. No
+// flow calls these two.
 int PositionToPortIndex(int position);
 int HexDigitsToPortIndex(char c1, char c2, char c3);
 

@@ -1,8 +1,6 @@
 // The toolkit-free dialog: template, control state and the handlers dialogs override.
 #include "platform/dialog.h"
 
-#include <cstdlib>
-
 #include "platform/text.h"
 
 namespace platform {
@@ -17,45 +15,8 @@ void DataExchange::Text(int id, std::string& value) {
   }
 }
 
-void DataExchange::Text(int id, int& value) {
-  if (save_) {
-    value = std::atoi(dialog_.GetDlgItemText(id).c_str());
-  } else {
-    dialog_.SetDlgItemText(id, std::to_string(value));
-  }
-}
-
 void DataExchange::MaxChars(int id, int count) {
   if (!save_) dialog_.LimitText(id, count);
-}
-
-void DataExchange::Check(int id, bool& value) {
-  if (save_) {
-    value = dialog_.IsDlgButtonChecked(id);
-  } else {
-    dialog_.CheckDlgButton(id, value);
-  }
-}
-
-void DataExchange::Radio(int first_id, int& index) {
-  const auto& controls = dialog_.Template().controls;
-  int first = -1;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].id == first_id) first = static_cast<int>(i);
-  }
-  if (first < 0) return;
-  int n = 0;
-  if (save_) index = -1;
-  for (std::size_t i = first; i < controls.size(); ++i, ++n) {
-    const ControlTemplate& c = controls[i];
-    if (c.kind != ControlKind::AutoRadio) break;
-    if (n > 0 && (c.style & control_style::kGroup)) break;
-    if (save_) {
-      if (dialog_.IsDlgButtonChecked(c.id)) index = n;
-    } else {
-      dialog_.CheckDlgButton(c.id, n == index);
-    }
-  }
 }
 
 // ---- Dialog: life -----------------------------------------------------------------------------
@@ -235,13 +196,6 @@ void Dialog::SetDlgItemText(int id, const std::string& text) {
 std::string Dialog::GetDlgItemText(int id) const {
   const ControlState* s = Control(id);
   return s == nullptr ? std::string() : s->text;
-}
-
-void Dialog::CheckDlgButton(int id, bool checked) {
-  if (ControlState* s = State(id)) {
-    s->checked = checked;
-    Changed(id);
-  }
 }
 
 bool Dialog::IsDlgButtonChecked(int id) const {

@@ -55,18 +55,13 @@ class DialogPeer {
 class DataExchange {
  public:
   DataExchange(Dialog& dialog, bool save) : dialog_(dialog), save_(save) {}
-  bool Saving() const { return save_; }
   bool Failed() const { return failed_; }
+  // A value that does not pass its check; no flow calls it.
   void Fail() { failed_ = true; }
 
   void Text(int id, std::string& value);
-  // A number; a text that does not start with one reads as 0.
-  void Text(int id, int& value);
   // On load: the edit takes at most `count` bytes.
   void MaxChars(int id, int count);
-  void Check(int id, bool& value);
-  // The index of the checked radio in the group that starts at first_id (-1 when none).
-  void Radio(int first_id, int& index);
 
  private:
   Dialog& dialog_;
@@ -122,11 +117,11 @@ class Dialog : public Window {
   // ---- Controls ----
   void SetDlgItemText(int id, const std::string& text);
   std::string GetDlgItemText(int id) const;
-  void CheckDlgButton(int id, bool checked);
-  bool IsDlgButtonChecked(int id) const;
+  bool IsDlgButtonChecked(int id) const;  // for tests; no flow calls it
   // Checks `id` and clears the other buttons from first to last.
   void CheckRadioButton(int first, int last, int id);
   void EnableControl(int id, bool enable);
+  // Part of the dialog's interface; no flow calls these three.
   bool IsControlEnabled(int id) const;
   void ShowControl(int id, bool show);
   bool IsControlVisible(int id) const;
@@ -139,7 +134,7 @@ class Dialog : public Window {
   void LimitText(int id, int bytes);
   void SetProgressRange(int id, int low, int high);
   void SetProgressPos(int id, int position);
-  int GetProgressPos(int id) const;
+  int GetProgressPos(int id) const;  // part of the dialog's interface; no flow calls it
   // Greys (false) or restores the Close item of the system menu and with it the close box.
   void EnableCloseItem(bool enable);
   bool CloseItemEnabled() const { return close_item_; }
@@ -166,7 +161,6 @@ class Dialog : public Window {
   // Called by the backend when its window exists; runs OnInitDialog.
   void AttachWindow(UiPort& port, DialogPeer* peer);
   void DetachWindow();
-  DialogPeer* Peer() const { return peer_; }
 
  protected:
   void OnWindowStateChanged() override;

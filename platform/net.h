@@ -28,7 +28,8 @@ Socket OpenStream();
 void Close(Socket s);
 // Ends both directions, waking a thread blocked on the socket; the handle stays open.
 bool Shutdown(Socket s);
-// Ends the sending direction only: the peer reads the end, and what it sends still arrives.
+// Ends the sending direction only: the peer reads the end, and what it sends still arrives. For
+// the tests' peers; no flow calls it.
 bool ShutdownSending(Socket s);
 
 // Binds so that no other program can take the same port while we hold it; false with the
@@ -66,7 +67,8 @@ WaitResult WaitAnyReadable(const Socket* sockets, bool* ready, int count, int mi
 bool SetBlocking(Socket s, bool blocking);
 bool SetSendTimeout(Socket s, int seconds);
 bool SetKeepAlive(Socket s, bool on);
-// The size of the socket's receive buffer, set before it connects.
+// The size of the socket's receive buffer, set before it connects. For the tests' peers; no
+// flow calls it.
 bool SetReceiveBuffer(Socket s, int bytes);
 bool LocalEndpoint(Socket s, Endpoint& at);
 bool PeerEndpoint(Socket s, Endpoint& at);

@@ -28,7 +28,7 @@ std::time_t NowTime();
 // Pauses the calling thread (through the sleeper); 0 or less returns at once.
 void Sleep(int milliseconds);
 
-// Installs a sleeper for the life of the object and restores the previous one after.
+// Installs a sleeper for the life of the object and restores the previous one after; for tests.
 class ScopedSleeper {
  public:
   explicit ScopedSleeper(SleeperFn sleeper);
@@ -40,7 +40,7 @@ class ScopedSleeper {
   SleeperFn previous_;
 };
 
-// A sleeper that does not sleep.
+// A sleeper that does not sleep, for tests; no flow calls it.
 SleeperFn ZeroSleeper();
 
 // ---- Time texts -------------------------------------------------------------------------------

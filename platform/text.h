@@ -1,5 +1,6 @@
 // Text helpers: the system's text is CP932 (Shift-JIS) bytes in std::string; UTF-8 only at
-// the edges that need it (windows, logs for people).
+// the edges that need it (windows, logs for people). The search and split helpers built on
+// these predicates are in sjis_text.h.
 #pragma once
 #include <string>
 #include <string_view>

@@ -17,9 +17,9 @@
 #include "engine/number_plan.h"
 #include "engine/port_codes.h"
 #include "engine/regions.h"
-#include "netcore/sjis_text.h"
 #include "phonebook/data_files.h"
 #include "platform/files.h"
+#include "platform/sjis_text.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "unitlink/device_http.h"
@@ -356,7 +356,7 @@ std::string DsetElementName(int number) {
 std::string DsetItemText(int number, std::string_view item, int dataSetFlag) {
   std::string replaced;
   if (number == kCommand9419 && dataSetFlag == 0) {
-    replaced = SjisReplaceAll(item, "@", "s@");
+    replaced = platform::SjisReplaceAll(item, "@", "s@");
     item = replaced;
   }
   const bool has_address = CommandPartCount(number) != 0;
@@ -364,7 +364,7 @@ std::string DsetItemText(int number, std::string_view item, int dataSetFlag) {
   std::string parameter;
   bool first_at = true;
   for (size_t i = 0; i < item.size();) {
-    const size_t n = SjisCharLength(item, i);
+    const size_t n = platform::SjisCharLength(item, i);
     const char c = item[i];
     if (n == 2) {
       parameter.append(item.substr(i, 2));
@@ -432,7 +432,7 @@ std::string DsetItemToCommand(int number, std::string_view item, int dataSetFlag
 
 std::string DsetElementToCommands(int number, std::string_view text, std::FILE* local, int dataSetFlag) {
   std::string last;
-  for (std::string_view item : SjisItems(text, kItemSeparator)) {
+  for (std::string_view item : platform::SjisItems(text, kItemSeparator)) {
     bool ok;
     std::string command = DsetItemToCommand(number, item, dataSetFlag, &ok);
     // An item that would run on into a further entry is left out; the items after it still count.
@@ -605,7 +605,7 @@ std::string FormatDsetItem(const char* row, const char* digits, int dataSetFlag,
   bool variable = false;
   for (size_t i = equals + 1; i < kDisplayEnd;) {
     const std::string_view display(r.data(), kDisplayEnd);
-    const size_t n = SjisCharLength(display, i);
+    const size_t n = platform::SjisCharLength(display, i);
     const char c = r[i];
     if (n == 2) {
       // Double-byte characters carry nothing of the item's syntax.
@@ -713,5 +713,5 @@ int WriteDsetFile(int part, const std::string& folder, int progress, int dataSet
   const std::string text = DsetText(ListingRows, kListingRowCount, part, dataSetFlag, steps);
   // Written in text form: every line ends with CR LF.
   const std::string base = folder.empty() ? std::string() : platform::WithTrailingSlash(folder);
-  return platform::ReplaceFileContents(base + DsetFileName(part), SjisReplaceAll(text, "\n", "\r\n")) ? 1 : 0;
+  return platform::ReplaceFileContents(base + DsetFileName(part), platform::SjisReplaceAll(text, "\n", "\r\n")) ? 1 : 0;
 }

@@ -85,6 +85,7 @@ std::string BuildH082Body(int digits);
 
 // The whole file text for the rows of a listing, up to the first row beginning with a blank
 // (empty when the first row does). With `progress`, WM_PRG_STEP goes to "ファイル作成中".
+// Part of the exchange files' interface; no flow calls it.
 std::string DsetFileText(const ListingRow* rows, int count, int part, int progress, int dataSetFlag);
 
 // Builds the listing of the part and writes its file into the folder: 1 when written, 0 when the

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "netcore/sjis_text.h"
 #include "phonebook/buttons.h"
 #include "phonebook/data_files.h"
 #include "platform/files.h"
+#include "platform/sjis_text.h"
 #include "platform/ui.h"
 #include "unitlink/progress.h"
 
@@ -50,7 +50,7 @@ Line TemplateLine(bool nandemo) {
 
 template <typename ItemToLine>
 void TextToLines(std::string_view text, std::FILE* local, ItemToLine to_line) {
-  for (std::string_view item : SjisItems(text, ',')) {
+  for (std::string_view item : platform::SjisItems(text, ',')) {
     std::string line = to_line(item);
     if (local != nullptr) {
       std::fwrite(line.data(), 1, line.size(), local);
@@ -71,7 +71,7 @@ std::string OneTouchItemToLine(std::string_view item) {
   std::string segment;
   int ats = 0;
   for (size_t i = 0; i < item.size();) {
-    const size_t n = SjisCharLength(item, i);
+    const size_t n = platform::SjisCharLength(item, i);
     const char c = item[i];
     if (n == 2) {
       segment.append(item.substr(i, 2));
@@ -116,7 +116,7 @@ std::string NandemoItemToLine(std::string_view item, int oneTouchFlag) {
     segment.append(ch);
   };
   for (size_t i = 0; i < item.size();) {
-    const size_t n = SjisCharLength(item, i);
+    const size_t n = platform::SjisCharLength(item, i);
     const char c = item[i];
     if (n == 2) {
       take(item.substr(i, 2));
@@ -200,7 +200,7 @@ std::string FormatOneTouchRecord(const char* row, int fileIndex, int oneTouchFla
   std::string b;
   std::string segment;
   for (size_t i = kRecordWalkColumn; i < r.size();) {
-    const size_t n = SjisCharLength(r, i);
+    const size_t n = platform::SjisCharLength(r, i);
     const char c = r[i];
     if (n == 2) {
       segment.clear();
@@ -233,7 +233,7 @@ std::string FormatOneTouchRecord(const char* row, int fileIndex, int oneTouchFla
       b += r[kValueColumn] == ' ' ? "Z@" : "@";
       // The text: up to column 49, ending at a "c" after a blank or after a ">".
       for (size_t k = i + 1; k <= kRecordTextLast && k < r.size();) {
-        const size_t m = SjisCharLength(r, k);
+        const size_t m = platform::SjisCharLength(r, k);
         if (m == 1 && r[k] == 'c' && r[k - 1] == ' ') break;
         if (m == 1 && r[k] == '<') {
           b += "&#60;";

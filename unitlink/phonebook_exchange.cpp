@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "netcore/sjis_text.h"
+#include "platform/sjis_text.h"
 #include "platform/text.h"
 
 namespace {
@@ -85,7 +85,7 @@ std::string CsvToExchangeText(std::string_view all, int separatorFlag, const cha
     if (line.empty() || line[0] < '0' || line[0] > '9') continue;
     // A last line without its CR ends its record all the same.
     if (line.back() == '\r') line.pop_back();
-    if (separatorFlag == 1) line = SjisReplaceAll(line, ",", "s");
+    if (separatorFlag == 1) line = platform::SjisReplaceAll(line, ",", "s");
     if (personal && !MarkPositionSeparator(line)) continue;
     line = EscapedForXml(line);
     ++count;
@@ -131,11 +131,11 @@ void SysTanToCsv(const CXmlElementList& elements, std::FILE* local, int separato
   if (elements.Length() > 0) {
     std::string text = FirstElementText(elements);
     if (separatorFlag == 1) {
-      text = SjisReplaceAll(text, ",", "");
-      text = SjisReplaceAll(text, "s", ",");
-      text = SjisReplaceAll(text, "\n\n", "\r\n");
+      text = platform::SjisReplaceAll(text, ",", "");
+      text = platform::SjisReplaceAll(text, "s", ",");
+      text = platform::SjisReplaceAll(text, "\n\n", "\r\n");
     } else {
-      text = SjisReplaceAll(text, ",\n\n", "\r\n");
+      text = platform::SjisReplaceAll(text, ",\n\n", "\r\n");
     }
     Write(local, text);
   }
@@ -147,13 +147,13 @@ void TelTanToCsv(const CXmlElementList& elements, std::FILE* local, int separato
   if (elements.Length() == 0) return;
   std::string text = FirstElementText(elements);
   if (separatorFlag == 1) {
-    text = SjisReplaceAll(text, ",", "");
-    text = SjisReplaceAll(text, "s", ",");
-    text = SjisReplaceAll(text, "_", ",");
-    text = SjisReplaceAll(text, "\n\n", "\r\n");
+    text = platform::SjisReplaceAll(text, ",", "");
+    text = platform::SjisReplaceAll(text, "s", ",");
+    text = platform::SjisReplaceAll(text, "_", ",");
+    text = platform::SjisReplaceAll(text, "\n\n", "\r\n");
   } else {
-    text = SjisReplaceAll(text, "_", ",");
-    text = SjisReplaceAll(text, ",\n\n", "\r\n");
+    text = platform::SjisReplaceAll(text, "_", ",");
+    text = platform::SjisReplaceAll(text, ",\n\n", "\r\n");
   }
   Write(local, text + "\r\n");
 }

@@ -25,7 +25,7 @@ void TelTanToCsv(const CXmlElementList& elements, std::FILE* local, int separato
 int CsvToSysTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 int CsvToTelTan(std::FILE* local, std::FILE* temp, int separatorFlag);
 // The same on the local file's bytes; the main unit's form is the result. A record line that
-// cannot be converted is skipped, as lines that hold no record are.
+// cannot be converted is skipped, as lines that hold no record are. No flow calls these two.
 std::string CsvToSysTanText(std::string_view local, int separatorFlag);
 std::string CsvToTelTanText(std::string_view local, int separatorFlag);
 

@@ -63,10 +63,11 @@ class CXmlDocReader {
   int Load(const std::string& path);
   // The elements of that qualified tag name in document order (empty before a good load).
   CXmlElementList GetElementsByTagName(const std::string& name) const;
+
+  // ---- Part of the reader's interface; no flow calls these ----
   CXmlNode GetDocumentElement() const;
   std::string GetBaseName(const CXmlNode& node) const;
   bool HasChildNodes(const CXmlNode& node) const;
-
   const std::string& Path() const { return path_; }
   // Set only when the parser itself could not be set up; a parse error leaves them alone.
   int ErrorCode() const { return errorCode_; }

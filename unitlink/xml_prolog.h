@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <string>
 
-// Longest path either reader accepts, as the system's file paths are limited.
-inline constexpr std::size_t kMaxPathChars = 260;
+#include "limits/input_limits.h"
+
+// Longest path either reader accepts.
+inline constexpr std::size_t kMaxPathChars = input_limits::kXmlPathBytes;
 
 // The encoding named by the XML declaration at the start of the text (after a UTF-8 byte-order
 // mark), or "".

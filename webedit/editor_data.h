@@ -76,6 +76,7 @@ class EditorDataPort {
   virtual DuplicateReport Duplicates() = 0;
 };
 
-// The installed port; the one over the phone-book store when none is installed.
+// The installed port; the one over the phone-book store when none is installed. Tests install
+// their own; no flow calls SetEditorData.
 EditorDataPort& EditorData();
 void SetEditorData(EditorDataPort* port);

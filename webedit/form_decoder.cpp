@@ -30,7 +30,7 @@ const char kPostTooManyFields[] = "項目数が多すぎるため登録されま
 namespace {
 
 constexpr size_t kNone = std::string::npos;
-constexpr size_t kKeyBufferLimit = 63;  // bytes of a built key string
+constexpr size_t kKeyBufferLimit = input_limits::kOneTouchKeyBytes;  // bytes of a built key string
 constexpr size_t kOneTouchValueLength = 3;
 constexpr size_t kNandemoValueLength = 5;
 constexpr size_t kMinNandemoKeyLength = 12;
@@ -41,8 +41,10 @@ constexpr int kNandemoSetSize = 1;
 // Fixed places of a built one-touch key: the code letter and the first two value digits.
 constexpr size_t kKeyLetterAt = 11;
 constexpr size_t kKeyValueAt = 13;
-// Bytes of a refused name the notice shows; a page's longest address is far shorter.
-constexpr size_t kMaxEchoedNameBytes = 32;
+// Bytes of a refused name the notice shows.
+constexpr size_t kMaxEchoedNameBytes = input_limits::kEchoedNameBytes;
+// A data field whose maximum is 0 takes this many digits.
+constexpr int kWidestDataField = input_limits::kPostCommandValueBytes;
 const char kEchoCut[] = "…";
 
 // One field "name=value" of the body.
@@ -198,7 +200,7 @@ std::string CommandNumberOf(const std::string& name) {
 }
 
 int MaxDigitsOf(const CommandFieldLimits& limits, int field) {
-  return limits.maxDigits[field] ? limits.maxDigits[field] : 16;
+  return limits.maxDigits[field] ? limits.maxDigits[field] : kWidestDataField;
 }
 
 void AppendField(std::string& out, const CommandFieldLimits& limits, int field, const std::string& value) {

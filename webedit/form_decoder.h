@@ -29,6 +29,7 @@ constexpr int kPostRefusedWhole = -2;
 // and from the command's current values. Every name and value is checked whole before it runs;
 // the rows that stored nothing are added to `refused`. Command fields of one name that follow
 // each other are one row, their last value counts. The time is linear in the body's length.
+// The form without `refused` is part of the decoder's interface; no flow calls it.
 int DecodeFormPost(const std::string& body);
 int DecodeFormPost(const std::string& body, std::vector<RefusedSetting>& refused);
 
@@ -62,8 +63,9 @@ std::string TooManyFieldsNotice();
 
 // The value at `pos` of the body, url-decoded, ending at the first of & = , < > CR LF tab;
 // cut to `limit` - 1 bytes.
-constexpr size_t kRecordValueBuffer = 32;
-constexpr size_t kCommandValueBuffer = 17;
+constexpr size_t kRecordValueBuffer = input_limits::kPostRecordValueBytes + 1;
+// A command value is checked whole against its field; no flow decodes one with this.
+constexpr size_t kCommandValueBuffer = input_limits::kPostCommandValueBytes + 1;
 std::string UrlDecodeValue(const std::string& body, size_t pos, size_t limit);
 
 // Keeps the first 20 bytes of a name; a double-byte character cut in half goes entirely.

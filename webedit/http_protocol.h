@@ -34,7 +34,8 @@ class CHttpRequestInfo {
  public:
   void SetHeader(int slot, const std::string& value);
   void AddQueryPair(const std::string& name, const std::string& value);
-  std::string GetHeader(int slot) const;  // part of the request info's interface; no flow calls it
+  // Part of the request info's interface; no flow calls these.
+  std::string GetHeader(int slot) const;
   std::string GetQueryValue(const std::string& name) const;
   int QueryPairCount() const { return pairCount_; }
 

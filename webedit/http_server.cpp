@@ -193,6 +193,14 @@ class CEasyHttpServer::Listener {
   // Where the wait tells of the wake socket and the listening socket.
   static constexpr size_t kWakeSlot = 0;
   static constexpr size_t kListenSlot = 1;
+  // What one wait watched and what it found ready: the wake socket, the listening one while
+  // accepting, then the connections whose request is coming, each with its held connection.
+  struct Watch {
+    std::vector<CTcpSocket*> sockets;
+    size_t firstComing = 0;
+    std::vector<HeldList::iterator> coming;
+    bool ready[kMostWatched] = {};
+  };
 
   // Whole requests go to free workers, the first come first.
   void Dispatch();
@@ -201,11 +209,13 @@ class CEasyHttpServer::Listener {
   // One wait for the wake socket, the listening socket (while `accepting`) and the connections
   // whose request is coming, until one is ready or the nearest deadline: true when some are ready.
   // No time of its own: a worker's end and the stop wake it. A wait that failed pauses first.
-  bool Wait(bool accepting, long long now);
+  // `watch` is filled anew with what it watched.
+  bool Wait(bool accepting, long long now, Watch& watch);
   // Takes the wakes that came, so that the next wait waits again.
   void TakeWakes();
-  // What has arrived on the ready ones, without blocking; a refused request ends unanswered.
-  void ReadRequests();
+  // What has arrived on the connections the wait found ready, without blocking; a refused
+  // request ends unanswered.
+  void ReadRequests(const Watch& watch);
   // One waiting connection; false when the loop must end.
   bool Accept();
   // Past the limit the connection whose request has been coming longest makes room.
@@ -218,10 +228,6 @@ class CEasyHttpServer::Listener {
   const long long timeoutMs_;
   const long maxBody_;
   HeldList held_;
-  std::vector<CTcpSocket*> watched_;        // the wake socket, then the listening one while accepting
-  size_t firstComing_ = 0;                  // where the connections whose request is coming begin
-  std::vector<HeldList::iterator> coming_;  // the held connection of each watched one from there
-  bool ready_[kMostWatched] = {};
 };
 
 CEasyHttpServer::Listener::Listener(CEasyHttpServer& server)
@@ -231,16 +237,17 @@ CEasyHttpServer::Listener::Listener(CEasyHttpServer& server)
       maxBody_(server.workerConfig_.maxBodySize) {}
 
 void CEasyHttpServer::Listener::Run() {
+  Watch watch;  // kept from wait to wait for its lists' room
   while (server_.IsRunning()) {
     Dispatch();
     const long long now = platform::net::MonotonicMs();
     Expire(now);
     // More connections are taken while fewer whole requests than workers wait for one.
     const bool accepting = WaitingForWorker() < kMaxWorkers;
-    if (!Wait(accepting, now)) continue;
-    if (ready_[kWakeSlot]) TakeWakes();
-    ReadRequests();
-    if (accepting && ready_[kListenSlot] && !Accept()) break;
+    if (!Wait(accepting, now, watch)) continue;
+    if (watch.ready[kWakeSlot]) TakeWakes();
+    ReadRequests(watch);
+    if (accepting && watch.ready[kListenSlot] && !Accept()) break;
   }
 }
 
@@ -256,18 +263,18 @@ void CEasyHttpServer::Listener::Expire(long long now) {
   held_.remove_if([now](const Held& c) { return !c.Whole() && c.deadlineMs && c.deadlineMs <= now; });
 }
 
-bool CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
+bool CEasyHttpServer::Listener::Wait(bool accepting, long long now, Watch& watch) {
   int waitMs = -1;
-  watched_.assign({&server_.wakeWatched_});
-  if (accepting) watched_.push_back(&server_.listenSocket_);
-  firstComing_ = watched_.size();
-  coming_.clear();
+  watch.sockets.assign({&server_.wakeWatched_});
+  if (accepting) watch.sockets.push_back(&server_.listenSocket_);
+  watch.firstComing = watch.sockets.size();
+  watch.coming.clear();
   int bodies = 0;
   long long bodyBytes = 0;
   for (auto it = held_.begin(); it != held_.end(); ++it) {
     if (it->Whole()) continue;
-    watched_.push_back(it->socket.get());
-    coming_.push_back(it);
+    watch.sockets.push_back(it->socket.get());
+    watch.coming.push_back(it);
     if (it->request.Progress() == RequestReader::State::kBody) {
       ++bodies;
       bodyBytes += it->request.BodyArrived();
@@ -280,7 +287,8 @@ bool CEasyHttpServer::Listener::Wait(bool accepting, long long now) {
   server_.heldBodies_ = bodies;
   server_.heldBodyBytes_ = bodyBytes;
   ++server_.listenerWaits_;
-  const int woke = CTcpSocket::WaitAnyReadable(watched_.data(), ready_, static_cast<int>(watched_.size()), waitMs);
+  const int woke = CTcpSocket::WaitAnyReadable(watch.sockets.data(), watch.ready,
+                                               static_cast<int>(watch.sockets.size()), waitMs);
   if (woke < 0) platform::Sleep(kAcceptRetryMs);  // a wait that fails at once would fail again at once
   return woke > 0;
 }
@@ -290,11 +298,11 @@ void CEasyHttpServer::Listener::TakeWakes() {
   server_.wakeWatched_.Recv(wakes, sizeof wakes);
 }
 
-void CEasyHttpServer::Listener::ReadRequests() {
-  for (size_t i = 0; i < coming_.size(); ++i) {
-    if (!ready_[firstComing_ + i]) continue;
-    Held& c = *coming_[i];
-    if (c.request.ReadArrived(*c.socket) == RequestReader::State::kRefused) held_.erase(coming_[i]);
+void CEasyHttpServer::Listener::ReadRequests(const Watch& watch) {
+  for (size_t i = 0; i < watch.coming.size(); ++i) {
+    if (!watch.ready[watch.firstComing + i]) continue;
+    Held& c = *watch.coming[i];
+    if (c.request.ReadArrived(*c.socket) == RequestReader::State::kRefused) held_.erase(watch.coming[i]);
   }
 }
 

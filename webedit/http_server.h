@@ -61,29 +61,30 @@ class CEasyHttpServer {
   static constexpr int kMostWatched = 2 + kMaxWaitingConnections;
 
   CEasyHttpServer();
+  // Part of the server's interface; no flow calls it.
   explicit CEasyHttpServer(const HttpServerConfig& config);
   ~CEasyHttpServer();  // stops the server and waits for its workers
   CEasyHttpServer(const CEasyHttpServer&) = delete;
   CEasyHttpServer& operator=(const CEasyHttpServer&) = delete;
 
   // Configuration: ignored while the server runs.
-  void SetBacklog(int backlog);
   void SetPort(unsigned port);
-  void SetMaxBodySize(int size);  // part of the configuration interface; no flow calls it
   void SetDocumentRoot(const std::string& folder);
   void SetIndexPage(const std::string& name);
-  // Part of the configuration interface; no flow calls these two.
+  void SetOwnerWindow(platform::WindowHandle owner);
+  // Part of the configuration interface; no flow calls these.
+  void SetBacklog(int backlog);
+  void SetMaxBodySize(int size);
   void SetLogFile(const std::string& name);
   void SetServerName(const std::string& name);
-  void SetOwnerWindow(platform::WindowHandle owner);
   void SetRequestTimeout(int seconds);
 
   bool IsRunning() const { return running_.load() != 0; }
+  // Part of the server's state interface; no flow calls these.
   void SetRunning(int running) { running_ = running; }
   HttpServerConfig GetConfig() const { return config_; }
   platform::WindowHandle GetOwnerWindow() const { return owner_; }
   CTcpSocket& GetListenSocket() { return listenSocket_; }
-  // Part of the server's state interface; no flow calls it.
   void ApplyConfig(const HttpServerConfig& config);
   // The port the listener got (the preferred one, or the one the system assigned); 0 when
   // the server is not listening.
@@ -109,6 +110,8 @@ class CEasyHttpServer {
   // a body still coming, or a whole request still waiting for a worker), then waits for the
   // workers still answering a request.
   void StopServer();
+  // The next name of a rendered page in the document folder. Part of the server's interface: the
+  // workers render into memory, so no flow calls it.
   std::string NextTempPageName();
 
   // Shared with the workers, which touch them under the application lock.
@@ -162,8 +165,6 @@ class CEasyHttpWorker {
                   platform::WindowHandle owner, CEasyHttpServer* server);
   // Takes the application lock and answers; the connection is only written to.
   void Run();
-
-  const std::string& RequestPath() const { return path_; }
 
  private:
   bool ReadRequest();  // the head's parts

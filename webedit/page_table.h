@@ -20,8 +20,8 @@ extern const char kTitleSuffixOther[];
 // `page` is the first entry number (common book) or the first extension position.
 std::string PageTitleText(int page, bool common);
 
-// Where the browser's version text comes from (the platform's reader unless replaced); empty
-// when it cannot be read.
+// Where the browser's version text comes from (the platform's reader unless a test replaces
+// it); empty when it cannot be read.
 using BrowserVersionReader = std::string (*)();
 void SetBrowserVersionReader(BrowserVersionReader reader);
 

@@ -5,7 +5,7 @@
 
 #include "engine/command.h"
 #include "handlers/field_choices.h"
-#include "netcore/sjis_text.h"
+#include "platform/sjis_text.h"
 #include "webedit/form_grammar.h"
 #include "webedit/settings_pages.h"
 
@@ -22,7 +22,7 @@ const char kNamesDot[] = "・";  // a label that is only names: "値・フラグ
 std::vector<std::string> CharactersOf(const std::string& text) {
   std::vector<std::string> chars;
   for (size_t at = 0; at < text.size();) {
-    size_t n = SjisCharLength(text, at);
+    size_t n = platform::SjisCharLength(text, at);
     chars.push_back(text.substr(at, n));
     at += n;
   }

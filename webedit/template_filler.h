@@ -33,7 +33,8 @@ std::string QueryCommandFromName(const std::string& name);
 // The current values of a control name: their number, or -1 when the name gives none.
 int CurrentControlValues(const std::string& name, std::string values[kControlValueCount]);
 
-// Writes the page with every control filled in. Returns 0 at the end of the template.
+// Writes the page with every control filled in. Returns 0 at the end of the template. Part of
+// the filler's interface; no flow calls it.
 int FillFormPage(const std::string& text, std::string& out);
 
 // "&", double quote, "<" and ">" as character references.

@@ -34,7 +34,8 @@ class WxUi : public UiPort {
 
   // The toolkit window of an open dialog (null when it has none), for tests and screenshots.
   wxDialog* WindowOf(const Dialog& dialog) const;
-  // Saves what the screen shows of an open dialog as a PNG file; false when it cannot.
+  // Saves what the screen shows of an open dialog as a PNG file; false when it cannot. For the
+  // smoke test; no flow calls it.
   bool SaveScreenshot(const Dialog& dialog, const std::string& png_path) const;
   // Sets the icon's pictures of an open dialog, or its window icon when it shows none.
   void ShowDialogIcon(Dialog& dialog, int icon) override;

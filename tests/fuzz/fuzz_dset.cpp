@@ -28,7 +28,7 @@
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
-#include "netcore/sjis_text.h"
+#include "platform/sjis_text.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "unitlink/dset_exchange.h"
 #include "unitlink/onetouch_exchange.h"
@@ -147,7 +147,7 @@ void Items(const Input& in) {
   }
 
   std::string expected;
-  for (std::string_view item : SjisItems(in.bytes, ',')) {
+  for (std::string_view item : platform::SjisItems(in.bytes, ',')) {
     const std::string text = DsetItemText(in.number, item, in.dataSetFlag);
     if (IsDsetCommandWhole(text)) expected += text + "\n";
   }
@@ -167,7 +167,7 @@ std::string FileOf(const Input& in) {
 }
 
 size_t ItemCount(const CXmlElementList& elements) {
-  return elements.Length() > 0 ? SjisItems(elements.Item(0).Text(), ',').size() : 0;
+  return elements.Length() > 0 ? platform::SjisItems(elements.Item(0).Text(), ',').size() : 0;
 }
 
 void PulledFiles(const Input& in) {

@@ -17,9 +17,9 @@
 #include "engine/image.h"
 #include "engine/regions.h"
 #include "engine/reset.h"
-#include "netcore/sjis_text.h"
 #include "phonebook/buttons.h"
 #include "platform/scripted_ui.h"
+#include "platform/sjis_text.h"
 #include "tests/file_bytes.h"
 #include "unitlink/progress.h"
 
@@ -37,7 +37,7 @@ std::string Show(const char* keys) {
 
 // Whether every item of an element can be applied whole.
 bool IsDsetElementWhole(int number, std::string_view text, int dataSetFlag) {
-  for (std::string_view item : SjisItems(text, ',')) {
+  for (std::string_view item : platform::SjisItems(text, ',')) {
     if (!IsDsetCommandWhole(DsetItemText(number, item, dataSetFlag))) return false;
   }
   return true;
@@ -80,15 +80,6 @@ TEST_F(DsetTest, ItemsBecomeCommandTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(DsetItemText(c.number, c.item, c.flag), c.text) << c.number << " " << c.item;
   }
-}
-
-TEST(SjisText, SearchesStepOverDoubleByteCharacters) {
-  // "ピ" is 83 73: its second byte is no "s".
-  EXPECT_EQ(SjisFind("\x83\x73s", "s"), 2u);
-  EXPECT_EQ(SjisFind("\x83\x73", "s"), std::string_view::npos);
-  EXPECT_EQ(SjisReplaceAll("a\x83\x73s", "s", "#"), "a\x83\x73#");
-  EXPECT_EQ(SjisItems(" 1 ,\n\n,\x83\x73 ", ','), (std::vector<std::string_view>{"1", "\x83\x73"}));
-  EXPECT_EQ(SjisItems("", ','), std::vector<std::string_view>{});
 }
 
 TEST_F(DsetTest, ElementsAreAppliedAndWrittenToTheLocalCopy) {

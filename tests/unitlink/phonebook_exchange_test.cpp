@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "netcore/sjis_text.h"
 #include "phonebook/data_files.h"
+#include "platform/sjis_text.h"
 #include "tests/file_bytes.h"
 #include "tests/phonebook/phonebook_fixture.h"
 
@@ -50,14 +50,6 @@ std::string RunDownload(Download convert, const std::string& xmlFile, const char
 }
 
 const std::string kHeaderAndColumns = std::string(192 - 2, ' ') + "\r\n" + "columns\r\n";
-
-TEST(SjisReplaceAll, NeverMatchesATrailByte) {
-  EXPECT_EQ(SjisReplaceAll("s\x83\x73s", "s", ","), ",\x83\x73,");
-  EXPECT_EQ(SjisReplaceAll("a_\x81_b", "_", ","), "a,\x81_b");  // 81 5F is one character
-  EXPECT_EQ(SjisReplaceAll("\xB1s", "s", ","), "\xB1,");        // half-width kana is one byte
-  EXPECT_EQ(SjisReplaceAll(",\n\n\n\n", "\n\n", "\r\n"), ",\r\n\r\n");
-  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");  // a cut lead byte at the end
-}
 
 TEST(CsvToSysTan, BothFormsFromTheLocalFile) {
   const std::string local = ReadFile(kFixtures + "local-sys-tan.txt");
@@ -151,8 +143,8 @@ TEST(SysTanToCsv, BothFormsGiveTheLocalLines) {
 // ends; the CR CR LF that a line-feed conversion of a CR LF body makes would break the lines.
 TEST(SysTanToCsv, StoredBodyLineEndsAndTheResult) {
   const std::string crlf = ReadFile(kFixtures + "unit-sys-tan-comma.xml");
-  const std::string lf = SjisReplaceAll(crlf, "\r\n", "\n");
-  const std::string crcrlf = SjisReplaceAll(crlf, "\r\n", "\r\r\n");
+  const std::string lf = platform::SjisReplaceAll(crlf, "\r\n", "\n");
+  const std::string crcrlf = platform::SjisReplaceAll(crlf, "\r\n", "\r\r\n");
   auto convert = [](const std::string& body) {
     const std::string path = std::string(SD_BINARY_DIR) + "/pulled-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";

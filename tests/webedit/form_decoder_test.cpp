@@ -480,11 +480,11 @@ TEST_F(CommandRowPostTest, APostOfMoreFieldsThanAnyPageStoresNothing) {
     return b;
   };
   std::vector<RefusedSetting> refused;
-  EXPECT_EQ(DecodeFormPost(body(kMaxPostFields + 1), refused), kPostRefusedWhole);
+  EXPECT_EQ(DecodeFormPost(body(4097), refused), kPostRefusedWhole);
   EXPECT_TRUE(data.ran.empty());
   EXPECT_TRUE(refused.empty());
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "");
-  EXPECT_GT(DecodeFormPost(body(kMaxPostFields), refused), 0);
+  EXPECT_GT(DecodeFormPost(body(4096), refused), 0);
   EXPECT_EQ(data.ran, (std::vector<std::string>{"*1011"
                                                 "5  #"}));
   EXPECT_EQ(Field(Common(0), kTextNumberOffset), "123");

@@ -533,13 +533,16 @@ TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
   ServerWaits waits;
   Restart(30);
   HeldAppLock lock;
+  const int before = server.BegunRequests();
   std::vector<int> begun = FillTheWorkers(server, port, Host());
   waits.Restart();
   int next = ConnectLoopback(port);
   std::string request = "GET /hello.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(next, request));
-  // The head taken, the listener waits on its wake socket and the listening one.
+  // The head taken, the listener waits on its wake socket and the listening one; the ninth
+  // request has no worker, as 8 answer at once.
   ASSERT_TRUE(waits.UntilTheListenerHasTakenTheHeads(2));
+  EXPECT_EQ(server.BegunRequests() - before, 8);
   // While every worker is taken and nothing comes, the listener waits once, without a time of
   // its own: it does not poll for a free worker.
   const int listenerWaits = server.ListenerWaits();
@@ -624,14 +627,15 @@ TEST_F(EditorServerTest, IdleConnectionsLeaveTheWorkersToRequests) {
 }
 
 TEST_F(EditorServerTest, PastTheLimitTheLongestIdleConnectionIsClosed) {
+  constexpr int kHeld = 64;  // the most the listener holds
   ServerWaits waits;
-  Restart(30, CEasyHttpServer::kMaxWaitingConnections);  // the test's connects come at once
+  Restart(30, kHeld);  // the test's connects come at once
   std::vector<int> idle;
-  for (int i = 0; i < CEasyHttpServer::kMaxWaitingConnections; ++i) idle.push_back(ConnectLoopback(port));
+  for (int i = 0; i < kHeld; ++i) idle.push_back(ConnectLoopback(port));
   // The listener holds them all: it waits on each, beside its wake and listening sockets.
   ASSERT_TRUE(waits.Until([](const std::vector<ServerWaits::Wait>& all) {
     for (const ServerWaits::Wait& w : all)
-      if (w.listener && w.watched == CEasyHttpServer::kMostWatched) return true;
+      if (w.listener && w.watched == 2 + kHeld) return true;
     return false;
   }));
   for (int fd : idle) EXPECT_FALSE(ReadableWithin(fd, 0));

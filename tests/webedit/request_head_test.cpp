@@ -91,8 +91,9 @@ TEST(RequestHeadTest, LinesAtTheBuffersEdgeAreCutAndTheNextLineIsWhole) {
 }
 
 TEST(RequestHeadTest, TheHeadEndsAtItsEmptyLineOrTheCloseAndRefusesWhatTheWorkerWould) {
+  // 199 header lines are the most a head may hold, 200 one too many.
   std::string lines199, lines200;
-  for (int i = 0; i < kRequestHeadLimits.headerLines; ++i) lines199 += "X-A: 1\r\n";
+  for (int i = 0; i < 199; ++i) lines199 += "X-A: 1\r\n";
   lines200 = lines199 + "X-A: 1\r\n";
   struct Case {
     const char* what;

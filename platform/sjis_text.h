@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 // Bytes of the character that starts at `at`: 2 for a lead byte with a byte behind it, else 1.
 size_t SjisCharLength(std::string_view text, size_t at);
 
@@ -22,3 +24,5 @@ std::vector<std::string_view> SjisSplit(std::string_view text, char separator);
 // The items of an element text: the pieces between the separators with the white space at both
 // ends removed, empty ones left out.
 std::vector<std::string_view> SjisItems(std::string_view text, char separator);
+
+}  // namespace platform

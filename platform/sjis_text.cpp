@@ -1,10 +1,12 @@
 // Search and replace in Shift-JIS text by whole characters.
-#include "netcore/sjis_text.h"
+#include "platform/sjis_text.h"
 
 #include "platform/text.h"
 
+namespace platform {
+
 size_t SjisCharLength(std::string_view text, size_t at) {
-  return platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
 size_t SjisFind(std::string_view text, std::string_view pattern, size_t from) {
@@ -48,3 +50,5 @@ std::vector<std::string_view> SjisItems(std::string_view text, char separator) {
   }
   return items;
 }
+
+}  // namespace platform
