@@ -3,13 +3,6 @@
 // come hold no worker, and an honest browser's post is stored as it was sent.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's own count (its allocator stands in for the C library's).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif !defined(_WIN32)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -67,18 +60,6 @@ std::string CommonBody(int round) {
     body += (body.empty() ? "" : "&") + s + "n1=" + NumberOf(round, e) + "&" + s + "n2=&" + s + "n3=&" + s + "n4=01";
   }
   return body;
-}
-
-// Bytes the program has allocated and not freed.
-size_t AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#elif defined(_WIN32)
-  return 0;  // the test that asks is skipped on Windows
-#else
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
 }
 
 class BodyWaitTest : public WebEditTest {

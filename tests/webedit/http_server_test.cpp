@@ -6,12 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's own count (its allocator stands in for the C library's).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif !defined(_WIN32)
-#include <malloc.h>
-#endif
 
 #include <condition_variable>
 #include <filesystem>
@@ -78,18 +72,6 @@ class TitledWindow : public platform::Window {
   }
   ~TitledWindow() override { UnregisterWindow(); }
 };
-
-// Bytes the program has allocated and not freed.
-size_t AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#elif defined(_WIN32)
-  return 0;  // the test that asks is skipped on Windows
-#else
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
-}
 
 // A connection to the editor; with `receiveBuffer`, the client's receive buffer is that small.
 int ConnectLoopback(unsigned port, int receiveBuffer = 0) {

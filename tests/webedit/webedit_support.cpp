@@ -1,6 +1,13 @@
 // Editing-server test pieces: a loopback client, answer bodies, keypad addresses, settings filled.
 #include "tests/webedit/webedit_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its allocator stands in for the C library's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif !defined(_WIN32)
+#include <malloc.h>
+#endif
+
 #include <fstream>
 #include <sstream>
 
@@ -80,4 +87,16 @@ void FillSettingsImage() {
       }
     }
   }
+}
+
+// Bytes the program has allocated and not freed.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+  return 0;  // the test that asks is skipped on Windows
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
 }

@@ -159,3 +159,6 @@ std::string KeypadAddress(const SettingsRow& row);
 // at the widest value of the first kind the command stores (all 9, all 1, 0..01, 1). Needs
 // the engine's port and a reset image.
 void FillSettingsImage();
+
+// Bytes the program has allocated and not freed (0 on Windows, where the tests that ask are skipped).
+size_t AllocatedBytes();
