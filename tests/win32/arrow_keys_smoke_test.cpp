@@ -44,22 +44,23 @@ std::vector<int> Walk(smoke::NativeWindow dialog, const std::vector<Step>& steps
   return seen;
 }
 
-TEST(Win32Keys, TheArrowsSelectWithinTheRadioPairAndTheModelLearnsEachChoice) {
-  // From the checked 「あり」, Down and Up go from radio to radio, round within the pair (never
-  // on to the frame or the push buttons), and each radio they reach is checked on the screen
-  // and in the model, which switches the duplicate check as a click does.
+struct RadioRow {
+  Step step;
+  int checked;  // the radio checked afterwards
+};
+
+// On the main dialog, from a click on 「あり」, walks the rows' keys; after each, the focus is the
+// row's, and its radio is the one checked, on the screen and in the model, whose duplicate check
+// follows the choice as it does a click.
+void WalkTheMainDialog(const std::vector<RadioRow>& rows) {
   platform::Win32Ui ui;
   DuplicateCheckEnabled = 0;
   CSpeedDialDlg main;
-  const std::vector<Step> steps = {
-      {"Down from 「あり」", smoke::DownKey(), kIdDupRefusedRadio},
-      {"Down from 「なし」, round to the first", smoke::DownKey(), kIdDupAllowedRadio},
-      {"Up from 「あり」, round to the last", smoke::UpKey(), kIdDupRefusedRadio},
-      {"Up from 「なし」", smoke::UpKey(), kIdDupAllowedRadio},
-  };
+  std::vector<Step> steps;
+  for (const RadioRow& r : rows) steps.push_back(r.step);
   struct Seen {
-    bool shownChecked = false, shownOtherChecked = true;  // the system's buttons
-    bool modelChecked = false, modelOtherChecked = true;
+    bool shownAllowed = false, shownRefused = false;  // the system's buttons
+    bool modelAllowed = false, modelRefused = false;
     int dupCheck = -1;
   };
   std::vector<Seen> states(steps.size());
@@ -73,90 +74,14 @@ TEST(Win32Keys, TheArrowsSelectWithinTheRadioPairAndTheModelLearnsEachChoice) {
     start = smoke::WaitForFocus(m, kIdDupAllowedRadio, kWaitLimitMs);
     if (start == kIdDupAllowedRadio) {
       focus = Walk(m, steps, [&](std::size_t i) {
-        const int other = steps[i].focus == kIdDupAllowedRadio ? kIdDupRefusedRadio : kIdDupAllowedRadio;
         // Read on the user-interface thread, after the key's own handling there.
         ui.CallOnUiThread([&] {
-          Seen& s = states[i];
-          s.shownChecked = smoke::IsChecked(m, steps[i].focus);
-          s.shownOtherChecked = smoke::IsChecked(m, other);
-          s.modelChecked = main.IsDlgButtonChecked(steps[i].focus);
-          s.modelOtherChecked = main.IsDlgButtonChecked(other);
-          s.dupCheck = DuplicateCheckEnabled;
-        });
-      });
-    }
-    smoke::PressButton(m, kIdExitButton);
-    if (smoke::NativeWindow box = smoke::WaitForWindow(kExitQuestionCaption, kWaitLimitMs)) {
-      smoke::PressButton(box, smoke::YesButtonId());
-    }
-  });
-  main.DoModal();
-  user.join();
-
-  ASSERT_EQ(start, kIdDupAllowedRadio);
-  EXPECT_EQ(focus.size(), steps.size()) << "the focus left the pair";
-  for (std::size_t i = 0; i < focus.size(); ++i) {
-    SCOPED_TRACE(steps[i].what);
-    EXPECT_EQ(focus[i], steps[i].focus);
-    if (focus[i] != steps[i].focus) break;
-    EXPECT_TRUE(states[i].shownChecked);
-    EXPECT_FALSE(states[i].shownOtherChecked);
-    EXPECT_TRUE(states[i].modelChecked);
-    EXPECT_FALSE(states[i].modelOtherChecked);
-    EXPECT_EQ(states[i].dupCheck, steps[i].focus == kIdDupRefusedRadio ? 1 : 0);
-  }
-  DuplicateCheckEnabled = 0;
-}
-
-TEST(Win32Keys, TabIntoTheRadioPairLandsOnTheCheckedRadioAndKeepsTheChoice) {
-  // The checked radio is the pair's one tab stop: once Down has checked 「なし」, Shift+Tab back
-  // and Tab round the push buttons land on 「なし」, and once Up has checked 「あり」 again, on
-  // 「あり」; the choice stays the one the arrows made, on the screen and in the model.
-  platform::Win32Ui ui;
-  DuplicateCheckEnabled = 0;
-  CSpeedDialDlg main;
-  struct Row {
-    Step step;
-    int checked;  // the radio checked afterwards
-  };
-  const int tab = smoke::TabKey();
-  const std::vector<Row> rows = {
-      {{"Down to 「なし」", smoke::DownKey(), kIdDupRefusedRadio}, kIdDupRefusedRadio},
-      {{"Tab on, round to the first push button", tab, kIdReadButton}, kIdDupRefusedRadio},
-      {{"Shift+Tab back to the pair", tab, kIdDupRefusedRadio, true}, kIdDupRefusedRadio},
-      {{"Tab to 電話帳データの読込", tab, kIdReadButton}, kIdDupRefusedRadio},
-      {{"Tab to 電話帳データの書込", tab, kIdWriteButton}, kIdDupRefusedRadio},
-      {{"Tab to 電話帳データの編集", tab, kIdEditButton}, kIdDupRefusedRadio},
-      {{"Tab to 終了", tab, kIdExitButton}, kIdDupRefusedRadio},
-      {{"Tab round to the pair", tab, kIdDupRefusedRadio}, kIdDupRefusedRadio},
-      {{"Up to 「あり」", smoke::UpKey(), kIdDupAllowedRadio}, kIdDupAllowedRadio},
-      {{"Shift+Tab back to 終了", tab, kIdExitButton, true}, kIdDupAllowedRadio},
-      {{"Tab on to the pair", tab, kIdDupAllowedRadio}, kIdDupAllowedRadio},
-  };
-  std::vector<Step> steps;
-  for (const Row& r : rows) steps.push_back(r.step);
-  struct Seen {
-    bool shownAllowed = false, shownRefused = false;  // the system's buttons
-    bool modelAllowed = false, modelRefused = false;
-    int dupCheck = -1;
-  };
-  std::vector<Seen> states(steps.size());
-  std::vector<int> focus;
-  int start = -1;
-  std::thread user([&] {
-    smoke::NativeWindow m = smoke::WaitForWindow(MainDialogTemplate().caption, kWaitLimitMs);
-    if (m == nullptr) return;  // the modal run then never ends: the test's time-out ends it
-    smoke::PressButton(m, kIdDupAllowedRadio);
-    start = smoke::WaitForFocus(m, kIdDupAllowedRadio, kWaitLimitMs);
-    if (start == kIdDupAllowedRadio) {
-      focus = Walk(m, steps, [&](std::size_t i) {
-        ui.CallOnUiThread([&] {
-          Seen& s = states[i];
-          s.shownAllowed = smoke::IsChecked(m, kIdDupAllowedRadio);
-          s.shownRefused = smoke::IsChecked(m, kIdDupRefusedRadio);
-          s.modelAllowed = main.IsDlgButtonChecked(kIdDupAllowedRadio);
-          s.modelRefused = main.IsDlgButtonChecked(kIdDupRefusedRadio);
-          s.dupCheck = DuplicateCheckEnabled;
+          Seen& seen = states[i];
+          seen.shownAllowed = smoke::IsChecked(m, kIdDupAllowedRadio);
+          seen.shownRefused = smoke::IsChecked(m, kIdDupRefusedRadio);
+          seen.modelAllowed = main.IsDlgButtonChecked(kIdDupAllowedRadio);
+          seen.modelRefused = main.IsDlgButtonChecked(kIdDupRefusedRadio);
+          seen.dupCheck = DuplicateCheckEnabled;
         });
       });
     }
@@ -182,6 +107,37 @@ TEST(Win32Keys, TabIntoTheRadioPairLandsOnTheCheckedRadioAndKeepsTheChoice) {
     EXPECT_EQ(states[i].dupCheck, refused ? 1 : 0);
   }
   DuplicateCheckEnabled = 0;
+}
+
+TEST(Win32Keys, TheArrowsSelectWithinTheRadioPairAndTheModelLearnsEachChoice) {
+  // From the checked 「あり」, Down and Up go from radio to radio, round within the pair (never
+  // on to the frame or the push buttons), and each radio they reach is checked.
+  WalkTheMainDialog({
+      {{"Down from 「あり」", smoke::DownKey(), kIdDupRefusedRadio}, kIdDupRefusedRadio},
+      {{"Down from 「なし」, round to the first", smoke::DownKey(), kIdDupAllowedRadio}, kIdDupAllowedRadio},
+      {{"Up from 「あり」, round to the last", smoke::UpKey(), kIdDupRefusedRadio}, kIdDupRefusedRadio},
+      {{"Up from 「なし」", smoke::UpKey(), kIdDupAllowedRadio}, kIdDupAllowedRadio},
+  });
+}
+
+TEST(Win32Keys, TabIntoTheRadioPairLandsOnTheCheckedRadioAndKeepsTheChoice) {
+  // The checked radio is the pair's one tab stop: once Down has checked 「なし」, Shift+Tab back
+  // and Tab round the push buttons land on 「なし」, and once Up has checked 「あり」 again, on
+  // 「あり」; the choice stays the one the arrows made.
+  const int tab = smoke::TabKey();
+  WalkTheMainDialog({
+      {{"Down to 「なし」", smoke::DownKey(), kIdDupRefusedRadio}, kIdDupRefusedRadio},
+      {{"Tab on, round to the first push button", tab, kIdReadButton}, kIdDupRefusedRadio},
+      {{"Shift+Tab back to the pair", tab, kIdDupRefusedRadio, true}, kIdDupRefusedRadio},
+      {{"Tab to 電話帳データの読込", tab, kIdReadButton}, kIdDupRefusedRadio},
+      {{"Tab to 電話帳データの書込", tab, kIdWriteButton}, kIdDupRefusedRadio},
+      {{"Tab to 電話帳データの編集", tab, kIdEditButton}, kIdDupRefusedRadio},
+      {{"Tab to 終了", tab, kIdExitButton}, kIdDupRefusedRadio},
+      {{"Tab round to the pair", tab, kIdDupRefusedRadio}, kIdDupRefusedRadio},
+      {{"Up to 「あり」", smoke::UpKey(), kIdDupAllowedRadio}, kIdDupAllowedRadio},
+      {{"Shift+Tab back to 終了", tab, kIdExitButton, true}, kIdDupAllowedRadio},
+      {{"Tab on to the pair", tab, kIdDupAllowedRadio}, kIdDupAllowedRadio},
+  });
 }
 
 TEST(Win32Keys, TheArrowsInTheMenuGoFromPushButtonToPushButton) {
