@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,29 @@ bool OneByteConnections(unsigned port, int count, std::vector<int>& fds) {
   return evicted <= 0 || ReadableWithin(fds[static_cast<size_t>(evicted - 1)], kWaitMs);
 }
 
+// Times a GET beside the connections that `open` makes anew for each round (false: they were not
+// taken); `settled` says when the listener has let the last round's go.
+void TimeGetsBeside(benchmark::State& state, Editor& editor, const std::function<bool(std::vector<int>&)>& open,
+                    const std::function<bool()>& settled) {
+  for (auto _ : state) {
+    std::vector<int> fds;
+    if (!open(fds)) {
+      state.SkipWithError("the connections beside the GET were not taken");
+      break;
+    }
+    const double begin = MonotonicSeconds();
+    const std::string reply = Get(editor.port);
+    state.SetIterationTime(MonotonicSeconds() - begin);
+    for (int fd : fds) CloseConnection(fd);
+    // The next round starts from an idle listener again.
+    for (int i = 0; i < kWaitMs && !settled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0) {
+      state.SkipWithError("the GET was not answered");
+      break;
+    }
+  }
+}
+
 // range(0): the connections that each sent one byte beside the GET.
 void BM_GetBesideOneByteConnections(benchmark::State& state) {
   const int beside = static_cast<int>(state.range(0));
@@ -94,21 +118,9 @@ void BM_GetBesideOneByteConnections(benchmark::State& state) {
     state.SkipWithError("the editor did not start");
     return;
   }
-  for (auto _ : state) {
-    std::vector<int> fds;
-    if (!OneByteConnections(editor.port, beside, fds)) {
-      state.SkipWithError("the one-byte connections were not taken");
-      break;
-    }
-    const double begin = MonotonicSeconds();
-    const std::string reply = Get(editor.port);
-    state.SetIterationTime(MonotonicSeconds() - begin);
-    for (int fd : fds) CloseConnection(fd);
-    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0) {
-      state.SkipWithError("the GET was not answered");
-      break;
-    }
-  }
+  TimeGetsBeside(
+      state, editor, [&](std::vector<int>& fds) { return OneByteConnections(editor.port, beside, fds); },
+      [] { return true; });
 }
 
 // Connections that each sent a whole post head announcing a body that never comes, once the
@@ -136,24 +148,9 @@ void BM_GetBesideHeldBodies(benchmark::State& state) {
     state.SkipWithError("the editor did not start");
     return;
   }
-  for (auto _ : state) {
-    std::vector<int> fds;
-    if (!HeldBodies(editor, beside, fds)) {
-      state.SkipWithError("the post heads were not held");
-      break;
-    }
-    const double begin = MonotonicSeconds();
-    const std::string reply = Get(editor.port);
-    state.SetIterationTime(MonotonicSeconds() - begin);
-    for (int fd : fds) CloseConnection(fd);
-    // The next round starts from an idle listener again.
-    for (int i = 0; i < kWaitMs && editor.server.HeldBodies() != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0) {
-      state.SkipWithError("the GET was not answered");
-      break;
-    }
-  }
+  TimeGetsBeside(
+      state, editor, [&](std::vector<int>& fds) { return HeldBodies(editor, beside, fds); },
+      [&] { return editor.server.HeldBodies() == 0; });
 }
 
 // range(0): the listen queue (0: the configured one). Each round starts six GETs together and
