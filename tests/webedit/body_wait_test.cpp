@@ -164,51 +164,9 @@ TEST_F(BodyWaitTest, ConnectionsThatDialAgainHoldNoWorker) {
     SCOPED_TRACE(std::to_string(dialers) + " dialers");
     Start(1);
     const std::string head = PostHead(1000);
-    struct Dialer {
-      std::atomic<int> dials{0};
-      std::atomic<bool> open{false};
-    };
-    std::vector<Dialer> dialer(static_cast<size_t>(dialers));
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    for (Dialer& d : dialer) {
-      threads.emplace_back([&] {
-        while (!stop) {
-          int fd = ConnectToLoopback(port);
-          if (fd < 0 || !SendAllBytes(fd, head)) {
-            if (fd >= 0) CloseConnection(fd);
-            PauseMs(1);
-            continue;
-          }
-          ++d.dials;
-          d.open = true;
-          while (!stop && !ReadableWithin(fd, 50)) {
-          }
-          d.open = false;
-          CloseConnection(fd);
-        }
-      });
-    }
-    auto dialsNow = [&] {
-      std::vector<int> dials;
-      for (Dialer& d : dialer) dials.push_back(d.open ? d.dials.load() : -1);
-      return dials;
-    };
-    int answered = 0, besideTheSameOpen = 0;
-    for (bool more = true; more;) {
-      const std::vector<int> before = dialsNow();
-      const std::string reply = Get(port, "/hello.txt");
-      EXPECT_EQ(BodyOf(reply), "hello");
-      if (BodyOf(reply) != "hello") break;
-      ++answered;
-      if (dialsNow() == before && std::find(before.begin(), before.end(), -1) == before.end()) ++besideTheSameOpen;
-      more = false;
-      for (Dialer& d : dialer) more = more || d.dials < kDials;
-    }
-    stop = true;
-    for (std::thread& t : threads) t.join();
-    EXPECT_GT(besideTheSameOpen, 0) << "of " << answered << " requests none was answered while the same " << dialers
-                                    << " connections stayed open";
+    const DialingGets gets = GetsBesideDialers(port, dialers, head, kDials);
+    EXPECT_GT(gets.besideTheSameOpen, 0) << "of " << gets.answered << " requests none was answered while the same "
+                                         << dialers << " connections stayed open";
   }
 }
 

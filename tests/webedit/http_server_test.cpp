@@ -658,52 +658,9 @@ TEST_F(EditorServerTest, ConnectionsThatKeepDiallingHoldNoWorker) {
   constexpr int kDialers = CEasyHttpServer::kMaxWorkers;
   constexpr int kDials = 3;  // each is closed at its deadline and dials again at least this often
   Restart(1, 16);
-  struct Dialer {
-    std::atomic<int> dials{0};
-    std::atomic<bool> open{false};
-  };
-  Dialer dialers[kDialers];
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> threads;
-  for (Dialer& d : dialers) {
-    threads.emplace_back([&] {
-      while (!stop) {
-        int fd = ConnectToLoopback(port);
-        if (fd < 0 || !SendAllBytes(fd, "G")) {
-          if (fd >= 0) CloseConnection(fd);
-          PauseMs(1);
-          continue;
-        }
-        ++d.dials;
-        d.open = true;
-        while (!stop && !ReadableWithin(fd, 50)) {
-        }
-        d.open = false;
-        CloseConnection(fd);
-      }
-    });
-  }
-  auto dialsNow = [&] {
-    std::vector<int> dials;
-    for (Dialer& d : dialers) dials.push_back(d.open ? d.dials.load() : -1);
-    return dials;
-  };
-  int answered = 0, besideTheSameOpen = 0;
-  for (bool more = true; more;) {
-    const std::vector<int> before = dialsNow();
-    std::string reply = Get(port, "/hello.txt");
-    EXPECT_EQ(BodyOf(reply), "hello");
-    if (BodyOf(reply) != "hello") break;
-    ++answered;
-    const std::vector<int> after = dialsNow();
-    if (after == before && std::find(before.begin(), before.end(), -1) == before.end()) ++besideTheSameOpen;
-    more = false;
-    for (Dialer& d : dialers) more = more || d.dials < kDials;
-  }
-  stop = true;
-  for (std::thread& t : threads) t.join();
-  EXPECT_GT(besideTheSameOpen, 0) << "of " << answered << " requests none was answered while the same " << kDialers
-                                  << " connections stayed open";
+  const DialingGets gets = GetsBesideDialers(port, kDialers, "G", kDials);
+  EXPECT_GT(gets.besideTheSameOpen, 0) << "of " << gets.answered << " requests none was answered while the same "
+                                       << kDialers << " connections stayed open";
 }
 
 TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {

@@ -8,6 +8,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -99,4 +100,52 @@ size_t AllocatedBytes() {
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 #endif
+}
+
+DialingGets GetsBesideDialers(unsigned port, int dialers, const std::string& bytes, int dials) {
+  struct Dialer {
+    std::atomic<int> dials{0};
+    std::atomic<bool> open{false};
+  };
+  std::vector<Dialer> dialer(static_cast<size_t>(dialers));
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (Dialer& d : dialer) {
+    threads.emplace_back([&] {
+      while (!stop) {
+        int fd = ConnectToLoopback(port);
+        if (fd < 0 || !SendAllBytes(fd, bytes)) {
+          if (fd >= 0) CloseConnection(fd);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+        ++d.dials;
+        d.open = true;
+        while (!stop && !ReadableWithin(fd, 50)) {
+        }
+        d.open = false;
+        CloseConnection(fd);
+      }
+    });
+  }
+  // Each dialer's count of dials while its connection is open, -1 while it dials again.
+  auto dialsNow = [&] {
+    std::vector<int> now;
+    for (Dialer& d : dialer) now.push_back(d.open ? d.dials.load() : -1);
+    return now;
+  };
+  DialingGets gets;
+  for (bool more = true; more;) {
+    const std::vector<int> before = dialsNow();
+    const std::string reply = Get(port, "/hello.txt");
+    EXPECT_EQ(BodyOf(reply), "hello");
+    if (BodyOf(reply) != "hello") break;
+    ++gets.answered;
+    if (dialsNow() == before && std::find(before.begin(), before.end(), -1) == before.end()) ++gets.besideTheSameOpen;
+    more = false;
+    for (Dialer& d : dialer) more = more || d.dials < dials;
+  }
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  return gets;
 }

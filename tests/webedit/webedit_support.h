@@ -162,3 +162,12 @@ void FillSettingsImage();
 
 // Bytes the program has allocated and not freed (0 on Windows, where the tests that ask are skipped).
 size_t AllocatedBytes();
+
+// GETs of /hello.txt while `dialers` connections each send `bytes` and dial again as soon as the
+// server closes them, until each has dialled `dials` times: how many were answered, and how many
+// of those while the same connections all stayed open.
+struct DialingGets {
+  int answered = 0;
+  int besideTheSameOpen = 0;
+};
+DialingGets GetsBesideDialers(unsigned port, int dialers, const std::string& bytes, int dials);
