@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "netcore/http_head.h"
 #include "platform/net.h"
 #include "platform/system.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket, or an accept that took none
 constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
-constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most this much at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
@@ -50,6 +50,7 @@ int CTcpSocket::Create(int type) {
   const int fd = net::OpenStream();
   if (fd < 0) return 0;
   handle_.store(fd);
+  lineCrHeld_ = false;
   return 1;
 }
 
@@ -78,6 +79,7 @@ void CTcpSocket::Adopt(int fd, const net::Endpoint& peer, int type) {
   handle_.store(fd);
   peer_ = peer;
   type_ = type;
+  lineCrHeld_ = false;
 }
 
 bool CTcpSocket::AcceptCondition(const std::string& callerAddress) const {
@@ -264,10 +266,18 @@ CTcpSocket::WaitResult CTcpSocket::WaitForRead(int fd, int seconds) {
 int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
+  if (size == 1) {  // room for the NUL alone: an empty piece, and nothing taken
+    buffer[0] = '\0';
+    return 0;
+  }
+  LineFramer line(static_cast<size_t>(size), LineFramer::Longer::kPieces);
+  if (lineCrHeld_) line.Take("\r", 1);
+  lineCrHeld_ = false;
   const int seconds = timeout != nullptr ? *timeout : 0;
-  int length = 0;
-  char previous = 0;
-  while (length < size - 1) {
+  // A piece never needs more than its room and a CR LF.
+  char block[kHeadBlockBytes];
+  const int look = size + 1 < kHeadBlockBytes ? size + 1 : kHeadBlockBytes;
+  while (!line.Ended() && !line.Full()) {
     if (timeout != nullptr || readDeadlineMs_ > 0) {
       const WaitResult w = WaitForRead(fd, seconds);
       if (w == WaitResult::kFailed) return -1;
@@ -276,17 +286,23 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
         return -1;
       }
     }
-    char byte;
-    const int n = net::Recv(fd, &byte, 1);
-    if (n == 0) break;
-    if (n < 0) return -1;
-    if (previous == '\r' && byte == '\n') {
-      --length;
+    const int seen = net::Peek(fd, block, look);
+    if (seen < 0) return -1;
+    if (seen == 0) {
+      line.End();  // the peer closed: the bytes so far are the line
       break;
     }
-    buffer[length++] = byte;
-    previous = byte;
+    const int take = static_cast<int>(line.Take(block, static_cast<size_t>(seen)));
+    // The bytes are there already: the receive does not wait.
+    for (int got = 0; got < take;) {
+      const int n = net::Recv(fd, block + got, take - got);
+      if (n <= 0) return -1;
+      got += n;
+    }
   }
+  lineCrHeld_ = line.HeldCr();
+  const int length = static_cast<int>(line.Line().size());
+  std::memcpy(buffer, line.Line().data(), static_cast<size_t>(length));
   buffer[length] = '\0';
   return length;
 }
@@ -294,47 +310,6 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
 int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(buffer, size, nullptr); }
 
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
-
-int CTcpSocket::ReadPieceInBlocks(char* buffer, int size, int& timeout) {
-  const int fd = handle_.load();
-  if (fd < 0 || buffer == nullptr || size < 1) return -1;
-  const int room = size - 1;  // the text's; the NUL takes the last byte
-  int kept = 0;               // bytes of the line taken into the buffer, the CR LF included once it came
-  bool after_cr = false;      // the last byte taken was a CR
-  bool ended = false;
-  while (!ended && kept < room) {
-    const WaitResult w = WaitForRead(fd, timeout);
-    if (w == WaitResult::kFailed) return -1;
-    if (w == WaitResult::kTimeout) {
-      timeout = -1;
-      return -1;
-    }
-    // A piece looks no further than the buffer may still hold, so it ends where the byte-by-byte
-    // read ends it.
-    const int look = room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
-    char* block = buffer + kept;
-    const int seen = net::Peek(fd, block, look);
-    if (seen == 0) break;  // the peer closed: the bytes so far are the line
-    if (seen < 0) return -1;
-    int take = seen;
-    for (int i = 0; i < seen && !ended; ++i) {
-      if (block[i] == '\n' && (i == 0 ? after_cr : block[i - 1] == '\r')) {
-        take = i + 1;
-        ended = true;
-      }
-    }
-    for (int got = 0; got < take;) {
-      const int n = net::Recv(fd, block + got, take - got);
-      if (n <= 0) return -1;
-      got += n;
-    }
-    kept += take;
-    after_cr = block[take - 1] == '\r';
-  }
-  const int length = ended ? kept - 2 : kept;  // without its CR LF
-  buffer[length] = '\0';
-  return length;
-}
 
 int CTcpSocket::WaitForBytes(int seconds) {
   const int fd = handle_.load();

@@ -3,6 +3,7 @@
 // the slices of a wait, where progress is reported) and shows its own messages. The class keeps
 // no receive buffer: what has not been asked for stays in the system's buffer, so a head can be
 // taken by looking at what has arrived (Peek) and the body read after it from the same socket.
+// (A line read in pieces may hold one CR between two pieces of a line; see ReadLine.)
 // Besides blocking calls it has waits on several sockets at once and accepts that never block,
 // for the editor's listener, and read deadlines and send limits, for both.
 //
@@ -79,18 +80,18 @@ class CTcpSocket {
   // The text and CR LF in one send; the send's result. Part of the socket's interface; no flow
   // calls it.
   int SendLine(const std::string& text);
-  // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
-  // bytes, NUL-terminated, the rest of a longer line left for the next call; a peer that closes
-  // ends the line. The length, or -1 on error. Part of the socket's interface; no flow calls it.
-  int ReadLineBlocking(char* buffer, int size);
-  // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
-  // result is -1 and `timeout` is set to -1. Part of the socket's interface; no flow calls it.
+  // One line ended by CR LF, into `buffer` NUL-terminated (the CR LF dropped, a lone CR or LF
+  // kept), framed as a head's lines are: its CR LF ends it wherever the buffer's edge falls, and a
+  // line longer than the buffer's size - 1 bytes comes in pieces that fill it, one per call, none
+  // of them empty. A peer that closes ends the line. What has arrived is looked at where it waits
+  // and only the line's own bytes are taken, so whatever follows the line stays for the next read;
+  // only a lone CR right after a full piece is taken early, and held here for the next piece. Each
+  // wait for more lasts at most `timeout` seconds (0 or less: no limit). The length; -1 on error,
+  // and after a time-out -1 with `timeout` set to -1.
   int ReadLine(char* buffer, int size, int& timeout);
-  // A line as ReadLine gives it, taken in blocks: what has arrived is looked at where it waits,
-  // and only the line's own bytes (with its CR LF) are taken, so whatever follows stays for the
-  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer comes in
-  // pieces of size - 1 bytes, one per call.
-  int ReadPieceInBlocks(char* buffer, int size, int& timeout);
+  // As ReadLine without a time-out: it waits without limit (but for the read deadline). Part of
+  // the socket's interface; no flow calls it.
+  int ReadLineBlocking(char* buffer, int size);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
   int WaitForBytes(int seconds);
@@ -174,6 +175,7 @@ class CTcpSocket {
   int SendChunks(const char* data, int length, int progress, const std::function<int(const char*, int)>& sendChunk);
   bool AcceptCondition(const std::string& callerAddress) const;
   void Adopt(int fd, const platform::net::Endpoint& peer, int type);
+  // ReadLine; without a time-out when `timeout` is null.
   int ReadLineImpl(char* buffer, int size, int* timeout);
   // Waits until the socket is readable, at most `seconds` and never past the read deadline.
   WaitResult WaitForRead(int fd, int seconds);
@@ -187,6 +189,7 @@ class CTcpSocket {
 
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none
+  bool lineCrHeld_ = false;       // a line read took a lone CR that opens the line's next piece
   int type_ = 0;
   platform::net::Endpoint peer_{};
   std::optional<std::string> acceptOnlyFrom_;

@@ -435,7 +435,7 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   char line[kLineBufferBytes];
   for (;;) {
     int timeout = kConnectionInfoWaitSeconds;
-    int n = client_->ReadPieceInBlocks(line, sizeof line, timeout);
+    int n = client_->ReadLine(line, sizeof line, timeout);
     if (n < 0) {
       if (timeout == -1) {
         ShowError(kTimedOut);
