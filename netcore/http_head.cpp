@@ -118,17 +118,14 @@ bool ReadArrivedHead(CTcpSocket& connection, HeadReader& reader) {
 }
 
 HeadReadEnd ReadHeadWaiting(CTcpSocket& connection, HeadReader& reader, const HeadWaits& waits) {
-  struct DeadlineLift {
-    CTcpSocket& socket;
-    ~DeadlineLift() { socket.SetReadDeadline(0); }
-  } lift{connection};
+  CTcpSocket::ReadDeadlineScope deadline(connection);
   int wait = waits.first;
   for (bool first = true; reader.Progress() == HeadReader::State::kComing; first = false) {
     const int arrived = connection.WaitForBytes(wait);
     if (arrived < 0) return HeadReadEnd::kFailed;
     if (arrived == 0) return connection.ReadDeadlinePassed() ? HeadReadEnd::kWholeOver : HeadReadEnd::kWaitOver;
     // The whole head's clock starts with its first byte.
-    if (first) connection.SetReadDeadline(waits.whole);
+    if (first) deadline.Within(waits.whole);
     if (!ReadArrivedHead(connection, reader)) return HeadReadEnd::kFailed;
     wait = reader.InFirstLine() ? waits.line : waits.header;
   }

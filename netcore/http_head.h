@@ -122,5 +122,5 @@ enum class HeadReadEnd {
 };
 
 // Reads a head from `connection` into `reader`, waiting with the socket's own waits (so its hook
-// runs between their slices); the read deadline is lifted again at the end.
+// runs between their slices); the whole head's read deadline holds for this read alone.
 HeadReadEnd ReadHeadWaiting(CTcpSocket& connection, HeadReader& reader, const HeadWaits& waits);

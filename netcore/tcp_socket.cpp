@@ -330,15 +330,8 @@ int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int
   int remaining = length;
   Pause(kPauseBeforeBodyMs);
   // The whole receive's limit runs from its first wait, after the pause.
-  struct DeadlineScope {
-    long long& deadline;
-    long long saved;
-    ~DeadlineScope() { deadline = saved; }
-  } scope{readDeadlineMs_, readDeadlineMs_};
-  if (wholeSeconds > 0) {
-    const long long whole = NowMs() + static_cast<long long>(wholeSeconds) * 1000;
-    if (readDeadlineMs_ == 0 || whole < readDeadlineMs_) readDeadlineMs_ = whole;
-  }
+  ReadDeadlineScope scope(*this);
+  scope.Within(wholeSeconds);
   // The wait for the next bytes runs from the last that came, whatever a wait reports meanwhile.
   long long stall = SecondsFromNow(timeout);
   while (remaining > 0) {
@@ -380,8 +373,8 @@ int CTcpSocket::Peek(char* buffer, int size) {
   return net::Peek(fd, buffer, size);
 }
 
-void CTcpSocket::SetReadDeadline(int seconds) {
-  readDeadlineMs_ = seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0;
+void CTcpSocket::ReadDeadlineScope::Within(int seconds) {
+  socket_.readDeadlineMs_ = Earlier(socket_.readDeadlineMs_, SecondsFromNow(seconds));
 }
 
 bool CTcpSocket::ReadDeadlinePassed() const { return readDeadlineMs_ > 0 && NowMs() >= readDeadlineMs_; }

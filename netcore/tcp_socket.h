@@ -113,10 +113,23 @@ class CTcpSocket {
   // As Recv, but the bytes stay waiting: the next receive gets them again.
   int Peek(char* buffer, int size);
 
-  // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
-  // whatever time-out the read was given; 0 or less lifts the limit.
-  void SetReadDeadline(int seconds);
-  // Whether that moment has come.
+  // A read deadline for the life of the scope: every wait for incoming bytes of the socket ends,
+  // as a time-out, at the deadline, whatever time-out the read was given. The socket's deadline
+  // before the scope comes back at its end.
+  class ReadDeadlineScope {
+   public:
+    explicit ReadDeadlineScope(CTcpSocket& socket) : socket_(socket), saved_(socket.readDeadlineMs_) {}
+    ~ReadDeadlineScope() { socket_.readDeadlineMs_ = saved_; }
+    ReadDeadlineScope(const ReadDeadlineScope&) = delete;
+    ReadDeadlineScope& operator=(const ReadDeadlineScope&) = delete;
+    // The deadline `seconds` from now, unless one already set comes sooner; 0 or less adds none.
+    void Within(int seconds);
+
+   private:
+    CTcpSocket& socket_;
+    long long saved_;
+  };
+  // Whether the read deadline has come.
   bool ReadDeadlinePassed() const;
   // A send that cannot go on for `seconds` ends with what it sent (or -1); 1 when set.
   int SetSendTimeout(int seconds);

@@ -102,12 +102,6 @@ std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool
 // Whether that moment of the monotonic clock has come; 0 never comes.
 bool Passed(long long atMs) { return atMs > 0 && platform::net::MonotonicMs() >= atMs; }
 
-// Lifts the read deadline set on the socket while it lives.
-struct DeadlineLift {
-  CTcpSocket& socket;
-  ~DeadlineLift() { socket.SetReadDeadline(0); }
-};
-
 // A head of the unit: its first line goes to `first`, its header lines to the link's record.
 class UnitHead : public HeadReader {
  public:
@@ -430,8 +424,8 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   }
   if (length != -1) return 0;
   // Line by line, within the limit of a body that announced nothing.
-  DeadlineLift lift{*client_};
-  client_->SetReadDeadline(BodySeconds(0));
+  CTcpSocket::ReadDeadlineScope deadline(*client_);
+  deadline.Within(BodySeconds(0));
   char line[kLineBufferBytes];
   for (;;) {
     int timeout = kConnectionInfoWaitSeconds;
