@@ -1,6 +1,7 @@
 // The one IPv4 socket class of the link and the editing server.
 #include "netcore/tcp_socket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -504,14 +505,23 @@ void CTcpSocket::ReportProgress(int total) const {
   if (progressReport_) progressReport_(total);
 }
 
-bool CTcpSocket::Pause(int milliseconds) const {
-  if (!waitHook_) {
+bool CTcpSocket::PauseToDeadline(int milliseconds, const WaitHook& hook) {
+  if (!hook) {
     platform::Sleep(milliseconds);
     return true;
   }
-  for (int left = milliseconds; left > 0; left -= kWaitSliceMs) {
-    if (!waitHook_()) return false;
-    platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
+  // Each slice sleeps to the deadline, so the slices' late wakes do not add up; and the sleeper
+  // is asked for the pause once in all, whatever the clock says.
+  const long long deadline = NowMs() + milliseconds;
+  long long asked = 0;
+  auto left = [&] { return std::min(deadline - NowMs(), milliseconds - asked); };
+  while (left() > 0) {
+    if (!hook()) return false;
+    const long long now_left = left();
+    if (now_left <= 0) break;
+    const int slice = static_cast<int>(std::min<long long>(now_left, kWaitSliceMs));
+    platform::Sleep(slice);
+    asked += slice;
   }
   return true;
 }

@@ -146,6 +146,12 @@ class CTcpSocket {
   // line reads, sends and the pause before a body. An answer of false ends the wait as a
   // time-out. Empty: the waits are plain.
   using WaitHook = std::function<bool()>;
+  // A pause of `milliseconds` through the platform's sleeper. With a hook it ends at one deadline
+  // of the monotonic clock, slept to in slices of at most kWaitSliceMs with the hook before each,
+  // so that it costs its length and one late wake however many slices it takes; the hook's false
+  // ends it early, as false. The sleeper is asked for no more than the pause in all, so a sleeper
+  // that does not sleep (as tests set) ends it at once rather than leaving it to spin on the clock.
+  static bool PauseToDeadline(int milliseconds, const WaitHook& hook);
   void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
   // Where the transfers asked to report progress tell their running totals; none: nowhere.
   void SetProgressReport(ProgressReport report) { progressReport_ = std::move(report); }
@@ -197,8 +203,8 @@ class CTcpSocket {
                  bool* overLimit = nullptr);
 
   void ReportProgress(int total) const;
-  // A pause; with a hook, in slices with the hook before each. False when the hook's false ended it.
-  bool Pause(int milliseconds) const;
+  // A pause to a deadline with this socket's hook. False when the hook's false ended it.
+  bool Pause(int milliseconds) const { return PauseToDeadline(milliseconds, waitHook_); }
 
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none

@@ -818,9 +818,7 @@ void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {
 }
 
 void CDeviceLink::Pause(int milliseconds) const {
-  for (int left = milliseconds; left > 0 && KeepAnswering(); left -= CTcpSocket::kWaitSliceMs) {
-    platform::Sleep(left < CTcpSocket::kWaitSliceMs ? left : CTcpSocket::kWaitSliceMs);
-  }
+  CTcpSocket::PauseToDeadline(milliseconds, [this] { return KeepAnswering(); });
 }
 
 bool CDeviceLink::KeepAnswering() const {

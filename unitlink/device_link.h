@@ -133,8 +133,8 @@ class CDeviceLink {
   // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
   void BeginStage(int& counter);
   void PumpAndSleep(int times, int milliseconds) const;
-  // A pause of the protocol, in slices with the pending messages pumped before each; it ends
-  // early once the road's time is over.
+  // A pause of the protocol, slept to its deadline in slices with the pending messages pumped
+  // before each; it ends early once the road's time is over.
   void Pause(int milliseconds) const;
   // Dispatches the pending messages (a bounded number); then whether the road may go on. Every
   // socket of the exchange calls it between the slices of its waits.
