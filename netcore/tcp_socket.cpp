@@ -87,26 +87,6 @@ bool CTcpSocket::AcceptCondition(const std::string& callerAddress) const {
   return !acceptOnlyFrom_ || callerAddress == *acceptOnlyFrom_;
 }
 
-int CTcpSocket::Accept(CTcpSocket& target) {
-  for (;;) {
-    const int fd = handle_.load();
-    if (fd < 0) return 0;
-    net::Endpoint peer;
-    net::AcceptFailure failure;
-    const int conn = net::Accept(fd, peer, false, failure);
-    if (conn < 0) {
-      if (failure == net::AcceptFailure::kInterrupted) continue;
-      return 0;
-    }
-    if (!AcceptCondition(Dotted(peer.address))) {
-      net::Close(conn);
-      continue;
-    }
-    target.Adopt(conn, peer, type_);
-    return 1;
-  }
-}
-
 int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
   const long long deadline = NowMs() + static_cast<long long>(waitSeconds) * 1000;
   for (;;) {
@@ -214,12 +194,6 @@ int CTcpSocket::SendSome(const char* data, int length) {
   return net::SendSome(fd, data, length);
 }
 
-int CTcpSocket::SendLine(const std::string& text) {
-  std::string line = text;
-  line += "\r\n";
-  return Send(line.data(), static_cast<int>(line.size()));
-}
-
 CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long deadlineMs) {
   return Wait(fd, false, seconds, deadlineMs, nullptr);
 }
@@ -308,8 +282,6 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   return length;
 }
 
-int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(buffer, size, nullptr); }
-
 int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
 int CTcpSocket::WaitForBytes(int seconds) {
@@ -356,14 +328,6 @@ int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int
   return total;
 }
 
-int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
-  return RecvChunks(buffer, length, timeout, length, 0);
-}
-
-int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
-  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
-}
-
 int CTcpSocket::RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit) {
   return RecvChunks(buffer, length, timeout, kChunkBytes, progress, wholeSeconds, &overLimit);
 }
@@ -384,10 +348,6 @@ int CTcpSocket::SetSendTimeout(int seconds) {
   const int fd = handle_.load();
   if (fd < 0) return 0;
   return net::SetSendTimeout(fd, seconds) ? 1 : 0;
-}
-
-int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
-  return SendChunks(data, length, progress, [this](const char* chunk, int n) { return Send(chunk, n); });
 }
 
 int CTcpSocket::SendWithin(const char* data, int length, int progress, int stallSeconds, int wholeSeconds,
@@ -524,4 +484,46 @@ bool CTcpSocket::PauseToDeadline(int milliseconds, const WaitHook& hook) {
     asked += slice;
   }
   return true;
+}
+
+// ---- Part of the socket's interface that no flow calls ------------------------------------------
+
+int CTcpSocket::Accept(CTcpSocket& target) {
+  for (;;) {
+    const int fd = handle_.load();
+    if (fd < 0) return 0;
+    net::Endpoint peer;
+    net::AcceptFailure failure;
+    const int conn = net::Accept(fd, peer, false, failure);
+    if (conn < 0) {
+      if (failure == net::AcceptFailure::kInterrupted) continue;
+      return 0;
+    }
+    if (!AcceptCondition(Dotted(peer.address))) {
+      net::Close(conn);
+      continue;
+    }
+    target.Adopt(conn, peer, type_);
+    return 1;
+  }
+}
+
+int CTcpSocket::SendLine(const std::string& text) {
+  std::string line = text;
+  line += "\r\n";
+  return Send(line.data(), static_cast<int>(line.size()));
+}
+
+int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(buffer, size, nullptr); }
+
+int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
+  return RecvChunks(buffer, length, timeout, length, 0);
+}
+
+int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
+  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
+}
+
+int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
+  return SendChunks(data, length, progress, [this](const char* chunk, int n) { return Send(chunk, n); });
 }

@@ -53,13 +53,12 @@ class CTcpSocket {
   // Address reuse, bind on all interfaces, listen. 0 on failure, told in `failure` when given;
   // the socket is left for the caller to close. The socket shows nothing: its users do.
   int Listen(const ListenParams& params, ListenFailure* failure = nullptr);
-  // Blocking accept; the target gets the connection, the peer address and this socket's type.
-  int Accept(CTcpSocket& target);
-  // As Accept, after waiting at most `waitSeconds` for a connection: 0 when none came.
+  // Waits at most `waitSeconds` for a connection and accepts it: the target gets the connection,
+  // the peer address and this socket's type; 0 when none came.
   int AcceptWithTimeout(CTcpSocket& target, int waitSeconds);
-  // As Accept for a connection that is already waiting, without blocking: 1 when `target` got
-  // it, 0 when it went away meanwhile (or the accept condition turned it away), -1 when the
-  // accept failed.
+  // As AcceptWithTimeout for a connection that is already waiting, without blocking: 1 when
+  // `target` got it, 0 when it went away meanwhile (or the accept condition turned it away), -1
+  // when the accept failed.
   int AcceptPending(CTcpSocket& target);
   // Waits at most `milliseconds` (-1: no limit) until one of `count` sockets has bytes, its
   // peer's close or, listening, a connection; `ready[i]` tells which. 1 when some are ready, 0
@@ -77,9 +76,6 @@ class CTcpSocket {
   int Send(const char* data, int length);
   // Sends what has room at once, never waiting: the bytes sent, 0 when there was none, -1 on error.
   int SendSome(const char* data, int length);
-  // The text and CR LF in one send; the send's result. Part of the socket's interface; no flow
-  // calls it.
-  int SendLine(const std::string& text);
   // One line ended by CR LF, into `buffer` NUL-terminated (the CR LF dropped, a lone CR or LF
   // kept), framed as a head's lines are: its CR LF ends it wherever the buffer's edge falls, and a
   // line longer than the buffer's size - 1 bytes comes in pieces that fill it, one per call, none
@@ -89,25 +85,14 @@ class CTcpSocket {
   // wait for more lasts at most `timeout` seconds (0 or less: no limit). The length; -1 on error,
   // and after a time-out -1 with `timeout` set to -1.
   int ReadLine(char* buffer, int size, int& timeout);
-  // As ReadLine without a time-out: it waits without limit (but for the read deadline). Part of
-  // the socket's interface; no flow calls it.
-  int ReadLineBlocking(char* buffer, int size);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
   int WaitForBytes(int seconds);
-  // Receives up to `length` bytes; a time-out or a closing peer gives the short count. Part of
-  // the socket's interface; no flow calls it.
-  int RecvAll(char* buffer, int length, int timeout);
-  // As RecvAll in chunks, reporting the running total after every chunk when `progress` is 1.
-  // Part of the socket's interface; no flow calls it.
-  int RecvWithProgress(char* buffer, int length, int timeout, int progress);
-  // Sends in chunks, reporting the running total after every chunk but the first when
-  // `progress` is 1; the total, or the failing send's negative result. Part of the socket's
-  // interface; no flow calls it.
-  int SendWithProgress(const char* data, int length, int progress);
-
-  // As RecvWithProgress, and the whole receive ends, as a time-out, `wholeSeconds` after its
-  // first wait (0 or less: no such limit); `overLimit` tells that it ended so.
+  // Receives up to `length` bytes in chunks, after a pause of a second, reporting the running
+  // total after every chunk when `progress` is 1; each chunk is waited for at most `timeout`
+  // seconds, and the whole receive ends, as a time-out, `wholeSeconds` after its first wait (0 or
+  // less: no such limit); `overLimit` tells that it ended so. A time-out or a closing peer gives
+  // the short count.
   int RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit);
 
   // As Recv, but the bytes stay waiting: the next receive gets them again.
@@ -173,11 +158,27 @@ class CTcpSocket {
   std::string PeerAddress() const;
   // Local port in host order, 0 when unbound.
   int LocalPort() const;
-  bool IsOpen() const { return handle_.load() >= 0; }
 
   // After this, the accepts on this listening socket keep only connections from that dotted
   // address; others are closed at once and the wait goes on.
   int EnableConditionalAccept(const std::string& address);
+
+  // ---- Part of the socket's interface that no flow calls ----
+
+  // Blocking accept; the target gets the connection, the peer address and this socket's type.
+  int Accept(CTcpSocket& target);
+  // The text and CR LF in one send; the send's result.
+  int SendLine(const std::string& text);
+  // As ReadLine without a time-out: it waits without limit (but for the read deadline).
+  int ReadLineBlocking(char* buffer, int size);
+  // Receives up to `length` bytes as RecvWithin does, without its whole limit, in one chunk.
+  int RecvAll(char* buffer, int length, int timeout);
+  // As RecvAll in chunks, reporting the running total after every chunk when `progress` is 1.
+  int RecvWithProgress(char* buffer, int length, int timeout, int progress);
+  // Sends in chunks, reporting the running total after every chunk but the first when
+  // `progress` is 1; the total, or the failing send's negative result.
+  int SendWithProgress(const char* data, int length, int progress);
+  bool IsOpen() const { return handle_.load() >= 0; }
 
  private:
   enum class WaitResult { kReady, kTimeout, kFailed, kNotReady };

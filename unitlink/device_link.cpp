@@ -66,8 +66,9 @@ constexpr int kBeforePulledBodyPumps = 10;
 constexpr int kBeforePulledBodyMs = 1000;
 constexpr int kDownloadEndPumps = 10;
 constexpr int kDownloadEndMs = 200;
-constexpr int kUploadEndPumps = 10;
-constexpr int kUploadEndMs = 5000;
+// After an upload's last request, before its connection closes: the unit takes in the last file.
+constexpr int kBeforeUploadClosesPumps = 10;
+constexpr int kBeforeUploadClosesMs = 5000;
 
 // The most messages dispatched between two slices of a wait: a window that keeps posting itself
 // messages cannot hold the exchange.
@@ -253,8 +254,8 @@ int CDeviceLink::RunExchange(int direction) {
       continue;
     }
     PostPosition(kDone);
-    platform::PumpMessages(kUploadEndPumps);
-    Pause(kUploadEndMs);
+    platform::PumpMessages(kBeforeUploadClosesPumps);
+    Pause(kBeforeUploadClosesMs);
     header_.reset();
     accepted_->Close();
     accepted_.reset();
