@@ -218,7 +218,8 @@ void LateSleep(SleepTally& tally, int ms) {
 // The slicing the pauses had before they slept to a deadline: every slice was a sleep of its own,
 // so every slice cost its length and one late wake. Given the slices the exchange asks for when
 // no time passes (the zero sleeper's run: each pause in slices of at most 100 ms), what a timer
-// that wakes kLateMs late made them cost.
+// that wakes kLateMs late made them cost. (Run on the code that sliced so, this benchmark measured
+// 45.7 s slept for a read and 40.9 s for a write, as this gives within a tenth of a second.)
 double FreshSlicesMs(const SleepTally& zeroRun) {
   return static_cast<double>(zeroRun.askedMs + zeroRun.sleeps * kLateMs);
 }
