@@ -58,8 +58,10 @@ inline constexpr int kEditorLineBytes = 1024;
 // HeadReader (netcore/http_head.cpp), through kRequestHeadLimits.
 inline constexpr int kEditorHeaderLines = 199;
 
-// Bytes the listener looks at on one ready connection per wake (and the link per arrival), so one
-// fast sender cannot starve the others. Enforced: ReadArrivedHead (netcore/http_head.cpp).
+// Bytes the listener looks at on one ready connection per wake (and the link per arrival of a head,
+// or of a body it reads by lines), so one fast sender cannot starve the others. Enforced:
+// ReadArrivedHead (netcore/http_head.cpp); CTcpSocket::ReadLine (netcore/tcp_socket.cpp), which
+// looks no further than a piece and its CR LF.
 inline constexpr int kHeadBlockBytes = 4096;
 
 // The largest body a request may announce; a larger one closes the connection unanswered. The
@@ -126,7 +128,7 @@ inline constexpr int kSecondPullWaitSeconds = 200;
 
 // A line of the unit's heads, its NUL included: a longer line is cut at 1,023 bytes and its rest
 // passed over; the unannounced body of "connection.xml" is read in pieces of as many bytes.
-// Enforced: LineFramer, for the link through CDeviceLink::ReadLimits::head; ReadPieceInBlocks
+// Enforced: LineFramer, for the link through CDeviceLink::ReadLimits::head; CTcpSocket::ReadLine
 // (netcore/tcp_socket.cpp) for the pieces.
 inline constexpr int kUnitLineBytes = 1024;
 

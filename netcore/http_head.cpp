@@ -7,18 +7,37 @@
 
 size_t LineFramer::Take(const char* data, size_t count) {
   size_t taken = 0;
-  while (taken < count && !ended_) {
+  while (taken < count && !ended_ && !full_) {
     if (afterCr_ && data[taken] == '\n') {
-      // The CR was kept when nothing of the line had been passed over yet.
-      if (!cut_) line_.pop_back();
+      // The CR was kept when it had room and nothing of the line had been passed over yet.
+      if (!cut_ && !crHeld_) line_.pop_back();
+      crHeld_ = false;
       ended_ = true;
       return taken + 1;
+    }
+    if (pieces_ && line_.size() == limit_) {
+      // The piece is full, and this byte is no LF ending the line. A CR may still be the line's
+      // end: it is held until the byte after it tells.
+      if (crHeld_ || data[taken] != '\r') {
+        full_ = true;
+        break;
+      }
+      crHeld_ = afterCr_ = true;
+      ++taken;
+      continue;
     }
     // The bytes up to and with the next CR, or all there are.
     const void* cr = std::memchr(data + taken, '\r', count - taken);
     const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) + 1 : count;
     const size_t room = limit_ - line_.size();
     const size_t span = end - taken;
+    if (pieces_ && span > room) {
+      // As much as the piece holds; the CR, if any, lies past it.
+      line_.append(data + taken, room);
+      afterCr_ = false;
+      taken += room;
+      continue;
+    }
     line_.append(data + taken, span < room ? span : room);
     if (span > room) cut_ = true;
     afterCr_ = cr != nullptr;
@@ -27,9 +46,17 @@ size_t LineFramer::Take(const char* data, size_t count) {
   return taken;
 }
 
+void LineFramer::End() {
+  // A CR held past a full piece is the whole of the line's last piece.
+  if (crHeld_) full_ = true;
+  else ended_ = true;
+}
+
 void LineFramer::Next() {
+  const bool heldCr = HeldCr();
   line_.clear();
-  afterCr_ = cut_ = ended_ = false;
+  afterCr_ = crHeld_ = cut_ = full_ = ended_ = false;
+  if (heldCr) Take("\r", 1);
 }
 
 HeadReader::HeadReader(const HeadLimits& limits)
@@ -91,17 +118,14 @@ bool ReadArrivedHead(CTcpSocket& connection, HeadReader& reader) {
 }
 
 HeadReadEnd ReadHeadWaiting(CTcpSocket& connection, HeadReader& reader, const HeadWaits& waits) {
-  struct DeadlineLift {
-    CTcpSocket& socket;
-    ~DeadlineLift() { socket.SetReadDeadline(0); }
-  } lift{connection};
+  CTcpSocket::ReadDeadlineScope deadline(connection);
   int wait = waits.first;
   for (bool first = true; reader.Progress() == HeadReader::State::kComing; first = false) {
     const int arrived = connection.WaitForBytes(wait);
     if (arrived < 0) return HeadReadEnd::kFailed;
     if (arrived == 0) return connection.ReadDeadlinePassed() ? HeadReadEnd::kWholeOver : HeadReadEnd::kWaitOver;
     // The whole head's clock starts with its first byte.
-    if (first) connection.SetReadDeadline(waits.whole);
+    if (first) deadline.Within(waits.whole);
     if (!ReadArrivedHead(connection, reader)) return HeadReadEnd::kFailed;
     wait = reader.InFirstLine() ? waits.line : waits.header;
   }

@@ -1,10 +1,12 @@
 // The one IPv4 socket class of the link and the editing server.
 #include "netcore/tcp_socket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "netcore/http_head.h"
 #include "platform/net.h"
 #include "platform/system.h"
 
@@ -12,7 +14,6 @@ namespace {
 
 constexpr int kNotReadyPauseMs = 50;      // a wait that woke without our socket, or an accept that took none
 constexpr int kPauseBeforeBodyMs = 1000;  // the receives pause once before their first wait
-constexpr int kLineBlockBytes = 4096;     // a line read in blocks looks at most this much at a time
 
 constexpr char kBindFailedText[] = "\nバインドに失敗しました。\nerr:%d";
 constexpr char kListenFailedText[] = "\nlisten()に失敗しました。\n";
@@ -50,6 +51,7 @@ int CTcpSocket::Create(int type) {
   const int fd = net::OpenStream();
   if (fd < 0) return 0;
   handle_.store(fd);
+  lineCrHeld_ = false;
   return 1;
 }
 
@@ -78,30 +80,11 @@ void CTcpSocket::Adopt(int fd, const net::Endpoint& peer, int type) {
   handle_.store(fd);
   peer_ = peer;
   type_ = type;
+  lineCrHeld_ = false;
 }
 
 bool CTcpSocket::AcceptCondition(const std::string& callerAddress) const {
   return !acceptOnlyFrom_ || callerAddress == *acceptOnlyFrom_;
-}
-
-int CTcpSocket::Accept(CTcpSocket& target) {
-  for (;;) {
-    const int fd = handle_.load();
-    if (fd < 0) return 0;
-    net::Endpoint peer;
-    net::AcceptFailure failure;
-    const int conn = net::Accept(fd, peer, false, failure);
-    if (conn < 0) {
-      if (failure == net::AcceptFailure::kInterrupted) continue;
-      return 0;
-    }
-    if (!AcceptCondition(Dotted(peer.address))) {
-      net::Close(conn);
-      continue;
-    }
-    target.Adopt(conn, peer, type_);
-    return 1;
-  }
 }
 
 int CTcpSocket::AcceptWithTimeout(CTcpSocket& target, int waitSeconds) {
@@ -211,12 +194,6 @@ int CTcpSocket::SendSome(const char* data, int length) {
   return net::SendSome(fd, data, length);
 }
 
-int CTcpSocket::SendLine(const std::string& text) {
-  std::string line = text;
-  line += "\r\n";
-  return Send(line.data(), static_cast<int>(line.size()));
-}
-
 CTcpSocket::WaitResult CTcpSocket::WaitReadable(int fd, int seconds, long long deadlineMs) {
   return Wait(fd, false, seconds, deadlineMs, nullptr);
 }
@@ -264,10 +241,18 @@ CTcpSocket::WaitResult CTcpSocket::WaitForRead(int fd, int seconds) {
 int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   const int fd = handle_.load();
   if (fd < 0 || buffer == nullptr || size < 1) return -1;
+  if (size == 1) {  // room for the NUL alone: an empty piece, and nothing taken
+    buffer[0] = '\0';
+    return 0;
+  }
+  LineFramer line(static_cast<size_t>(size), LineFramer::Longer::kPieces);
+  if (lineCrHeld_) line.Take("\r", 1);
+  lineCrHeld_ = false;
   const int seconds = timeout != nullptr ? *timeout : 0;
-  int length = 0;
-  char previous = 0;
-  while (length < size - 1) {
+  // A piece never needs more than its room and a CR LF.
+  char block[kHeadBlockBytes];
+  const int look = size + 1 < kHeadBlockBytes ? size + 1 : kHeadBlockBytes;
+  while (!line.Ended() && !line.Full()) {
     if (timeout != nullptr || readDeadlineMs_ > 0) {
       const WaitResult w = WaitForRead(fd, seconds);
       if (w == WaitResult::kFailed) return -1;
@@ -276,65 +261,28 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
         return -1;
       }
     }
-    char byte;
-    const int n = net::Recv(fd, &byte, 1);
-    if (n == 0) break;
-    if (n < 0) return -1;
-    if (previous == '\r' && byte == '\n') {
-      --length;
+    const int seen = net::Peek(fd, block, look);
+    if (seen < 0) return -1;
+    if (seen == 0) {
+      line.End();  // the peer closed: the bytes so far are the line
       break;
     }
-    buffer[length++] = byte;
-    previous = byte;
-  }
-  buffer[length] = '\0';
-  return length;
-}
-
-int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(buffer, size, nullptr); }
-
-int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
-
-int CTcpSocket::ReadPieceInBlocks(char* buffer, int size, int& timeout) {
-  const int fd = handle_.load();
-  if (fd < 0 || buffer == nullptr || size < 1) return -1;
-  const int room = size - 1;  // the text's; the NUL takes the last byte
-  int kept = 0;               // bytes of the line taken into the buffer, the CR LF included once it came
-  bool after_cr = false;      // the last byte taken was a CR
-  bool ended = false;
-  while (!ended && kept < room) {
-    const WaitResult w = WaitForRead(fd, timeout);
-    if (w == WaitResult::kFailed) return -1;
-    if (w == WaitResult::kTimeout) {
-      timeout = -1;
-      return -1;
-    }
-    // A piece looks no further than the buffer may still hold, so it ends where the byte-by-byte
-    // read ends it.
-    const int look = room - kept > kLineBlockBytes ? kLineBlockBytes : room - kept;
-    char* block = buffer + kept;
-    const int seen = net::Peek(fd, block, look);
-    if (seen == 0) break;  // the peer closed: the bytes so far are the line
-    if (seen < 0) return -1;
-    int take = seen;
-    for (int i = 0; i < seen && !ended; ++i) {
-      if (block[i] == '\n' && (i == 0 ? after_cr : block[i - 1] == '\r')) {
-        take = i + 1;
-        ended = true;
-      }
-    }
+    const int take = static_cast<int>(line.Take(block, static_cast<size_t>(seen)));
+    // The bytes are there already: the receive does not wait.
     for (int got = 0; got < take;) {
       const int n = net::Recv(fd, block + got, take - got);
       if (n <= 0) return -1;
       got += n;
     }
-    kept += take;
-    after_cr = block[take - 1] == '\r';
   }
-  const int length = ended ? kept - 2 : kept;  // without its CR LF
+  lineCrHeld_ = line.HeldCr();
+  const int length = static_cast<int>(line.Line().size());
+  std::memcpy(buffer, line.Line().data(), static_cast<size_t>(length));
   buffer[length] = '\0';
   return length;
 }
+
+int CTcpSocket::ReadLine(char* buffer, int size, int& timeout) { return ReadLineImpl(buffer, size, &timeout); }
 
 int CTcpSocket::WaitForBytes(int seconds) {
   const int fd = handle_.load();
@@ -355,15 +303,8 @@ int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int
   int remaining = length;
   Pause(kPauseBeforeBodyMs);
   // The whole receive's limit runs from its first wait, after the pause.
-  struct DeadlineScope {
-    long long& deadline;
-    long long saved;
-    ~DeadlineScope() { deadline = saved; }
-  } scope{readDeadlineMs_, readDeadlineMs_};
-  if (wholeSeconds > 0) {
-    const long long whole = NowMs() + static_cast<long long>(wholeSeconds) * 1000;
-    if (readDeadlineMs_ == 0 || whole < readDeadlineMs_) readDeadlineMs_ = whole;
-  }
+  ReadDeadlineScope scope(*this);
+  scope.Within(wholeSeconds);
   // The wait for the next bytes runs from the last that came, whatever a wait reports meanwhile.
   long long stall = SecondsFromNow(timeout);
   while (remaining > 0) {
@@ -387,14 +328,6 @@ int CTcpSocket::RecvChunks(char* buffer, int length, int timeout, int chunk, int
   return total;
 }
 
-int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
-  return RecvChunks(buffer, length, timeout, length, 0);
-}
-
-int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
-  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
-}
-
 int CTcpSocket::RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit) {
   return RecvChunks(buffer, length, timeout, kChunkBytes, progress, wholeSeconds, &overLimit);
 }
@@ -405,8 +338,8 @@ int CTcpSocket::Peek(char* buffer, int size) {
   return net::Peek(fd, buffer, size);
 }
 
-void CTcpSocket::SetReadDeadline(int seconds) {
-  readDeadlineMs_ = seconds > 0 ? NowMs() + static_cast<long long>(seconds) * 1000 : 0;
+void CTcpSocket::ReadDeadlineScope::Within(int seconds) {
+  socket_.readDeadlineMs_ = Earlier(socket_.readDeadlineMs_, SecondsFromNow(seconds));
 }
 
 bool CTcpSocket::ReadDeadlinePassed() const { return readDeadlineMs_ > 0 && NowMs() >= readDeadlineMs_; }
@@ -415,10 +348,6 @@ int CTcpSocket::SetSendTimeout(int seconds) {
   const int fd = handle_.load();
   if (fd < 0) return 0;
   return net::SetSendTimeout(fd, seconds) ? 1 : 0;
-}
-
-int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
-  return SendChunks(data, length, progress, [this](const char* chunk, int n) { return Send(chunk, n); });
 }
 
 int CTcpSocket::SendWithin(const char* data, int length, int progress, int stallSeconds, int wholeSeconds,
@@ -536,14 +465,65 @@ void CTcpSocket::ReportProgress(int total) const {
   if (progressReport_) progressReport_(total);
 }
 
-bool CTcpSocket::Pause(int milliseconds) const {
-  if (!waitHook_) {
+bool CTcpSocket::PauseToDeadline(int milliseconds, const WaitHook& hook) {
+  if (!hook) {
     platform::Sleep(milliseconds);
     return true;
   }
-  for (int left = milliseconds; left > 0; left -= kWaitSliceMs) {
-    if (!waitHook_()) return false;
-    platform::Sleep(left < kWaitSliceMs ? left : kWaitSliceMs);
+  // Each slice sleeps to the deadline, so the slices' late wakes do not add up; and the sleeper
+  // is asked for the pause once in all, whatever the clock says.
+  const long long deadline = NowMs() + milliseconds;
+  long long asked = 0;
+  auto left = [&] { return std::min(deadline - NowMs(), milliseconds - asked); };
+  while (left() > 0) {
+    if (!hook()) return false;
+    const long long now_left = left();
+    if (now_left <= 0) break;
+    const int slice = static_cast<int>(std::min<long long>(now_left, kWaitSliceMs));
+    platform::Sleep(slice);
+    asked += slice;
   }
   return true;
+}
+
+// ---- Part of the socket's interface that no flow calls ------------------------------------------
+
+int CTcpSocket::Accept(CTcpSocket& target) {
+  for (;;) {
+    const int fd = handle_.load();
+    if (fd < 0) return 0;
+    net::Endpoint peer;
+    net::AcceptFailure failure;
+    const int conn = net::Accept(fd, peer, false, failure);
+    if (conn < 0) {
+      if (failure == net::AcceptFailure::kInterrupted) continue;
+      return 0;
+    }
+    if (!AcceptCondition(Dotted(peer.address))) {
+      net::Close(conn);
+      continue;
+    }
+    target.Adopt(conn, peer, type_);
+    return 1;
+  }
+}
+
+int CTcpSocket::SendLine(const std::string& text) {
+  std::string line = text;
+  line += "\r\n";
+  return Send(line.data(), static_cast<int>(line.size()));
+}
+
+int CTcpSocket::ReadLineBlocking(char* buffer, int size) { return ReadLineImpl(buffer, size, nullptr); }
+
+int CTcpSocket::RecvAll(char* buffer, int length, int timeout) {
+  return RecvChunks(buffer, length, timeout, length, 0);
+}
+
+int CTcpSocket::RecvWithProgress(char* buffer, int length, int timeout, int progress) {
+  return RecvChunks(buffer, length, timeout, kChunkBytes, progress);
+}
+
+int CTcpSocket::SendWithProgress(const char* data, int length, int progress) {
+  return SendChunks(data, length, progress, [this](const char* chunk, int n) { return Send(chunk, n); });
 }

@@ -3,6 +3,7 @@
 // the slices of a wait, where progress is reported) and shows its own messages. The class keeps
 // no receive buffer: what has not been asked for stays in the system's buffer, so a head can be
 // taken by looking at what has arrived (Peek) and the body read after it from the same socket.
+// (A line read in pieces may hold one CR between two pieces of a line; see ReadLine.)
 // Besides blocking calls it has waits on several sockets at once and accepts that never block,
 // for the editor's listener, and read deadlines and send limits, for both.
 //
@@ -52,13 +53,12 @@ class CTcpSocket {
   // Address reuse, bind on all interfaces, listen. 0 on failure, told in `failure` when given;
   // the socket is left for the caller to close. The socket shows nothing: its users do.
   int Listen(const ListenParams& params, ListenFailure* failure = nullptr);
-  // Blocking accept; the target gets the connection, the peer address and this socket's type.
-  int Accept(CTcpSocket& target);
-  // As Accept, after waiting at most `waitSeconds` for a connection: 0 when none came.
+  // Waits at most `waitSeconds` for a connection and accepts it: the target gets the connection,
+  // the peer address and this socket's type; 0 when none came.
   int AcceptWithTimeout(CTcpSocket& target, int waitSeconds);
-  // As Accept for a connection that is already waiting, without blocking: 1 when `target` got
-  // it, 0 when it went away meanwhile (or the accept condition turned it away), -1 when the
-  // accept failed.
+  // As AcceptWithTimeout for a connection that is already waiting, without blocking: 1 when
+  // `target` got it, 0 when it went away meanwhile (or the accept condition turned it away), -1
+  // when the accept failed.
   int AcceptPending(CTcpSocket& target);
   // Waits at most `milliseconds` (-1: no limit) until one of `count` sockets has bytes, its
   // peer's close or, listening, a connection; `ready[i]` tells which. 1 when some are ready, 0
@@ -76,46 +76,45 @@ class CTcpSocket {
   int Send(const char* data, int length);
   // Sends what has room at once, never waiting: the bytes sent, 0 when there was none, -1 on error.
   int SendSome(const char* data, int length);
-  // The text and CR LF in one send; the send's result. Part of the socket's interface; no flow
-  // calls it.
-  int SendLine(const std::string& text);
-  // One line ended by CR LF (the CR LF is dropped, a lone CR or LF is kept), at most size - 1
-  // bytes, NUL-terminated, the rest of a longer line left for the next call; a peer that closes
-  // ends the line. The length, or -1 on error. Part of the socket's interface; no flow calls it.
-  int ReadLineBlocking(char* buffer, int size);
-  // As ReadLineBlocking, waiting at most `timeout` seconds for each byte; after a time-out the
-  // result is -1 and `timeout` is set to -1. Part of the socket's interface; no flow calls it.
+  // One line ended by CR LF, into `buffer` NUL-terminated (the CR LF dropped, a lone CR or LF
+  // kept), framed as a head's lines are: its CR LF ends it wherever the buffer's edge falls, and a
+  // line longer than the buffer's size - 1 bytes comes in pieces that fill it, one per call, none
+  // of them empty. A peer that closes ends the line. What has arrived is looked at where it waits
+  // and only the line's own bytes are taken, so whatever follows the line stays for the next read;
+  // only a lone CR right after a full piece is taken early, and held here for the next piece. Each
+  // wait for more lasts at most `timeout` seconds (0 or less: no limit). The length; -1 on error,
+  // and after a time-out -1 with `timeout` set to -1.
   int ReadLine(char* buffer, int size, int& timeout);
-  // A line as ReadLine gives it, taken in blocks: what has arrived is looked at where it waits,
-  // and only the line's own bytes (with its CR LF) are taken, so whatever follows stays for the
-  // next read. Each wait lasts at most `timeout` seconds. A line longer than the buffer comes in
-  // pieces of size - 1 bytes, one per call.
-  int ReadPieceInBlocks(char* buffer, int size, int& timeout);
   // Waits at most `seconds` (0 or less: no limit) for a byte or the peer's close: 1 when one is
   // there, 0 after the time-out, -1 on failure.
   int WaitForBytes(int seconds);
-  // Receives up to `length` bytes; a time-out or a closing peer gives the short count. Part of
-  // the socket's interface; no flow calls it.
-  int RecvAll(char* buffer, int length, int timeout);
-  // As RecvAll in chunks, reporting the running total after every chunk when `progress` is 1.
-  // Part of the socket's interface; no flow calls it.
-  int RecvWithProgress(char* buffer, int length, int timeout, int progress);
-  // Sends in chunks, reporting the running total after every chunk but the first when
-  // `progress` is 1; the total, or the failing send's negative result. Part of the socket's
-  // interface; no flow calls it.
-  int SendWithProgress(const char* data, int length, int progress);
-
-  // As RecvWithProgress, and the whole receive ends, as a time-out, `wholeSeconds` after its
-  // first wait (0 or less: no such limit); `overLimit` tells that it ended so.
+  // Receives up to `length` bytes in chunks, after a pause of a second, reporting the running
+  // total after every chunk when `progress` is 1; each chunk is waited for at most `timeout`
+  // seconds, and the whole receive ends, as a time-out, `wholeSeconds` after its first wait (0 or
+  // less: no such limit); `overLimit` tells that it ended so. A time-out or a closing peer gives
+  // the short count.
   int RecvWithin(char* buffer, int length, int timeout, int progress, int wholeSeconds, bool& overLimit);
 
   // As Recv, but the bytes stay waiting: the next receive gets them again.
   int Peek(char* buffer, int size);
 
-  // Every later wait for incoming bytes ends, as a time-out, at most `seconds` from now,
-  // whatever time-out the read was given; 0 or less lifts the limit.
-  void SetReadDeadline(int seconds);
-  // Whether that moment has come.
+  // A read deadline for the life of the scope: every wait for incoming bytes of the socket ends,
+  // as a time-out, at the deadline, whatever time-out the read was given. The socket's deadline
+  // before the scope comes back at its end.
+  class ReadDeadlineScope {
+   public:
+    explicit ReadDeadlineScope(CTcpSocket& socket) : socket_(socket), saved_(socket.readDeadlineMs_) {}
+    ~ReadDeadlineScope() { socket_.readDeadlineMs_ = saved_; }
+    ReadDeadlineScope(const ReadDeadlineScope&) = delete;
+    ReadDeadlineScope& operator=(const ReadDeadlineScope&) = delete;
+    // The deadline `seconds` from now, unless one already set comes sooner; 0 or less adds none.
+    void Within(int seconds);
+
+   private:
+    CTcpSocket& socket_;
+    long long saved_;
+  };
+  // Whether the read deadline has come.
   bool ReadDeadlinePassed() const;
   // A send that cannot go on for `seconds` ends with what it sent (or -1); 1 when set.
   int SetSendTimeout(int seconds);
@@ -132,6 +131,12 @@ class CTcpSocket {
   // line reads, sends and the pause before a body. An answer of false ends the wait as a
   // time-out. Empty: the waits are plain.
   using WaitHook = std::function<bool()>;
+  // A pause of `milliseconds` through the platform's sleeper. With a hook it ends at one deadline
+  // of the monotonic clock, slept to in slices of at most kWaitSliceMs with the hook before each,
+  // so that it costs its length and one late wake however many slices it takes; the hook's false
+  // ends it early, as false. The sleeper is asked for no more than the pause in all, so a sleeper
+  // that does not sleep (as tests set) ends it at once rather than leaving it to spin on the clock.
+  static bool PauseToDeadline(int milliseconds, const WaitHook& hook);
   void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
   // Where the transfers asked to report progress tell their running totals; none: nowhere.
   void SetProgressReport(ProgressReport report) { progressReport_ = std::move(report); }
@@ -153,11 +158,27 @@ class CTcpSocket {
   std::string PeerAddress() const;
   // Local port in host order, 0 when unbound.
   int LocalPort() const;
-  bool IsOpen() const { return handle_.load() >= 0; }
 
   // After this, the accepts on this listening socket keep only connections from that dotted
   // address; others are closed at once and the wait goes on.
   int EnableConditionalAccept(const std::string& address);
+
+  // ---- Part of the socket's interface that no flow calls ----
+
+  // Blocking accept; the target gets the connection, the peer address and this socket's type.
+  int Accept(CTcpSocket& target);
+  // The text and CR LF in one send; the send's result.
+  int SendLine(const std::string& text);
+  // As ReadLine without a time-out: it waits without limit (but for the read deadline).
+  int ReadLineBlocking(char* buffer, int size);
+  // Receives up to `length` bytes as RecvWithin does, without its whole limit, in one chunk.
+  int RecvAll(char* buffer, int length, int timeout);
+  // As RecvAll in chunks, reporting the running total after every chunk when `progress` is 1.
+  int RecvWithProgress(char* buffer, int length, int timeout, int progress);
+  // Sends in chunks, reporting the running total after every chunk but the first when
+  // `progress` is 1; the total, or the failing send's negative result.
+  int SendWithProgress(const char* data, int length, int progress);
+  bool IsOpen() const { return handle_.load() >= 0; }
 
  private:
   enum class WaitResult { kReady, kTimeout, kFailed, kNotReady };
@@ -174,6 +195,7 @@ class CTcpSocket {
   int SendChunks(const char* data, int length, int progress, const std::function<int(const char*, int)>& sendChunk);
   bool AcceptCondition(const std::string& callerAddress) const;
   void Adopt(int fd, const platform::net::Endpoint& peer, int type);
+  // ReadLine; without a time-out when `timeout` is null.
   int ReadLineImpl(char* buffer, int size, int* timeout);
   // Waits until the socket is readable, at most `seconds` and never past the read deadline.
   WaitResult WaitForRead(int fd, int seconds);
@@ -182,11 +204,12 @@ class CTcpSocket {
                  bool* overLimit = nullptr);
 
   void ReportProgress(int total) const;
-  // A pause; with a hook, in slices with the hook before each. False when the hook's false ended it.
-  bool Pause(int milliseconds) const;
+  // A pause to a deadline with this socket's hook. False when the hook's false ended it.
+  bool Pause(int milliseconds) const { return PauseToDeadline(milliseconds, waitHook_); }
 
   std::atomic<int> handle_{-1};
   long long readDeadlineMs_ = 0;  // 0: none
+  bool lineCrHeld_ = false;       // a line read took a lone CR that opens the line's next piece
   int type_ = 0;
   platform::net::Endpoint peer_{};
   std::optional<std::string> acceptOnlyFrom_;

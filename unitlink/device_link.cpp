@@ -66,8 +66,9 @@ constexpr int kBeforePulledBodyPumps = 10;
 constexpr int kBeforePulledBodyMs = 1000;
 constexpr int kDownloadEndPumps = 10;
 constexpr int kDownloadEndMs = 200;
-constexpr int kUploadEndPumps = 10;
-constexpr int kUploadEndMs = 5000;
+// After an upload's last request, before its connection closes: the unit takes in the last file.
+constexpr int kBeforeUploadClosesPumps = 10;
+constexpr int kBeforeUploadClosesMs = 5000;
 
 // The most messages dispatched between two slices of a wait: a window that keeps posting itself
 // messages cannot hold the exchange.
@@ -101,12 +102,6 @@ std::string FirstElementText(const CXmlDocReader& reader, const char* name, bool
 
 // Whether that moment of the monotonic clock has come; 0 never comes.
 bool Passed(long long atMs) { return atMs > 0 && platform::net::MonotonicMs() >= atMs; }
-
-// Lifts the read deadline set on the socket while it lives.
-struct DeadlineLift {
-  CTcpSocket& socket;
-  ~DeadlineLift() { socket.SetReadDeadline(0); }
-};
 
 // A head of the unit: its first line goes to `first`, its header lines to the link's record.
 class UnitHead : public HeadReader {
@@ -259,8 +254,8 @@ int CDeviceLink::RunExchange(int direction) {
       continue;
     }
     PostPosition(kDone);
-    platform::PumpMessages(kUploadEndPumps);
-    Pause(kUploadEndMs);
+    platform::PumpMessages(kBeforeUploadClosesPumps);
+    Pause(kBeforeUploadClosesMs);
     header_.reset();
     accepted_->Close();
     accepted_.reset();
@@ -430,12 +425,12 @@ int CDeviceLink::ReceiveBody(std::string& body, int32_t length) {
   }
   if (length != -1) return 0;
   // Line by line, within the limit of a body that announced nothing.
-  DeadlineLift lift{*client_};
-  client_->SetReadDeadline(BodySeconds(0));
+  CTcpSocket::ReadDeadlineScope deadline(*client_);
+  deadline.Within(BodySeconds(0));
   char line[kLineBufferBytes];
   for (;;) {
     int timeout = kConnectionInfoWaitSeconds;
-    int n = client_->ReadPieceInBlocks(line, sizeof line, timeout);
+    int n = client_->ReadLine(line, sizeof line, timeout);
     if (n < 0) {
       if (timeout == -1) {
         ShowError(kTimedOut);
@@ -824,9 +819,7 @@ void CDeviceLink::PumpAndSleep(int times, int milliseconds) const {
 }
 
 void CDeviceLink::Pause(int milliseconds) const {
-  for (int left = milliseconds; left > 0 && KeepAnswering(); left -= CTcpSocket::kWaitSliceMs) {
-    platform::Sleep(left < CTcpSocket::kWaitSliceMs ? left : CTcpSocket::kWaitSliceMs);
-  }
+  CTcpSocket::PauseToDeadline(milliseconds, [this] { return KeepAnswering(); });
 }
 
 bool CDeviceLink::KeepAnswering() const {

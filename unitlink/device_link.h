@@ -72,14 +72,17 @@ class CDeviceLink {
   void SetLocalFolder(const char* path);
   void SetHostPort(const std::string& host, int port);
   void SetPassword(const std::string& text);
-  // The tool's own port for the unit's connection, and how long the unit is waited for.
+  // For tests; no flow calls these, and an exchange keeps the defaults: the tool's own port for
+  // the unit's connection, how long the unit is waited for, the limits on its answers, the
+  // header line of a pulled file, and the listings the data-set and one-touch files are written
+  // from (the key-replay listings unless a test hands in rows).
   void SetListeningPort(uint16_t port) { listeningPort_ = port; }
   void SetAcceptWaitSeconds(int seconds) { acceptWaitSeconds_ = seconds; }
   void SetReadLimits(const ReadLimits& limits) { limits_ = limits; }
   void SetHeaderLineWriter(HeaderLineFn writer);
-  // The listings the data-set and one-touch files are written from (the key-replay listings
-  // unless a test hands in rows).
   void SetListingBuilders(CategoryListingFn category, OneTouchListingFn oneTouch);
+  // The names to move, and their count, for the next RunExchange.
+  void SetFileList(std::vector<std::string> names);
 
   // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
   // exchange asked for while one runs, which is refused at once) ----
@@ -103,13 +106,14 @@ class CDeviceLink {
   int CheckAuthorization(const std::string& credentials) const;
   int StatusClass() const { return devicehttp::StatusClassOf(lastStatus_); }
   void PostProgressRange(int start, int end, int steps);
-  // The same three posts to the file-creation dialog "ファイル作成中".
+  // The same three posts to the file-creation dialog "ファイル作成中". Part of the link's
+  // interface; no flow calls it.
   void PostFileProgressRange(int start, int end, int steps);
   // Writes "dset-000.txt" .. "dset-800.txt" into the work folder with the file-creation
-  // progress; the number of files written.
+  // progress; the number of files written. Part of the link's interface; no flow calls it.
   int BuildUploadFiles();
 
-  // ---- What the exchange found out ----
+  // ---- What the exchange found out, for tests: no flow asks for it ----
   const std::string& LocalFolder() const { return workFolder_; }
   const std::string& Host() const { return host_; }
   int DevicePort() const { return devicePort_; }
@@ -122,7 +126,6 @@ class CDeviceLink {
   int DataSetFlag() const { return dataSetFlag_; }
   const std::string& FileListPath() const { return fileListPath_; }
   const std::vector<std::string>& FileList() const { return fileList_; }
-  void SetFileList(std::vector<std::string> names);
   bool HasClientSocket() const { return client_ != nullptr; }
   bool HasListeningSocket() const { return listener_ != nullptr; }
 
@@ -133,8 +136,8 @@ class CDeviceLink {
   // The next file's stage of the progress bar starts at `counter`, which moves on by its width.
   void BeginStage(int& counter);
   void PumpAndSleep(int times, int milliseconds) const;
-  // A pause of the protocol, in slices with the pending messages pumped before each; it ends
-  // early once the road's time is over.
+  // A pause of the protocol, slept to its deadline in slices with the pending messages pumped
+  // before each; it ends early once the road's time is over.
   void Pause(int milliseconds) const;
   // Dispatches the pending messages (a bounded number); then whether the road may go on. Every
   // socket of the exchange calls it between the slices of its waits.

@@ -20,9 +20,10 @@ constexpr char kTelTanElement[] = "teltan";
 constexpr int kUploadDsetParts = 9;
 constexpr int kUploadStageWidth = 9;
 constexpr int kUploadDone = 100;
-constexpr int kUploadEndPumps = 10;
-constexpr int kUploadEndPumpMs = 100;
-constexpr int kUploadEndMs = 1000;
+// Once the files are built, the file-creation progress shows its end a while.
+constexpr int kFilesBuiltPumps = 10;
+constexpr int kFilesBuiltPumpMs = 100;
+constexpr int kFilesBuiltMs = 1000;
 // The most WM_PRG_STEP counts a data-set file can post: the listing, then one per ten rows.
 constexpr int kDsetFileSteps = 1 + kListingRowCount / 10;
 
@@ -74,7 +75,7 @@ int CDeviceLink::BuildUploadFiles() {
     written += WriteDsetFile(part, workFolder_, 1, dataSetFlag_, categoryListing_);
   }
   post_position(kUploadDone);
-  PumpAndSleep(kUploadEndPumps, kUploadEndPumpMs);
-  platform::Sleep(kUploadEndMs);
+  PumpAndSleep(kFilesBuiltPumps, kFilesBuiltPumpMs);
+  platform::Sleep(kFilesBuiltMs);
   return written;
 }

@@ -115,8 +115,11 @@ TEST_F(SocketTest, TcpSocketLines_LineEndsAreCrLfOnlyAndLongLinesSplit) {
       {"lf inside", "abc\ndef\r\n", 64, {"abc\ndef", ""}},
       {"lf only at the end", "abc\n", 64, {"abc\n", ""}},
       {"lone cr kept", "a\rb\r\n", 64, {"a\rb"}},
-      {"one byte shorter than the buffer", "1234567\r\nX\r\n", 8, {"1234567", "", "X", ""}},
+      {"filling the buffer, its cr lf taken with it", "1234567\r\nX\r\n", 8, {"1234567", "X", ""}},
+      {"cr lf across the buffer's end", "123456\r\nX\r\n", 8, {"123456", "X", ""}},
       {"longer than the buffer", "123456789\r\n", 8, {"1234567", "89"}},
+      {"a lone cr right after a full piece opens the next", "1234567\rX\r\n", 8, {"1234567", "\rX", ""}},
+      {"a lone cr after a full piece, then the close", "1234567\r", 8, {"1234567", "\r", ""}},
       {"peer closes mid-line", "ab", 64, {"ab", ""}},
   };
   for (const LineCase& c : cases) {
@@ -156,13 +159,11 @@ class KeptLines : public HeadReader {
 };
 
 TEST_F(SocketTest, TcpSocketLines_TimeOutFiresAndIsToldFromAnError) {
-  // The same for a piece read in blocks, and for a head read that waits for each arrival.
-  for (const char* reader : {"ReadLine", "ReadPieceInBlocks", "a head"}) {
-    SCOPED_TRACE(reader);
-    const std::string which = reader;
-    auto read = [&which](CTcpSocket& s, char* b, int n, int& timeout) {
-      if (which == "ReadLine") return s.ReadLine(b, n, timeout);
-      if (which == "ReadPieceInBlocks") return s.ReadPieceInBlocks(b, n, timeout);
+  // The same for a head read that waits for each arrival.
+  for (const bool line : {true, false}) {
+    SCOPED_TRACE(line ? "ReadLine" : "a head");
+    auto read = [line](CTcpSocket& s, char* b, int n, int& timeout) {
+      if (line) return s.ReadLine(b, n, timeout);
       KeptLines head(n);
       const HeadReadEnd end = ReadHeadWaiting(s, head, {timeout, timeout, timeout, 0});
       if (end == HeadReadEnd::kWaitOver) timeout = -1;
@@ -252,13 +253,13 @@ std::vector<std::string> HeadLines(CTcpSocket& s, int size) {
   return head.lines;
 }
 
-// The pieces of lines read in blocks, up to the first empty one; the time-out stays as given.
+// The pieces of lines ReadLine gives, up to the first empty one; the time-out stays as given.
 std::vector<std::string> Pieces(CTcpSocket& s, int size) {
   std::vector<std::string> lines;
   std::vector<char> buffer(static_cast<size_t>(size));
   for (int n; lines.size() < 100;) {
     int timeout = 5;
-    n = s.ReadPieceInBlocks(buffer.data(), size, timeout);
+    n = s.ReadLine(buffer.data(), size, timeout);
     EXPECT_EQ(timeout, 5);
     if (n <= 0) break;
     lines.emplace_back(buffer.data(), static_cast<size_t>(n));
@@ -266,7 +267,7 @@ std::vector<std::string> Pieces(CTcpSocket& s, int size) {
   return lines;
 }
 
-TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRestStaysWaiting) {
+TEST_F(SocketTest, TcpSocketLines_ALongLineIsCutOrComesInPiecesAndTheRestStaysWaiting) {
   struct Case {
     const char* name;
     std::vector<std::string> arrivals;
@@ -281,10 +282,10 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRes
        {{"abc\ndef", "a\rb"}, "BODY\r\n"}, {{"abc\ndef", "a\rb"}, "BODY\r\n"}},
       {"cr ending one arrival, lf beginning the next", {"ab\r", "\ncd\r\n\r\nBODY"}, 64,
        {{"ab", "cd"}, "BODY"}, {{"ab", "cd"}, "BODY"}},
-      {"one byte shorter than the buffer", {"1234567\r\nX\r\n\r\nBODY"}, 8,
-       {{"1234567", "X"}, "BODY"}, {{"1234567"}, "X\r\n\r\nBODY"}},
+      {"filling the buffer", {"1234567\r\nX\r\n\r\nBODY"}, 8,
+       {{"1234567", "X"}, "BODY"}, {{"1234567", "X"}, "BODY"}},
       {"cr lf across the buffer's end", {"123456\r\nX\r\n\r\nBODY"}, 8,
-       {{"123456", "X"}, "BODY"}, {{"123456\r", "\nX"}, "BODY"}},
+       {{"123456", "X"}, "BODY"}, {{"123456", "X"}, "BODY"}},
       {"longer than the buffer", {"123456789\r\nX\r\n\r\nBODY"}, 8,
        {{"1234567", "X"}, "BODY"}, {{"1234567", "89", "X"}, "BODY"}},
       {"a long line among arrivals", {"GET / HTTP/1.1\r\nX-Pad: " + a3000, b3000, "\r\nHost: h\r\n\r\n" + c2000}, 1024,
@@ -308,20 +309,31 @@ TEST_F(SocketTest, TcpSocketLines_InBlocksALongLineIsCutOrComesInPiecesAndTheRes
 }
 
 TEST_F(SocketTest, TcpSocketLines_ALineAtTheBuffersEdgeEndsAtItsOwnCrLf) {
-  // The buffer of the link's heads holds 1,023 bytes of text: a longer line is cut there, and the
-  // next line, the empty one and what follows are read as sent; the CR and the LF of the long
-  // line arrive together or apart.
+  // The buffer of the link's lines holds 1,023 bytes of text: a head cuts a longer line there,
+  // ReadLine hands it on in pieces of as many bytes; either way the next line, the empty one and
+  // what follows are read as sent, and no piece is empty. The CR and the LF of the long line
+  // arrive together or apart.
   constexpr int kBuffer = 1024;
+  constexpr size_t kText = kBuffer - 1;
   for (int length : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 2045, 2046, 2047, 2048}) {
     std::string line(static_cast<size_t>(length), 'x');
     for (int i = 0; i < length; i += 7) line[static_cast<size_t>(i)] = static_cast<char>('0' + i % 10);
     for (const bool apart : {false, true}) {
-      SCOPED_TRACE(std::to_string(length) + (apart ? ", CR and LF apart" : ""));
       const std::vector<std::string> arrivals = apart ? std::vector<std::string>{line + "\r", "\nNext: 1\r\n\r\nBODY"}
                                                       : std::vector<std::string>{line + "\r\nNext: 1\r\n\r\nBODY"};
-      const LinesAndRest got = ReadHeadThenRest(arrivals, [](CTcpSocket& s) { return HeadLines(s, kBuffer); });
-      EXPECT_EQ(got.lines, (std::vector<std::string>{line.substr(0, kBuffer - 1), "Next: 1"}));
-      EXPECT_EQ(got.rest, "BODY");
+      for (const bool cut : {true, false}) {
+        SCOPED_TRACE(std::to_string(length) + (apart ? ", CR and LF apart" : "") +
+                     (cut ? " (a head)" : " (in pieces)"));
+        std::vector<std::string> expected;
+        for (size_t at = 0; at < line.size() && !(cut && at > 0); at += kText)
+          expected.push_back(line.substr(at, kText));
+        expected.push_back("Next: 1");
+        const LinesAndRest got = ReadHeadThenRest(arrivals, [cut](CTcpSocket& s) {
+          return cut ? HeadLines(s, kBuffer) : Pieces(s, kBuffer);
+        });
+        EXPECT_EQ(got.lines, expected);
+        EXPECT_EQ(got.rest, "BODY");
+      }
     }
   }
 }

@@ -316,6 +316,42 @@ TEST_F(DeviceLinkTest, FirmwareVersionSetsTheFormFlags) {
   }
 }
 
+TEST_F(DeviceLinkTest, ConnectionXmlWithoutALengthComesWholeWhereverItsLinesMeetTheLineBuffer) {
+  // Read by lines in pieces of the link's 1,024-byte line buffer: lines of every length around one
+  // and two buffers' text come whole, one ending after an element and one ending inside the
+  // password's text (its CR LF kept there would change the password), whether the unit keeps its
+  // connection open (the "</root>" line ends the body) or ends it after the body.
+  auto padded = [](const std::string& before, const std::string& after, size_t length) {
+    std::string pad;
+    for (size_t i = 0; pad.size() < length - before.size() - after.size(); ++i) pad += static_cast<char>('a' + i % 26);
+    return before + pad + after;
+  };
+  // The pauses not recorded: the exchanges are many.
+  const platform::ScopedSleeper zero{platform::ZeroSleeper()};
+  std::vector<size_t> lengths;
+  for (size_t n = 1018; n <= 1028; ++n) lengths.push_back(n);
+  for (size_t n = 2044; n <= 2050; ++n) lengths.push_back(n);
+  for (const size_t length : lengths) {
+    for (const bool closes : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (closes ? ", the unit closing after the body" : ", the connection kept"));
+      const std::string element = padded("<dev_type>Qb/S</dev_type><fw_ver>2.00</fw_ver><note>", "</note>", length);
+      const std::string inText = padded("<note>", "</note><password>12", length);
+      SimConfig config = Config();
+      config.connectionInfoLength = false;
+      config.closeAfterConnectionInfo = closes;
+      config.connectionXml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n" + element + "\r\n" +
+                             inText + (closes ? "\r\n34</password></root>\r\n" : "\r\n34</password>\r\n</root>\r\n");
+      ASSERT_EQ(element.size(), length);
+      ASSERT_EQ(inText.size(), length);
+      SimMainUnit unit(config);
+      EXPECT_EQ(Exchange(unit, true), 0) << unit.error;  // the password read is the unit's
+      EXPECT_EQ(link.DeviceType(), "Qb/S");
+      EXPECT_EQ(link.FirmwareVersion(), "2.00");
+      RemoveTree(folder + "/sys-tan.txt");
+    }
+  }
+}
+
 TEST_F(DeviceLinkTest, UnitsThatBendTheProtocolAreStillServed) {
   struct Case {
     const char* what;

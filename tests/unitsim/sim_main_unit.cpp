@@ -368,6 +368,7 @@ void SimMainUnit::ServeConnectionInfo(int fd) {
   if (StallsAt(StallAt::kConnectionInfo)) return RunStall(fd, head, xml);
   SendAll(fd, head);
   SendAll(fd, xml, config_.splitBodyAt);
+  if (config_.closeAfterConnectionInfo) net::ShutdownSending(fd);
 }
 
 void SimMainUnit::RunStall(int fd, const std::string& head, const std::string& body) {

@@ -58,7 +58,10 @@ struct SimConfig {
   std::string firmware = "2.00";
   std::string password = "1234";
   bool connectionInfoLength = true;  // announce the length of "connection.xml"
-  int toolPort = 0;                  // the tool's listening port
+  // Ends its sending on that connection once "connection.xml" has gone, as a unit that announces
+  // no length may.
+  bool closeAfterConnectionInfo = false;
+  int toolPort = 0;  // the tool's listening port
   // Files the unit serves when the tool pulls them, in the main unit's form.
   std::map<std::string, std::string> files;
   Fault fault = Fault::kNone;
