@@ -70,6 +70,17 @@ constexpr int kReadCheckSymbols = 4;
 constexpr int kReadCheckUtf8Names = 8;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros | kReadCheckSymbols | kReadCheckUtf8Names;
 
+// The rule whose question `result` is, which a yes drops for the next read; 0 for no question.
+constexpr int RuleOfQuestion(int result) {
+  switch (result) {
+    case kDataFileZerosLost:
+    case kDataFileNumberZerosLost: return kReadCheckLostZeros;
+    case kDataFileSymbolsBlanked: return kReadCheckSymbols;
+    case kDataFileUtf8Name: return kReadCheckUtf8Names;
+    default: return 0;
+  }
+}
+
 // What a load gives back: its result, and the line of the file (the first line is 1) and the
 // column of the row (the first is 1) that a refusal names; 0 where it names none.
 struct DataFileResult {

@@ -541,7 +541,7 @@ TEST_F(DataFileTest, UserFileFieldRules) {
       // Asked before anything is stored; answered yes, the file loads with the blanks.
       EXPECT_EQ(3, loaded_.column);
       EXPECT_EQ("", TextNumber(Common(0)));
-      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~kReadCheckSymbols));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~RuleOfQuestion(c.result)));
     }
     TextRecord t = Common(0);
     EXPECT_EQ(c.number, TextNumber(t));
@@ -564,7 +564,8 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   EXPECT_EQ(kDataFileSymbolsBlanked,
             LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFileMyBooks));
   EXPECT_EQ(5, loaded_.column);
-  EXPECT_EQ(kDataFileDone, Load("user.csv", kDataFileMyBooks, 0, kReadAsUserFile & ~kReadCheckSymbols));
+  EXPECT_EQ(kDataFileDone,
+            Load("user.csv", kDataFileMyBooks, 0, kReadAsUserFile & ~RuleOfQuestion(kDataFileSymbolsBlanked)));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
   EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
 }
@@ -670,7 +671,7 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
     if (c.result == kDataFileZerosLost || c.result == kDataFileNumberZerosLost) {
       // Nothing is stored before the answer; answered, the same file loads with that check off.
       EXPECT_EQ("", ImageNumber(1) + ImageNumber(0));
-      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadCheckFields));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~RuleOfQuestion(c.result)));
     }
     EXPECT_EQ(c.number1, ImageNumber(1));
   }
