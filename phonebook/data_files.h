@@ -52,7 +52,7 @@ constexpr int kDataFileNumberZerosLost = 52;
 constexpr int kDataFileNoCharacter = 53;
 // Questions of a user's file, each asked before anything is stored and naming the first line
 // and column it saw: a name holding a symbol the book keeps as a blank (kReadCheckSymbols), and
-// a kanji or kana name whose bytes read as UTF-8 kana or kanji (kReadCheckUtf8Names).
+// a kanji name whose bytes read as UTF-8 kana or kanji (kReadCheckUtf8Names).
 constexpr int kDataFileSymbolsBlanked = 54;
 constexpr int kDataFileUtf8Name = 55;
 
