@@ -75,17 +75,16 @@ constexpr RefusalText kRefusalTexts[] = {
     {kDataFileNoCharacter, 0, kNoCharacterText},
 };
 
-// What the reader asks before it loads a file, and the rule a yes reads it again without.
+// What the reader asks before it loads a file.
 struct QuestionText {
   int result;
-  int rule;
   const char* text;  // a place is named as the refusals name it
 };
 constexpr QuestionText kQuestionTexts[] = {
-    {kDataFileZerosLost, kReadCheckLostZeros, kEntryZerosLostText},
-    {kDataFileNumberZerosLost, kReadCheckLostZeros, kZerosLostText},
-    {kDataFileUtf8Name, kReadCheckUtf8Names, kUtf8NameText},
-    {kDataFileSymbolsBlanked, kReadCheckSymbols, kSymbolsBlankedText},
+    {kDataFileZerosLost, kEntryZerosLostText},
+    {kDataFileNumberZerosLost, kZerosLostText},
+    {kDataFileUtf8Name, kUtf8NameText},
+    {kDataFileSymbolsBlanked, kSymbolsBlankedText},
 };
 constexpr int kReasonBytes = 256;
 constexpr char kColumnPlaceFormat[] = "%d列目";  // a column past the named ones
@@ -122,10 +121,10 @@ std::string LoadFailedMessage(int result, int kind, int line, int column) {
   return message;
 }
 
-const QuestionText* QuestionOf(int result) {
+const char* QuestionTextOf(int result) {
   for (const QuestionText& q : kQuestionTexts)
-    if (q.result == result) return &q;
-  return nullptr;
+    if (q.result == result) return q.text;
+  return "";
 }
 
 struct SaveFaultText {
@@ -234,10 +233,10 @@ void CFileKindDlg::LoadLocalFile() {
   int result = ReadUserFile(folder, name, rules, read);
   // A file whose numbers may have lost their leading 0, or whose names would not be kept as
   // written, is loaded only when the user says so; no keeps everything as it was.
-  for (const QuestionText* q = QuestionOf(result); q; q = QuestionOf(result)) {
-    std::string question = PlacedText(q->text, PhoneBookKind, read.line, read.column);
+  for (int rule = RuleOfQuestion(result); rule != 0; rule = RuleOfQuestion(result)) {
+    std::string question = PlacedText(QuestionTextOf(result), PhoneBookKind, read.line, read.column);
     if (ui.MessageBox(GetSafeHwnd(), question, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    rules &= ~q->rule;
+    rules &= ~rule;
     result = ReadUserFile(folder, name, rules, read);
   }
   if (result == kDataFileDone) return;

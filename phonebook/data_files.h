@@ -52,7 +52,7 @@ constexpr int kDataFileNumberZerosLost = 52;
 constexpr int kDataFileNoCharacter = 53;
 // Questions of a user's file, each asked before anything is stored and naming the first line
 // and column it saw: a name holding a symbol the book keeps as a blank (kReadCheckSymbols), and
-// a kanji or kana name whose bytes read as UTF-8 kana or kanji (kReadCheckUtf8Names).
+// a kanji name whose bytes read as UTF-8 kana or kanji (kReadCheckUtf8Names).
 constexpr int kDataFileSymbolsBlanked = 54;
 constexpr int kDataFileUtf8Name = 55;
 
@@ -69,6 +69,17 @@ constexpr int kReadCheckLostZeros = 2;
 constexpr int kReadCheckSymbols = 4;
 constexpr int kReadCheckUtf8Names = 8;
 constexpr int kReadAsUserFile = kReadCheckFields | kReadCheckLostZeros | kReadCheckSymbols | kReadCheckUtf8Names;
+
+// The rule whose question `result` is, which a yes drops for the next read; 0 for no question.
+constexpr int RuleOfQuestion(int result) {
+  switch (result) {
+    case kDataFileZerosLost:
+    case kDataFileNumberZerosLost: return kReadCheckLostZeros;
+    case kDataFileSymbolsBlanked: return kReadCheckSymbols;
+    case kDataFileUtf8Name: return kReadCheckUtf8Names;
+    default: return 0;
+  }
+}
 
 // What a load gives back: its result, and the line of the file (the first line is 1) and the
 // column of the row (the first is 1) that a refusal names; 0 where it names none.

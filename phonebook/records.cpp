@@ -8,6 +8,7 @@
 #include "engine/regions.h"
 #include "phonebook/number_index.h"
 #include "phonebook/reading_index.h"
+#include "platform/sjis_text.h"
 #include "platform/text.h"
 
 char NumberEditBuffer[kNumberTextBytes];
@@ -45,7 +46,7 @@ bool IsHighNonKana(uint8_t b) { return b >= 0x80 && !platform::IsSjisHalfWidthKa
 // The byte after name[i], inside the name's 20 bytes, can be the second byte of a character (a
 // NUL cannot).
 bool SecondByteFollows(const char* name, int i) {
-  return i + 1 < kNameChars && platform::IsSjisTrailByte(static_cast<uint8_t>(name[i + 1]));
+  return platform::SjisTrailFollows({name, kNameChars}, static_cast<size_t>(i));
 }
 
 // The layout of types 0 and 1, which the converters serve; nullptr for type 2 and 3.

@@ -139,16 +139,19 @@ int TakeCommonRow(const CsvFields& f, int& column) {
   return TakeGroupField(f.start[4], f.length[4]) ? kDataFileDone : kDataFileBadGroup;
 }
 
+// The personal books' name columns (the first is 1).
+constexpr int kMyKanjiColumn = 4, kMyKanaColumn = 5;
+
 // The edit buffers from a personal-book row, as TakeCommonRow.
 int TakeMyRow(const CsvFields& f, int& column) {
   column = 3;
   int taken = CheckNumberField(f.start[2], f.length[2]);
   if (taken != kDataFileDone) return taken;
-  column = 4;
-  taken = CheckNameField(f.start[3], f.length[3], true);
+  column = kMyKanjiColumn;
+  taken = CheckNameField(f.start[kMyKanjiColumn - 1], f.length[kMyKanjiColumn - 1], true);
   if (taken != kDataFileDone) return taken;
-  column = 5;
-  taken = CheckNameField(f.start[4], f.rest, false);
+  column = kMyKanaColumn;
+  taken = CheckNameField(f.start[kMyKanaColumn - 1], f.rest, false);
   if (taken != kDataFileDone) return taken;
   TakeMyLine(f);
   return kDataFileDone;
@@ -271,8 +274,6 @@ void StoreMyRow(int slot) {
   StoreMyEntry(kFirstPagePosition + slot / per_position, FirstSpeedDial() + slot % per_position);
 }
 
-// The personal books' name columns (the first is 1).
-constexpr int kMyKanjiColumn = 4, kMyKanaColumn = 5;
 int CommonNameColumn(bool kanji) { return (kanji ? CommonKanjiField() : CommonKanaField()) + 1; }
 int MyNameColumn(bool kanji) { return kanji ? kMyKanjiColumn : kMyKanaColumn; }
 
@@ -352,6 +353,7 @@ DataFileResult ReadUserBook(UserLines lines, const UserBook& book, int slots, in
   int highest = -1;
   bool short_entry = false, dial_digit_first = false, zero_first = false, lost_zero = false;
   NamePlace symbols, utf8;
+  const bool kanji_first = book.name_column(true) < book.name_column(false);
   for (;;) {
     const char* at = lines.c.p;
     got = NextUserLine(lines);
@@ -377,12 +379,13 @@ DataFileResult ReadUserBook(UserLines lines, const UserBook& book, int slots, in
       lost_zero = lost_zero || LostItsZero(NumberEditBuffer);
     }
     // The two names in their column order.
-    const bool kanji_first = book.name_column(true) < book.name_column(false);
-    for (bool kanji : {kanji_first, !kanji_first}) {
-      const char* name = kanji ? KanjiEditBuffer : KanaEditBuffer;
-      if (SymbolsBlanked(name, kanji)) symbols.Note(lines.number, book.name_column(kanji));
-      if (ReadsAsUtf8KanaOrKanji(name, strnlen(name, kNameChars))) utf8.Note(lines.number, book.name_column(kanji));
-    }
+    for (bool kanji : {kanji_first, !kanji_first})
+      if (SymbolsBlanked(kanji ? KanjiEditBuffer : KanaEditBuffer, kanji))
+        symbols.Note(lines.number, book.name_column(kanji));
+    // Only the kanji name: the kana name's checks have refused every lead byte of UTF-8 kana and
+    // kanji.
+    if (ReadsAsUtf8KanaOrKanji(KanjiEditBuffer, strnlen(KanjiEditBuffer, kNameChars)))
+      utf8.Note(lines.number, book.name_column(true));
   }
   if (highest < 0) return Refuse(kDataFileNoEntries);
   if (rules & kReadCheckLostZeros) {

@@ -5,8 +5,12 @@
 
 namespace platform {
 
+bool SjisTrailFollows(std::string_view text, size_t at) {
+  return at + 1 < text.size() && IsSjisTrailByte(static_cast<unsigned char>(text[at + 1]));
+}
+
 size_t SjisCharLength(std::string_view text, size_t at) {
-  return IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return IsSjisLeadByte(static_cast<unsigned char>(text[at])) && SjisTrailFollows(text, at) ? 2 : 1;
 }
 
 size_t SjisFind(std::string_view text, std::string_view pattern, size_t from) {

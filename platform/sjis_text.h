@@ -7,7 +7,11 @@
 
 namespace platform {
 
-// Bytes of the character that starts at `at`: 2 for a lead byte with a byte behind it, else 1.
+// Whether the byte after `at` lies inside the text and can be the second byte of a character.
+bool SjisTrailFollows(std::string_view text, size_t at);
+
+// Bytes of the character that starts at `at`: 2 for a lead byte before a byte that can be its
+// second byte, else 1. A stray lead byte stands alone, so a separator after it is still found.
 size_t SjisCharLength(std::string_view text, size_t at);
 
 // The first occurrence of `pattern` (not empty) at or after `from` that starts on a character

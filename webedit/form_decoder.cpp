@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/sjis_text.h"
 #include "platform/text.h"
 #include "webedit/form_grammar.h"
 #include "webedit/template_filler.h"
@@ -395,12 +396,18 @@ void Refuse(CommandPost& post, const std::string& name, const std::string& reaso
 std::string CharacterEcho(const std::string& value, size_t at) {
   unsigned char c = static_cast<unsigned char>(value[at]);
   if (platform::IsSjisLeadByte(c)) {
-    if (at + 1 < value.size() && platform::IsSjisTrailByte(static_cast<unsigned char>(value[at + 1])))
-      return value.substr(at, 2);
+    if (platform::SjisTrailFollows(value, at)) return value.substr(at, 2);
     return UrlEscape(c);
   }
-  if (c < 0x20 || c == 0x7F) return UrlEscape(c);
+  if (IsControlByte(c)) return UrlEscape(c);
   return value.substr(at, 1);
+}
+
+// The notice's reason for the character at `at` of a value.
+std::string RefusedCharacterText(const std::string& value, size_t at) {
+  char text[64];
+  std::snprintf(text, sizeof text, kRefusedCharacter, CharacterEcho(value, at).c_str());
+  return text;
 }
 
 // Why a typed value (trailing blanks gone) does not fit its digit field, or empty when it does.
@@ -408,9 +415,7 @@ std::string CharacterEcho(const std::string& value, size_t at) {
 std::string ValueProblem(const std::string& value, const CommandFieldLimits& limits, int field) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] >= '0' && value[i] <= '9') continue;
-    char text[64];
-    std::snprintf(text, sizeof text, kRefusedCharacter, CharacterEcho(value, i).c_str());
-    return text;
+    return RefusedCharacterText(value, i);
   }
   if (static_cast<int>(value.size()) > MaxDigitsOf(limits, field)) return kRefusedTooManyDigits;
   if (static_cast<int>(value.size()) < limits.minDigits[field]) return kRefusedTooFewDigits;
@@ -463,12 +468,9 @@ bool RecordFromSet(CommandPost& post, const NumberedSet& set, const std::string&
     auto control = std::find_if(name.begin(), name.end(),
                                 [](char c) { return IsControlByte(static_cast<uint8_t>(c)); });
     if (control == name.end()) continue;
-    char reason[64];
-    std::snprintf(reason, sizeof reason, kRefusedCharacter,
-                  CharacterEcho(name, static_cast<size_t>(control - name.begin())).c_str());
     RefusedSetting r;
     r.place = entry + " " + n.title;
-    r.reason = reason;
+    r.reason = RefusedCharacterText(name, static_cast<size_t>(control - name.begin()));
     post.refused.push_back(r);
     refused = true;
   }

@@ -206,6 +206,26 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   const std::string sato = "000,0312345678,ｻﾄｳ,佐藤,03\r\n";
   const Entry satoEntry{"0312345678", "ｻﾄｳ", "佐藤", '3'};
   const Entry emptied{"", "", "", '1'};
+  // Saves both books as the tool's own files `name`.qbdat and `name`-my.qbdat: the entries they
+  // hold, then the bytes of each file.
+  struct SavedBooks {
+    std::vector<std::pair<int, Entry>> entries;
+    std::string common, my;
+  };
+  auto saveBooks = [&](const std::string& name) {
+    const std::string commonName = name + ".qbdat", myName = name + "-my.qbdat";
+    WorkFolderPtr = folder.c_str();
+    FileNamePtr = commonName.c_str();
+    EXPECT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone) << commonName;
+    FileNamePtr = myName.c_str();
+    EXPECT_EQ(SaveDataFileRequest(kDataFileMyBooks), kDataFileDone) << myName;
+    WorkFolderPtr = FileNamePtr = "";
+    SavedBooks saved;
+    for (const auto& entry : AllEntries()) saved.entries.push_back(entry);
+    saved.common = ReadFile(folder + "/" + commonName);
+    saved.my = ReadFile(folder + "/" + myName);
+    return saved;
+  };
 
   // Files the tool saved itself, from other books.
   ResetImage();
@@ -218,17 +238,8 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   PutMy(101, 980, "0311112222", "ｽｽﾞｷ", "鈴木");
   PutMy(105, 990, "0451234567", "ﾀｶﾊｼ", "高橋");
   PutMy(112, 999, "110", "ｹｲｻﾂ", "");
-  WorkFolderPtr = folder.c_str();
   ColumnOrderFlag = 0;
-  FileNamePtr = "own.qbdat";
-  ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
-  FileNamePtr = "own-my.qbdat";
-  ASSERT_EQ(SaveDataFileRequest(kDataFileMyBooks), kDataFileDone);
-  WorkFolderPtr = FileNamePtr = "";
-  std::vector<std::pair<int, Entry>> own;
-  for (const auto& entry : AllEntries()) own.push_back(entry);
-  const std::string ownFile = ReadFile(folder + "/own.qbdat");
-  const std::string ownMyFile = ReadFile(folder + "/own-my.qbdat");
+  const auto [own, ownFile, ownMyFile] = saveBooks("own");
 
   // The tool's files of books edited in the browser with names pasted from two cells and a
   // DEL byte, which the books keep as blanks.
@@ -239,16 +250,7 @@ TEST_F(FileKindTest, AUserFileLoadsAsWrittenOrIsRefusedWithItsReason) {
   PutMy(101, 981, "0311110981", "ﾀﾅｶ\x7F", "田中\x7F");
   ASSERT_EQ(CommonEntry(3), (Entry{"0311110003", "ｽｽﾞｷ ﾊﾅｺ", "鈴木 花子", '1'}));
   ASSERT_EQ(MyEntry(101, 981), (Entry{"0311110981", "ﾀﾅｶ ", "田中 ", '0'}));
-  WorkFolderPtr = folder.c_str();
-  FileNamePtr = "posted.qbdat";
-  ASSERT_EQ(SaveDataFileRequest(kDataFileCommonBook), kDataFileDone);
-  FileNamePtr = "posted-my.qbdat";
-  ASSERT_EQ(SaveDataFileRequest(kDataFileMyBooks), kDataFileDone);
-  WorkFolderPtr = FileNamePtr = "";
-  std::vector<std::pair<int, Entry>> posted;
-  for (const auto& entry : AllEntries()) posted.push_back(entry);
-  const std::string postedFile = ReadFile(folder + "/posted.qbdat");
-  const std::string postedMyFile = ReadFile(folder + "/posted-my.qbdat");
+  const auto [posted, postedFile, postedMyFile] = saveBooks("posted");
   // The tool's file after two transfers in text mode: every line ends in CR CR LF.
   std::string twiceTransferred;
   for (char c : ownFile) twiceTransferred += c == '\r' ? std::string("\r\r") : std::string(1, c);

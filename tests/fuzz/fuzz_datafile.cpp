@@ -66,24 +66,8 @@ std::string SavedWithoutTime(const std::string& path) {
   return bytes.size() >= kHeaderTimeDigits ? bytes.substr(kHeaderTimeDigits) : bytes;
 }
 
-// The questions a user's file may be asked about, each with the rule a yes drops.
-struct Question {
-  int result;
-  int rule;
-};
-constexpr Question kQuestions[] = {{kDataFileZerosLost, kReadCheckLostZeros},
-                                   {kDataFileNumberZerosLost, kReadCheckLostZeros},
-                                   {kDataFileSymbolsBlanked, kReadCheckSymbols},
-                                   {kDataFileUtf8Name, kReadCheckUtf8Names}};
-
-const Question* QuestionOf(int result) {
-  for (const Question& q : kQuestions)
-    if (q.result == result) return &q;
-  return nullptr;
-}
-
 bool IsRefusal(int result) {
-  return result >= kDataFileNoEntries && result <= kDataFileNoCharacter && !QuestionOf(result);
+  return result >= kDataFileNoEntries && result <= kDataFileNoCharacter && RuleOfQuestion(result) == 0;
 }
 
 // Loads the file as a user's file, every question answered yes; each must come before anything
@@ -93,10 +77,10 @@ int LoadUserFile(int kind, DataFileResult& result) {
   for (;;) {
     const std::string before = ImageAndHeaderBytes();
     LoadDataFile(kind, rules, result);
-    const Question* q = QuestionOf(result.code);
-    if (!q) return result.code;
+    const int rule = RuleOfQuestion(result.code);
+    if (rule == 0) return result.code;
     if (ImageAndHeaderBytes() != before) fuzz::Fail("a question came after a store");
-    rules &= ~q->rule;
+    rules &= ~rule;
   }
 }
 

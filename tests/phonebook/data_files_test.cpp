@@ -541,7 +541,7 @@ TEST_F(DataFileTest, UserFileFieldRules) {
       // Asked before anything is stored; answered yes, the file loads with the blanks.
       EXPECT_EQ(3, loaded_.column);
       EXPECT_EQ("", TextNumber(Common(0)));
-      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~kReadCheckSymbols));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~RuleOfQuestion(c.result)));
     }
     TextRecord t = Common(0);
     EXPECT_EQ(c.number, TextNumber(t));
@@ -564,7 +564,8 @@ TEST_F(DataFileTest, UserFileFieldRules) {
   EXPECT_EQ(kDataFileSymbolsBlanked,
             LoadUserBytes(my + "101,980,\"(03) 1111\",\"鈴木\",\"ｽｽﾞｷ,ｲﾁﾛｳ\"\r\n", kDataFileMyBooks));
   EXPECT_EQ(5, loaded_.column);
-  EXPECT_EQ(kDataFileDone, Load("user.csv", kDataFileMyBooks, 0, kReadAsUserFile & ~kReadCheckSymbols));
+  EXPECT_EQ(kDataFileDone,
+            Load("user.csv", kDataFileMyBooks, 0, kReadAsUserFile & ~RuleOfQuestion(kDataFileSymbolsBlanked)));
   EXPECT_EQ("031111", TextNumber(My(101, 980)));
   EXPECT_EQ("ｽｽﾞｷ ｲﾁﾛｳ", TextKana(My(101, 980)));
 }
@@ -670,7 +671,7 @@ TEST_F(DataFileTest, LostZerosAreAskedAboutOnlyWhenANumberShowsThem) {
     if (c.result == kDataFileZerosLost || c.result == kDataFileNumberZerosLost) {
       // Nothing is stored before the answer; answered, the same file loads with that check off.
       EXPECT_EQ("", ImageNumber(1) + ImageNumber(0));
-      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadCheckFields));
+      ASSERT_EQ(kDataFileDone, Load("user.csv", kDataFileCommonBook, 0, kReadAsUserFile & ~RuleOfQuestion(c.result)));
     }
     EXPECT_EQ(c.number1, ImageNumber(1));
   }
@@ -827,22 +828,11 @@ TEST_F(DataFileTest, EverySaveOfWhatTheStoreHoldsLoadsBackExactly) {
   // character, as the 20th byte.
   const std::vector<std::pair<std::string, std::string>> places = {
       {"", ""}, {"A", "B"}, {"\x82", "A"}, {"あ", "ｱ"}, {std::string(19, 'x'), ""}};
-  const int kMySlots = (kLastPagePosition - kFirstPagePosition + 1) * 20;
   for (const auto& [before, after] : places) {
-    // The personal books' 240 slots take the 256 bytes in two rounds.
-    for (int from : {0, 256 - kMySlots}) {
+    for (int from : kByteNameRounds) {
       SCOPED_TRACE(before + "|" + std::to_string(from));
-      ResetPhoneBookImage();
-      for (int b = 0; b < 256; ++b) {
-        const std::string name = before + static_cast<char>(b) + after;
-        TextRecord t = MakeText("0312345678", name, name, static_cast<char>('0' + b % 8));
-        ASSERT_EQ(1, PutCommonRecord(b, t.data()));
-      }
-      for (int slot = 0; slot < kMySlots; ++slot) {
-        const std::string name = before + static_cast<char>(from + slot) + after;
-        TextRecord t = MakeText("0311112222", name, name, '0');
-        ASSERT_EQ(1, PutMyRecord(kFirstPagePosition + slot / 20, 980 + slot % 20, t.data()));
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          FillBooksWithByteNames(from, [&before, &after](int b) { return before + static_cast<char>(b) + after; }));
       ASSERT_EQ(kDataFileDone, Save("common.csv", kDataFileCommonBook));
       ASSERT_EQ(kDataFileDone, Save("my.qbdat", kDataFileMyBooks));
       const std::string held(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes);

@@ -52,3 +52,29 @@ inline std::string ImageNumber(int entry) {
   DecodeNumberNibbles(CommonRecordIn(PhoneBookArea(), entry), text);
   return text;
 }
+
+// Names that carry every byte value into both books, in rounds: the common book's 256 entries
+// take the names of bytes 0-255, the personal books' 240 slots (positions 101-112, numbers
+// 980-999) the names from a round's first byte on; the two rounds cover every byte.
+constexpr int kByteNames = 256;
+constexpr int kFirstMySpeedDial = 980;
+constexpr int kMyNumbersPerPosition = kLastSpeedDial - kFirstMySpeedDial + 1;
+constexpr int kMyBookSlots = (kLastPagePosition - kFirstPagePosition + 1) * kMyNumbersPerPosition;
+constexpr int kByteNameRounds[] = {0, kByteNames - kMyBookSlots};
+
+// Resets the image and fills both books with `name(byte)` as kana and kanji name, for the round
+// that starts at `from`. Call it inside ASSERT_NO_FATAL_FAILURE.
+template <typename Name>
+void FillBooksWithByteNames(int from, Name name) {
+  ResetPhoneBookImage();
+  for (int b = 0; b < kByteNames; ++b) {
+    TextRecord t = MakeText("0312345678", name(b), name(b), static_cast<char>('0' + b % 8));
+    ASSERT_EQ(1, PutCommonRecord(b, t.data())) << b;
+  }
+  for (int slot = 0; slot < kMyBookSlots; ++slot) {
+    TextRecord t = MakeText("0311112222", name(from + slot), name(from + slot), '0');
+    ASSERT_EQ(1, PutMyRecord(kFirstPagePosition + slot / kMyNumbersPerPosition,
+                             kFirstMySpeedDial + slot % kMyNumbersPerPosition, t.data()))
+        << slot;
+  }
+}

@@ -20,6 +20,9 @@ TEST(SjisText, SearchesStepOverDoubleByteCharacters) {
   EXPECT_EQ(SjisReplaceAll("a\x83\x73s", "s", "#"), "a\x83\x73#");
   EXPECT_EQ(SjisItems(" 1 ,\n\n,\x83\x73 ", ','), (std::vector<std::string_view>{"1", "\x83\x73"}));
   EXPECT_EQ(SjisItems("", ','), std::vector<std::string_view>{});
+  // A lead byte before a byte that cannot be a second byte stands alone: the separator after it
+  // still ends its item.
+  EXPECT_EQ(SjisItems("\x82,\x82\x60", ','), (std::vector<std::string_view>{"\x82", "\x82\x60"}));
 }
 
 // The exchange converters' separators and line ends, replaced around double-byte characters.
@@ -28,7 +31,8 @@ TEST(SjisText, ReplaceNeverMatchesATrailByte) {
   EXPECT_EQ(SjisReplaceAll("a_\x81_b", "_", ","), "a,\x81_b");  // 81 5F is one character
   EXPECT_EQ(SjisReplaceAll("\xB1s", "s", ","), "\xB1,");        // half-width kana is one byte
   EXPECT_EQ(SjisReplaceAll(",\n\n\n\n", "\n\n", "\r\n"), ",\r\n\r\n");
-  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");  // a cut lead byte at the end
+  EXPECT_EQ(SjisReplaceAll("x\x83", "s", ","), "x\x83");              // a cut lead byte at the end
+  EXPECT_EQ(SjisReplaceAll("\x83\n\n", "\n\n", "\r\n"), "\x83\r\n");  // a stray one before a line end
 }
 
 }  // namespace

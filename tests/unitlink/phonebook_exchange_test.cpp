@@ -215,20 +215,11 @@ TEST(ExchangeFiles, EveryNameTheStoreHoldsIsWellFormedAndComesBack) {
   };
   const Book books[] = {{kDataFileCommonBook, "sys-tan.txt", "systan", CsvToSysTanText, SysTanToCsv},
                         {kDataFileMyBooks, "tel-tan.txt", "teltan", CsvToTelTanText, TelTanToCsv}};
-  constexpr int kMySlots = 240;
   for (char c : {',', '"', '<', '>', '&'}) {
-    for (int from : {0, 256 - kMySlots}) {
+    for (int from : kByteNameRounds) {
       SCOPED_TRACE(std::string(1, c) + " from " + std::to_string(from));
-      ResetPhoneBookImage();
-      auto name = [c](int b) { return "X" + std::string(1, static_cast<char>(b)) + c + "Y"; };
-      for (int b = 0; b < 256; ++b) {
-        TextRecord t = MakeText("0312345678", name(b), name(b), '1');
-        ASSERT_EQ(1, PutCommonRecord(b, t.data()));
-      }
-      for (int slot = 0; slot < kMySlots; ++slot) {
-        TextRecord t = MakeText("0311112222", name(from + slot), name(from + slot), '0');
-        ASSERT_EQ(1, PutMyRecord(101 + slot / 20, 980 + slot % 20, t.data()));
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          FillBooksWithByteNames(from, [c](int b) { return "X" + std::string(1, static_cast<char>(b)) + c + "Y"; }));
       const std::string held(reinterpret_cast<const char*>(PhoneBookArea()), kPhoneBookAreaBytes);
       for (const Book& book : books) {
         const std::string local = folder.path() + "/" + book.local;
