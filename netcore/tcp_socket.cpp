@@ -153,8 +153,10 @@ int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
       const long long deadline = SecondsFromNow(waitSeconds);
       WaitResult w;
       while ((w = WaitHere(fd, true, 0, deadline)) == WaitResult::kNotReady) {
-        if (!Pause(kNotReadyPauseMs)) w = WaitResult::kTimeout;
-        if (w == WaitResult::kTimeout) break;
+        if (!Pause(kNotReadyPauseMs)) {
+          w = WaitResult::kTimeout;
+          break;
+        }
       }
       connected = w == WaitResult::kReady && net::ConnectSucceeded(fd);
       break;
