@@ -49,7 +49,7 @@ inline constexpr int kEditorRequestSeconds = 10;
 
 // A line of a request's head, its NUL included: a longer line is cut at 1,023 bytes and its rest
 // passed over. The pages' requests are far shorter; the path a worker keeps is shorter still.
-// Enforced: LineFramer (netcore/http_head.cpp), for the editor through kRequestHeadLimits
+// Enforced: LineFramer (netcore/line_framer.cpp), for the editor through kRequestHeadLimits
 // (webedit/request_head.h).
 inline constexpr int kEditorLineBytes = 1024;
 
@@ -60,7 +60,7 @@ inline constexpr int kEditorHeaderLines = 199;
 
 // Bytes the listener looks at on one ready connection per wake (and the link per arrival of a head,
 // or of a body it reads by lines), so one fast sender cannot starve the others. Enforced:
-// ReadArrivedHead (netcore/http_head.cpp); CTcpSocket::ReadLine (netcore/tcp_socket.cpp), which
+// TakeArrived (netcore/line_framer.h), for ReadArrivedHead and CTcpSocket::ReadLine, which
 // looks no further than a piece and its CR LF.
 inline constexpr int kHeadBlockBytes = 4096;
 

@@ -5,9 +5,10 @@
 // what it needs of the lines.
 #pragma once
 
-#include "limits/input_limits.h"
 #include <cstddef>
 #include <string>
+
+#include "netcore/line_framer.h"
 
 class CTcpSocket;
 
@@ -19,42 +20,6 @@ struct HeadLimits {
   // Header lines after the first line, the empty one that ends the head not counted; one more
   // refuses the head. 0 or less: any number.
   int headerLines;
-};
-
-// Lines ended by CR LF, out of bytes that come in pieces, each kept in a buffer of `size` bytes
-// (its last one for the NUL). A line's own CR LF ends it wherever the buffer's edge falls. A line
-// longer than the buffer holds is either cut there, and the rest of it, up to and with its CR LF,
-// passed over, so the next line starts after that line end (kCut, for heads); or handed on in
-// pieces that fill the buffer, none of them empty (kPieces). A lone CR or LF is a byte of the line.
-class LineFramer {
- public:
-  enum class Longer { kCut, kPieces };
-  explicit LineFramer(size_t size, Longer longer = Longer::kCut)
-      : limit_(size > 0 ? size - 1 : 0), pieces_(longer == Longer::kPieces) {}
-  // Takes bytes up to and with the end of the current line, or of the current piece; how many it
-  // took. A full piece takes no byte past its own, so what follows stays for the next piece, but
-  // for a CR right after it: that CR opens the next piece (see HeldCr).
-  size_t Take(const char* data, size_t count);
-  // The peer closed: the bytes so far are the line.
-  void End();
-  bool Ended() const { return ended_; }
-  // In pieces: the buffer is full and the line goes on in the next piece.
-  bool Full() const { return full_; }
-  // A full piece's next byte, a CR, was taken already: the next piece starts with it.
-  bool HeldCr() const { return full_ && crHeld_; }
-  const std::string& Line() const { return line_; }
-  // The next line, or the next piece of this one, starts.
-  void Next();
-
- private:
-  size_t limit_;
-  bool pieces_;
-  std::string line_;
-  bool afterCr_ = false;  // the last byte taken was a CR
-  bool crHeld_ = false;   // that CR came with the buffer full: it is the line's end or the next piece's
-  bool cut_ = false;      // bytes of this line were passed over
-  bool full_ = false;
-  bool ended_ = false;
 };
 
 // One head as it arrives. Its memory stays bounded whatever comes: one line at a time, and of
@@ -97,9 +62,6 @@ class HeadReader {
   int headerLines_ = 0;
   State state_ = State::kComing;
 };
-
-// Bytes looked at on one connection at a time.
-constexpr int kHeadBlockBytes = input_limits::kHeadBlockBytes;
 
 // Takes into `reader` what has arrived on `connection`, at most one block, without waiting for
 // more: only the head's own bytes are taken from the system. False when the connection failed.

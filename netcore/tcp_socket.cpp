@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "netcore/http_head.h"
+#include "netcore/line_framer.h"
 #include "platform/net.h"
 #include "platform/system.h"
 
@@ -153,8 +153,10 @@ int CTcpSocket::Connect(const std::string& host, int port, int waitSeconds) {
       const long long deadline = SecondsFromNow(waitSeconds);
       WaitResult w;
       while ((w = WaitHere(fd, true, 0, deadline)) == WaitResult::kNotReady) {
-        if (!Pause(kNotReadyPauseMs)) w = WaitResult::kTimeout;
-        if (w == WaitResult::kTimeout) break;
+        if (!Pause(kNotReadyPauseMs)) {
+          w = WaitResult::kTimeout;
+          break;
+        }
       }
       connected = w == WaitResult::kReady && net::ConnectSucceeded(fd);
       break;
@@ -249,9 +251,6 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
   if (lineCrHeld_) line.Take("\r", 1);
   lineCrHeld_ = false;
   const int seconds = timeout != nullptr ? *timeout : 0;
-  // A piece never needs more than its room and a CR LF.
-  char block[kHeadBlockBytes];
-  const int look = size + 1 < kHeadBlockBytes ? size + 1 : kHeadBlockBytes;
   while (!line.Ended() && !line.Full()) {
     if (timeout != nullptr || readDeadlineMs_ > 0) {
       const WaitResult w = WaitForRead(fd, seconds);
@@ -261,19 +260,8 @@ int CTcpSocket::ReadLineImpl(char* buffer, int size, int* timeout) {
         return -1;
       }
     }
-    const int seen = net::Peek(fd, block, look);
-    if (seen < 0) return -1;
-    if (seen == 0) {
-      line.End();  // the peer closed: the bytes so far are the line
-      break;
-    }
-    const int take = static_cast<int>(line.Take(block, static_cast<size_t>(seen)));
-    // The bytes are there already: the receive does not wait.
-    for (int got = 0; got < take;) {
-      const int n = net::Recv(fd, block + got, take - got);
-      if (n <= 0) return -1;
-      got += n;
-    }
+    // A piece never needs more than its room and a CR LF; a peer that closed ends the line.
+    if (!TakeArrived(*this, line, size < kHeadBlockBytes ? size + 1 : kHeadBlockBytes)) return -1;
   }
   lineCrHeld_ = line.HeldCr();
   const int length = static_cast<int>(line.Line().size());

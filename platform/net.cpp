@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/net_sockaddr.h"
 #include "platform/net_seams.h"
@@ -21,10 +22,11 @@ std::atomic<bool> g_seamsSet{false};
 
 }  // namespace
 
-void SetTestSeams(TestSeams seams) {
+TestSeams SetTestSeams(TestSeams seams) {
   std::lock_guard<std::mutex> lock(g_seamsMutex);
-  g_seams = std::move(seams);
+  TestSeams before = std::exchange(g_seams, std::move(seams));
   g_seamsSet = g_seams.sendSome || g_seams.waitBegins;
+  return before;
 }
 
 namespace seams {

@@ -100,7 +100,9 @@ int SendSome(Socket s, const char* data, int length);
 
 // What a test puts in place of the system's calls, or is told of them; an empty member leaves
 // the system's own. They are called under one lock, so that a test's function sees no call once
-// it has been replaced; it must not wait or send through this layer itself.
+// it has been replaced: a test's function must not call SendSome, WaitReadable, WaitWritable,
+// WaitAnyReadable or SetTestSeams, which take that lock too. The layer's other calls (Send,
+// Recv, ...) are free to it.
 struct TestSeams {
   // Stands in for the system's send in SendSome, its result SendSome's (0: refused, as a full
   // buffer refuses): a test makes the sends refuse while the waits say there is room.
@@ -109,6 +111,7 @@ struct TestSeams {
   // waiting thread: the sockets it watches and its limit in milliseconds (-1: none).
   std::function<void(const Socket* sockets, int count, int milliseconds)> waitBegins;
 };
-void SetTestSeams(TestSeams seams);
+// Puts the whole set in place of the one before, which it returns (so a scope can put it back).
+TestSeams SetTestSeams(TestSeams seams);
 
 }  // namespace platform::net

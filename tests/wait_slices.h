@@ -12,18 +12,12 @@
 
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
+#include "tests/net_seams.h"
 
 class SliceRecord {
  public:
   // Notes the waits of the thread that makes the record, for its life.
-  SliceRecord() : thread_(std::this_thread::get_id()) {
-    platform::net::TestSeams seams;
-    seams.waitBegins = [this](const platform::net::Socket*, int, int milliseconds) {
-      if (std::this_thread::get_id() == thread_) events_.push_back(milliseconds);
-    };
-    platform::net::SetTestSeams(std::move(seams));
-  }
-  ~SliceRecord() { platform::net::SetTestSeams({}); }
+  SliceRecord() : thread_(std::this_thread::get_id()), seams_(Noting()) {}
   SliceRecord(const SliceRecord&) = delete;
   SliceRecord& operator=(const SliceRecord&) = delete;
 
@@ -60,9 +54,18 @@ class SliceRecord {
   }
 
  private:
+  platform::net::TestSeams Noting() {
+    platform::net::TestSeams seams;
+    seams.waitBegins = [this](const platform::net::Socket*, int, int milliseconds) {
+      if (std::this_thread::get_id() == thread_) events_.push_back(milliseconds);
+    };
+    return seams;
+  }
+
   static constexpr int kRound = -2;  // a wait's limit is -1 or more
   const std::thread::id thread_;
   std::vector<int> events_;  // rounds and the waits' limits, touched by the record's thread only
+  ScopedTestSeams seams_;    // last: made after, and gone before, what its seam touches
 };
 
 // The scripted user, who also notes each time the program asks for the system's own pending

@@ -72,6 +72,9 @@ class CDeviceLink {
   void SetLocalFolder(const char* path);
   void SetHostPort(const std::string& host, int port);
   void SetPassword(const std::string& text);
+  // The names to move, and their count, for the next RunExchange; ReadPhoneBooks and
+  // WritePhoneBooks set theirs through it on every call.
+  void SetFileList(std::vector<std::string> names);
   // For tests; no flow calls these, and an exchange keeps the defaults: the tool's own port for
   // the unit's connection, how long the unit is waited for, the limits on its answers, the
   // header line of a pulled file, and the listings the data-set and one-touch files are written
@@ -81,8 +84,6 @@ class CDeviceLink {
   void SetReadLimits(const ReadLimits& limits) { limits_ = limits; }
   void SetHeaderLineWriter(HeaderLineFn writer);
   void SetListingBuilders(CategoryListingFn category, OneTouchListingFn oneTouch);
-  // The names to move, and their count, for the next RunExchange.
-  void SetFileList(std::vector<std::string> names);
 
   // ---- The exchanges: 0 = done, -1 = failed (a message has been shown, except for an
   // exchange asked for while one runs, which is refused at once) ----

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "netcore/http_head.h"
+#include "netcore/line_framer.h"
 
 namespace {
 

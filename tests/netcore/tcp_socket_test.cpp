@@ -15,6 +15,7 @@
 #include "platform/net.h"
 #include "platform/scripted_ui.h"
 #include "platform/system.h"
+#include "tests/net_seams.h"
 #include "tests/wait_slices.h"
 
 namespace {
@@ -455,14 +456,6 @@ TEST_F(SocketTest, TcpSocketTransfers_SendWithinCarriesEveryByteOrEndsWhenThePee
   }
 }
 
-// Seams of the socket layer for a scope.
-struct ScopedTestSeams {
-  explicit ScopedTestSeams(net::TestSeams seams) { net::SetTestSeams(std::move(seams)); }
-  ~ScopedTestSeams() { net::SetTestSeams({}); }
-  ScopedTestSeams(const ScopedTestSeams&) = delete;
-  ScopedTestSeams& operator=(const ScopedTestSeams&) = delete;
-};
-
 TEST_F(SocketTest, TcpSocketTransfers_ASendRefusedAfterAWaitThatSaidReadyIsNoProgress) {
   // The system's send takes a few chunks, then refuses every byte while its wait keeps reporting
   // room: the stall's limit runs from the last byte that went and ends the send, and the sending
@@ -539,6 +532,31 @@ struct FullQueue {
     net::Close(listener);
   }
 };
+
+TEST_F(SocketTest, TcpSocketWaits_NestedTestSeamsGiveTheOuterOnesBackAtTheirEnd) {
+  // The inner scope's set stands alone while it lasts; at its end the outer one is back, and at
+  // the outer's end none is left.
+  std::vector<char> told;
+  auto noting = [&told](char who) {
+    net::TestSeams seams;
+    seams.waitBegins = [&told, who](const net::Socket*, int, int) { told.push_back(who); };
+    return seams;
+  };
+  const net::Socket s = net::OpenStream();
+  ASSERT_NE(s, net::kNoSocket);
+  {
+    ScopedTestSeams outer(noting('o'));
+    net::WaitReadable(s, 0);
+    {
+      ScopedTestSeams inner(noting('i'));
+      net::WaitReadable(s, 0);
+    }
+    net::WaitReadable(s, 0);
+  }
+  net::WaitReadable(s, 0);
+  net::Close(s);
+  EXPECT_EQ(std::string(told.begin(), told.end()), "oio");
+}
 
 TEST_F(SocketTest, TcpSocketWaits_AHookRunsBeforeEverySliceAndItsFalseEndsTheWait) {
   // Each wait of a second, against a peer that never gives it what it waits for; `begins` is

@@ -18,6 +18,7 @@
 #include "platform/app_lock.h"
 #include "platform/net.h"
 #include "tests/loopback.h"
+#include "tests/net_seams.h"
 #include "tests/webedit/webedit_support.h"
 #include "webedit/http_server.h"
 #include "webedit/page_table.h"
@@ -462,19 +463,7 @@ class ServerWaits {
   // never gets there.
   static constexpr int kBoundMs = 60000;
 
-  ServerWaits() : own_(std::this_thread::get_id()) {
-    platform::net::TestSeams seams;
-    seams.waitBegins = [this](const platform::net::Socket* sockets, int count, int milliseconds) {
-      const std::thread::id thread = std::this_thread::get_id();
-      if (thread == own_) return;  // the test's own clients
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (count > 1) listener_ = thread;
-      waits_.push_back({thread == listener_, count, milliseconds, count > 0 ? sockets[0] : platform::net::kNoSocket});
-      changed_.notify_all();
-    };
-    platform::net::SetTestSeams(std::move(seams));
-  }
-  ~ServerWaits() { platform::net::SetTestSeams({}); }
+  ServerWaits() : own_(std::this_thread::get_id()), seams_(Noting()) {}
   ServerWaits(const ServerWaits&) = delete;
   ServerWaits& operator=(const ServerWaits&) = delete;
 
@@ -504,11 +493,25 @@ class ServerWaits {
   }
 
  private:
+  platform::net::TestSeams Noting() {
+    platform::net::TestSeams seams;
+    seams.waitBegins = [this](const platform::net::Socket* sockets, int count, int milliseconds) {
+      const std::thread::id thread = std::this_thread::get_id();
+      if (thread == own_) return;  // the test's own clients
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (count > 1) listener_ = thread;
+      waits_.push_back({thread == listener_, count, milliseconds, count > 0 ? sockets[0] : platform::net::kNoSocket});
+      changed_.notify_all();
+    };
+    return seams;
+  }
+
   const std::thread::id own_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread::id listener_;
   std::vector<Wait> waits_;
+  ScopedTestSeams seams_;  // last: made after, and gone before, what its seam touches
 };
 
 TEST_F(EditorServerTest, WorkersAreCappedAndAWorkerThatEndsWakesTheListener) {
