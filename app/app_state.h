@@ -25,7 +25,8 @@ constexpr int32_t kPhoneBookMy = 2;
 extern int32_t PhoneBookKind;
 
 // ---- Seams ----------------------------------------------------------------------------------
-// Each empty function restores the machine's own answer.
+// The setters and ResetAppState are for tests; no flow calls them. Each empty function restores
+// the machine's own answer.
 
 // Bytes of physical memory free for new work; nullopt when unknown.
 using FreeMemoryFn = std::function<std::optional<std::uint64_t>()>;

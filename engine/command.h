@@ -66,6 +66,7 @@ extern uint8_t FourDigitCommand;
 extern const CommandRow* ActiveCommandTable;
 extern const CommandHandler* ActiveSetHandlers;
 extern const CommandHandler* ActiveShowHandlers;
+// For tests; no flow calls these two.
 void InstallCommandTables(const CommandRow* rows, const CommandHandler* set, const CommandHandler* show);
 void RestoreCommandTables();
 

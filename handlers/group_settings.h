@@ -32,7 +32,7 @@ uint8_t ShowGroupLevelPair(EntryRecord* r);
 bool GroupLevelPairChoices(const CommandRow& row, int field, FieldChoices* out);
 uint8_t SetGroupFlagPair(EntryRecord* r);
 uint8_t ShowGroupFlagPair(EntryRecord* r);
-// No slot holds this pair and nothing calls it.
+// No slot holds this pair; no flow calls these two.
 uint8_t SetGroupRecordNibble(EntryRecord* r);
 uint8_t ShowGroupRecordNibble(EntryRecord* r);
 

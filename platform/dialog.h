@@ -148,7 +148,7 @@ class Dialog : public Window {
   // Each returns false when a user could not do it (no such control, hidden, disabled, or the
   // window itself out of reach: disabled, or the owner of an open modal dialog), and changes
   // nothing then.
-  bool UserTypes(int id, const std::string& text);
+  bool UserTypes(int id, const std::string& text);  // for the scripted backend; no flow calls it
   bool UserClicks(int id);
   bool UserPressesKey(unsigned virtual_key);
   bool UserCloses();

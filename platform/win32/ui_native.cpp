@@ -369,10 +369,10 @@ bool HandToModel(const MSG& m) {
   return true;
 }
 
-// The arrow keys move the focus within the focused control's group, as the dialog manager does,
-// but pass over the controls that take no focus: the system's own walk stops on a text or a
-// frame, where no focus mark shows. An auto radio the arrows reach is clicked unless the move
-// checked it already, so the model learns the choice as it does from the mouse.
+// The dialog manager moves the focus within the focused control's group on the arrow keys (and
+// clicks an auto radio it reaches), but its walk stops on a text or a frame, where no focus mark
+// shows: when its next item is one of those, the move is done here, past every control that
+// takes no focus.
 bool MoveInGroup(const MSG& m) {
   if (m.message != WM_KEYDOWN) return false;
   bool back = false;
@@ -390,21 +390,21 @@ bool MoveInGroup(const MSG& m) {
   if (d == nullptr || IndexOf(*d, from) < 0) return false;
   // An edit keeps its arrows for its caret.
   if (SendMessageW(from, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m)) & DLGC_WANTARROWS) return false;
-  HWND to = from;
-  int index = -1;
+  const auto takesFocus = [d](HWND w) {
+    const int i = IndexOf(*d, w);
+    return i >= 0 && TakesFocus(d->kinds[i]);
+  };
   // The system's walk skips what is hidden or disabled and wraps within the group.
-  for (std::size_t step = 0; step < d->controls.size() && index < 0; ++step) {
+  HWND to = GetNextDlgGroupItem(dialog, from, back ? TRUE : FALSE);
+  if (to == nullptr || to == from || takesFocus(to)) return false;
+  for (std::size_t step = 1; !takesFocus(to); ++step) {
     to = GetNextDlgGroupItem(dialog, to, back ? TRUE : FALSE);
-    if (to == nullptr || to == from) return true;
-    const int i = IndexOf(*d, to);
-    if (i >= 0 && TakesFocus(d->kinds[i])) index = i;
+    if (to == nullptr || to == from || step == d->controls.size()) return true;
   }
-  if (index < 0) return true;
-  const bool radio = d->kinds[index] == ControlKind::AutoRadio;
+  const bool radio = d->kinds[IndexOf(*d, to)] == ControlKind::AutoRadio;
   SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to), TRUE);
-  if (radio && IsWindow(to) && SendMessageW(to, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-    SendMessageW(to, BM_CLICK, 0, 0);
-  }
+  // As the dialog manager does, so the model learns the choice as it does from the mouse.
+  if (radio && IsWindow(to) && SendMessageW(to, BM_GETCHECK, 0, 0) != BST_CHECKED) SendMessageW(to, BM_CLICK, 0, 0);
   return true;
 }
 

@@ -25,23 +25,30 @@ struct Step {
   bool shift = false;
 };
 
-// Presses each step's key once the focus is where the step before left it, and answers the
-// control that had the focus after each step (-1: none of the dialog's); `after` looks at the
+// What a walk saw: the control that had the focus after each step (-1: none of the dialog's),
+// and, when a key could not be pressed at all, why the walk stopped there.
+struct Walked {
+  std::vector<int> focus;
+  std::string unpressed;
+};
+
+// Presses each step's key once the focus is where the step before left it; `after` looks at the
 // dialog once the step's key has been handled.
-std::vector<int> Walk(smoke::NativeWindow dialog, const std::vector<Step>& steps,
-                      const std::function<void(std::size_t)>& after) {
-  std::vector<int> seen;
+Walked Walk(smoke::NativeWindow dialog, const std::vector<Step>& steps, const std::function<void(std::size_t)>& after) {
+  Walked walked;
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].shift) {
-      smoke::PressShiftedKey(dialog, steps[i].key);
-    } else {
-      smoke::PressKey(dialog, steps[i].key);
+    const bool pressed = steps[i].shift ? smoke::PressShiftedKey(dialog, steps[i].key)
+                                        : smoke::PressKey(dialog, steps[i].key);
+    if (!pressed) {
+      walked.unpressed = std::string("the key of \"") + steps[i].what + "\" could not be pressed" +
+                         (steps[i].shift ? " (the dialog is not the foreground window)" : "");
+      break;
     }
-    seen.push_back(smoke::WaitForFocus(dialog, steps[i].focus, kWaitLimitMs));
-    if (seen.back() != steps[i].focus) break;
+    walked.focus.push_back(smoke::WaitForFocus(dialog, steps[i].focus, kWaitLimitMs));
+    if (walked.focus.back() != steps[i].focus) break;
     after(i);
   }
-  return seen;
+  return walked;
 }
 
 struct RadioRow {
@@ -64,7 +71,7 @@ void WalkTheMainDialog(const std::vector<RadioRow>& rows) {
     int dupCheck = -1;
   };
   std::vector<Seen> states(steps.size());
-  std::vector<int> focus;
+  Walked walked;
   int start = -1;
   std::thread user([&] {
     smoke::NativeWindow m = smoke::WaitForWindow(MainDialogTemplate().caption, kWaitLimitMs);
@@ -73,7 +80,7 @@ void WalkTheMainDialog(const std::vector<RadioRow>& rows) {
     smoke::PressButton(m, kIdDupAllowedRadio);
     start = smoke::WaitForFocus(m, kIdDupAllowedRadio, kWaitLimitMs);
     if (start == kIdDupAllowedRadio) {
-      focus = Walk(m, steps, [&](std::size_t i) {
+      walked = Walk(m, steps, [&](std::size_t i) {
         // Read on the user-interface thread, after the key's own handling there.
         ui.CallOnUiThread([&] {
           Seen& seen = states[i];
@@ -94,6 +101,8 @@ void WalkTheMainDialog(const std::vector<RadioRow>& rows) {
   user.join();
 
   ASSERT_EQ(start, kIdDupAllowedRadio);
+  ASSERT_EQ(walked.unpressed, "");
+  const std::vector<int>& focus = walked.focus;
   EXPECT_EQ(focus.size(), steps.size()) << "the focus went elsewhere";
   for (std::size_t i = 0; i < focus.size(); ++i) {
     SCOPED_TRACE(steps[i].what);
@@ -152,13 +161,13 @@ TEST(Win32Keys, TheArrowsInTheMenuGoFromPushButtonToPushButton) {
       {"Up from 戻る", smoke::UpKey(), kIdDetailedButton},
       {"Up from 詳細設定", smoke::UpKey(), kIdFileSaveButton},
   };
-  std::vector<int> focus;
+  Walked walked;
   int start = -1;
   std::thread user([&] {
     smoke::NativeWindow m = smoke::WaitForWindow(MenuDialogTemplate().caption, kWaitLimitMs);
     if (m == nullptr) return;
     start = smoke::WaitForFocus(m, kIdDetailedButton, kWaitLimitMs);
-    if (start == kIdDetailedButton) focus = Walk(m, steps, [](std::size_t) {});
+    if (start == kIdDetailedButton) walked = Walk(m, steps, [](std::size_t) {});
     smoke::PressButton(m, smoke::CancelButtonId());
   });
   const int result = menu.DoModal();
@@ -166,6 +175,8 @@ TEST(Win32Keys, TheArrowsInTheMenuGoFromPushButtonToPushButton) {
 
   EXPECT_EQ(result, platform::IDCANCEL);
   ASSERT_EQ(start, kIdDetailedButton);
+  ASSERT_EQ(walked.unpressed, "");
+  const std::vector<int>& focus = walked.focus;
   EXPECT_EQ(focus.size(), steps.size()) << "the focus left the push buttons";
   for (std::size_t i = 0; i < focus.size(); ++i) {
     SCOPED_TRACE(steps[i].what);

@@ -49,27 +49,6 @@ namespace {
 using platform::Dialog;
 using platform::WxUi;
 
-// Lets the toolkit finish what the test asked: events and idle work are handled a few rounds
-// (windows being destroyed go then), and with a window given, until the toolkit has mapped it and
-// laid it out (GTK gives a shown window its size when it lays it out), however long that takes.
-// The bound only ends a test whose window never gets there.
-void Settle(wxWindow* shown = nullptr) {
-  constexpr int kRounds = 30;
-  constexpr int kBoundRounds = 1000;  // ten seconds of rounds and more
-  static const auto mapped = Gtk::Get<int(void*)>("gtk_widget_get_mapped");
-  static const auto width = Gtk::Get<int(void*)>("gtk_widget_get_allocated_width");
-  auto laidOut = [&] {
-    return shown == nullptr ||
-           (mapped != nullptr && width != nullptr && mapped(shown->GetHandle()) && width(shown->GetHandle()) > 1);
-  };
-  for (int i = 0; i < kBoundRounds && (i < kRounds || !laidOut()); ++i) {
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();
-    wxMilliSleep(10);
-  }
-  EXPECT_TRUE(laidOut()) << "the window was not laid out";
-}
-
 std::string Shoot(wxDialog* w, int id) {
   wxSize size = w->GetClientSize();
   wxBitmap shot(size.x, size.y);

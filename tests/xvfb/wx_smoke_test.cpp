@@ -68,24 +68,6 @@ class Watchdog {
   wxTimer timer_;
 };
 
-// Lets the toolkit finish showing the window: events are handled a few rounds, and until the
-// toolkit has mapped the window and laid it out (GTK gives a shown window its size when it lays it
-// out), however long that takes. The bound only ends a test whose window never gets there.
-void Settle(wxWindow* shown) {
-  constexpr int kRounds = 50;
-  constexpr int kBoundRounds = 1000;  // ten seconds of rounds and more
-  static const auto mapped = Gtk::Get<int(void*)>("gtk_widget_get_mapped");
-  static const auto width = Gtk::Get<int(void*)>("gtk_widget_get_allocated_width");
-  auto laidOut = [&] {
-    return mapped != nullptr && width != nullptr && mapped(shown->GetHandle()) && width(shown->GetHandle()) > 1;
-  };
-  for (int i = 0; i < kBoundRounds && (i < kRounds || !laidOut()); ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(10);
-  }
-  EXPECT_TRUE(laidOut()) << "the window was not laid out";
-}
-
 // The message box of the toolkit's own drawing that is showing, if any.
 wxGenericMessageDialog* ShownMessageBox() {
   for (wxWindow* w : wxTopLevelWindows) {
