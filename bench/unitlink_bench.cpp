@@ -248,7 +248,7 @@ void BM_PausesWithACoarseTimer(benchmark::State& state) {
       went = WholeExchange(folder.path, read);
     }
     state.ResumeTiming();
-    platform::ScopedSleeper coarse{[&late](int ms) { LateSleep(late, ms); }};
+    platform::ScopedSleeper coarse{[&late](int ms) { LateSleep(late, ms); }, true};
     if (!went || !WholeExchange(folder.path, read)) {
       state.SkipWithError("the exchange failed");
       return;

@@ -459,10 +459,12 @@ bool CTcpSocket::PauseToDeadline(int milliseconds, const WaitHook& hook) {
     return true;
   }
   // Each slice sleeps to the deadline, so the slices' late wakes do not add up; and the sleeper
-  // is asked for the pause once in all, whatever the clock says.
+  // is asked for the pause once in all, whatever the clock says. A sleeper that takes no time
+  // (tests) is counted by what it was asked alone, so its slices do not follow the machine's load.
+  const bool clocked = platform::SleepsTakeTime();
   const long long deadline = NowMs() + milliseconds;
   long long asked = 0;
-  auto left = [&] { return std::min(deadline - NowMs(), milliseconds - asked); };
+  auto left = [&] { return clocked ? std::min(deadline - NowMs(), milliseconds - asked) : milliseconds - asked; };
   while (left() > 0) {
     if (!hook()) return false;
     const long long now_left = left();

@@ -14,6 +14,7 @@ namespace {
 std::mutex g_mutex;
 ClockFn g_clock;
 SleeperFn g_sleeper;
+bool g_sleeperTakesTime = false;
 LauncherFn g_launcher;
 
 ClockFn CurrentClock() {
@@ -52,9 +53,15 @@ void SetClock(ClockFn clock) {
   g_clock = std::move(clock);
 }
 
-void SetSleeper(SleeperFn sleeper) {
+void SetSleeper(SleeperFn sleeper, bool takesTime) {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_sleeperTakesTime = sleeper ? takesTime : false;
   g_sleeper = std::move(sleeper);
+}
+
+bool SleepsTakeTime() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return !g_sleeper || g_sleeperTakesTime;
 }
 
 std::int64_t NowMilliseconds() {
@@ -78,9 +85,15 @@ void Sleep(int milliseconds) {
   }
 }
 
-ScopedSleeper::ScopedSleeper(SleeperFn sleeper) : previous_(CurrentSleeper()) { SetSleeper(std::move(sleeper)); }
+ScopedSleeper::ScopedSleeper(SleeperFn sleeper, bool takesTime) : previous_(CurrentSleeper()) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    previousTakesTime_ = g_sleeperTakesTime;
+  }
+  SetSleeper(std::move(sleeper), takesTime);
+}
 
-ScopedSleeper::~ScopedSleeper() { SetSleeper(std::move(previous_)); }
+ScopedSleeper::~ScopedSleeper() { SetSleeper(std::move(previous_), previousTakesTime_); }
 
 SleeperFn ZeroSleeper() {
   return [](int) {};

@@ -20,24 +20,29 @@ using ClockFn = std::function<std::int64_t()>;
 using SleeperFn = std::function<void(int milliseconds)>;
 
 // Replace the clock or the sleeper; an empty function restores the real one. Tests set a zero
-// sleeper so that the fixed pauses of the exchanges take no time.
+// sleeper so that the fixed pauses of the exchanges take no time. `takesTime` says that the
+// sleeper really sleeps (a benchmark's late timer), so that the clock tells what a pause slept.
 void SetClock(ClockFn clock);
-void SetSleeper(SleeperFn sleeper);
+void SetSleeper(SleeperFn sleeper, bool takesTime = false);
 std::int64_t NowMilliseconds();
 std::time_t NowTime();
 // Pauses the calling thread (through the sleeper); 0 or less returns at once.
 void Sleep(int milliseconds);
+// Whether a sleep takes the time it is asked for: the real sleeper, or one installed as taking
+// time. Otherwise a pause is counted by what it asked, whatever the clock did meanwhile.
+bool SleepsTakeTime();
 
 // Installs a sleeper for the life of the object and restores the previous one after; for tests.
 class ScopedSleeper {
  public:
-  explicit ScopedSleeper(SleeperFn sleeper);
+  explicit ScopedSleeper(SleeperFn sleeper, bool takesTime = false);
   ~ScopedSleeper();
   ScopedSleeper(const ScopedSleeper&) = delete;
   ScopedSleeper& operator=(const ScopedSleeper&) = delete;
 
  private:
   SleeperFn previous_;
+  bool previousTakesTime_;
 };
 
 // A sleeper that does not sleep, for tests; no flow calls it.
