@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -25,14 +24,6 @@ constexpr int kBacklog = 256;      // the tests' connections come at once
 constexpr int kCommonEntries = 50;
 const char kCommonFile[] = "16tansyuku_01m.html";
 const std::string kCommonPage = std::string("/") + kCommonFile;
-
-void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Whether `holds` comes true within `capMs` (a cap only for a server that is stuck).
-bool Until(const std::function<bool()>& holds, int capMs = 20000) {
-  for (int i = 0; i < capMs && !holds(); ++i) PauseMs(1);
-  return holds();
-}
 
 // Still held: the server has neither answered nor closed it.
 bool StillOpen(int fd) { return !ReadableWithin(fd, 0); }
@@ -307,7 +298,7 @@ TEST_F(BodyWaitTest, HeldBodiesTakeOnlyTheBytesThatCame) {
     const size_t before = AllocatedBytes();
     std::vector<int> held = Connections(kHeld, head);
     const long long arrived = static_cast<long long>(kHeld) * sent;
-    ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld && server.HeldBodyBytes() == arrived; }, 60000))
+    ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld && server.HeldBodyBytes() == arrived; }))
         << server.HeldBodyBytes() << " of " << arrived;
     const long long grown = static_cast<long long>(AllocatedBytes()) - static_cast<long long>(before);
     EXPECT_LE(grown, arrived + kHeld * static_cast<long long>(input_limits::kBodyBlockBytes) + kSlack)
