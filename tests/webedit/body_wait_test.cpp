@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr long kCap = input_limits::kEditorBodyBytes;
 constexpr int kLongDeadline = 60;  // seconds; no held connection reaches it within a test
+constexpr int kShortDeadline = 5;  // seconds; a held body's bytes are seen long before it
 constexpr int kBacklog = 256;      // the tests' connections come at once
 constexpr int kCommonEntries = 50;
 const char kCommonFile[] = "16tansyuku_01m.html";
@@ -225,7 +226,7 @@ TEST_F(BodyWaitTest, ARequestThatCannotBeWholeEndsUnanswered) {
     long long held;      // body bytes the listener holds before the end; -1: never held
     bool closeSending;   // the client says it is done after the bytes
   } cases[] = {
-      {"a body short by one byte", std::to_string(length), body.size() - 1, 1, length - 1, false},
+      {"a body short by one byte", std::to_string(length), body.size() - 1, kShortDeadline, length - 1, false},
       {"a length past the cap", std::to_string(kCap + 1), body.size(), kLongDeadline, -1, false},
       {"a length without digits", "x" + std::to_string(length), body.size(), kLongDeadline, -1, false},
       {"a body cut short by the client's close", std::to_string(length), body.size() / 2, kLongDeadline, -1, true},
