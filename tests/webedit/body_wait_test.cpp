@@ -263,10 +263,13 @@ TEST_F(BodyWaitTest, AStopClosesHeldBodiesAndAnswersAWholeRequest) {
   ASSERT_TRUE(Until([&] { return server.BegunRequests() == 1; }));
   std::vector<int> held = Connections(kHeld, PostHead(1000));
   ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld; }));
-  // The answer waits for the lock until the stop has closed the held connections.
+  // The answer waits for the lock until the stop has closed the held connections. Half the
+  // deadline after their accept, a close can only have come from the stop.
+  constexpr int kStopBoundSeconds = kLongDeadline / 2;
   std::string reply;
+  bool closedByStop = false;
   std::thread client([&] {
-    ReadableWithin(held.front(), 30000);
+    closedByStop = ReadableWithin(held.front(), kStopBoundSeconds * 1000);
     lock.Release();
     reply = ReceiveUntilClosed(whole);
   });
@@ -274,7 +277,8 @@ TEST_F(BodyWaitTest, AStopClosesHeldBodiesAndAnswersAWholeRequest) {
   server.StopServer();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   client.join();
-  EXPECT_LT(seconds, kLongDeadline) << "the stop waited for a held body's deadline";
+  EXPECT_TRUE(closedByStop) << "the stop left the held connections open";
+  EXPECT_LT(seconds, kStopBoundSeconds) << "the stop waited for a held body's deadline";
   EXPECT_EQ(BodyOf(reply), "hello");
   for (int fd : held) {
     EXPECT_TRUE(EndedUnanswered(fd));
