@@ -182,7 +182,6 @@ class CEasyHttpWorker {
   platform::WindowHandle owner_;
   CEasyHttpServer* server_;
   std::string body_;
-  long contentLength_ = 0;
   bool hasContentLength_ = false;
   std::string requestLine_;
   RequestHeaders head_;

@@ -51,8 +51,8 @@ class RequestReader {
     kHead,     // the head is coming
     kBody,     // the head is whole, its body is coming
     kWhole,    // ready for a worker
-    kRefused,  // closed unanswered: a refused head, a length past `maxBody` or none at all, a
-               // body cut short by the peer's close, or a failed connection
+    kRefused,  // closed unanswered: a refused head, a length past `maxBody` or without digits,
+               // a body cut short by the peer's close, or a failed connection
   };
 
   explicit RequestReader(long maxBody) : maxBody_(maxBody) {}

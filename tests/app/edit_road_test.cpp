@@ -12,6 +12,7 @@
 #include "platform/app_lock.h"
 #include "tests/app/app_fixture.h"
 #include "tests/loopback.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -260,8 +261,7 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
         holder = std::thread([&] {
           platform::AppLockGuard hold;
           locked = true;
-          for (int i = 0; i < 60000 && server.load()->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          Until([&] { return !server.load()->IsRunning(); });
         });
         while (!locked) std::this_thread::yield();
         unsigned port = server.load()->BoundPort();
@@ -277,17 +277,16 @@ TEST_F(EditRoadTest, ClosingWaitsForARequestStillBeingAnswered) {
           CloseConnection(fd);
         });
         // The close comes once a worker has the whole request.
-        for (int i = 0; i < 60000 && server.load()->BegunRequests() == 0; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Until([&] { return server.load()->BegunRequests() != 0; });
         ASSERT_EQ(server.load()->BegunRequests(), 1);
       })
       .Click(IDCANCEL);
   {
     CMenuSelectDlg menu;
     menu.DoModal();
-    holder.join();
+    if (holder.joinable()) holder.join();  // not started when the script failed before it
   }
-  browser.join();
+  if (browser.joinable()) browser.join();
   ui.Verify();
   EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
   EXPECT_EQ(CommonEntry(4).number, "0477778888");
@@ -340,7 +339,7 @@ TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
         holder = std::thread([&] {
           platform::AppLockGuard hold;
           locked = true;
-          for (int i = 0; i < 60000 && !triesOver; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          Until([&] { return triesOver.load(); });
         });
         while (!locked) std::this_thread::yield();
         unsigned port = menu.Server().BoundPort();
@@ -348,14 +347,13 @@ TEST_F(EditRoadTest, WhileTheServerStopsTheMenuTakesNoOtherCommand) {
         ASSERT_GE(client, 0);
         SendAllBytes(client,
                      "GET /16tansyuku_01m.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
-        for (int i = 0; i < 60000 && menu.Server().BegunRequests() == 0; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Until([&] { return menu.Server().BegunRequests() != 0; });
         ASSERT_EQ(menu.Server().BegunRequests(), 1);
         tries = std::make_unique<StopTries>(menu, triesOver);
       })
       .Click(IDCANCEL);
   EXPECT_EQ(menu.DoModal(), IDCANCEL);
-  holder.join();
+  if (holder.joinable()) holder.join();  // not started when the script failed before it
   ui.Verify();
   ASSERT_TRUE(tries && tries->tried) << "the stop did not wait for the request";
   EXPECT_TRUE(tries->waitCursor);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -21,18 +20,11 @@ namespace fs = std::filesystem;
 
 constexpr long kCap = input_limits::kEditorBodyBytes;
 constexpr int kLongDeadline = 60;  // seconds; no held connection reaches it within a test
+constexpr int kShortDeadline = 5;  // seconds; a held body's bytes are seen long before it
 constexpr int kBacklog = 256;      // the tests' connections come at once
 constexpr int kCommonEntries = 50;
 const char kCommonFile[] = "16tansyuku_01m.html";
 const std::string kCommonPage = std::string("/") + kCommonFile;
-
-void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Whether `holds` comes true within `capMs` (a cap only for a server that is stuck).
-bool Until(const std::function<bool()>& holds, int capMs = 20000) {
-  for (int i = 0; i < capMs && !holds(); ++i) PauseMs(1);
-  return holds();
-}
 
 // Still held: the server has neither answered nor closed it.
 bool StillOpen(int fd) { return !ReadableWithin(fd, 0); }
@@ -234,7 +226,7 @@ TEST_F(BodyWaitTest, ARequestThatCannotBeWholeEndsUnanswered) {
     long long held;      // body bytes the listener holds before the end; -1: never held
     bool closeSending;   // the client says it is done after the bytes
   } cases[] = {
-      {"a body short by one byte", std::to_string(length), body.size() - 1, 1, length - 1, false},
+      {"a body short by one byte", std::to_string(length), body.size() - 1, kShortDeadline, length - 1, false},
       {"a length past the cap", std::to_string(kCap + 1), body.size(), kLongDeadline, -1, false},
       {"a length without digits", "x" + std::to_string(length), body.size(), kLongDeadline, -1, false},
       {"a body cut short by the client's close", std::to_string(length), body.size() / 2, kLongDeadline, -1, true},
@@ -271,10 +263,13 @@ TEST_F(BodyWaitTest, AStopClosesHeldBodiesAndAnswersAWholeRequest) {
   ASSERT_TRUE(Until([&] { return server.BegunRequests() == 1; }));
   std::vector<int> held = Connections(kHeld, PostHead(1000));
   ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld; }));
-  // The answer waits for the lock until the stop has closed the held connections.
+  // The answer waits for the lock until the stop has closed the held connections. Half the
+  // deadline after their accept, a close can only have come from the stop.
+  constexpr int kStopBoundSeconds = kLongDeadline / 2;
   std::string reply;
+  bool closedByStop = false;
   std::thread client([&] {
-    ReadableWithin(held.front(), 30000);
+    closedByStop = ReadableWithin(held.front(), kStopBoundSeconds * 1000);
     lock.Release();
     reply = ReceiveUntilClosed(whole);
   });
@@ -282,7 +277,8 @@ TEST_F(BodyWaitTest, AStopClosesHeldBodiesAndAnswersAWholeRequest) {
   server.StopServer();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   client.join();
-  EXPECT_LT(seconds, kLongDeadline) << "the stop waited for a held body's deadline";
+  EXPECT_TRUE(closedByStop) << "the stop left the held connections open";
+  EXPECT_LT(seconds, kStopBoundSeconds) << "the stop waited for a held body's deadline";
   EXPECT_EQ(BodyOf(reply), "hello");
   for (int fd : held) {
     EXPECT_TRUE(EndedUnanswered(fd));
@@ -307,7 +303,7 @@ TEST_F(BodyWaitTest, HeldBodiesTakeOnlyTheBytesThatCame) {
     const size_t before = AllocatedBytes();
     std::vector<int> held = Connections(kHeld, head);
     const long long arrived = static_cast<long long>(kHeld) * sent;
-    ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld && server.HeldBodyBytes() == arrived; }, 60000))
+    ASSERT_TRUE(Until([&] { return server.HeldBodies() == kHeld && server.HeldBodyBytes() == arrived; }))
         << server.HeldBodyBytes() << " of " << arrived;
     const long long grown = static_cast<long long>(AllocatedBytes()) - static_cast<long long>(before);
     EXPECT_LE(grown, arrived + kHeld * static_cast<long long>(input_limits::kBodyBlockBytes) + kSlack)

@@ -81,9 +81,6 @@ int ConnectLoopback(unsigned port, int receiveBuffer = 0) {
   return fd;
 }
 
-// One short pause of the test's own thread.
-void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 class EditorServerTest : public WebEditTest {
  protected:
   void SetUp() override {
@@ -427,7 +424,7 @@ TEST_F(EditorServerTest, AFailingAcceptIsTriedAgainOnlyAfterAPause) {
     PauseMs(1);
   });
   server.GetListenSocket().Shutdown();  // from now on every accept fails at once
-  for (int i = 0; i < 5000 && pauses < 3; ++i) PauseMs(1);
+  Until([&] { return pauses >= 3; });
   EXPECT_GE(pauses.load(), 3);
 }
 
@@ -441,7 +438,7 @@ std::vector<int> FillTheWorkers(CEasyHttpServer& server, unsigned port, const st
     begun.push_back(ConnectLoopback(port));
     EXPECT_TRUE(SendAllBytes(begun.back(), head));
   }
-  for (int i = 0; i < 60000 && server.BegunRequests() - before < CEasyHttpServer::kMaxWorkers; ++i) PauseMs(1);
+  Until([&] { return server.BegunRequests() - before == CEasyHttpServer::kMaxWorkers; });
   EXPECT_EQ(server.BegunRequests() - before, CEasyHttpServer::kMaxWorkers);
   return begun;
 }
@@ -681,7 +678,7 @@ TEST_F(EditorServerTest, AnAnnouncedBodyTakesMemoryOnlyAsItArrives) {
     ASSERT_TRUE(SendAllBytes(clients.back(), head));
   }
   const long long arrived = 8 * CEasyHttpServer::kMaxWorkers;
-  for (int i = 0; i < 60000 && server.HeldBodyBytes() < arrived; ++i) PauseMs(1);
+  Until([&] { return server.HeldBodyBytes() >= arrived; });
   ASSERT_EQ(server.HeldBodies(), CEasyHttpServer::kMaxWorkers);
   ASSERT_EQ(server.HeldBodyBytes(), arrived);
   const size_t grown = AllocatedBytes() - before;
@@ -697,7 +694,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
   std::thread holder([&] {
     platform::AppLockGuard hold;
     locked = true;
-    for (int i = 0; i < 60000 && (!stopping || server.IsRunning()); ++i) PauseMs(1);
+    Until([&] { return stopping && !server.IsRunning(); });
   });
   while (!locked) std::this_thread::yield();
   std::string reply;
@@ -708,7 +705,7 @@ TEST_F(EditorServerTest, StopWaitsForAWorkerThatIsAnswering) {
     reply = ReceiveUntilClosed(fd);
     CloseConnection(fd);
   });
-  for (int i = 0; i < 60000 && server.BegunRequests() == 0; ++i) PauseMs(1);
+  Until([&] { return server.BegunRequests() != 0; });
   EXPECT_EQ(server.BegunRequests(), 1);
   stopping = true;
   server.StopServer();
@@ -733,15 +730,14 @@ TEST_F(EditorServerTest, StopEndsAQuietConnectionAtOnceAndLetsAnAnswerFinish) {
   platform::ScopedSleeper gate([&](int) {
     if (resume) return;
     parked = true;
-    for (int i = 0; i < 60000 && !resume; ++i) PauseMs(1);
+    Until([&] { return resume.load(); });
   });
 
   int idle = ConnectLoopback(port);  // a spare connection that never sends
   int busy = ConnectLoopback(port);
   std::string request = "GET /big.txt HTTP/1.0\r\n" + Host() + "\r\n";
   ASSERT_TRUE(SendAllBytes(busy, request));
-  for (int i = 0; i < 60000 && !parked; ++i) PauseMs(1);
-  ASSERT_TRUE(parked);
+  ASSERT_TRUE(Until([&] { return parked.load(); }));
   bool idleEnded = false;
   std::string reply;
   std::thread reader([&] {

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "tests/phonebook/phonebook_fixture.h"
 #include "tests/file_bytes.h"
+#include "tests/wait_until.h"
 #include "webedit/core_editor_data.h"
 #include "webedit/form_decoder.h"
 #include "webedit/settings_layout.h"
