@@ -80,6 +80,7 @@ int LoadUserFile(int kind, DataFileResult& result) {
     const int rule = RuleOfQuestion(result.code);
     if (rule == 0) return result.code;
     if (ImageAndHeaderBytes() != before) fuzz::Fail("a question came after a store");
+    if ((rules & rule) == 0) fuzz::Fail("a question came again after its yes");
     rules &= ~rule;
   }
 }
